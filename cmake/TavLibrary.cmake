@@ -1,0 +1,15 @@
+# tav_glob_sources(VAR dir... [EXCLUDE dir-or-file...])
+# Collects the .cpp files under the given folders, so a new source file needs no
+# edit of the build files.
+function(tav_glob_sources var)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  set(found)
+  foreach(dir ${ARG_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND found ${files})
+  endforeach()
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER found EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}(/|$)")
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,31 @@
+#include "core/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tav {
+
+namespace {
+const auto StartTime = std::chrono::steady_clock::now();
+std::function<int64_t()> &ClockOverride() {
+    static std::function<int64_t()> f;
+    return f;
+}
+} // namespace
+
+int64_t NowMs() {
+    if (auto &f = ClockOverride())
+        return f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 StartTime)
+        .count();
+}
+
+void SetClockSourceForTests(std::function<int64_t()> source) { ClockOverride() = std::move(source); }
+
+void SleepMs(int64_t ms) {
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace tav

@@ -1,0 +1,44 @@
+// Every conversion of a double to an integer goes through these helpers: they
+// saturate at the integer's range and turn NaN into 0, so no cast is ever undefined.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tav {
+
+namespace detail {
+template <typename Int> constexpr Int SaturateRounded(double r) {
+    // r is already integral (or NaN / infinite).
+    if (std::isnan(r))
+        return 0;
+    constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+    // 2^63 (or 2^31) exactly: the first double that does not fit.
+    constexpr double hiExclusive = -lo;
+    if (r < lo)
+        return std::numeric_limits<Int>::min();
+    if (r >= hiExclusive)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(r);
+}
+} // namespace detail
+
+// Round half away from zero (MMBasic's rule for integer variables and most arguments).
+inline int64_t RoundToInt64(double v) { return detail::SaturateRounded<int64_t>(std::round(v)); }
+inline int32_t RoundToInt32(double v) { return detail::SaturateRounded<int32_t>(std::round(v)); }
+
+// Round half to even (the generic built-in functions' rule for whole-number arguments).
+inline int64_t RoundHalfEvenToInt64(double v) {
+    return detail::SaturateRounded<int64_t>(std::nearbyint(v)); // default mode: to nearest even
+}
+inline int32_t RoundHalfEvenToInt32(double v) {
+    return detail::SaturateRounded<int32_t>(std::nearbyint(v));
+}
+
+// Toward zero (FIX and friends), toward minus infinity (INT).
+inline int64_t TruncToInt64(double v) { return detail::SaturateRounded<int64_t>(std::trunc(v)); }
+inline int64_t FloorToInt64(double v) { return detail::SaturateRounded<int64_t>(std::floor(v)); }
+inline int32_t TruncToInt32(double v) { return detail::SaturateRounded<int32_t>(std::trunc(v)); }
+inline int32_t FloorToInt32(double v) { return detail::SaturateRounded<int32_t>(std::floor(v)); }
+
+} // namespace tav
