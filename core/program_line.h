@@ -1,0 +1,24 @@
+// One statement of the statement table: the interpreter keeps statement texts, not
+// tokens, and parses a text each time it runs.
+#pragma once
+#include "core/text.h"
+
+namespace tav {
+
+struct ProgramLine {
+  Text text;            // trimmed, as written; never empty, never a REM
+  int sourceLine = 0;   // 1-based editor line; negative for library lines
+  int link = 0;         // partner block statement (0 none)
+  int blockEnd = 0;     // END IF / END SELECT of an IF, ELSEIF, ELSE, SELECT or CASE
+  int enclosingDo = 0;  // innermost DO open here (0 none)
+  int enclosingFor = 0; // innermost FOR open here (0 none)
+  int startColumn = 0;  // 0-based, tabs counted as one blank
+  int endColumn = 0;    // one past the statement's last character
+  // Filled lazily by the executor: the statement's keyword action and where its
+  // rest begins, so a statement's first word is looked up once per load, not
+  // once per execution. -1 = not looked up yet.
+  int cachedAction = -1;
+  int cachedRestStart = 0;
+};
+
+} // namespace tav

@@ -1,0 +1,88 @@
+// Where the running MMBasic program stands: shared by every subsystem that starts,
+// stops, waits or jumps. Run control owns these; others change them only as the
+// statements they carry out require (a jump sets NextLine, a wait sets RunState 2).
+#pragma once
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace tav {
+
+// RunState values.
+constexpr int kStopped = 0;
+constexpr int kRunning = 1;
+constexpr int kTimedWait = 2;    // until WakeTime
+constexpr int kWaitingInput = 3; // a console INPUT answer
+
+// StepMode values.
+constexpr int kStepNone = 0;
+constexpr int kStepOver = 2;
+constexpr int kStepOne = 3;
+constexpr int kSkipLine = 4;
+
+// PendingAction values: carried out by the main loop after the slice.
+constexpr int kActionNone = 0;
+constexpr int kActionRestartRun = 1;
+constexpr int kActionFocusEditor = 2;
+constexpr int kActionSimulatedReset = 3;
+constexpr int kActionPrescan = 4;
+
+inline int RunState = kStopped; // only EndRun sets kStopped
+inline int Paused = 0;          // everything else stays as it was while paused
+inline int StepMode = kStepNone;
+inline int CurrentLine = 0; // statement being (or next to be) executed
+inline int NextLine = 0;    // statement after the current one; jumps overwrite it
+inline int64_t WakeTime = 0;                 // ms clock at which a timed wait ends
+inline int64_t InterruptedWaitRemaining = 0; // ms left of a wait an interrupt cut short
+inline int64_t PausedWaitRemaining = 0;      // ms left of a wait when the run was paused
+inline int LastBreakLine = -1; // statement the run last continued from (-1 none)
+inline int StepStartSourceLine = 0;
+inline int StepStartDepth = 0;
+inline int StepStatementCount = 0;
+inline int PendingAction = kActionNone;
+inline int PendingActionArg = 0; // restart: keep the variables
+inline int KeepVariablesOnRun = 0;
+inline Text NextRunCommandLine;
+inline Text MmCmdLine; // MM.CMDLINE$
+inline Text RunningProgramText;
+inline int64_t TimerBase = 0; // ms clock at which TIMER reads 0
+
+// ON ERROR and the MM.ERR values.
+inline int OnErrorMode = 0; // 1 IGNORE
+inline int OnErrorSkipCount = 0;
+inline int OnErrorSkipArmed = 0;
+inline int MmErrNo = 0;
+inline Text MmErrMsg;
+inline int MmErrLine = 0;
+
+// Block-structure branch flags and statements run outside the table.
+inline int BranchTaken = 0;
+inline int EnteredByBranch = 0;
+inline int InlineMode = 0;
+
+inline int BreakOnFiredRow = -1;
+
+// Interrupts.
+inline int InInterrupt = 0;
+inline int LabelInterrupt = 0;
+inline int InterruptReturnLine = 0;
+
+// Trace mode of the toolbar: one statement every 250 ms.
+inline int TraceOn = 0;
+inline int64_t NextTraceTime = 0;
+
+// Command box and EXECUTE.
+inline int CommandBoxActive = 0;
+inline int CommandBoxWhileStopped = 0;
+inline int ExecuteActive = 0;
+
+// Number of event loops running inside a statement (a user FUNCTION, a pause inside
+// one, the message dialog). While it is above 0 the statement table must not be
+// rebuilt under the statement that is still executing: Run, Check, a board change
+// and the command box test StatementTableBusy() and refuse.
+inline int NestedLoopDepth = 0;
+inline bool StatementTableBusy() { return NestedLoopDepth > 0; }
+
+inline bool ProgramRunning() { return RunState != kStopped; }
+
+} // namespace tav
