@@ -30,8 +30,10 @@ constexpr int kActionPrescan = 4;
 inline int RunState = kStopped; // only EndRun sets kStopped
 inline int Paused = 0;          // everything else stays as it was while paused
 inline int StepMode = kStepNone;
-inline int CurrentLine = 0; // statement being (or next to be) executed
-inline int NextLine = 0;    // statement after the current one; jumps overwrite it
+// CurrentLine (the statement being, or next to be, executed) and InlineMode are
+// defined with the parse and error state, which reads them in every RaiseError.
+extern int64_t CurrentLine;
+inline int NextLine = 0; // statement after the current one; jumps overwrite it
 inline int64_t WakeTime = 0;                 // ms clock at which a timed wait ends
 inline int64_t InterruptedWaitRemaining = 0; // ms left of a wait an interrupt cut short
 inline int64_t PausedWaitRemaining = 0;      // ms left of a wait when the run was paused
@@ -58,7 +60,7 @@ inline int MmErrLine = 0;
 // Block-structure branch flags and statements run outside the table.
 inline int BranchTaken = 0;
 inline int EnteredByBranch = 0;
-inline int InlineMode = 0;
+extern int InlineMode; // statements running outside the table (inline IF parts, command box)
 
 inline int BreakOnFiredRow = -1;
 
