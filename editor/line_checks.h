@@ -1,0 +1,60 @@
+// The checker's rules for one statement: textual checks of quotes and brackets, the
+// first word against the simulator's and the board's statements, calls and their
+// argument counts, built-in names used as variables, undeclared names and jump targets.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/text.h"
+
+namespace tav {
+
+// The name maps that the declaration pass of a check builds (upper-case names).
+struct CheckNames {
+  std::unordered_map<Text, int> SubParameterCounts; // SUB / FUNCTION -> parameters
+  std::unordered_set<Text> DeclaredNames;           // without type suffix; TYPE names as written
+  std::unordered_set<Text> ArrayNames;              // with and without suffix
+};
+
+// What the rules look words up in; the driver fills it from the tables' owners at the
+// start of each check.
+struct CheckVocabulary {
+  std::unordered_set<Text> SimulatedStatements;                 // statement names executed
+  std::unordered_map<Text, std::pair<int, int>> BuiltinArity;   // name -> min, max arguments
+  std::unordered_set<Text> ReservedWords;
+  std::unordered_map<Text, Text> BoardCommands;  // upper-case name -> upper-case syntax
+  std::unordered_set<Text> BoardFunctions;       // upper-case names
+  Text BoardName;
+  int BoardRestriction = 0;
+  std::unordered_set<Text> Labels;     // labels and line numbers, upper case
+  std::unordered_set<Text> CsubNames;  // upper case
+};
+
+// Keywords that are reserved words besides the statement and function names.
+extern const char* const CheckerKeywordList;
+
+// Fills a set from a "|"-separated text: fields trimmed and upper-cased, empty ones dropped.
+void AddNamesFromList(std::unordered_set<Text>& names, std::string_view list);
+// Fills the arity map from "NAME=min,max|NAME=n|..." entries.
+void ParseArityTable(std::unordered_map<Text, std::pair<int, int>>& arity, std::string_view table);
+
+// The reserved words: statement names, built-in function names, the checker's keywords
+// and the board's commands and functions.
+void BuildReservedWordSet(CheckVocabulary& vocabulary, std::string_view builtinFunctionNames);
+
+// The name without a final "%", "!" or "$".
+Text StripTypeSuffix(std::u16string_view name);
+
+// True for a reserved word, a structure member of a declared name, a declared name, a
+// SUB or FUNCTION, a label, or a pin name GP0 to GP99.
+bool IsKnownName(const Text& name, const CheckNames& names, const CheckVocabulary& vocabulary);
+
+// Applies every rule to one statement text (as the statement table holds it) and adds the
+// problems on line.
+void CheckStatementText(std::u16string_view statement, int64_t line, bool explicitOn,
+                        const CheckNames& names, const CheckVocabulary& vocabulary);
+
+} // namespace tav

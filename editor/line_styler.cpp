@@ -1,0 +1,145 @@
+#include "editor/line_styler.h"
+
+#include "core/text.h"
+
+namespace tav {
+
+// Words coloured as commands besides the statements the interpreter executes: the
+// keywords that only appear inside statements.
+const char* const EditorExtraKeywordList =
+    "|THEN|TO|STEP|AND|OR|NOT|XOR|MOD|AS|INTEGER|FLOAT|STRING|UNTIL|EXPLICIT|DEFAULT|NONE|BASE|"
+    "DIN|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|IGNORE|CLEAR|OUTPUT|"
+    "APPEND|RANDOM|FILE|DIR|ALL|WRITE|CHECK|COM1|COM2|SLAVE|";
+
+WordStyleMap HighlightWords;
+
+namespace {
+
+void AddWords(WordStyleMap& words, std::string_view list, int style) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t bar = list.find('|', start);
+    if (bar == std::string_view::npos) bar = list.size();
+    std::string_view field = TrimSpaces(list.substr(start, bar - start));
+    if (!field.empty()) words[UpperString(field)] = style;
+    start = bar + 1;
+  }
+}
+
+bool IsOperatorByte(unsigned char c) {
+  switch (c) {
+  case '+': case '-': case '*': case '/': case '\\': case '^': case '=':
+  case '<': case '>': case '(': case ')': case ',': case ';': case ':':
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+void PushRun(std::vector<StyleRun>& runs, int length, int style) {
+  // Neighbouring runs of one style are merged: fewer calls into the control.
+  if (!runs.empty() && runs.back().style == style) {
+    runs.back().length += length;
+  } else {
+    runs.push_back({length, style});
+  }
+}
+
+} // namespace
+
+void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
+                         std::string_view builtinNames,
+                         const std::unordered_map<std::string, std::string>* boardCommands,
+                         const std::unordered_map<std::string, std::string>* boardFunctions) {
+  words.clear();
+  AddWords(words, statementNames, StyleKeyword);
+  AddWords(words, EditorExtraKeywordList, StyleKeyword);
+  AddWords(words, builtinNames, StyleFunction);
+  AddWords(words, "|MM.ERRNO|MM.ERRMSG$|MM.I2C|", StyleFunction);
+  if (boardCommands) {
+    for (const auto& entry : *boardCommands) words[UpperString(entry.first)] = StyleKeyword;
+  }
+  if (boardFunctions) {
+    for (const auto& entry : *boardFunctions) words[UpperString(entry.first)] = StyleFunction;
+  }
+}
+
+void StyleLineBytes(std::string_view line, const WordStyleMap& words, const NameFormMap& subs,
+                    std::vector<StyleRun>& runs) {
+  runs.clear();
+  const size_t n = line.size();
+  bool statementStart = true;
+  std::string word;
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const unsigned char next = i + 1 < n ? static_cast<unsigned char>(line[i + 1]) : 0;
+    if (c == '\'') {
+      PushRun(runs, int(n - i), StyleComment);
+      return;
+    }
+    if (c == '"') {
+      size_t j = i + 1;
+      while (j < n && line[j] != '"' && line[j] != '\r' && line[j] != '\n') ++j;
+      if (j < n && line[j] == '"') ++j;
+      PushRun(runs, int(j - i), StyleString);
+      statementStart = false;
+      i = j;
+      continue;
+    }
+    if (IsDigit(c) || (c == '.' && IsDigit(next)) ||
+        (c == '&' && next != 0 && std::string_view("HhBbOo").find(char(next)) != std::string_view::npos)) {
+      size_t j = i + (c == '&' ? 2 : 1);
+      while (j < n && IsNameByte(static_cast<unsigned char>(line[j]))) ++j;
+      PushRun(runs, int(j - i), StyleNumber);
+      statementStart = false;
+      i = j;
+      continue;
+    }
+    if (!IsLetter(c) && c != '_') {
+      if (IsOperatorByte(c)) {
+        PushRun(runs, 1, StyleOperator);
+        if (c == ':') statementStart = true;
+      } else {
+        PushRun(runs, 1, StyleNormal);
+      }
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && IsNameByte(static_cast<unsigned char>(line[j]))) ++j;
+    if (j < n && (line[j] == '$' || line[j] == '%' || line[j] == '!')) ++j;
+    word.assign(line.substr(i, j - i));
+    for (char& ch : word) ch = UpperAscii(ch);
+    int style = StyleNormal;
+    if (word == "REM") {
+      PushRun(runs, int(n - i), StyleComment);
+      return;
+    }
+    if (auto found = words.find(word); found != words.end()) {
+      style = found->second;
+    } else if (subs.count(word)) {
+      style = StyleSubName;
+    } else if (statementStart && j < n && line[j] == ':') {
+      style = StyleLabel;
+    }
+    PushRun(runs, int(j - i), style);
+    statementStart = false;
+    i = j;
+  }
+}
+
+std::string StyleLineToBytes(std::string_view line, const WordStyleMap& words,
+                             const NameFormMap& subs) {
+  std::vector<StyleRun> runs;
+  StyleLineBytes(line, words, subs, runs);
+  std::string styles;
+  styles.reserve(line.size());
+  for (const StyleRun& run : runs) styles.append(size_t(run.length), char('0' + run.style));
+  return styles;
+}
+
+} // namespace tav

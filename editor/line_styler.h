@@ -1,0 +1,65 @@
+// The editor's own colouring: nine text styles assigned line by line without a lexer,
+// and the keyword map that decides which words are statements and which are functions.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+// Style numbers given to the editor control; each maps to a Code Appearance kind.
+enum EditorStyle : int {
+  StyleNormal = 0,
+  StyleComment = 1,
+  StyleString = 2,
+  StyleNumber = 3,
+  StyleKeyword = 4,
+  StyleFunction = 5,
+  StyleOperator = 6,
+  StyleLabel = 7,
+  StyleSubName = 8,
+};
+
+// Upper-case word (with its suffix) -> StyleKeyword or StyleFunction.
+using WordStyleMap = std::unordered_map<std::string, int>;
+// Upper-case name -> the form written in its declaration.
+using NameFormMap = std::unordered_map<std::string, std::string>;
+
+// Words coloured as commands besides the executed statement names ("|"-separated); the
+// statement names and these together make the editor's statement keyword list.
+extern const char* const EditorExtraKeywordList;
+
+// The keyword map, rebuilt whole by SetEditorKeywords.
+extern WordStyleMap HighlightWords;
+
+// Builds a keyword map: the statement names and the extra keywords (4), the built-in
+// function names (5), the MM. extras (5), the board's commands (4) and functions (5), a
+// later write winning. The name lists are "|"-separated upper-case texts.
+void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
+                         std::string_view builtinNames,
+                         const std::unordered_map<std::string, std::string>* boardCommands,
+                         const std::unordered_map<std::string, std::string>* boardFunctions);
+
+// A letter, digit, "_" or "." (a byte that continues a name).
+inline bool IsNameByte(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' ||
+         b == '.';
+}
+
+struct StyleRun {
+  int length;
+  int style;
+};
+
+// Cuts one line's bytes (UTF-8, with its line end) into style runs that cover it exactly,
+// left to right.
+void StyleLineBytes(std::string_view line, const WordStyleMap& words, const NameFormMap& subs,
+                    std::vector<StyleRun>& runs);
+
+// The same as one character '0'..'8' per byte of the line (for tests).
+std::string StyleLineToBytes(std::string_view line, const WordStyleMap& words,
+                             const NameFormMap& subs);
+
+} // namespace tav
