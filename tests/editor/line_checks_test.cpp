@@ -53,7 +53,7 @@ TEST_F(LineCheckTest, AcceptanceStatements) {
 }
 
 TEST_F(LineCheckTest, QuotesBracketsAndFirstWord) {
-  Check(u"PRINT a(1))");
+  Check(u"PRINT b(1))");
   Check(u"PRINT (a");
   Check(u"? a");
   Check(u"FOO 1");
