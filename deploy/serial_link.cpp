@@ -1,0 +1,294 @@
+#include "deploy/serial_link.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/clock.h"
+#include "core/text.h"
+#include "deploy/wifi_mask.h"
+
+namespace tav {
+
+DeploySession Deploy;
+DeployViewHooks DeployView;
+
+namespace {
+
+constexpr size_t ReadChunk = 4096;
+
+// Log text is UTF-8: a broken sequence from the board becomes U+FFFD rather than
+// corrupting the log file.
+std::string SafeUtf8(const std::string &s) {
+    if (IsValidUtf8(s))
+        return s;
+    return TextToUtf8(Utf8ToText(s));
+}
+
+} // namespace
+
+std::string ShownByte(uint8_t byte) {
+    char buf[8];
+    snprintf(buf, sizeof buf, "<%02X>", byte);
+    return buf;
+}
+
+std::string DeployLogStamp(int64_t elapsedMs) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%8.3f", static_cast<double>(elapsedMs) / 1000.0);
+    std::string s(buf);
+    if (s.size() > 8)
+        s.resize(8);
+    return s;
+}
+
+void BeginDeploySession(int64_t now) {
+    Deploy.PicoReceivedText.clear();
+    Deploy.PicoRxLogLine.clear();
+    Deploy.PicoRxCrSeen = false;
+    Deploy.TxBuffer.clear();
+    Deploy.DeployCancel = false;
+    Deploy.DeployStartTime = now;
+    Deploy.DeployLogText.clear();
+    Deploy.PicoCommandTimedOut = false;
+    Deploy.PicoLastByteTime = now;
+}
+
+int ReadDeployBytes() {
+    int waiting = SerialBytesWaiting(Deploy.DeployPort);
+    if (waiting <= 0)
+        return 0;
+    if (Deploy.DeployReadBuffer.size() < ReadChunk + 4)
+        Deploy.DeployReadBuffer.resize(ReadChunk + 4);
+    int want = waiting < static_cast<int>(ReadChunk) ? waiting : static_cast<int>(ReadChunk);
+    int got = ReadSerialBytes(Deploy.DeployPort, Deploy.DeployReadBuffer.data(), want);
+    if (got <= 0)
+        return 0;
+    std::string chunk;
+    chunk.reserve(static_cast<size_t>(got));
+    for (int i = 0; i < got; ++i)
+        if (Deploy.DeployReadBuffer[static_cast<size_t>(i)] != 0)
+            chunk.push_back(static_cast<char>(Deploy.DeployReadBuffer[static_cast<size_t>(i)]));
+    Deploy.PicoReceivedText += chunk;
+    Deploy.PicoLastByteTime = NowMs();
+    LogReceivedText(chunk);
+    return got;
+}
+
+int ReadDeployByte(int timeoutMs) {
+    int64_t start = NowMs();
+    for (;;) {
+        if (SerialBytesWaiting(Deploy.DeployPort) > 0) {
+            uint8_t b;
+            if (ReadSerialBytes(Deploy.DeployPort, &b, 1) == 1)
+                return b;
+        }
+        SleepMs(2);
+        PollDeployCancel();
+        if (NowMs() - start >= timeoutMs || Deploy.DeployCancel)
+            return -1;
+    }
+}
+
+void TxBufferPutByte(uint8_t byte) {
+    if (Deploy.TxBuffer.capacity() < 8192)
+        Deploy.TxBuffer.reserve(8192);
+    Deploy.TxBuffer.push_back(byte);
+}
+
+void FlushTxBuffer() {
+    if (!Deploy.TxBuffer.empty() && SerialPortIsOpen(Deploy.DeployPort))
+        WriteSerialBytes(Deploy.DeployPort, Deploy.TxBuffer.data(), Deploy.TxBuffer.size());
+    Deploy.TxBuffer.clear();
+}
+
+void WriteDeployBytes(const uint8_t *data, size_t count) {
+    if (SerialPortIsOpen(Deploy.DeployPort))
+        WriteSerialBytes(Deploy.DeployPort, data, count);
+}
+
+void SendDeployText(const std::string &text, const std::string &shown) {
+    FlushRxLogLine();
+    std::string form = shown;
+    if (form.empty()) {
+        for (unsigned char c : text) {
+            if (c == '\r')
+                form += "<CR>";
+            else if (c < 32 || c == 127)
+                form += ShownByte(c);
+            else
+                form.push_back(static_cast<char>(c)); // UTF-8 stays readable in the log
+        }
+    }
+    DeployLogLine("TX: " + form);
+    WriteDeployBytes(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+}
+
+std::string CleanPicoText(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 27) {
+            if (i + 1 < text.size() && text[i + 1] == '[') {
+                i += 2;
+                while (i < text.size() && !(text[i] >= 64 && text[i] <= 126))
+                    ++i;
+                // i now stands on the final character (or past the end): both dropped
+            } else {
+                ++i; // ESC and the character after it
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n' || c == '\t' || (c >= 32 && c <= 126))
+            out.push_back(static_cast<char>(c));
+    }
+    std::string lf;
+    lf.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\r') {
+            lf.push_back('\n');
+            if (i + 1 < out.size() && out[i + 1] == '\n')
+                ++i;
+        } else {
+            lf.push_back(out[i]);
+        }
+    }
+    return lf;
+}
+
+bool WaitForPicoPrompt(int timeoutMs) {
+    int64_t start = NowMs();
+    Deploy.PicoLastByteTime = start;
+    for (;;) {
+        if (ReadDeployBytes() == 0) {
+            SleepMs(5);
+            std::string clean = CleanPicoText(Deploy.PicoReceivedText);
+            while (!clean.empty() && clean.back() == ' ')
+                clean.pop_back();
+            if (!clean.empty() && clean.back() == '>' && NowMs() - Deploy.PicoLastByteTime >= 300) {
+                FlushRxLogLine();
+                return true;
+            }
+        }
+        PollDeployCancel();
+        if (NowMs() - start >= timeoutMs || Deploy.DeployCancel) {
+            FlushRxLogLine();
+            return false;
+        }
+    }
+}
+
+std::string SendPicoCommand(const std::string &command, int timeoutMs) {
+    Deploy.PicoReceivedText.clear();
+    SendDeployText(command + "\r", "");
+    Deploy.PicoCommandTimedOut = !WaitForPicoPrompt(timeoutMs);
+    std::string clean = CleanPicoText(Deploy.PicoReceivedText);
+    std::vector<std::string> fields;
+    size_t pos = 0;
+    for (;;) {
+        size_t lf = clean.find('\n', pos);
+        if (lf == std::string::npos) {
+            fields.push_back(clean.substr(pos));
+            break;
+        }
+        fields.push_back(clean.substr(pos, lf - pos));
+        pos = lf + 1;
+    }
+    std::string reply;
+    for (size_t i = 1; i + 1 < fields.size(); ++i)
+        reply += fields[i] + "\n";
+    if (!reply.empty() && reply.back() == '\n')
+        reply.pop_back();
+    return reply;
+}
+
+bool BreakRealPico() {
+    SendDeployText("\x03", "");
+    DeployWait(250);
+    SendDeployText("\x03", "");
+    DeployWait(250);
+    Deploy.PicoReceivedText.clear();
+    SendDeployText("\r", "");
+    return WaitForPicoPrompt(2500);
+}
+
+void PollDeployCancel() {
+    if (DeployView.DrainEvents)
+        DeployView.DrainEvents(Deploy.DeployCancel);
+}
+
+void DeployWait(int ms) {
+    int64_t start = NowMs();
+    do {
+        if (ReadDeployBytes() == 0)
+            SleepMs(5);
+        PollDeployCancel();
+    } while (NowMs() - start < ms && !Deploy.DeployCancel);
+}
+
+void SetDeployStep(int row, const std::string &text) {
+    if (DeployView.SetStepResult)
+        DeployView.SetStepResult(row, text);
+    PollDeployCancel();
+}
+
+void DeployLogLine(const std::string &text) {
+    std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
+                       MaskWifiPassword(SafeUtf8(text));
+    Deploy.DeployLogText += line + "\r\n";
+    if (DeployView.AppendLogLine)
+        DeployView.AppendLogLine(line);
+}
+
+void LogReceivedText(const std::string &text) {
+    for (unsigned char c : text) {
+        if (c == '\r') {
+            DeployLogLine("RX: " + Deploy.PicoRxLogLine);
+            Deploy.PicoRxLogLine.clear();
+            Deploy.PicoRxCrSeen = true;
+        } else if (c == '\n') {
+            if (!Deploy.PicoRxCrSeen) {
+                DeployLogLine("RX: " + Deploy.PicoRxLogLine);
+                Deploy.PicoRxLogLine.clear();
+            }
+            Deploy.PicoRxCrSeen = false;
+        } else {
+            Deploy.PicoRxCrSeen = false;
+            if (c < 32 || c == 127)
+                Deploy.PicoRxLogLine += ShownByte(c);
+            else
+                Deploy.PicoRxLogLine.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+void FlushRxLogLine() {
+    if (!Deploy.PicoRxLogLine.empty()) {
+        DeployLogLine("RX: " + Deploy.PicoRxLogLine);
+        Deploy.PicoRxLogLine.clear();
+    }
+}
+
+void SaveDeployLog() {
+    if (!DeployView.SettingsFolder)
+        return;
+    std::string folder = DeployView.SettingsFolder();
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string path = folder + "/deploy_log.txt";
+    std::string tmp = path + ".tmp";
+    FILE *f = fopen(tmp.c_str(), "wb");
+    if (!f)
+        return; // an unwritable log is skipped silently
+    bool ok = fwrite(Deploy.DeployLogText.data(), 1, Deploy.DeployLogText.size(), f) ==
+              Deploy.DeployLogText.size();
+    ok = (fclose(f) == 0) && ok;
+    if (ok)
+        std::filesystem::rename(tmp, path, ec);
+    else
+        std::filesystem::remove(tmp, ec);
+}
+
+} // namespace tav

@@ -1,0 +1,68 @@
+// The link to a real board's USB serial console: reading what the board sends, writing
+// text and bytes, recognising the MMBasic prompt, one console command and its reply,
+// breaking into a running program, the waits that keep the windows alive, and the
+// deploy log. Text on the link is UTF-8 both ways.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/serial/serial_port.h"
+
+namespace tav {
+
+struct DeploySession {
+    SerialPort DeployPort;              // the open port of the deployment (closed: none)
+    std::vector<uint8_t> DeployReadBuffer;
+    std::string PicoReceivedText;       // bytes from the board since last cleared, NULs dropped
+    int64_t PicoLastByteTime = 0;       // ms, clock of the last read that got bytes
+    std::string PicoRxLogLine;          // the RX: line being collected
+    bool PicoRxCrSeen = false;
+    std::vector<uint8_t> TxBuffer;      // bytes collected for ZMODEM output
+    bool DeployCancel = false;          // Cancel pressed or deploy window closed
+    int64_t DeployStartTime = 0;        // ms, for the log's time stamps
+    std::string DeployLogText;          // the whole log, lines ending CR LF (UTF-8)
+    bool PicoCommandTimedOut = false;
+    uint32_t ZmodemRxPosition = 0;      // position field of the last ZMODEM header received
+};
+
+extern DeploySession Deploy;
+
+// Starts a deployment's log and state on an already opened port.
+void BeginDeploySession(int64_t now);
+
+int ReadDeployBytes();
+int ReadDeployByte(int timeoutMs);
+void TxBufferPutByte(uint8_t byte);
+void FlushTxBuffer();
+void WriteDeployBytes(const uint8_t *data, size_t count); // raw, not logged
+void SendDeployText(const std::string &text, const std::string &shown);
+std::string CleanPicoText(const std::string &text);
+bool WaitForPicoPrompt(int timeoutMs);
+std::string SendPicoCommand(const std::string &command, int timeoutMs);
+bool BreakRealPico();
+void PollDeployCancel();
+void DeployWait(int ms);
+void SetDeployStep(int row, const std::string &text);
+void DeployLogLine(const std::string &text);
+void LogReceivedText(const std::string &text);
+void FlushRxLogLine();
+void SaveDeployLog();
+
+// The log line's time stamp: seconds with three decimals right-aligned in 8 characters.
+std::string DeployLogStamp(int64_t elapsedMs);
+
+// Where the deploy window shows what the link does. Installed by the deploy window;
+// tests install their own. Each may be left empty.
+struct DeployViewHooks {
+    void (*DrainEvents)(bool &cancel) = nullptr;           // take pending events, notice Cancel
+    void (*SetStepResult)(int row, const std::string &text) = nullptr;
+    void (*AppendLogLine)(const std::string &line) = nullptr;
+    std::string (*SettingsFolder)() = nullptr;             // where deploy_log.txt goes
+};
+extern DeployViewHooks DeployView;
+
+// Upper-case hexadecimal "<0A>" forms for bytes outside 32..126.
+std::string ShownByte(uint8_t byte);
+
+} // namespace tav
