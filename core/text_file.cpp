@@ -1,0 +1,231 @@
+#include "core/text_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tav {
+
+namespace {
+
+bool renameFailsForTests = false;
+
+// Windows-1252 bytes 0x80 to 0x9F; the undefined five keep their own value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+    return bytes.size() >= mark.size() && bytes.substr(0, mark.size()) == mark;
+}
+
+Text DecodeUtf16Le(std::string_view bytes) {
+    Text out;
+    out.reserve(bytes.size() / 2 + 1);
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    if (i < bytes.size())
+        out.push_back(0xFFFD); // a lone last byte is no character
+    return out;
+}
+
+Text LineEndsToLf(const Text &text) {
+    Text out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out.push_back(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+Text DecodeCp1252(std::string_view bytes) {
+    Text out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        out.push_back(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+std::string EncodeCp1252(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t u : text) {
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        char byte = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kCp1252High[k] == u) {
+                byte = static_cast<char>(0x80 + k);
+                break;
+            }
+        out.push_back(byte);
+    }
+    return out;
+}
+
+std::string EncodeLatin1(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t u : text)
+        out.push_back(u <= 0xFF ? static_cast<char>(u) : '?');
+    return out;
+}
+
+Text DecodeTextFileBytes(std::string_view bytes) {
+    Text text;
+    if (StartsWith(bytes, "\xEF\xBB\xBF"))
+        text = Utf8ToText(bytes.substr(3));
+    else if (StartsWith(bytes, std::string_view("\xFF\xFE\x00\x00", 4)))
+        text = Utf8ToText(bytes.substr(4)); // UTF-32 mark: skipped, the rest read as UTF-8
+    else if (StartsWith(bytes, "\xFF\xFE"))
+        text = DecodeUtf16Le(bytes.substr(2));
+    else if (StartsWith(bytes, "\xFE\xFF"))
+        text = Utf8ToText(bytes.substr(2));
+    else if (StartsWith(bytes, std::string_view("\x00\x00\xFE\xFF", 4)))
+        text = Utf8ToText(bytes.substr(4));
+    else if (IsValidUtf8(bytes))
+        text = Utf8ToText(bytes);
+    else
+        text = DecodeCp1252(bytes);
+    return LineEndsToLf(text);
+}
+
+std::string EncodeTextFileCrlf(std::u16string_view text) {
+    Text crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char16_t u : text) {
+        if (u == u'\n')
+            crlf.push_back(u'\r');
+        crlf.push_back(u);
+    }
+    return TextToUtf8(crlf);
+}
+
+bool ReadTextFile(const std::string &path, Text &text) {
+    text.clear();
+    if (path.empty())
+        return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        return false;
+    text = DecodeTextFileBytes(bytes);
+    return true;
+}
+
+bool ReadTextFile(std::u16string_view path, Text &text) {
+    return ReadTextFile(TextToUtf8(path), text);
+}
+
+bool WriteTextFileCrlf(const std::string &path, std::u16string_view text) {
+    return WriteFileAtomically(path, EncodeTextFileCrlf(text));
+}
+
+bool WriteTextFileCrlf(std::u16string_view path, std::u16string_view text) {
+    return WriteTextFileCrlf(TextToUtf8(path), text);
+}
+
+void SetAtomicRenameFailsForTests(bool fails) { renameFailsForTests = fails; }
+
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode,
+                         bool forceMode) {
+    if (path.empty() || path.back() == '/')
+        return false;
+    struct stat old {};
+    bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return false;
+
+    std::string folder = FolderOf(path);
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+               std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = WriteAll(fd, bytes);
+    if (ok && forceMode)
+        ok = ::fchmod(fd, mode & 07777) == 0;
+    else if (ok && replacing && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777); // keep the replaced file's permission
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && renameFailsForTests)
+        ok = false;
+    if (ok)
+        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here leaves a complete file either way.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace tav

@@ -1,0 +1,54 @@
+// Whole text files: how Tavrino reads and writes every text file it owns.
+//
+// Reading honours a byte-order mark; without one, valid UTF-8 is read as UTF-8 and
+// anything else as Windows-1252 (this platform's stand-in for the PC's ANSI code page),
+// so every file Tavrino writes reads back unchanged. Line ends become LF in memory.
+// Writing is UTF-8 without a mark, every LF written as CR LF, through a temporary file
+// that replaces the old one only once it is complete.
+#pragma once
+#include "core/text.h"
+
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// Reads the whole file at path (UTF-8 on this platform). Returns true and fills text
+// when the file was read; returns false and leaves text empty when path is empty,
+// names no regular file, or cannot be read. Reports nothing itself.
+bool ReadTextFile(const std::string &path, Text &text);
+bool ReadTextFile(std::u16string_view path, Text &text);
+
+// Writes text as UTF-8 without a byte-order mark, every LF as CR LF. Returns false when
+// the file cannot be written; the previous file is then left as it was.
+bool WriteTextFileCrlf(const std::string &path, std::u16string_view text);
+bool WriteTextFileCrlf(std::u16string_view path, std::u16string_view text);
+
+// The decoding step of ReadTextFile on bytes already in memory (mark, encoding, and
+// CR LF / lone CR made LF).
+Text DecodeTextFileBytes(std::string_view bytes);
+// The encoding step of WriteTextFileCrlf.
+std::string EncodeTextFileCrlf(std::u16string_view text);
+
+// Windows-1252. The five bytes the code page leaves undefined (81, 8D, 8F, 90, 9D)
+// map to the code points of the same value, both ways. Code units with no byte in
+// the code page are written as "?".
+Text DecodeCp1252(std::string_view bytes);
+std::string EncodeCp1252(std::u16string_view text);
+
+// Byte-transparent Latin-1 for BASIC data files: units 0 to 255 are the bytes, units
+// above 255 are written as "?". (Reading is Latin1ToText of core/text.h.)
+std::string EncodeLatin1(std::u16string_view text);
+
+// Replaces the file at path with bytes: they go to a temporary file in the same
+// folder, which is flushed to disk and then renamed over path, so a failed write
+// never destroys the previous file. mode is the permission of a new file (the umask
+// applies); a replaced file keeps its own permission unless forceMode is set.
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode = 0666,
+                         bool forceMode = false);
+
+// Tests make the final rename of WriteFileAtomically fail, to show that the old file
+// survives and no temporary file is left behind.
+void SetAtomicRenameFailsForTests(bool fails);
+
+} // namespace tav
