@@ -18,6 +18,7 @@ struct ProgramLine {
   // rest begins, so a statement's first word is looked up once per load, not
   // once per execution. -1 = not looked up yet.
   int cachedAction = -1;
+  int cachedKeywordLength = 0; // the first word (0 for "?")
   int cachedRestStart = 0;
 };
 

@@ -1,0 +1,57 @@
+// The statement executor: one MMBasic statement, given as text, is matched against
+// the keyword table and handed to its handler; a first word that is no keyword makes
+// an assignment, a SUB call or an error.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "core/name_map.h"
+#include "core/text.h"
+
+namespace tav {
+
+enum class StatementAction : int {
+  Implied, Nothing, Option, Print, Program, Flash, Execute, Type, Struct, Var, Watchdog,
+  Web, Play, Clear, Erase, Trace, Tempr, Ir, Rtc, Adc, Library, ModemTransfer, Pause, Dim,
+  Local, Const, Let, Inc, Cls, Graphics, Framebuffer, Sprite, Gui, Tilemap, Mode, Location,
+  Astro, Star, Math, SetTimeDate, SubstringAssign, Longstring, Redim, Sort, Memory, Poke,
+  Sync, Ws2812, Keypad, Wii, Gamepad, Mouse, Camera, Onewire, Bitstream, Pio, Stepper,
+  Setpin, Pwm, Pulse, Port, Servo, Device, Lcd, I2c, I2c2, Spi, Spi2, Pin, Refresh, Flag,
+  Flush, Open, Close, Seek, Files, FileSystem, Randomize, SetTick, Ireturn, On, Goto,
+  Gosub, Return, End, Error, Read, Restore, Static, Input, Line, If, ElseIf, Else, EndIf,
+  EndSelect, Select, Case, Do, Loop, While, Wend, For, Next, Exit, Continue, Sub, Function,
+  Call
+};
+
+struct StatementKeyword {
+  const char16_t* word;
+  StatementAction action;
+  bool listed; // one of the simulated statements of the board check and the checker
+};
+
+// The keyword table (from keywords.def), in its order.
+const std::vector<StatementKeyword>& StatementKeywords();
+// The listed words joined by "|", in table order: the checker's vocabulary and the
+// What works text.
+const Text& SimulatedStatementNames();
+// 1 when the word (any case) is in the simulated statement list.
+bool IsSimulatedStatement(std::u16string_view word);
+
+// Board command words already found in the simulated statement list; emptied when a
+// board command set is loaded.
+inline NameMap<bool> CheckedKeywordCache;
+
+// Runs one statement (never two joined by ":", except inside a single-line IF).
+void ExecuteStatement(std::u16string_view statement);
+// Runs statement index of the table; its keyword is looked up once per load.
+void ExecuteProgramStatement(int index);
+// A statement whose first word is no keyword: assignment, SUB call or error.
+void ExecuteImpliedStatement(std::u16string_view keyword, std::u16string_view rest,
+                             std::u16string_view statement);
+
+// [LET] variable = expression (also the implied assignment and TIMER = n).
+void CmdLet(std::u16string_view text);
+// INC variable [, amount]
+void CmdInc(std::u16string_view text);
+
+} // namespace tav

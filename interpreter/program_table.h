@@ -1,0 +1,81 @@
+// The statement table: the program (library first) as statement texts, with its
+// label map, CSUB names, font blocks and DATA items. Rebuilt from scratch by every
+// Run, Check and prescan; the tables live for the whole run of Tavrino and are
+// reset, not freed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/name_map.h"
+#include "core/program_line.h"
+#include "core/text.h"
+
+namespace tav {
+
+// Index 0 is never used; statements are 1..ProgramLineCount.
+inline std::vector<ProgramLine> ProgramLines(101);
+inline int ProgramLineCount = 0;
+
+// Label (upper case) or line number (its digits as written) -> statement index.
+inline NameMap<int> LabelMap;
+
+// CSUB name (upper case) -> its line in the loaded text. CSUB code never runs.
+inline NameMap<int> CsubNames;
+// Editor line (decimal text) -> the first bad hex word of that CSUB line.
+inline std::unordered_map<Text, Text> CsubHexProblems;
+
+// One display font: DEFINEFONT blocks fill the slots at load time.
+struct FontRecord {
+  int width = 0; // 0 marks an empty slot
+  int height = 0;
+  int firstChar = 0;
+  int charCount = 0;
+  std::string glyphBits; // "0"/"1" per pixel, most significant bit first
+};
+inline FontRecord FontSlots[17];     // 1..16
+inline FontRecord BuiltinFonts[9];   // 1..8, set by the display subsystem at start-up
+
+// The DATA items of the program in table order, and where READ stands.
+inline std::vector<Text> DataItems;
+inline std::vector<int> DataItemLines; // statement index of each item
+inline int DataItemCount = 0;
+inline int DataReadPointer = 0;
+
+// Globals that the declaration prescan made: a DIM at run time may declare them again.
+inline std::unordered_set<Text> PrescannedGlobals;
+
+// The library program (library.bas), loaded in front of every program.
+inline Text LibraryText;
+
+void LoadProgram(std::u16string_view text);
+void SplitProgramText(std::u16string_view text, bool isLibrary);
+void AddProgramLine(std::u16string_view text, int sourceLine);
+void SetStatementColumns(std::u16string_view statement, int offset);
+bool IsSingleLineIf(std::u16string_view statement);
+Text ExtractCodeBlocks(std::u16string_view text);
+void PrescanDeclarations();
+void CollectDataItems();
+
+// The resets.
+void ClearProgramState();
+void ResetRunResources();
+void ResetBreakOnState();
+void PrescanEditorProgram();
+
+// Replaces the program from a statement or command (LOAD, RUN file$, CHAIN, ...).
+void LoadNewProgram(const Text& text, const Text& path, bool run, bool keepVariables,
+                    const Text& cmdLine);
+
+Text StripComments(std::u16string_view text, bool keepStrings);
+
+// "Line " + n, or "Library line " + |n| for library lines.
+Text FormatLineNumber(int n);
+
+// 1-based position of the first whole-word, case-insensitive occurrence of word
+// outside double-quoted strings; 0 when absent.
+int FindWordOutsideQuotes(std::u16string_view text, std::u16string_view word);
+
+} // namespace tav

@@ -1,0 +1,53 @@
+// Running the program: starting a run from the statement table, executing it in short
+// slices between window events, and Run / Pause / Break / Step / Stop, the actions a
+// stop leaves for the main loop, ON ERROR around each statement and the reporting of
+// block and run errors. Everything runs on the window thread; the run state itself
+// is in core/run_state.h.
+#pragma once
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace tav {
+
+constexpr int kSliceStatementLimit = 50000;
+constexpr int64_t kSliceTimeMs = 20;
+constexpr int64_t kTraceIntervalMs = 250;
+
+// Run / Continue: starts a run when stopped, continues when paused.
+void RunProgram();
+// One slice: called by the main loop while RunState is not 0 and the run is not paused.
+void RunSlice();
+void RunCurrentStatement();
+void ExecuteCurrentLine();
+// The THEN or ELSE part of a single-line IF.
+int RunInlineStatements(std::u16string_view text);
+
+int PauseProgram(); // 1 when nothing was paused
+void ContinueRun();
+void BreakOrContinue();
+void StepProgram(int mode); // kStepOne, kStepOver, kSkipLine
+int StepShouldStop();
+void EndRun(const Text& message);
+void StopRunningProgram();
+int StopRunWithMessage(const Text& message); // 1 when nothing was stopped
+void RunPendingAction();
+void SetTrace(int on);
+
+// Errors: a block error of a statement (before a run, or to the checker), and the
+// error that ended a statement of the running program.
+void ReportLineError(int lineIndex, const Text& message);
+void ReportRunError();
+void ShowErrorDialog(const Text& title, int sourceLine, const Text& statementText,
+                     const Text& message);
+void SetBreakOnFiredRow(int row);
+
+// Console output of PRINT: the pending line, and multi-line texts on a channel.
+void FlushPendingOutput();
+void PrintTextLines(int channel, std::u16string_view text);
+
+// The status text shown while a program runs.
+inline constexpr const char16_t* kRunningStatus =
+    u"Running   (Pause / Break on the toolbar, Esc = Break, Shift+F5 = Stop)";
+
+} // namespace tav
