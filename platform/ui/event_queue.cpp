@@ -1,0 +1,75 @@
+#include "platform/ui/event_queue.h"
+
+#include <deque>
+
+namespace tav {
+
+namespace {
+
+std::deque<WindowEvent> Queue;
+WindowEvent Current;
+std::deque<RequesterAnswer> Answers;
+
+bool IsDuplicate(const WindowEvent& a, const WindowEvent& b) {
+    if (a.Kind != b.Kind || a.Window != b.Window)
+        return false;
+    if (a.Kind == EventKind::Timer)
+        return a.Timer == b.Timer;
+    return a.Kind == EventKind::Size || a.Kind == EventKind::Move;
+}
+
+} // namespace
+
+bool UiQueuePush(const WindowEvent& event) {
+    if (event.Kind == EventKind::None)
+        return false;
+    if (event.Kind == EventKind::Timer || event.Kind == EventKind::Size ||
+        event.Kind == EventKind::Move)
+        for (const WindowEvent& queued : Queue)
+            if (IsDuplicate(queued, event))
+                return false;
+    Queue.push_back(event);
+    return true;
+}
+
+bool UiQueuePop(WindowEvent& event) {
+    if (Queue.empty())
+        return false;
+    event = std::move(Queue.front());
+    Queue.pop_front();
+    return true;
+}
+
+bool UiQueueEmpty() { return Queue.empty(); }
+
+void UiQueueDropWindow(int window) {
+    std::erase_if(Queue, [window](const WindowEvent& e) { return e.Window == window; });
+}
+
+void UiQueueDropGadget(int gadget) {
+    std::erase_if(Queue, [gadget](const WindowEvent& e) {
+        return e.Gadget == gadget &&
+               (e.Kind == EventKind::Gadget || e.Kind == EventKind::Editor ||
+                e.Kind == EventKind::WebNavigate || e.Kind == EventKind::Drop);
+    });
+}
+
+void UiSetCurrentEvent(const WindowEvent& event) { Current = event; }
+
+const WindowEvent& CurrentEvent() { return Current; }
+
+void FlushEvents() { Queue.clear(); }
+
+void QueueRequesterAnswer(const RequesterAnswer& answer) { Answers.push_back(answer); }
+
+bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer) {
+    for (auto it = Answers.begin(); it != Answers.end(); ++it)
+        if (it->Kind == kind) {
+            answer = *it;
+            Answers.erase(it);
+            return true;
+        }
+    return false;
+}
+
+} // namespace tav

@@ -1,0 +1,21 @@
+// The facade's event queue and requester answers, shared by both toolkit back ends.
+#pragma once
+#include "platform/ui/ui.h"
+
+namespace tav {
+
+// Appends an event unless the coalescing rules drop it (one tick per timer, one Size and
+// one Move per window). Returns true when it was queued.
+bool UiQueuePush(const WindowEvent& event);
+// Takes the oldest event; false when the queue is empty.
+bool UiQueuePop(WindowEvent& event);
+bool UiQueueEmpty();
+// Drops the queued events of a window that was closed, or of a freed gadget.
+void UiQueueDropWindow(int window);
+void UiQueueDropGadget(int gadget);
+// Remembers the event WaitWindowEvent returns (CurrentEvent).
+void UiSetCurrentEvent(const WindowEvent& event);
+// The queued answer for the next requester of that kind, if a test queued one.
+bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer);
+
+} // namespace tav

@@ -1,0 +1,962 @@
+// Headless back end: gadgets as records (text, state, items, columns, pictures, places).
+#include "platform/ui/event_queue.h"
+#include "platform/ui/headless/headless_state.h"
+
+#include <algorithm>
+
+namespace tav {
+
+using namespace headless;
+
+namespace {
+
+constexpr int SplitterBar = 6; // the divider's thickness
+constexpr int TabHeight = 28;  // a panel's tab row
+
+bool HasItems(GadgetKind k) {
+    return k == GadgetKind::Combo || k == GadgetKind::ListIcon || k == GadgetKind::ListView ||
+           k == GadgetKind::Panel;
+}
+
+bool HasRange(GadgetKind k) {
+    return k == GadgetKind::TrackBar || k == GadgetKind::Spin || k == GadgetKind::ProgressBar;
+}
+
+std::vector<Text> SplitLines(const Text& text) {
+    std::vector<Text> lines;
+    if (text.empty())
+        return lines;
+    Text current;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            lines.push_back(current);
+            current.clear();
+        } else if (c == u'\n') {
+            lines.push_back(current);
+            current.clear();
+        } else
+            current += c;
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+Text JoinLines(const std::vector<Text>& lines) {
+    Text out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            out += u'\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+std::vector<Text> SplitColumns(const Text& text) {
+    std::vector<Text> cols;
+    Text current;
+    for (char16_t c : text) {
+        if (c == u'\n') {
+            cols.push_back(current);
+            current.clear();
+        } else
+            current += c;
+    }
+    cols.push_back(current);
+    return cols;
+}
+
+Item* FindItem(Gadget& g, int item) {
+    if (item < 0 || item >= int(g.Items.size()))
+        return nullptr;
+    return &g.Items[size_t(item)];
+}
+
+int TextLength(const Gadget& g) {
+    int n = 0;
+    for (size_t i = 0; i < g.Lines.size(); ++i)
+        n += int(g.Lines[i].size()) + (i ? 1 : 0);
+    return n;
+}
+
+void ClampSelection(Gadget& g) {
+    int len = TextLength(g);
+    g.SelStart = std::clamp(g.SelStart, 0, len);
+    g.SelEnd = std::clamp(g.SelEnd, 0, len);
+}
+
+void ClampState(Gadget& g) {
+    if (HasRange(g.Kind))
+        g.State = std::clamp(g.State, g.Min, std::max(g.Min, g.Max));
+}
+
+// Absolute place of a gadget inside its window.
+void AbsolutePlace(const Gadget& g, int& x, int& y) {
+    x = g.X;
+    y = g.Y;
+    int parent = g.ParentGadget;
+    int guard = 0;
+    while (parent >= 0 && guard++ < 64) {
+        Gadget* p = FindGadget(parent);
+        if (!p)
+            break;
+        x += p->X;
+        y += p->Y + (p->Kind == GadgetKind::Panel ? TabHeight : 0);
+        parent = p->ParentGadget;
+    }
+}
+
+bool IsShown(const Gadget& g) {
+    const Gadget* cur = &g;
+    int guard = 0;
+    while (cur && guard++ < 64) {
+        if (cur->Hidden)
+            return false;
+        if (cur->ParentGadget < 0)
+            break;
+        const Gadget* p = FindGadget(cur->ParentGadget);
+        if (p && p->Kind == GadgetKind::Panel && p->State != cur->Page)
+            return false;
+        cur = p;
+    }
+    return true;
+}
+
+void FreeChildren(int parent) {
+    std::vector<int> children;
+    for (auto& [n, g] : S().Gadgets)
+        if (g.ParentGadget == parent)
+            children.push_back(n);
+    for (int c : children)
+        FreeGadget(c);
+}
+
+} // namespace
+
+namespace headless {
+
+void LayoutSplitter(Gadget& sp) {
+    Gadget* a = FindGadget(sp.SplitFirst);
+    Gadget* b = FindGadget(sp.SplitSecond);
+    bool upright = (sp.Flags & GadgetVertical) != 0;
+    int extent = upright ? sp.Width : sp.Height;
+    sp.State = std::clamp(sp.State, 0, std::max(0, extent));
+    int pos = sp.State;
+    int rest = std::max(0, extent - pos - SplitterBar);
+    if (upright) {
+        if (a)
+            a->X = 0, a->Y = 0, a->Width = pos, a->Height = sp.Height;
+        if (b)
+            b->X = pos + SplitterBar, b->Y = 0, b->Width = rest, b->Height = sp.Height;
+    } else {
+        if (a)
+            a->X = 0, a->Y = 0, a->Width = sp.Width, a->Height = pos;
+        if (b)
+            b->X = 0, b->Y = pos + SplitterBar, b->Width = sp.Width, b->Height = rest;
+    }
+    if (a && a->Kind == GadgetKind::Splitter)
+        LayoutSplitter(*a);
+    if (b && b->Kind == GadgetKind::Splitter)
+        LayoutSplitter(*b);
+}
+
+} // namespace headless
+
+int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y, int width,
+                 int height, const Text& text, uint32_t flags) {
+    State& s = S();
+    if (kind == GadgetKind::Splitter || !FindWindow(parent.Window))
+        return -1;
+    if (parent.Gadget >= 0) {
+        Gadget* p = FindGadget(parent.Gadget);
+        if (!p || p->Window != parent.Window ||
+            (p->Kind != GadgetKind::Container && p->Kind != GadgetKind::Panel))
+            return -1;
+        if (p->Kind == GadgetKind::Panel &&
+            (parent.Page < 0 || parent.Page >= int(p->Items.size())))
+            return -1;
+    }
+    if (gadget == UiAny)
+        gadget = FreeNumber(s.Gadgets, 10000);
+    if (gadget < 0 || s.Gadgets.count(gadget))
+        return -1;
+    Gadget g;
+    g.Kind = kind;
+    g.Number = gadget;
+    g.Window = parent.Window;
+    g.ParentGadget = parent.Gadget;
+    g.Page = parent.Gadget >= 0 ? parent.Page : 0;
+    g.X = x;
+    g.Y = y;
+    g.Width = std::max(0, width);
+    g.Height = std::max(0, height);
+    g.Flags = flags;
+    g.ReadOnly = (flags & GadgetReadOnly) != 0;
+    g.WordWrap = (flags & GadgetWordWrap) != 0;
+    int parentKey = parent.Window * 65536 + parent.Gadget + 1;
+    if (kind == GadgetKind::Option) {
+        if (s.LastOptionParentKey != parentKey)
+            ++s.NextOptionGroup;
+        g.OptionGroup = s.NextOptionGroup;
+        s.LastOptionParentKey = parentKey;
+    } else
+        s.LastOptionParentKey = -1;
+    switch (kind) {
+    case GadgetKind::Combo:
+    case GadgetKind::ListIcon:
+    case GadgetKind::ListView:
+        g.State = -1;
+        if (kind == GadgetKind::ListIcon)
+            g.Columns.push_back(Column{text, width > 0 ? width : 100});
+        else if (kind == GadgetKind::Combo)
+            g.Caption = text;
+        break;
+    case GadgetKind::TextEditor:
+        g.Lines = SplitLines(text);
+        break;
+    case GadgetKind::WebView:
+        g.Html = text;
+        break;
+    case GadgetKind::CodeEditor:
+        g.Sci = NewSciDoc();
+        break;
+    default:
+        g.Caption = text;
+        break;
+    }
+    s.Gadgets[gadget] = std::move(g);
+    if (kind == GadgetKind::CodeEditor && !text.empty())
+        SciSetWholeText(s.Gadgets[gadget], TextToUtf8(text));
+    return gadget;
+}
+
+int CreateSplitterGadget(int gadget, GadgetParent parent, int x, int y, int width, int height,
+                         int first, int second, uint32_t flags) {
+    Gadget* a = FindGadget(first);
+    Gadget* b = FindGadget(second);
+    if (!a || !b || first == second || a->Window != parent.Window || b->Window != parent.Window)
+        return -1;
+    // Created as a container, then turned into the splitter, so the checks stay in one place.
+    int n = CreateGadget(GadgetKind::Container, gadget, parent, x, y, width, height, {}, flags);
+    if (n < 0)
+        return -1;
+    Gadget& sp = S().Gadgets[n];
+    sp.Kind = GadgetKind::Splitter;
+    sp.SplitFirst = first;
+    sp.SplitSecond = second;
+    sp.State = ((flags & GadgetVertical) ? width : height) / 2;
+    S().Gadgets[first].ParentGadget = n;
+    S().Gadgets[first].Page = 0;
+    S().Gadgets[second].ParentGadget = n;
+    S().Gadgets[second].Page = 0;
+    LayoutSplitter(sp);
+    return n;
+}
+
+void FreeGadget(int gadget) {
+    State& s = S();
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    FreeChildren(gadget);
+    s.Gadgets.erase(gadget);
+    if (s.ActiveGadget == gadget)
+        s.ActiveGadget = -1;
+    if (s.CaptureGadget == gadget)
+        s.CaptureGadget = -1;
+    UiQueueDropGadget(gadget);
+}
+
+bool GadgetExists(int gadget) { return FindGadget(gadget) != nullptr; }
+
+GadgetKind GetGadgetKind(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Kind : GadgetKind::Label;
+}
+
+int GadgetWindow(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Window : -1;
+}
+
+void SetGadgetText(int gadget, const Text& text) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    switch (g->Kind) {
+    case GadgetKind::TextEditor:
+        g->Lines = SplitLines(text);
+        ClampSelection(*g);
+        break;
+    case GadgetKind::WebView:
+        g->Html = text;
+        break;
+    case GadgetKind::CodeEditor:
+        SciSetWholeText(*g, TextToUtf8(text));
+        break;
+    case GadgetKind::Combo:
+        if (g->Flags & GadgetEditable)
+            g->Caption = text;
+        else {
+            // A plain combo shows one of its items: choosing by text.
+            g->State = -1;
+            for (size_t i = 0; i < g->Items.size(); ++i)
+                if (g->Items[i].Columns[0] == text) {
+                    g->State = int(i);
+                    break;
+                }
+        }
+        break;
+    case GadgetKind::ListIcon:
+    case GadgetKind::ListView:
+    case GadgetKind::Panel:
+        break; // their text is their items
+    default:
+        g->Caption = text;
+        break;
+    }
+}
+
+Text GetGadgetText(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return Text();
+    switch (g->Kind) {
+    case GadgetKind::TextEditor: return JoinLines(g->Lines);
+    case GadgetKind::WebView: return g->Html;
+    case GadgetKind::CodeEditor: return Utf8ToText(SciWholeText(*g));
+    case GadgetKind::Combo:
+        if (g->Flags & GadgetEditable)
+            return g->Caption;
+        [[fallthrough]];
+    case GadgetKind::ListIcon:
+    case GadgetKind::ListView:
+    case GadgetKind::Panel:
+        if (Item* it = FindItem(*g, g->State))
+            return it->Columns[0];
+        return Text();
+    default: return g->Caption;
+    }
+}
+
+void SetGadgetState(int gadget, int state) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    switch (g->Kind) {
+    case GadgetKind::CheckBox:
+    case GadgetKind::Button:
+        g->State = state ? 1 : 0;
+        break;
+    case GadgetKind::Option:
+        g->State = state ? 1 : 0;
+        if (state)
+            for (auto& [n, other] : S().Gadgets)
+                if (n != gadget && other.Kind == GadgetKind::Option &&
+                    other.OptionGroup == g->OptionGroup)
+                    other.State = 0;
+        break;
+    case GadgetKind::Combo:
+    case GadgetKind::ListIcon:
+    case GadgetKind::ListView:
+        g->State = (state >= 0 && state < int(g->Items.size())) ? state : -1;
+        for (size_t i = 0; i < g->Items.size(); ++i)
+            g->Items[i].State = int(i) == g->State ? (g->Items[i].State | ItemSelected)
+                                                   : (g->Items[i].State & ~ItemSelected);
+        if (g->Kind == GadgetKind::Combo && (g->Flags & GadgetEditable) && g->State >= 0)
+            g->Caption = g->Items[size_t(g->State)].Columns[0];
+        break;
+    case GadgetKind::Panel:
+        if (state >= 0 && state < int(g->Items.size()))
+            g->State = state;
+        break;
+    case GadgetKind::Splitter:
+        g->State = state;
+        LayoutSplitter(*g);
+        break;
+    default:
+        if (HasRange(g->Kind)) {
+            g->State = state;
+            ClampState(*g);
+        }
+        break;
+    }
+}
+
+int GetGadgetState(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return -1;
+    if (g->Kind == GadgetKind::Button && !(g->Flags & GadgetToggle))
+        return 0;
+    return g->State;
+}
+
+void SetGadgetRange(int gadget, int minimum, int maximum) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || !HasRange(g->Kind))
+        return;
+    g->Min = minimum;
+    g->Max = std::max(minimum, maximum);
+    ClampState(*g);
+}
+int GetGadgetMinimum(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Min : 0;
+}
+int GetGadgetMaximum(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Max : 0;
+}
+
+int AddGadgetItem(int gadget, int position, const Text& text) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return -1;
+    if (g->Kind == GadgetKind::TextEditor) {
+        if (position < 0 || position > int(g->Lines.size()))
+            position = int(g->Lines.size());
+        g->Lines.insert(g->Lines.begin() + position, text);
+        return position;
+    }
+    if (!HasItems(g->Kind))
+        return -1;
+    if (position < 0 || position > int(g->Items.size()))
+        position = int(g->Items.size());
+    Item item;
+    item.Columns = g->Kind == GadgetKind::ListIcon ? SplitColumns(text) : std::vector<Text>{text};
+    g->Items.insert(g->Items.begin() + position, item);
+    if (g->State >= position && g->Kind != GadgetKind::Panel)
+        ++g->State;
+    if (g->Kind == GadgetKind::Panel && g->Items.size() == 1)
+        g->State = 0;
+    return position;
+}
+
+void RemoveGadgetItem(int gadget, int item) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (g->Kind == GadgetKind::TextEditor) {
+        if (item >= 0 && item < int(g->Lines.size()))
+            g->Lines.erase(g->Lines.begin() + item);
+        ClampSelection(*g);
+        return;
+    }
+    if (!FindItem(*g, item))
+        return;
+    if (g->Kind == GadgetKind::Panel) {
+        std::vector<int> children;
+        for (auto& [n, c] : S().Gadgets)
+            if (c.ParentGadget == gadget && c.Page == item)
+                children.push_back(n);
+        for (int c : children)
+            FreeGadget(c);
+        for (auto& [n, c] : S().Gadgets)
+            if (c.ParentGadget == gadget && c.Page > item)
+                --c.Page;
+    }
+    g->Items.erase(g->Items.begin() + item);
+    if (g->State == item)
+        g->State = g->Kind == GadgetKind::Panel && !g->Items.empty() ? 0 : -1;
+    else if (g->State > item)
+        --g->State;
+}
+
+void ClearGadgetItems(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (g->Kind == GadgetKind::TextEditor) {
+        g->Lines.clear();
+        g->SelStart = g->SelEnd = 0;
+        return;
+    }
+    if (g->Kind == GadgetKind::Panel) {
+        while (!g->Items.empty()) {
+            RemoveGadgetItem(gadget, int(g->Items.size()) - 1);
+            g = FindGadget(gadget);
+        }
+        return;
+    }
+    g->Items.clear();
+    if (HasItems(g->Kind))
+        g->State = -1;
+}
+
+int CountGadgetItems(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return 0;
+    if (g->Kind == GadgetKind::TextEditor)
+        return int(g->Lines.size());
+    return int(g->Items.size());
+}
+
+Text GetGadgetItemText(int gadget, int item, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return Text();
+    if (g->Kind == GadgetKind::TextEditor)
+        return item >= 0 && item < int(g->Lines.size()) ? g->Lines[size_t(item)] : Text();
+    Item* it = FindItem(*g, item);
+    if (!it || column < 0 || column >= int(it->Columns.size()))
+        return Text();
+    return it->Columns[size_t(column)];
+}
+
+void SetGadgetItemText(int gadget, int item, const Text& text, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (g->Kind == GadgetKind::TextEditor) {
+        if (item >= 0 && item < int(g->Lines.size()))
+            g->Lines[size_t(item)] = text;
+        ClampSelection(*g);
+        return;
+    }
+    Item* it = FindItem(*g, item);
+    if (!it || column < 0 || column > 63)
+        return;
+    if (g->Kind != GadgetKind::ListIcon && column > 0)
+        return;
+    if (column >= int(it->Columns.size()))
+        it->Columns.resize(size_t(column) + 1);
+    it->Columns[size_t(column)] = text;
+    if (g->Kind == GadgetKind::Combo && (g->Flags & GadgetEditable) && g->State == item)
+        g->Caption = text;
+}
+
+void SetGadgetItemState(int gadget, int item, int state) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    Item* it = FindItem(*g, item);
+    if (!it)
+        return;
+    if ((state & ItemSelected) && !(g->Flags & GadgetMultiSelect)) {
+        for (Item& other : g->Items)
+            other.State &= ~ItemSelected;
+    }
+    it->State = state;
+    if (state & ItemSelected)
+        g->State = item;
+    else if (g->State == item)
+        g->State = -1;
+}
+
+int GetGadgetItemState(int gadget, int item) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return 0;
+    Item* it = FindItem(*g, item);
+    return it ? it->State : 0;
+}
+
+void SetGadgetItemData(int gadget, int item, int64_t data) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (Item* it = FindItem(*g, item))
+        it->Data = data;
+}
+
+int64_t GetGadgetItemData(int gadget, int item) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return 0;
+    Item* it = FindItem(*g, item);
+    return it ? it->Data : 0;
+}
+
+void SetGadgetItemColor(int gadget, int item, ColorRole role, int rgb, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    Item* it = FindItem(*g, item);
+    if (!it)
+        return;
+    auto& map = role == ColorRole::Front ? it->Front : it->Back;
+    map[column < 0 ? -1 : column] = rgb;
+}
+
+int GetGadgetItemColor(int gadget, int item, ColorRole role, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return -1;
+    Item* it = FindItem(*g, item);
+    if (!it)
+        return -1;
+    auto& map = role == ColorRole::Front ? it->Front : it->Back;
+    auto found = map.find(column < 0 ? -1 : column);
+    if (found == map.end() && column >= 0)
+        found = map.find(-1);
+    return found == map.end() ? -1 : found->second;
+}
+
+void AddGadgetColumn(int gadget, int position, const Text& title, int width) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || g->Kind != GadgetKind::ListIcon)
+        return;
+    if (position < 0 || position > int(g->Columns.size()))
+        position = int(g->Columns.size());
+    g->Columns.insert(g->Columns.begin() + position, Column{title, width});
+    for (Item& it : g->Items)
+        if (position < int(it.Columns.size()))
+            it.Columns.insert(it.Columns.begin() + position, Text());
+}
+
+void RemoveGadgetColumn(int gadget, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || g->Kind != GadgetKind::ListIcon || column < 0 || column >= int(g->Columns.size()))
+        return;
+    g->Columns.erase(g->Columns.begin() + column);
+    for (Item& it : g->Items)
+        if (column < int(it.Columns.size()))
+            it.Columns.erase(it.Columns.begin() + column);
+}
+
+int CountGadgetColumns(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g && g->Kind == GadgetKind::ListIcon ? int(g->Columns.size()) : 0;
+}
+
+Text GetGadgetColumnTitle(int gadget, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || column < 0 || column >= int(g->Columns.size()))
+        return Text();
+    return g->Columns[size_t(column)].Title;
+}
+
+void SetGadgetColumnWidth(int gadget, int column, int width) {
+    Gadget* g = FindGadget(gadget);
+    if (g && column >= 0 && column < int(g->Columns.size()))
+        g->Columns[size_t(column)].Width = width;
+}
+
+int GetGadgetColumnWidth(int gadget, int column) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || column < 0 || column >= int(g->Columns.size()))
+        return 0;
+    return g->Columns[size_t(column)].Width;
+}
+
+void DisableGadget(int gadget, bool disable) {
+    if (Gadget* g = FindGadget(gadget))
+        g->Disabled = disable;
+}
+bool IsGadgetDisabled(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g && g->Disabled;
+}
+void HideGadget(int gadget, bool hide) {
+    if (Gadget* g = FindGadget(gadget))
+        g->Hidden = hide;
+}
+bool IsGadgetHidden(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g && g->Hidden;
+}
+
+void ResizeGadget(int gadget, int x, int y, int width, int height) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (x != UiKeep)
+        g->X = x;
+    if (y != UiKeep)
+        g->Y = y;
+    if (width != UiKeep)
+        g->Width = std::max(0, width);
+    if (height != UiKeep)
+        g->Height = std::max(0, height);
+    if (g->Kind == GadgetKind::Splitter)
+        LayoutSplitter(*g);
+}
+
+int GadgetX(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->X : 0;
+}
+int GadgetY(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Y : 0;
+}
+int GadgetWidth(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Width : 0;
+}
+int GadgetHeight(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Height : 0;
+}
+
+UiRect GadgetScreenRect(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return UiRect{};
+    int x = 0, y = 0;
+    AbsolutePlace(*g, x, y);
+    // The window's inner area starts inside its frame (see windows.cpp).
+    return UiRect{WindowX(g->Window) + 4 + x, WindowY(g->Window) + 28 + y, g->Width, g->Height};
+}
+
+void SetGadgetFont(int gadget, int font) {
+    if (Gadget* g = FindGadget(gadget))
+        g->Font = FontExists(font) ? font : -1;
+}
+int GetGadgetFont(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Font : -1;
+}
+
+void SetGadgetColor(int gadget, ColorRole role, int rgb) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    (role == ColorRole::Front ? g->Front : g->Back) = rgb < 0 ? -1 : (rgb & 0xFFFFFF);
+    if (g->Kind == GadgetKind::CodeEditor) {
+        if (role == ColorRole::Front)
+            SciStyleSetFore(gadget, SciStyleDefault, rgb);
+        else
+            SciStyleSetBack(gadget, SciStyleDefault, rgb);
+    }
+}
+int GetGadgetColor(int gadget, ColorRole role) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return -1;
+    return role == ColorRole::Front ? g->Front : g->Back;
+}
+
+void SetGadgetToolTip(int gadget, const Text& tip) {
+    if (Gadget* g = FindGadget(gadget))
+        g->Tip = tip;
+}
+Text GetGadgetToolTip(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Tip : Text();
+}
+
+void SetActiveGadget(int gadget) {
+    State& s = S();
+    Gadget* g = FindGadget(gadget);
+    if (!g || s.ActiveGadget == gadget)
+        return;
+    if (Gadget* old = FindGadget(s.ActiveGadget))
+        Post(GadgetEvent(*old, EventType::LostFocus));
+    s.ActiveGadget = gadget;
+    if (S().ActiveWindow != g->Window)
+        ActivateWindow(g->Window);
+    Post(GadgetEvent(*g, EventType::Focus));
+}
+
+int GetActiveGadget() { return S().ActiveGadget; }
+
+bool GadgetHasMouseCapture(int gadget) {
+    return gadget >= 0 && S().CaptureGadget == gadget && FindGadget(gadget);
+}
+
+void SetGadgetImage(int gadget, const Image& image) {
+    Gadget* g = FindGadget(gadget);
+    if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView))
+        g->Picture = image;
+}
+
+Image GetGadgetImage(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Picture : Image();
+}
+
+// ---------------------------------------------------------------------------------------
+// Text editor gadgets
+
+void GetTextSelection(int gadget, int& start, int& end) {
+    start = end = 0;
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (g->Kind == GadgetKind::TextEditor)
+        ClampSelection(*g);
+    start = std::min(g->SelStart, g->SelEnd);
+    end = std::max(g->SelStart, g->SelEnd);
+}
+
+void SetTextSelection(int gadget, int start, int end) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    int len = g->Kind == GadgetKind::TextEditor ? TextLength(*g) : int(g->Caption.size());
+    if (end < 0)
+        end = len;
+    g->SelStart = std::clamp(start, 0, len);
+    g->SelEnd = std::clamp(end, 0, len);
+}
+
+Text GetSelectedText(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return Text();
+    int start = 0, end = 0;
+    GetTextSelection(gadget, start, end);
+    Text all = g->Kind == GadgetKind::TextEditor ? JoinLines(g->Lines) : g->Caption;
+    if (end > int(all.size()))
+        end = int(all.size());
+    return start < end ? all.substr(size_t(start), size_t(end - start)) : Text();
+}
+
+void ScrollTextToEnd(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    int len = g->Kind == GadgetKind::TextEditor ? TextLength(*g) : int(g->Caption.size());
+    g->SelStart = g->SelEnd = len;
+}
+
+void SetTextWordWrap(int gadget, bool wrap) {
+    if (Gadget* g = FindGadget(gadget))
+        g->WordWrap = wrap;
+}
+bool GetTextWordWrap(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g && g->WordWrap;
+}
+
+void SetTextReadOnly(int gadget, bool readOnly) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (g->Kind == GadgetKind::CodeEditor)
+        SciSetReadOnly(gadget, readOnly);
+    else
+        g->ReadOnly = readOnly;
+}
+bool GetTextReadOnly(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return false;
+    return g->Kind == GadgetKind::CodeEditor ? SciGetReadOnly(gadget) : g->ReadOnly;
+}
+
+void CopyTextSelection(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (g->Kind == GadgetKind::CodeEditor) {
+        SciCopy(gadget);
+        return;
+    }
+    Text selected = GetSelectedText(gadget);
+    if (!selected.empty())
+        SetClipboardText(selected);
+}
+
+void SetWebViewHtml(int gadget, const Text& html) {
+    Gadget* g = FindGadget(gadget);
+    if (g && g->Kind == GadgetKind::WebView)
+        g->Html = html;
+}
+Text GetWebViewHtml(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g && g->Kind == GadgetKind::WebView ? g->Html : Text();
+}
+
+void EnableGadgetDrop(int gadget, bool enable) {
+    if (Gadget* g = FindGadget(gadget))
+        g->Drop = enable;
+}
+
+// ---------------------------------------------------------------------------------------
+// Simulated user actions
+
+void SimulateGadgetClick(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || g->Disabled)
+        return;
+    switch (g->Kind) {
+    case GadgetKind::Button:
+        if (g->Flags & GadgetToggle)
+            g->State = g->State ? 0 : 1;
+        Post(GadgetEvent(*g, EventType::LeftClick));
+        break;
+    case GadgetKind::CheckBox:
+        g->State = g->State ? 0 : 1;
+        Post(GadgetEvent(*g, EventType::LeftClick));
+        break;
+    case GadgetKind::Option:
+        SetGadgetState(gadget, 1);
+        Post(GadgetEvent(*g, EventType::LeftClick));
+        break;
+    case GadgetKind::Combo:
+    case GadgetKind::Panel:
+    case GadgetKind::TrackBar:
+    case GadgetKind::Spin:
+        Post(GadgetEvent(*g, EventType::Change));
+        break;
+    default:
+        Post(GadgetEvent(*g, EventType::LeftClick));
+        break;
+    }
+}
+
+void SimulateTyping(int gadget, const Text& text) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || g->Disabled)
+        return;
+    if (g->Kind == GadgetKind::CodeEditor) {
+        SciTypeText(*g, text);
+        return;
+    }
+    if (g->ReadOnly)
+        return;
+    if (g->Kind == GadgetKind::TextField ||
+        (g->Kind == GadgetKind::Combo && (g->Flags & GadgetEditable))) {
+        for (char16_t c : text) {
+            if ((g->Flags & GadgetNumeric) && (c < u'0' || c > u'9'))
+                continue;
+            g->Caption += c;
+            Post(GadgetEvent(*g, EventType::Change));
+        }
+    } else if (g->Kind == GadgetKind::TextEditor) {
+        Text all = JoinLines(g->Lines) + text;
+        g->Lines = SplitLines(all);
+        g->SelStart = g->SelEnd = TextLength(*g);
+        Post(GadgetEvent(*g, EventType::Change));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The picture of a window: its background, then the canvas and image gadgets' pictures.
+
+Image CaptureWindowImage(int window) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return Image();
+    Image out = MakeImage(w->Width, w->Height, uint32_t(w->Color < 0 ? 0xF0F0F0 : w->Color));
+    for (auto& [n, g] : S().Gadgets) {
+        if (g.Window != window || !IsShown(g))
+            continue;
+        int gx = 0, gy = 0;
+        AbsolutePlace(g, gx, gy);
+        if (g.Back >= 0)
+            for (int y = 0; y < g.Height; ++y)
+                for (int x = 0; x < g.Width; ++x)
+                    SetImagePixel(out, gx + x, gy + y, uint32_t(g.Back));
+        if (g.Kind != GadgetKind::Canvas && g.Kind != GadgetKind::ImageView)
+            continue;
+        bool alpha = ImageHasAlpha(g.Picture);
+        int wv = std::min(g.Width, g.Picture.Width), hv = std::min(g.Height, g.Picture.Height);
+        for (int y = 0; y < hv; ++y)
+            for (int x = 0; x < wv; ++x) {
+                uint32_t p = ImagePixel(g.Picture, x, y);
+                if (alpha && (p >> 24) == 0)
+                    continue;
+                SetImagePixel(out, gx + x, gy + y, p & 0xFFFFFF);
+            }
+    }
+    return out;
+}
+
+} // namespace tav

@@ -1,0 +1,26 @@
+// Extra calls of the headless toolkit back end for tests: the world outside the program
+// (mouse, monitors, user drags) and a look at what was shown.
+#pragma once
+#include "platform/ui/ui.h"
+
+#include <vector>
+
+namespace tav {
+
+// Closes every window, frees menus, toolbars, fonts and timers and empties the event queue
+// and the clipboard, so a test starts clean.
+void HeadlessResetUi();
+void HeadlessSetMouse(int screenX, int screenY, bool leftButtonDown);
+void HeadlessSetMonitors(const std::vector<UiRect>& monitors);
+// The gadget the user is dragging in (-1: none), for GadgetHasMouseCapture.
+void HeadlessSetMouseCapture(int gadget);
+// The last pop-up menu shown with DisplayPopupMenu, and its window (-1 when none).
+int HeadlessLastPopupMenu();
+int HeadlessLastPopupWindow();
+// One line per requester shown: kind, ": ", title (and the answer given).
+const std::vector<Text>& HeadlessRequesterLog();
+// The menu as text: one line per item, indented by two blanks per level; "-" a separator;
+// items as "id text", with " [x]" when checked and " [disabled]" when disabled.
+Text HeadlessMenuDump(int menu);
+
+} // namespace tav

@@ -1,0 +1,905 @@
+// Headless back end: windows, events, timers, menus, toolbars, status bars, shortcuts,
+// fonts, requesters and the clipboard, all as records in memory.
+#include "core/clock.h"
+#include "platform/ui/event_queue.h"
+#include "platform/ui/headless/headless_state.h"
+#include "platform/ui/headless/headless_ui.h"
+
+#include <algorithm>
+
+namespace tav {
+namespace headless {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+Window* FindWindow(int window) {
+    auto it = S().Windows.find(window);
+    return it == S().Windows.end() ? nullptr : &it->second;
+}
+
+Gadget* FindGadget(int gadget) {
+    auto it = S().Gadgets.find(gadget);
+    return it == S().Gadgets.end() ? nullptr : &it->second;
+}
+
+void Post(const WindowEvent& event) {
+    if (event.Window >= 0 && !FindWindow(event.Window))
+        return;
+    UiQueuePush(event);
+}
+
+WindowEvent GadgetEvent(const Gadget& g, EventType type) {
+    WindowEvent e;
+    e.Kind = EventKind::Gadget;
+    e.Window = g.Window;
+    e.Gadget = g.Number;
+    e.Type = type;
+    return e;
+}
+
+void LogRequester(const Text& line) { S().RequesterLog.push_back(line); }
+
+} // namespace headless
+
+using namespace headless;
+
+namespace {
+
+constexpr int FrameLeft = 4, FrameTop = 28; // outer border of a headless window
+
+WindowEvent WindowEventOf(EventKind kind, int window) {
+    WindowEvent e;
+    e.Kind = kind;
+    e.Window = window;
+    return e;
+}
+
+void ClampToLimits(Window& w) {
+    if (w.MinWidth > 0)
+        w.Width = std::max(w.Width, w.MinWidth);
+    if (w.MinHeight > 0)
+        w.Height = std::max(w.Height, w.MinHeight);
+    if (w.MaxWidth > 0)
+        w.Width = std::min(w.Width, w.MaxWidth);
+    if (w.MaxHeight > 0)
+        w.Height = std::min(w.Height, w.MaxHeight);
+}
+
+void SetActive(int window) {
+    State& s = S();
+    if (s.ActiveWindow == window)
+        return;
+    if (s.ActiveWindow >= 0 && FindWindow(s.ActiveWindow))
+        Post(WindowEventOf(EventKind::Deactivate, s.ActiveWindow));
+    s.ActiveWindow = window;
+    if (window >= 0)
+        Post(WindowEventOf(EventKind::Activate, window));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Windows
+
+int OpenWindow(int window, int x, int y, int width, int height, const Text& title,
+               uint32_t flags, int parent) {
+    State& s = S();
+    if (window == UiAny)
+        window = FreeNumber(s.Windows, 1000);
+    if (window < 0 || s.Windows.count(window))
+        return -1;
+    Window w;
+    w.Number = window;
+    w.Width = std::max(0, width);
+    w.Height = std::max(0, height);
+    w.Title = title;
+    w.Flags = flags;
+    w.Parent = FindWindow(parent) ? parent : -1;
+    w.OnTop = (flags & WindowStayOnTop) != 0;
+    int outerW = w.Width + 2 * FrameLeft, outerH = w.Height + FrameTop + FrameLeft;
+    if (flags & WindowScreenCentered) {
+        const UiRect& m = s.Monitors.empty() ? UiRect{0, 0, 1920, 1080} : s.Monitors[0];
+        x = m.X + (m.Width - outerW) / 2;
+        y = m.Y + (m.Height - outerH) / 2;
+    } else if (flags & WindowParentCentered) {
+        if (Window* p = FindWindow(w.Parent)) {
+            x = p->X + (p->Width + 2 * FrameLeft - outerW) / 2;
+            y = p->Y + (p->Height + FrameTop + FrameLeft - outerH) / 2;
+        }
+    }
+    w.X = x == UiKeep ? 0 : x;
+    w.Y = y == UiKeep ? 0 : y;
+    w.Visible = (flags & WindowInvisible) == 0;
+    s.Windows[window] = w;
+    if (w.Visible && !(flags & WindowNoActivate))
+        SetActive(window);
+    return window;
+}
+
+void CloseWindow(int window) {
+    State& s = S();
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    std::vector<int> gadgets;
+    for (auto& [n, g] : s.Gadgets)
+        if (g.Window == window)
+            gadgets.push_back(n);
+    for (int g : gadgets)
+        s.Gadgets.erase(g);
+    for (auto it = s.Menus.begin(); it != s.Menus.end();)
+        it = (!it->second.Popup && it->second.Window == window) ? s.Menus.erase(it) : ++it;
+    for (auto it = s.ToolBars.begin(); it != s.ToolBars.end();)
+        it = it->second.Window == window ? s.ToolBars.erase(it) : ++it;
+    for (auto it = s.StatusBars.begin(); it != s.StatusBars.end();)
+        it = it->second.Window == window ? s.StatusBars.erase(it) : ++it;
+    s.Windows.erase(window);
+    if (s.ActiveGadget >= 0 && !FindGadget(s.ActiveGadget))
+        s.ActiveGadget = -1;
+    if (s.ActiveWindow == window)
+        s.ActiveWindow = -1;
+    UiQueueDropWindow(window);
+}
+
+bool WindowExists(int window) { return FindWindow(window) != nullptr; }
+
+void HideWindow(int window, bool hide, bool activate) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    if (hide) {
+        w->Visible = false;
+        if (S().ActiveWindow == window) {
+            Post(WindowEventOf(EventKind::Deactivate, window));
+            S().ActiveWindow = -1;
+        }
+        return;
+    }
+    w->Visible = true;
+    if (activate)
+        SetActive(window);
+}
+
+bool IsWindowVisible(int window) {
+    Window* w = FindWindow(window);
+    return w && w->Visible;
+}
+
+void ResizeWindow(int window, int x, int y, int width, int height) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    int oldX = w->X, oldY = w->Y, oldW = w->Width, oldH = w->Height;
+    if (x != UiKeep)
+        w->X = x;
+    if (y != UiKeep)
+        w->Y = y;
+    if (width != UiKeep)
+        w->Width = std::max(0, width);
+    if (height != UiKeep)
+        w->Height = std::max(0, height);
+    ClampToLimits(*w);
+    if (w->X != oldX || w->Y != oldY)
+        Post(WindowEventOf(EventKind::Move, window));
+    if (w->Width != oldW || w->Height != oldH)
+        Post(WindowEventOf(EventKind::Size, window));
+}
+
+int WindowX(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->X : 0;
+}
+int WindowY(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->Y : 0;
+}
+int WindowWidth(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->Width : 0;
+}
+int WindowHeight(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->Height : 0;
+}
+int WindowOuterWidth(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->Width + 2 * FrameLeft : 0;
+}
+int WindowOuterHeight(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->Height + FrameTop + FrameLeft : 0;
+}
+
+void SetWindowTitle(int window, const Text& title) {
+    if (Window* w = FindWindow(window))
+        w->Title = title;
+}
+Text GetWindowTitle(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->Title : Text();
+}
+
+void ActivateWindow(int window) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    w->Visible = true;
+    if (w->State == WindowState::Minimized)
+        w->State = WindowState::Normal;
+    SetActive(window);
+}
+
+int GetActiveWindow() { return S().ActiveWindow; }
+
+void DisableWindow(int window, bool disable) {
+    if (Window* w = FindWindow(window))
+        w->Disabled = disable;
+}
+bool IsWindowDisabled(int window) {
+    Window* w = FindWindow(window);
+    return w && w->Disabled;
+}
+
+void SetWindowState(int window, WindowState state) {
+    Window* w = FindWindow(window);
+    if (!w || w->State == state)
+        return;
+    w->State = state;
+    Post(WindowEventOf(EventKind::Size, window));
+}
+WindowState GetWindowState(int window) {
+    Window* w = FindWindow(window);
+    return w ? w->State : WindowState::Normal;
+}
+
+void SetWindowStayOnTop(int window, bool onTop) {
+    if (Window* w = FindWindow(window))
+        w->OnTop = onTop;
+}
+bool GetWindowStayOnTop(int window) {
+    Window* w = FindWindow(window);
+    return w && w->OnTop;
+}
+
+void SetWindowSizeLimits(int window, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    auto limit = [](int v) { return v == UiKeep || v < 0 ? 0 : v; };
+    w->MinWidth = limit(minWidth);
+    w->MinHeight = limit(minHeight);
+    w->MaxWidth = limit(maxWidth);
+    w->MaxHeight = limit(maxHeight);
+    int oldW = w->Width, oldH = w->Height;
+    ClampToLimits(*w);
+    if (w->Width != oldW || w->Height != oldH)
+        Post(WindowEventOf(EventKind::Size, window));
+}
+
+void SetWindowColor(int window, int rgb) {
+    if (Window* w = FindWindow(window))
+        w->Color = rgb;
+}
+
+std::vector<UiRect> MonitorRects() { return S().Monitors; }
+int MouseScreenX() { return S().MouseX; }
+int MouseScreenY() { return S().MouseY; }
+bool IsLeftMouseButtonDown() { return S().LeftDown; }
+int DoubleClickTimeMs() { return 500; }
+
+// ---------------------------------------------------------------------------------------
+// Events and timers
+
+namespace {
+
+// Queues the ticks of every timer that is due; returns the time of the next tick (or -1).
+int64_t FireDueTimers(int64_t now) {
+    int64_t next = -1;
+    for (auto& [n, w] : S().Windows)
+        for (auto& [id, t] : w.Timers) {
+            if (now >= t.Due) {
+                WindowEvent e = WindowEventOf(EventKind::Timer, n);
+                e.Timer = id;
+                UiQueuePush(e);
+                t.Due = now + t.Ms;
+            }
+            if (next < 0 || t.Due < next)
+                next = t.Due;
+        }
+    return next;
+}
+
+} // namespace
+
+WindowEvent WaitWindowEvent(int timeoutMs) {
+    int64_t start = NowMs();
+    WindowEvent event;
+    HeadlessPaintEditors();
+    for (;;) {
+        int64_t now = NowMs();
+        FireDueTimers(now);
+        if (UiQueuePop(event))
+            break;
+        int64_t next = FireDueTimers(now);
+        if (timeoutMs == 0)
+            break;
+        // Nothing can arrive from outside a headless program but timer ticks: without
+        // timers a wait would never end, so it ends at once.
+        if (next < 0 && timeoutMs < 0)
+            break;
+        int64_t until = next;
+        if (timeoutMs > 0 && (until < 0 || start + timeoutMs < until))
+            until = start + timeoutMs;
+        if (until <= now) {
+            if (timeoutMs > 0 && now >= start + timeoutMs)
+                break;
+            continue;
+        }
+        SleepMs(until - now);
+        if (NowMs() == now)
+            break; // a stopped test clock: waiting would never end
+    }
+    UiSetCurrentEvent(event);
+    return event;
+}
+
+void PostEvent(const WindowEvent& event) { UiQueuePush(event); }
+
+void SimulateCloseRequest(int window) {
+    if (FindWindow(window))
+        Post(WindowEventOf(EventKind::Close, window));
+}
+
+void AddWindowTimer(int window, int timer, int ms) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    ms = std::max(1, ms);
+    w->Timers[timer] = Timer{ms, NowMs() + ms};
+}
+
+void RemoveWindowTimer(int window, int timer) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    w->Timers.erase(timer);
+    std::vector<WindowEvent> keep;
+    WindowEvent e;
+    while (UiQueuePop(e))
+        if (!(e.Kind == EventKind::Timer && e.Window == window && e.Timer == timer))
+            keep.push_back(e);
+    for (auto& k : keep)
+        UiQueuePush(k);
+}
+
+void EnableWindowDrop(int window, bool enable) {
+    if (Window* w = FindWindow(window))
+        w->Drop = enable;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keyboard shortcuts
+
+void AddKeyboardShortcut(int window, int key, int id) {
+    if (Window* w = FindWindow(window))
+        w->Shortcuts[key] = id;
+}
+
+void RemoveKeyboardShortcut(int window, int key) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    if (key == -1)
+        w->Shortcuts.clear();
+    else
+        w->Shortcuts.erase(key);
+}
+
+bool SimulateKeyPress(int window, int key) {
+    Window* w = FindWindow(window);
+    if (!w || w->Disabled)
+        return false;
+    auto it = w->Shortcuts.find(key);
+    if (it == w->Shortcuts.end())
+        return false;
+    WindowEvent e = WindowEventOf(EventKind::Menu, window);
+    e.MenuId = it->second;
+    Post(e);
+    return true;
+}
+
+int GetKeyboardShortcut(int window, int key) {
+    Window* w = FindWindow(window);
+    if (!w)
+        return -1;
+    auto it = w->Shortcuts.find(key);
+    return it == w->Shortcuts.end() ? -1 : it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus
+
+namespace {
+
+Menu* FindMenu(int menu) {
+    auto it = S().Menus.find(menu);
+    return it == S().Menus.end() ? nullptr : &it->second;
+}
+
+MenuNode* NodeAt(Menu& m, const std::vector<size_t>& path) {
+    MenuNode* node = &m.Root;
+    for (size_t i : path) {
+        if (i >= node->Children.size())
+            return nullptr;
+        node = &node->Children[i];
+    }
+    return node;
+}
+
+MenuNode* FindItem(MenuNode& node, int id) {
+    for (MenuNode& child : node.Children) {
+        if (!child.IsContainer && !child.Separator && child.Id == id)
+            return &child;
+        if (child.IsContainer)
+            if (MenuNode* found = FindItem(child, id))
+                return found;
+    }
+    return nullptr;
+}
+
+MenuNode* FindItem(int menu, int id) {
+    Menu* m = FindMenu(menu);
+    return m ? FindItem(m->Root, id) : nullptr;
+}
+
+void AddNode(int menu, MenuNode node) {
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return;
+    MenuNode* parent = NodeAt(*m, m->Current);
+    if (!parent)
+        return;
+    parent->Children.push_back(std::move(node));
+}
+
+void DumpNode(const MenuNode& node, int depth, Text& out) {
+    for (const MenuNode& child : node.Children) {
+        out += Text(size_t(depth) * 2, u' ');
+        if (child.Separator)
+            out += u"-";
+        else if (child.IsContainer)
+            out += child.Label;
+        else {
+            out += Utf8ToText(std::to_string(child.Id)) + u" " + child.Label;
+            if (child.Checked)
+                out += u" [x]";
+            if (child.Disabled)
+                out += u" [disabled]";
+        }
+        out += u"\n";
+        if (child.IsContainer)
+            DumpNode(child, depth + 1, out);
+    }
+}
+
+} // namespace
+
+bool CreateMenu(int menu, int window) {
+    Window* w = FindWindow(window);
+    if (!w || menu < 0)
+        return false;
+    if (w->MenuBar >= 0 && w->MenuBar != menu)
+        S().Menus.erase(w->MenuBar);
+    Menu m;
+    m.Window = window;
+    S().Menus[menu] = m;
+    w->MenuBar = menu;
+    return true;
+}
+
+bool CreatePopupMenu(int menu) {
+    if (menu < 0)
+        return false;
+    Menu m;
+    m.Popup = true;
+    S().Menus[menu] = m;
+    return true;
+}
+
+void FreeMenu(int menu) {
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return;
+    if (Window* w = FindWindow(m->Window))
+        if (w->MenuBar == menu)
+            w->MenuBar = -1;
+    S().Menus.erase(menu);
+}
+
+bool MenuExists(int menu) { return FindMenu(menu) != nullptr; }
+
+void MenuTitle(int menu, const Text& title) {
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return;
+    MenuNode node;
+    node.Label = title;
+    node.IsContainer = true;
+    m->Root.Children.push_back(node);
+    m->Current = {m->Root.Children.size() - 1};
+    m->OpenPath.clear();
+}
+
+void MenuItem(int menu, int id, const Text& text) {
+    MenuNode node;
+    node.Id = id;
+    node.Label = text;
+    AddNode(menu, node);
+}
+
+void MenuBar(int menu) {
+    MenuNode node;
+    node.Separator = true;
+    AddNode(menu, node);
+}
+
+void OpenSubMenu(int menu, const Text& text) {
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return;
+    MenuNode node;
+    node.Label = text;
+    node.IsContainer = true;
+    MenuNode* parent = NodeAt(*m, m->Current);
+    if (!parent)
+        return;
+    parent->Children.push_back(node);
+    m->OpenPath.push_back(m->Current);
+    m->Current.push_back(parent->Children.size() - 1);
+}
+
+void CloseSubMenu(int menu) {
+    Menu* m = FindMenu(menu);
+    if (!m || m->OpenPath.empty())
+        return;
+    m->Current = m->OpenPath.back();
+    m->OpenPath.pop_back();
+}
+
+void SetMenuItemState(int menu, int id, bool checked) {
+    if (MenuNode* n = FindItem(menu, id))
+        n->Checked = checked;
+}
+bool GetMenuItemState(int menu, int id) {
+    MenuNode* n = FindItem(menu, id);
+    return n && n->Checked;
+}
+void DisableMenuItem(int menu, int id, bool disable) {
+    if (MenuNode* n = FindItem(menu, id))
+        n->Disabled = disable;
+}
+bool IsMenuItemDisabled(int menu, int id) {
+    MenuNode* n = FindItem(menu, id);
+    return n && n->Disabled;
+}
+void SetMenuItemText(int menu, int id, const Text& text) {
+    if (MenuNode* n = FindItem(menu, id))
+        n->Label = text;
+}
+Text GetMenuItemText(int menu, int id) {
+    MenuNode* n = FindItem(menu, id);
+    return n ? n->Label : Text();
+}
+bool HasMenuItem(int menu, int id) { return FindItem(menu, id) != nullptr; }
+
+void DisplayPopupMenu(int menu, int window, int screenX, int screenY) {
+    Menu* m = FindMenu(menu);
+    if (!m || !FindWindow(window))
+        return;
+    S().LastPopupMenu = menu;
+    S().LastPopupWindow = window;
+}
+
+// ---------------------------------------------------------------------------------------
+// Toolbars and status bars
+
+namespace {
+
+ToolBar* FindToolBar(int toolbar) {
+    auto it = S().ToolBars.find(toolbar);
+    return it == S().ToolBars.end() ? nullptr : &it->second;
+}
+
+ToolButton* FindButton(int toolbar, int id) {
+    ToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return nullptr;
+    for (ToolButton& b : t->Buttons)
+        if (!b.Separator && b.Id == id)
+            return &b;
+    return nullptr;
+}
+
+StatusBar* FindStatusBar(int bar) {
+    auto it = S().StatusBars.find(bar);
+    return it == S().StatusBars.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+bool CreateToolBar(int toolbar, int window, int iconSize) {
+    if (!FindWindow(window) || toolbar < 0 || FindToolBar(toolbar))
+        return false;
+    ToolBar t;
+    t.Window = window;
+    t.IconSize = iconSize;
+    S().ToolBars[toolbar] = t;
+    return true;
+}
+
+void FreeToolBar(int toolbar) { S().ToolBars.erase(toolbar); }
+bool ToolBarExists(int toolbar) { return FindToolBar(toolbar) != nullptr; }
+
+void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int mode) {
+    ToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    ToolButton b;
+    b.Id = id;
+    b.Icon = icon;
+    b.Label = text;
+    b.Mode = mode;
+    t->Buttons.push_back(b);
+}
+
+void ToolBarSeparator(int toolbar) {
+    ToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    ToolButton b;
+    b.Separator = true;
+    t->Buttons.push_back(b);
+}
+
+void ToolBarToolTip(int toolbar, int id, const Text& tip) {
+    if (ToolButton* b = FindButton(toolbar, id))
+        b->Tip = tip;
+}
+Text GetToolBarToolTip(int toolbar, int id) {
+    ToolButton* b = FindButton(toolbar, id);
+    return b ? b->Tip : Text();
+}
+void SetToolBarButtonState(int toolbar, int id, bool pressed) {
+    if (ToolButton* b = FindButton(toolbar, id))
+        if (b->Mode == ToolBarToggle)
+            b->Pressed = pressed;
+}
+bool GetToolBarButtonState(int toolbar, int id) {
+    ToolButton* b = FindButton(toolbar, id);
+    return b && b->Pressed;
+}
+void DisableToolBarButton(int toolbar, int id, bool disable) {
+    if (ToolButton* b = FindButton(toolbar, id))
+        b->Disabled = disable;
+}
+bool IsToolBarButtonDisabled(int toolbar, int id) {
+    ToolButton* b = FindButton(toolbar, id);
+    return b && b->Disabled;
+}
+void SetToolBarButtonText(int toolbar, int id, const Text& text) {
+    if (ToolButton* b = FindButton(toolbar, id))
+        b->Label = text;
+}
+Text GetToolBarButtonText(int toolbar, int id) {
+    ToolButton* b = FindButton(toolbar, id);
+    return b ? b->Label : Text();
+}
+bool FixToolBarButtonWidth(int toolbar, int id, const Text& widestText) {
+    ToolButton* b = FindButton(toolbar, id);
+    if (!b)
+        return false;
+    b->FixedWidth = MeasureText(-1, widestText).Width + 8;
+    return true;
+}
+int ToolBarHeight(int toolbar) {
+    ToolBar* t = FindToolBar(toolbar);
+    return t ? t->IconSize + 26 : 0;
+}
+
+bool CreateStatusBar(int bar, int window) {
+    if (!FindWindow(window) || bar < 0 || FindStatusBar(bar))
+        return false;
+    StatusBar b;
+    b.Window = window;
+    S().StatusBars[bar] = b;
+    return true;
+}
+void FreeStatusBar(int bar) { S().StatusBars.erase(bar); }
+void AddStatusBarField(int bar, int width) {
+    StatusBar* b = FindStatusBar(bar);
+    if (!b)
+        return;
+    b->Widths.push_back(width);
+    b->Texts.emplace_back();
+}
+void StatusBarText(int bar, int field, const Text& text) {
+    StatusBar* b = FindStatusBar(bar);
+    if (b && field >= 0 && field < int(b->Texts.size()))
+        b->Texts[size_t(field)] = text;
+}
+Text GetStatusBarText(int bar, int field) {
+    StatusBar* b = FindStatusBar(bar);
+    if (b && field >= 0 && field < int(b->Texts.size()))
+        return b->Texts[size_t(field)];
+    return Text();
+}
+int StatusBarHeight(int bar) { return FindStatusBar(bar) ? 24 : 0; }
+
+// ---------------------------------------------------------------------------------------
+// Fonts: fixed metrics, so measurements are the same on every machine.
+
+int LoadFont(int font, const Text& name, int size, int style) {
+    if (font == UiAny)
+        font = FreeNumber(S().Fonts, 1000);
+    if (font < 0 || size < 1)
+        return -1;
+    S().Fonts[font] = FontRecord{name, size, style};
+    return font;
+}
+void FreeFont(int font) { S().Fonts.erase(font); }
+bool FontExists(int font) { return S().Fonts.count(font) != 0; }
+
+TextSize MeasureText(int font, const Text& text) {
+    int size = 9, style = 0;
+    auto it = S().Fonts.find(font);
+    if (it != S().Fonts.end()) {
+        size = it->second.Size;
+        style = it->second.Style;
+    }
+    // A cell is six tenths of the point size scaled to 96 dpi, bold one pixel wider.
+    int cell = (size * 8 + 5) / 10 + ((style & FontBold) ? 1 : 0);
+    int lineHeight = (size * 4 + 2) / 3 + 3;
+    int widest = 0, current = 0, lines = 1;
+    for (char16_t c : text) {
+        if (c == u'\n') {
+            ++lines;
+            current = 0;
+            continue;
+        }
+        current += cell;
+        widest = std::max(widest, current);
+    }
+    return TextSize{widest, lines * lineHeight};
+}
+
+// ---------------------------------------------------------------------------------------
+// Requesters: a queued answer, else cancelled; every call is logged.
+
+namespace {
+
+const char16_t* KindName(RequesterKind kind) {
+    switch (kind) {
+    case RequesterKind::OpenFile: return u"OpenFile";
+    case RequesterKind::SaveFile: return u"SaveFile";
+    case RequesterKind::Path: return u"Path";
+    case RequesterKind::Color: return u"Color";
+    case RequesterKind::Font: return u"Font";
+    case RequesterKind::Input: return u"Input";
+    case RequesterKind::MessageBox: return u"MessageBox";
+    }
+    return u"";
+}
+
+bool Answer(RequesterKind kind, const Text& title, RequesterAnswer& answer) {
+    bool have = UiTakeRequesterAnswer(kind, answer) && !answer.Cancel;
+    Text line = Text(KindName(kind)) + u": " + title;
+    line += have ? u" -> " + answer.Value : Text(u" -> cancelled");
+    LogRequester(line);
+    return have;
+}
+
+} // namespace
+
+Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
+                       int patternIndex) {
+    RequesterAnswer a;
+    return Answer(RequesterKind::OpenFile, title, a) ? a.Value : Text();
+}
+
+Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
+                       int patternIndex, int* chosenPattern) {
+    RequesterAnswer a;
+    a.Number = patternIndex;
+    if (!Answer(RequesterKind::SaveFile, title, a))
+        return Text();
+    if (chosenPattern)
+        *chosenPattern = a.Number;
+    return a.Value;
+}
+
+Text PathRequester(const Text& title, const Text& path) {
+    RequesterAnswer a;
+    return Answer(RequesterKind::Path, title, a) ? a.Value : Text();
+}
+
+int ColorRequester(int rgb) {
+    RequesterAnswer a;
+    return Answer(RequesterKind::Color, u"colour", a) ? (a.Number & 0xFFFFFF) : -1;
+}
+
+bool FontRequester(FontChoice& font) {
+    RequesterAnswer a;
+    if (!Answer(RequesterKind::Font, font.Name, a))
+        return false;
+    font.Name = a.Value;
+    font.Size = a.Number;
+    font.Style = a.Style & (FontBold | FontItalic);
+    return true;
+}
+
+bool InputRequester(const Text& title, const Text& message, Text& value) {
+    RequesterAnswer a;
+    if (!Answer(RequesterKind::Input, title, a))
+        return false;
+    value = a.Value;
+    return true;
+}
+
+int SystemMessageBox(const Text& title, const Text& text, int flags) {
+    RequesterAnswer a;
+    if (Answer(RequesterKind::MessageBox, title, a))
+        return a.Number;
+    switch (flags & 7) {
+    case 1: return 2;
+    case 3: return 2;
+    case 4: return 7;
+    default: return 1;
+    }
+}
+
+void SetClipboardText(const Text& text) { S().Clipboard = text; }
+Text GetClipboardText() { return S().Clipboard; }
+
+// ---------------------------------------------------------------------------------------
+// Test calls
+
+void HeadlessResetUi() {
+    std::vector<int> windows;
+    for (auto& [n, w] : S().Windows)
+        windows.push_back(n);
+    for (int w : windows)
+        CloseWindow(w);
+    State& s = S();
+    s = State();
+    FlushEvents();
+    RequesterAnswer a;
+    for (RequesterKind k : {RequesterKind::OpenFile, RequesterKind::SaveFile, RequesterKind::Path,
+                            RequesterKind::Color, RequesterKind::Font, RequesterKind::Input,
+                            RequesterKind::MessageBox})
+        while (UiTakeRequesterAnswer(k, a)) {
+        }
+    UiSetCurrentEvent(WindowEvent());
+}
+
+void HeadlessSetMouse(int screenX, int screenY, bool leftButtonDown) {
+    S().MouseX = screenX;
+    S().MouseY = screenY;
+    S().LeftDown = leftButtonDown;
+}
+void HeadlessSetMonitors(const std::vector<UiRect>& monitors) { S().Monitors = monitors; }
+void HeadlessSetMouseCapture(int gadget) { S().CaptureGadget = gadget; }
+int HeadlessLastPopupMenu() { return S().LastPopupMenu; }
+int HeadlessLastPopupWindow() { return S().LastPopupWindow; }
+const std::vector<Text>& HeadlessRequesterLog() { return S().RequesterLog; }
+
+Text HeadlessMenuDump(int menu) {
+    Text out;
+    if (Menu* m = FindMenu(menu))
+        DumpNode(m->Root, 0, out);
+    return out;
+}
+
+} // namespace tav
