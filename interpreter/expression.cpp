@@ -1,0 +1,577 @@
+#include "interpreter/expression.h"
+
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "interpreter/arrays.h"
+#include "interpreter/variables.h"
+#include "language/operands.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tav {
+
+NameMap<int> NameKindCache;
+
+int64_t NumberToInt64(double x) {
+    const double r = std::round(x);
+    // Outside the 64-bit range (and NaN) the conversion gives the one pattern a
+    // hardware conversion gives, rather than saturating.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return std::numeric_limits<int64_t>::min();
+    return RoundToInt64(x);
+}
+
+namespace {
+
+void EvaluateAnd(Value& v);
+void EvaluateNot(Value& v);
+void EvaluateComparison(Value& v);
+void EvaluateShift(Value& v);
+void EvaluateSum(Value& v);
+void EvaluateProduct(Value& v);
+void EvaluatePower(Value& v);
+void EvaluateUnary(Value& v);
+void EvaluatePrimary(Value& v);
+
+inline void SetIntegerResult(Value& v, int64_t n) { InitValue(v, double(n)); }
+
+void EvaluateAnd(Value& v) {
+    EvaluateNot(v);
+    while (!ErrorPending && MatchKeyword("AND")) {
+        Value right;
+        EvaluateNot(right);
+        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
+            return;
+        SetIntegerResult(v, NumberToInt64(v.number) & NumberToInt64(right.number));
+    }
+}
+
+void EvaluateNot(Value& v) {
+    if (MatchKeyword("NOT")) {
+        EvaluateNot(v);
+        if (ErrorPending || !ExpectNumber(v))
+            return;
+        InitValue(v, v.number == 0 ? 1 : 0);
+        return;
+    }
+    EvaluateComparison(v);
+}
+
+enum class Relation { Le, Ge, Ne, Lt, Gt, Eq };
+
+void EvaluateComparison(Value& v) {
+    EvaluateShift(v);
+    if (ErrorPending)
+        return;
+    char16_t c = PeekNextCode();
+    if (c != u'<' && c != u'>' && c != u'=')
+        return;
+    Relation op;
+    if (AcceptToken("<="))
+        op = Relation::Le;
+    else if (AcceptToken(">="))
+        op = Relation::Ge;
+    else if (AcceptToken("<>"))
+        op = Relation::Ne;
+    else {
+        ++ParsePosition;
+        op = c == u'<' ? Relation::Lt : c == u'>' ? Relation::Gt : Relation::Eq;
+    }
+    Value right;
+    EvaluateShift(right);
+    if (ErrorPending)
+        return;
+    if (v.type != right.type) {
+        RaiseError(u"Cannot compare a string with a number");
+        return;
+    }
+    bool holds;
+    if (v.type == ValueString) {
+        int cmp = CompareText(v.text, right.text);
+        switch (op) {
+        case Relation::Le: holds = cmp <= 0; break;
+        case Relation::Ge: holds = cmp >= 0; break;
+        case Relation::Ne: holds = cmp != 0; break;
+        case Relation::Lt: holds = cmp < 0; break;
+        case Relation::Gt: holds = cmp > 0; break;
+        default: holds = cmp == 0; break;
+        }
+    } else {
+        const double a = v.number, b = right.number;
+        switch (op) {
+        case Relation::Le: holds = a <= b; break;
+        case Relation::Ge: holds = a >= b; break;
+        case Relation::Ne: holds = a != b; break;
+        case Relation::Lt: holds = a < b; break;
+        case Relation::Gt: holds = a > b; break;
+        default: holds = a == b; break;
+        }
+    }
+    InitValue(v, holds ? 1 : 0);
+}
+
+void EvaluateShift(Value& v) {
+    EvaluateSum(v);
+    while (!ErrorPending) {
+        bool left;
+        if (AcceptToken("<<"))
+            left = true;
+        else if (AcceptToken(">>"))
+            left = false;
+        else
+            return;
+        Value right;
+        EvaluateSum(right);
+        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
+            return;
+        const int64_t count = NumberToInt64(right.number);
+        if (count < 0 || count > 63) {
+            RaiseError(u"Shift count must be 0 to 63");
+            return;
+        }
+        const uint64_t bits = uint64_t(NumberToInt64(v.number));
+        uint64_t result;
+        if (left) {
+            result = bits << count;
+        } else {
+            result = bits >> count;
+            if (count > 0 && (bits >> 63)) // copy the sign bit into the vacated bits
+                result |= ~(~uint64_t(0) >> count);
+        }
+        SetIntegerResult(v, int64_t(result));
+    }
+}
+
+void EvaluateSum(Value& v) {
+    EvaluateProduct(v);
+    while (!ErrorPending) {
+        char16_t c = PeekNextCode();
+        if (c != u'+' && c != u'-')
+            return;
+        ++ParsePosition;
+        Value right;
+        EvaluateProduct(right);
+        if (ErrorPending)
+            return;
+        if (c == u'+' && v.type == ValueString) {
+            if (!ExpectString(right))
+                return;
+            v.text += right.text;
+            continue;
+        }
+        if (!ExpectNumber(v) || !ExpectNumber(right))
+            return;
+        v.number = c == u'+' ? v.number + right.number : v.number - right.number;
+    }
+}
+
+void EvaluateProduct(Value& v) {
+    EvaluatePower(v);
+    while (!ErrorPending) {
+        char16_t c = PeekNextCode();
+        char16_t op;
+        if (c == u'*' || c == u'/' || c == u'\\') {
+            ++ParsePosition;
+            op = c;
+        } else if ((c == u'M' || c == u'm') && MatchKeyword("MOD")) {
+            op = u'M';
+        } else {
+            return;
+        }
+        Value right;
+        EvaluatePower(right);
+        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
+            return;
+        if (op == u'*') {
+            v.number *= right.number;
+        } else if (op == u'/') {
+            if (right.number == 0) {
+                RaiseError(u"Divide by zero");
+                return;
+            }
+            v.number /= right.number;
+        } else {
+            const int64_t a = NumberToInt64(v.number);
+            const int64_t b = NumberToInt64(right.number);
+            if (b == 0) {
+                RaiseError(u"Divide by zero");
+                return;
+            }
+            int64_t result;
+            if (b == -1) // the one division that overflows: give the wrapped result
+                result = op == u'\\' ? int64_t(0 - uint64_t(a)) : 0;
+            else
+                result = op == u'\\' ? a / b : a % b;
+            SetIntegerResult(v, result);
+        }
+    }
+}
+
+void EvaluatePower(Value& v) {
+    EvaluateUnary(v);
+    while (!ErrorPending && AcceptToken("^")) {
+        Value right;
+        EvaluateUnary(right);
+        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
+            return;
+        v.number = std::pow(v.number, right.number);
+    }
+}
+
+void EvaluateUnary(Value& v) {
+    char16_t c = PeekNextCode();
+    if (c == u'-' || c == u'+') {
+        ++ParsePosition;
+        EvaluateUnary(v);
+        if (ErrorPending || !ExpectNumber(v))
+            return;
+        if (c == u'-')
+            v.number = -v.number;
+        return;
+    }
+    EvaluatePrimary(v);
+}
+
+void ReadUndeclared(Value& v, std::u16string_view name) {
+    if (OptionExplicit) {
+        RaiseError(UpperText(name) + u" is not declared");
+        return;
+    }
+    if ((!name.empty() && name.back() == u'$') || OptionDefault == 2)
+        StringValue(v, u"");
+    else
+        InitValue(v, 0);
+}
+
+void EvaluatePrimary(Value& v) {
+    InitValue(v, 0);
+    char16_t c = PeekNextCode();
+    if (c == u'(') {
+        ++ParsePosition;
+        EvaluateExpression(v);
+        if (!ErrorPending && !AcceptToken(")"))
+            RaiseError(u"Expected )");
+        return;
+    }
+    if (c == u'"') {
+        ReadStringLiteral(v);
+        return;
+    }
+    if (IsDigitChar(c) || c == u'.') {
+        ReadDecimalLiteral(v);
+        return;
+    }
+    if (IsNameStartChar(c)) {
+        int64_t start = 0;
+        const int64_t n = ScanIdentifier(start);
+        const std::u16string_view name(StatementText.data() + (start - 1), size_t(n));
+        const uint64_t hash = NameHash(name);
+        const int* kind = NameKindCache.Find(name, hash);
+        if (kind && *kind == kNameIsVariable) {
+            if (PeekNextCode() == u'(') {
+                Variable* element = ParseArrayElement(UpperText(name));
+                if (element)
+                    VariableToValue(*element, v);
+                return;
+            }
+            if (Variable* var = FindVariable(name, hash))
+                VariableToValue(*var, v);
+            else
+                ReadUndeclared(v, name);
+            return;
+        }
+        // A user FUNCTION, or a name not met before: the operand parser decides.
+        ParsePosition = start;
+    }
+    EvalOperand(v);
+}
+
+} // namespace
+
+void ReadStringLiteral(Value& v) {
+    // The cursor is on the opening quote; there are no escapes.
+    const int64_t open = ParsePosition;
+    int64_t p = open + 1;
+    while (p <= StatementLength && StatementText[size_t(p - 1)] != u'"')
+        ++p;
+    if (p > StatementLength) {
+        RaiseError(u"Missing closing quote");
+        return;
+    }
+    StringValue(v, std::u16string_view(StatementText.data() + open, size_t(p - open - 1)));
+    ParsePosition = p + 1;
+}
+
+void ReadDecimalLiteral(Value& v) {
+    // The cursor is on a digit or a point: the longest run of digits and points, then
+    // an exponent when E is followed by a digit or by a sign and a digit.
+    const int64_t start = ParsePosition;
+    int64_t p = start;
+    bool simple = true; // digits only
+    while (p <= StatementLength) {
+        char16_t c = StatementText[size_t(p - 1)];
+        if (IsDigitChar(c))
+            ++p;
+        else if (c == u'.') {
+            simple = false;
+            ++p;
+        } else
+            break;
+    }
+    char16_t e = StatementCharAt(p);
+    if (e == u'E' || e == u'e') {
+        char16_t next = StatementCharAt(p + 1);
+        int64_t digitsAt = 0;
+        if (IsDigitChar(next))
+            digitsAt = p + 1;
+        else if ((next == u'+' || next == u'-') && IsDigitChar(StatementCharAt(p + 2)))
+            digitsAt = p + 2;
+        if (digitsAt) {
+            simple = false;
+            p = digitsAt;
+            while (IsDigitChar(StatementCharAt(p)))
+                ++p;
+        }
+    }
+    ParsePosition = p;
+    const int64_t len = p - start;
+    const char16_t* text = StatementText.data() + (start - 1);
+    if (simple && len <= 15) { // exact in a double, no conversion needed
+        int64_t n = 0;
+        for (int64_t i = 0; i < len; ++i)
+            n = n * 10 + (text[i] - u'0');
+        InitValue(v, double(n));
+        return;
+    }
+    char small[64];
+    std::string large;
+    char* chars = small;
+    if (len > int64_t(sizeof small)) {
+        large.resize(size_t(len));
+        chars = large.data();
+    }
+    for (int64_t i = 0; i < len; ++i)
+        chars[i] = char(text[i]);
+    double x = 0;
+    auto [end, ec] = std::from_chars(chars, chars + len, x, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large gives infinity, too small zero, as a decimal conversion does.
+        bool negativeExponent = false, leadingNonZero = false;
+        for (const char* q = chars; q < end; ++q) {
+            if (*q == 'e' || *q == 'E') {
+                negativeExponent = q + 1 < end && q[1] == '-';
+                break;
+            }
+            if (*q >= '1' && *q <= '9') {
+                leadingNonZero = true;
+                break;
+            }
+            if (*q == '.')
+                break;
+        }
+        const bool hasExponent = std::u16string_view(text, size_t(len)).find_first_of(u"eE") !=
+                                 std::u16string_view::npos;
+        x = (hasExponent ? !negativeExponent : leadingNonZero)
+                ? std::numeric_limits<double>::infinity()
+                : 0.0;
+    } else if (ec != std::errc()) {
+        x = 0; // a point alone
+    }
+    InitValue(v, x);
+}
+
+void EvaluateExpression(Value& v) {
+    EvaluateAnd(v);
+    while (!ErrorPending) {
+        bool isXor;
+        char16_t c = PeekNextCode();
+        if ((c == u'O' || c == u'o') && MatchKeyword("OR"))
+            isXor = false;
+        else if ((c == u'X' || c == u'x') && MatchKeyword("XOR"))
+            isXor = true;
+        else
+            return;
+        Value right;
+        EvaluateAnd(right);
+        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
+            return;
+        const int64_t a = NumberToInt64(v.number), b = NumberToInt64(right.number);
+        SetIntegerResult(v, isXor ? (a ^ b) : (a | b));
+    }
+}
+
+double EvaluateNumber() {
+    Value v;
+    EvaluateExpression(v);
+    if (ErrorPending)
+        return 0;
+    if (v.type != ValueNumber) {
+        RaiseError(u"Expected a number");
+        return 0;
+    }
+    return v.number;
+}
+
+Text EvaluateString() {
+    Value v;
+    EvaluateExpression(v);
+    if (ErrorPending)
+        return Text();
+    if (v.type != ValueString) {
+        RaiseError(u"Expected a string");
+        return Text();
+    }
+    return std::move(v.text);
+}
+
+int64_t EvaluateInteger() {
+    const double x = EvaluateNumber();
+    return ErrorPending ? 0 : NumberToInt64(x);
+}
+
+void EvaluateEvalFunction(Value& v) {
+    InitValue(v, 0);
+    if (!AcceptToken("(")) {
+        RaiseError(u"Expected (");
+        return;
+    }
+    Text text = EvaluateString();
+    if (ErrorPending)
+        return;
+    if (!AcceptToken(")")) {
+        RaiseError(u"Expected )");
+        return;
+    }
+    SavedParseState saved;
+    SaveParseState(saved);
+    SetStatementText(text);
+    EvaluateExpression(v);
+    if (!ErrorPending)
+        ExpectEndOfStatement();
+    if (ErrorPending)
+        ErrorMessage = u"EVAL(\"" + text + u"\"): " + ErrorMessage;
+    RestoreParseState(saved);
+}
+
+int64_t ParseArgumentList(std::vector<Value>& args, int byReference) {
+    // Arguments are evaluated by value: a by-reference argument needs the call
+    // machinery of user FUNCTIONs, which records the caller's variable itself.
+    (void)byReference;
+    if (AcceptToken(")"))
+        return 0;
+    int64_t count = 0;
+    for (;;) {
+        if (int64_t(args.size()) <= count)
+            args.resize(size_t(count + 1));
+        Value& arg = args[size_t(count)];
+        EvaluateExpression(arg);
+        arg.refName.clear();
+        arg.refScope = 0;
+        if (ErrorPending)
+            return count;
+        ++count;
+        if (AcceptToken(","))
+            continue;
+        if (!AcceptToken(")"))
+            RaiseError(u"Expected )");
+        return count;
+    }
+}
+
+int ParseOptionalInteger(int64_t& out) {
+    if (ErrorPending || AtEndOfStatement() || !AcceptToken(","))
+        return 0;
+    char16_t c = PeekNextCode();
+    if (c == u',' || c == 0)
+        return 0;
+    const double x = EvaluateNumber();
+    if (ErrorPending)
+        return 0;
+    out = RoundToInt64(x);
+    return 1;
+}
+
+Text ParseNameArgument() {
+    if (PeekNextCode() == u'"') {
+        Text s = EvaluateString();
+        return UpperText(TrimSpaces(s));
+    }
+    return ParseIdentifier();
+}
+
+Text ParseNameOrString() { return ParseNameArgument(); }
+
+Text ParseFileName() {
+    SkipBlanks();
+    const int64_t start = ParsePosition;
+    Text name = ParseIdentifier();
+    if (!name.empty()) {
+        char16_t c = PeekNextCode();
+        if ((c == u',' || c == u')') && !FindVariable(name))
+            return name;
+    }
+    ParsePosition = start;
+    Text s = EvaluateString();
+    return UpperText(TrimSpaces(s));
+}
+
+int IsStringArgument(std::u16string_view text) {
+    SetStatementText(text);
+    if (PeekNextCode() == u'"')
+        return 1;
+    Text name = ParseIdentifier();
+    if (!name.empty() && PeekNextCode() != u'(') {
+        Variable* var = FindVariable(name);
+        if (var && var->isString)
+            return 1;
+    }
+    int depth = 0;
+    bool inQuotes = false;
+    for (char16_t c : text) {
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && c == u',')
+            break;
+        else if (depth == 0 && c == u'$')
+            return 1;
+    }
+    return 0;
+}
+
+double EvaluateNumberText(std::u16string_view text) {
+    SetStatementText(text);
+    const double x = EvaluateNumber();
+    ExpectEndOfStatement();
+    return ErrorPending ? 0 : x;
+}
+
+void SkipExpressionList() {
+    for (;;) {
+        if (AtEndOfStatement())
+            return;
+        const int64_t start = ParsePosition;
+        Value v;
+        EvaluateExpression(v);
+        if (ErrorPending) {
+            ErrorPending = 0;
+            ErrorMessage.clear();
+            ParsePosition = start;
+            ParseIdentifier();
+            if (AcceptToken("("))
+                AcceptToken(")");
+        }
+        if (!AcceptToken(","))
+            return;
+    }
+}
+
+} // namespace tav

@@ -1,0 +1,52 @@
+// The expression evaluator: recursive descent over ten precedence levels, straight
+// from the statement text at the parse cursor, into a Value. Every number is a double;
+// the integer operators work on 64-bit integers made by rounding half away from zero.
+#pragma once
+#include "core/value.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tav {
+
+constexpr int kNameIsVariable = 1;
+constexpr int kNameIsFunction = 2;
+
+// Upper-case name -> kNameIsVariable or kNameIsFunction, filled by EvalOperand the first
+// time a name is resolved; emptied when blocks are linked and when the board changes.
+extern NameMap<int> NameKindCache;
+
+// The longest expression at the cursor; the cursor is left after it.
+void EvaluateExpression(Value& v);
+// A whole expression that must be a number (0 after an error).
+double EvaluateNumber();
+// A whole expression that must be a string ("" after an error).
+Text EvaluateString();
+// EvaluateNumber rounded half away from zero (see NumberToInt64).
+int64_t EvaluateInteger();
+// EVAL( text$ ), entered with the cursor after the word EVAL.
+void EvaluateEvalFunction(Value& v);
+
+// The integer operators' conversion: round half away from zero; a value outside the
+// signed 64-bit range (or NaN) becomes -9223372036854775808.
+int64_t NumberToInt64(double x);
+
+// Literal readers shared with the operand parser; the cursor is on the opening quote,
+// or on the first digit or point.
+void ReadStringLiteral(Value& v);
+void ReadDecimalLiteral(Value& v);
+
+// Entered just after "("; reads arguments up to ")" into args and gives their count.
+int64_t ParseArgumentList(std::vector<Value>& args, int byReference);
+
+// ---- Argument readers ----
+int ParseOptionalInteger(int64_t& out);
+Text ParseNameArgument();
+Text ParseNameOrString();
+Text ParseFileName();
+int IsStringArgument(std::u16string_view text);
+double EvaluateNumberText(std::u16string_view text);
+void SkipExpressionList();
+
+} // namespace tav

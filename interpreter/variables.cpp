@@ -1,0 +1,590 @@
+#include "interpreter/variables.h"
+
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "interpreter/arrays.h"
+#include "interpreter/expression.h"
+#include "language/number_format.h"
+#include "language/operands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace tav {
+
+Scope Scopes[kScopeLevels];
+int64_t CallDepth = 0;
+int64_t OptionDefault = 0;
+int64_t OptionExplicit = 0;
+int64_t OptionBase = 0;
+VariableMap StaticStore;
+
+namespace {
+
+Text IntegerText(int64_t n) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    (void)ec;
+    return Latin1ToText(std::string_view(buf, size_t(end - buf)));
+}
+
+bool EndsWith(std::u16string_view text, std::u16string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool StartsWith(std::u16string_view text, std::u16string_view head) {
+    return text.size() >= head.size() && text.substr(0, head.size()) == head;
+}
+
+double StoredNumber(const Variable& variable, double x) {
+    return variable.isInteger ? std::round(x) : x;
+}
+
+} // namespace
+
+// ---- Lookup ----
+
+Variable* FindVariable(std::u16string_view key, uint64_t hash) {
+    if (CallDepth > 0)
+        if (Variable* v = Scopes[CallDepth].variables.Find(key, hash))
+            return v;
+    return Scopes[0].variables.Find(key, hash);
+}
+
+Variable* FindVariable(std::u16string_view key) { return FindVariable(key, NameHash(key)); }
+
+int64_t FindVariableScope(std::u16string_view key) {
+    const uint64_t hash = NameHash(key);
+    if (CallDepth > 0 && Scopes[CallDepth].variables.Find(key, hash))
+        return CallDepth;
+    if (Scopes[0].variables.Find(key, hash))
+        return 0;
+    return -1;
+}
+
+Variable* FindVariableAt(int64_t level, std::u16string_view key) {
+    if (level < 0 || level >= kScopeLevels)
+        return nullptr;
+    return Scopes[level].variables.Find(key);
+}
+
+// ---- Types and declaration ----
+
+void TypeFromName(std::u16string_view name, bool& isString, bool& isInteger) {
+    const char16_t last = name.empty() ? u'\0' : name.back();
+    if (last == u'$') {
+        isString = true;
+        isInteger = false;
+    } else if (last == u'%') {
+        isString = false;
+        isInteger = true;
+    } else if (last == u'!') {
+        isString = false;
+        isInteger = false;
+    } else {
+        isString = OptionDefault == 2;
+        isInteger = OptionDefault == 1;
+    }
+}
+
+int ParseAsType(bool& isString, bool& isInteger) {
+    if (!MatchKeyword("AS"))
+        return 1;
+    if (MatchKeyword("INTEGER")) {
+        isString = false;
+        isInteger = true;
+    } else if (MatchKeyword("FLOAT")) {
+        isString = false;
+        isInteger = false;
+    } else if (MatchKeyword("STRING")) {
+        isString = true;
+        isInteger = false;
+    } else {
+        RaiseError(u"Expected INTEGER, FLOAT or STRING");
+        return 0;
+    }
+    return 1;
+}
+
+Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger) {
+    if (level < 0 || level >= kScopeLevels)
+        return nullptr;
+    VariableMap& map = Scopes[level].variables;
+    if (map.Find(key)) {
+        const Text upper = UpperText(key);
+        RaiseError(upper + u" is already declared");
+        return nullptr;
+    }
+    if (IsBuiltinFunctionName(key)) {
+        RaiseError(UpperText(StripIndexSuffix(key)) +
+                   u" is the name of a built-in function, so it can't be a variable: choose "
+                   u"another name");
+        return nullptr;
+    }
+    Variable& v = map.Insert(key);
+    v.isString = isString;
+    v.isInteger = isInteger;
+    return &v;
+}
+
+// ---- Reading and writing ----
+
+void AssignVariable(Variable& variable, const Value& value) {
+    if (variable.isConstant) {
+        RaiseError(u"Cannot change a constant");
+        return;
+    }
+    if (variable.isString) {
+        if (value.type != ValueString) {
+            RaiseError(u"Expected a string");
+            return;
+        }
+        variable.text.assign(value.text);
+        return;
+    }
+    if (value.type != ValueNumber) {
+        RaiseError(u"Expected a number");
+        return;
+    }
+    variable.number = StoredNumber(variable, value.number);
+}
+
+void AssignNumber(Variable& variable, double x) {
+    if (variable.isConstant) {
+        RaiseError(u"Cannot change a constant");
+        return;
+    }
+    if (variable.isString) {
+        RaiseError(u"Expected a string");
+        return;
+    }
+    variable.number = StoredNumber(variable, x);
+}
+
+void SetElementValue(int64_t level, std::u16string_view key, bool isString, bool isInteger,
+                     const Value& value) {
+    if (level < 0 || level >= kScopeLevels)
+        return;
+    bool inserted = false;
+    Variable& v = Scopes[level].variables.Insert(key, &inserted);
+    if (inserted) {
+        v.isString = isString;
+        v.isInteger = isInteger;
+    }
+    AssignVariable(v, value);
+}
+
+void GetElementValue(int64_t level, std::u16string_view key, int64_t type, Value& out) {
+    out.type = type;
+    out.refName.clear();
+    const Variable* v = FindVariableAt(level, key);
+    if (v) {
+        out.number = v->number;
+        out.text = v->text;
+    } else {
+        out.number = 0;
+        out.text.clear();
+    }
+}
+
+void SetGlobalNumber(std::u16string_view key, double x) {
+    if (key.empty())
+        return;
+    bool inserted = false;
+    Variable& v = Scopes[0].variables.Insert(key, &inserted);
+    if (inserted)
+        v.isInteger = key.back() == u'%';
+    if (!v.isString && !v.isConstant)
+        v.number = StoredNumber(v, x);
+}
+
+void CopyVariable(Variable& dst, const Variable& src) {
+    dst.isString = src.isString;
+    dst.isInteger = src.isInteger;
+    dst.isConstant = src.isConstant;
+    dst.number = src.number;
+    dst.text = src.text;
+    dst.ndims = src.ndims;
+    dst.ub1 = src.ub1;
+    dst.ub2 = src.ub2;
+}
+
+Variable* ParseVariableRef() {
+    int64_t start = 0;
+    const int64_t n = ScanIdentifier(start);
+    if (n == 0) {
+        RaiseError(u"Variable name expected");
+        return nullptr;
+    }
+    const std::u16string_view name(StatementText.data() + (start - 1), size_t(n));
+    if (PeekNextCode() == u'(')
+        return ParseArrayElement(UpperText(name));
+    const uint64_t hash = NameHash(name);
+    if (Variable* v = FindVariable(name, hash))
+        return v;
+    if (OptionExplicit) {
+        RaiseError(UpperText(name) + u" is not declared");
+        return nullptr;
+    }
+    bool isString = false, isInteger = false;
+    TypeFromName(name, isString, isInteger);
+    Variable& v = Scopes[0].variables.Insert(name, hash);
+    v.isString = isString;
+    v.isInteger = isInteger;
+    return &v;
+}
+
+Variable* ParseFloatVariable(std::u16string_view text) {
+    SetStatementText(text);
+    Variable* v = ParseVariableRef();
+    ExpectEndOfStatement();
+    if (ErrorPending)
+        return nullptr;
+    if (v->isString || v->isInteger) {
+        RaiseError(u"Invalid variable");
+        return nullptr;
+    }
+    return v;
+}
+
+// ---- DIM, LOCAL, CONST ----
+
+// DIM [INTEGER|FLOAT|STRING] name[(b1[, b2])] [AS type] [LENGTH n] [= value | = (list)], ...
+// LOCAL likewise; CONST name = value, ...
+void DeclareVariables(std::u16string_view text, int mode) {
+    SetStatementText(text);
+    const int64_t level = mode == 1 ? CallDepth : 0;
+    int forced = -1; // 0 FLOAT, 1 INTEGER, 2 STRING
+    if (mode != 2) {
+        if (MatchKeyword("INTEGER"))
+            forced = 1;
+        else if (MatchKeyword("FLOAT"))
+            forced = 0;
+        else if (MatchKeyword("STRING"))
+            forced = 2;
+    }
+    for (;;) {
+        const Text name = ParseIdentifier();
+        if (name.empty()) {
+            RaiseError(u"Variable name expected");
+            return;
+        }
+        bool isString = false, isInteger = false;
+        TypeFromName(name, isString, isInteger);
+        if (forced >= 0) {
+            isString = forced == 2;
+            isInteger = forced == 1;
+        }
+        int64_t ndims = 0, b1 = 0, b2 = 0;
+        if (AcceptToken("(")) {
+            ndims = 1;
+            b1 = RoundToInt64(EvaluateNumber());
+            if (ErrorPending)
+                return;
+            if (AcceptToken(",")) {
+                ndims = 2;
+                b2 = RoundToInt64(EvaluateNumber());
+                if (ErrorPending)
+                    return;
+            }
+            if (!AcceptToken(")")) {
+                RaiseError(u"Expected )");
+                return;
+            }
+        }
+        if (!ParseAsType(isString, isInteger))
+            return;
+        if (MatchKeyword("LENGTH")) {
+            EvaluateNumber(); // strings have no maximum length here
+            if (ErrorPending)
+                return;
+        }
+        Value initial;
+        bool hasInitial = false;
+        if (ndims == 0 && AcceptToken("=")) {
+            EvaluateExpression(initial);
+            if (ErrorPending)
+                return;
+            hasInitial = true;
+        }
+        if (mode == 2) {
+            if (ndims != 0 || !hasInitial) {
+                RaiseError(u"Expected CONST name = value");
+                return;
+            }
+            if (!IsTypeSuffixChar(name.back())) {
+                isString = initial.type == ValueString;
+                isInteger = false;
+            }
+        }
+        if (ndims == 0) {
+            Variable* v = DeclareVariable(level, name, isString, isInteger);
+            if (!v)
+                return;
+            if (hasInitial) {
+                AssignVariable(*v, initial);
+                if (ErrorPending)
+                    return;
+            }
+            if (mode == 2)
+                v->isConstant = true;
+        } else {
+            Variable* d = DeclareVariable(level, name + u"()", isString, isInteger);
+            if (!d)
+                return;
+            d->ndims = ndims;
+            d->ub1 = b1;
+            d->ub2 = ndims == 2 ? b2 : 0;
+            if (AcceptToken("=")) {
+                if (!AcceptToken("(")) {
+                    RaiseError(u"Expected ( before the list of values");
+                    return;
+                }
+                const int64_t total = ArrayElementCount(ndims, b1, d->ub2);
+                const Text countText = IntegerText(total);
+                int64_t k = 0;
+                for (;;) {
+                    if (k >= total) {
+                        RaiseError(u"Too many values for " + name + u"() (it has " + countText +
+                                   u" elements)");
+                        return;
+                    }
+                    Value item;
+                    EvaluateExpression(item);
+                    if (ErrorPending)
+                        return;
+                    SetElementValue(level, ArrayElementKey(name, ndims, b1, k), isString,
+                                    isInteger, item);
+                    if (ErrorPending)
+                        return;
+                    ++k;
+                    if (AcceptToken(","))
+                        continue;
+                    if (!AcceptToken(")")) {
+                        RaiseError(u"Expected )");
+                        return;
+                    }
+                    break;
+                }
+                if (k < total) {
+                    RaiseError(u"Not enough values for " + name + u"() (it has " + countText +
+                               u" elements)");
+                    return;
+                }
+            }
+        }
+        if (!AcceptToken(","))
+            break;
+    }
+    ExpectEndOfStatement();
+}
+
+// ---- STATIC ----
+
+// STATIC [type] name [...], ...: the first activation declares as LOCAL; later ones
+// restore the values the previous activation left in the store.
+void CmdStatic(std::u16string_view text) {
+    if (CallDepth == 0) {
+        RaiseError(u"STATIC can only be used inside a SUB or FUNCTION");
+        return;
+    }
+    Scope& scope = Scopes[CallDepth];
+    std::vector<Text> pieces;
+    SplitArguments(text, pieces);
+    std::vector<Text> names;
+    for (const Text& piece : pieces) {
+        SetStatementText(piece);
+        for (;;) {
+            Text word = ParseIdentifier();
+            if (word == u"INTEGER" || word == u"FLOAT" || word == u"STRING")
+                continue;
+            if (!word.empty()) {
+                scope.staticNames += u"|" + word + u"|";
+                names.push_back(std::move(word));
+            }
+            break;
+        }
+    }
+    const Text prefix = scope.routineName + u"|";
+    bool copied = false;
+    StaticStore.ForEach([&](const Text& key, const Variable& stored) {
+        if (!StartsWith(key, prefix))
+            return;
+        const std::u16string_view rest = std::u16string_view(key).substr(prefix.size());
+        const Text stripped = StripIndexSuffix(rest);
+        const Text base = BaseNameOf(rest);
+        for (const Text& name : names) {
+            if (stripped == name || base == name) {
+                CopyVariable(scope.variables.Insert(rest), stored);
+                copied = true;
+                break;
+            }
+        }
+    });
+    if (copied) {
+        ReleaseScopeCaches(CallDepth);
+        return;
+    }
+    DeclareVariables(text, 1);
+}
+
+void SaveStaticVariables(int64_t level) {
+    if (level <= 0 || level >= kScopeLevels)
+        return;
+    Scope& scope = Scopes[level];
+    if (scope.staticNames.empty())
+        return;
+    scope.variables.ForEach([&](const Text& key, const Variable& v) {
+        const Text stripped = u"|" + StripIndexSuffix(key) + u"|";
+        const Text base = u"|" + BaseNameOf(key) + u"|";
+        if (scope.staticNames.find(stripped) != Text::npos ||
+            scope.staticNames.find(base) != Text::npos)
+            CopyVariable(StaticStore.Insert(scope.routineName + u"|" + key), v);
+    });
+}
+
+// ---- By-reference arguments ----
+
+void CopyBackReferenceArguments(int64_t level) {
+    if (level <= 0 || level >= kScopeLevels)
+        return;
+    Scope& scope = Scopes[level];
+    std::u16string_view list = scope.refList;
+    while (!list.empty()) {
+        size_t end = list.find(u'\n');
+        std::u16string_view line = list.substr(0, end);
+        list = end == std::u16string_view::npos ? std::u16string_view() : list.substr(end + 1);
+        size_t tab1 = line.find(u'\t');
+        size_t tab2 = tab1 == std::u16string_view::npos ? tab1 : line.find(u'\t', tab1 + 1);
+        if (tab2 == std::u16string_view::npos)
+            continue;
+        const std::u16string_view localKey = line.substr(0, tab1);
+        const std::u16string_view levelText = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        const std::u16string_view callerKey = line.substr(tab2 + 1);
+        int64_t callerLevel = levelText.empty() ? -1 : 0;
+        for (char16_t c : levelText) {
+            if (!IsDigitChar(c) || callerLevel > kScopeLevels) {
+                callerLevel = -1;
+                break;
+            }
+            callerLevel = callerLevel * 10 + (c - u'0');
+        }
+        if (callerLevel < 0 || callerLevel >= level)
+            continue;
+        VariableMap& callerMap = Scopes[callerLevel].variables;
+        if (EndsWith(localKey, u"()")) {
+            const Text localBase = Text(localKey.substr(0, localKey.size() - 2)) + u"(";
+            std::u16string_view callerBase = callerKey;
+            if (EndsWith(callerBase, u"()"))
+                callerBase.remove_suffix(2);
+            scope.variables.ForEach([&](const Text& key, const Variable& element) {
+                if (!StartsWith(key, localBase) || key.size() == localBase.size() + 1)
+                    return; // not an element, or the descriptor itself
+                Text target(callerBase);
+                target += std::u16string_view(key).substr(localBase.size() - 1);
+                bool inserted = false;
+                Variable& dst = callerMap.Insert(target, &inserted);
+                if (inserted) {
+                    dst.isString = element.isString;
+                    dst.isInteger = element.isInteger;
+                }
+                dst.number = element.number;
+                dst.text = element.text;
+            });
+            continue;
+        }
+        Variable* local = scope.variables.Find(localKey);
+        Variable* caller = callerMap.Find(callerKey);
+        if (!local || !caller || caller->isConstant || local->isString != caller->isString)
+            continue;
+        caller->text = local->text;
+        caller->number = StoredNumber(*caller, local->number);
+    }
+}
+
+// ---- Listing ----
+
+Text FormatDeclarationLine(std::u16string_view key, const Variable& variable) {
+    Text line = variable.isConstant ? u"CONST " : u"";
+    const Text typeWord = variable.isString ? u"STRING" : variable.isInteger ? u"INTEGER" : u"FLOAT";
+    if (EndsWith(key, u"{}")) {
+        return u"STRUCT " + Text(key.substr(0, key.size() - 2)) + u" AS " + variable.text;
+    }
+    line += typeWord + u" ";
+    if (EndsWith(key, u"()")) {
+        line += key.substr(0, key.size() - 2);
+        line += u"(" + IntegerText(variable.ub1);
+        if (variable.ndims == 2)
+            line += u", " + IntegerText(variable.ub2);
+        return line + u")";
+    }
+    line += key;
+    if (variable.isString)
+        return line + u" = \"" + variable.text + u"\"";
+    return line + u" = " + FormatNumber(variable.number);
+}
+
+namespace {
+
+std::vector<Text> ListingLines(int64_t level) {
+    std::vector<Text> lines;
+    Scopes[level].variables.ForEach([&](const Text& key, const Variable& v) {
+        if (key.find(u'(') != Text::npos && !EndsWith(key, u"()"))
+            return; // array elements are not listed
+        lines.push_back(FormatDeclarationLine(key, v));
+    });
+    std::sort(lines.begin(), lines.end(),
+              [](const Text& a, const Text& b) { return CompareText(UpperText(a), UpperText(b)) < 0; });
+    return lines;
+}
+
+} // namespace
+
+Text VariablesListingText() {
+    Text text;
+    for (const Text& line : ListingLines(0))
+        text += line + u"\n";
+    if (CallDepth > 0) {
+        std::vector<Text> locals = ListingLines(CallDepth);
+        if (!locals.empty()) {
+            text += u"LOCAL in " + Scopes[CallDepth].routineName + u":\n";
+            for (const Text& line : locals)
+                text += line + u"\n";
+        }
+    }
+    if (text.empty())
+        text = u"No variables\n";
+    return text;
+}
+
+
+// ---- Resets ----
+
+void ClearScopeLevel(int64_t level) {
+    if (level < 0 || level >= kScopeLevels)
+        return;
+    Scopes[level].variables.Clear();
+    Scopes[level].staticNames.clear();
+    Scopes[level].refList.clear();
+    ReleaseScopeCaches(level);
+}
+
+void ResetVariables(bool keepGlobals) {
+    for (int64_t level = 1; level < kScopeLevels; ++level) {
+        ClearScopeLevel(level);
+        Scopes[level].kind = RoutineKindNone;
+        Scopes[level].routineName.clear();
+    }
+    if (!keepGlobals)
+        Scopes[0].variables.Clear();
+    ReleaseScopeCaches(0);
+    CallDepth = 0;
+    OptionDefault = 0;
+    OptionExplicit = 0;
+    OptionBase = 0;
+    StaticStore.Clear();
+}
+
+} // namespace tav

@@ -1,0 +1,74 @@
+// Variables and scopes: 65 levels of name-keyed maps (level 0 the globals, 1 to 64 the
+// open SUB, FUNCTION and interrupt activations), declaration (DIM, LOCAL, CONST,
+// STATIC), assignment and constants, the STATIC store, the copy-back of by-reference
+// arguments, and the variables listing.
+#pragma once
+#include "core/value.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tav {
+
+constexpr int kMaxCallDepth = 64;
+constexpr int kScopeLevels = kMaxCallDepth + 1;
+
+extern Scope Scopes[kScopeLevels];
+extern int64_t CallDepth; // level of the running routine, 0 when none
+
+// Settings decided by OPTION; all three return to 0 at the start of every run.
+extern int64_t OptionDefault;  // 0 FLOAT, 1 INTEGER, 2 STRING
+extern int64_t OptionExplicit; // 1 when every variable must be declared
+extern int64_t OptionBase;     // lowest index of every array dimension, 0 or 1
+
+// ROUTINE|KEY -> the STATIC variable kept between calls.
+extern VariableMap StaticStore;
+
+// ---- Lookup: the current level, then level 0, never the levels between ----
+int64_t FindVariableScope(std::u16string_view key);
+Variable* FindVariable(std::u16string_view key);
+// The same with the key's NameHash already computed (the evaluator's hot path).
+Variable* FindVariable(std::u16string_view key, uint64_t hash);
+Variable* FindVariableAt(int64_t level, std::u16string_view key);
+
+// ---- Types and declaration ----
+void TypeFromName(std::u16string_view name, bool& isString, bool& isInteger);
+// AS INTEGER / FLOAT / STRING when AS follows; 1 when fine (also without AS).
+int ParseAsType(bool& isString, bool& isInteger);
+// Adds key at level; a duplicate (unless prescanned) or a built-in function name
+// raises an error and gives nullptr.
+Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger);
+
+// ---- Reading and writing ----
+void AssignVariable(Variable& variable, const Value& value);
+void AssignNumber(Variable& variable, double x);
+void SetElementValue(int64_t level, std::u16string_view key, bool isString, bool isInteger,
+                     const Value& value);
+void GetElementValue(int64_t level, std::u16string_view key, int64_t type, Value& out);
+void SetGlobalNumber(std::u16string_view key, double x);
+void CopyVariable(Variable& dst, const Variable& src);
+// The variable named at the cursor, for statements that assign (created at level 0
+// when missing and OPTION EXPLICIT is off).
+Variable* ParseVariableRef();
+// A float variable named by text (a statement writing its result into it).
+Variable* ParseFloatVariable(std::u16string_view text);
+
+// ---- Statements ----
+// mode 0 DIM, 1 LOCAL, 2 CONST.
+void DeclareVariables(std::u16string_view text, int mode);
+void CmdStatic(std::u16string_view text);
+// The listing text of the variables (each line ends with LF).
+Text VariablesListingText();
+Text FormatDeclarationLine(std::u16string_view key, const Variable& variable);
+
+// ---- At a routine's return, in this order, before the level is emptied ----
+void CopyBackReferenceArguments(int64_t level);
+void SaveStaticVariables(int64_t level);
+
+// Empties every level (level 0 too unless keepGlobals), releases their element caches,
+// and sets CallDepth and the three options back to 0. StaticStore is emptied.
+void ResetVariables(bool keepGlobals);
+// Empties one level and releases its caches (a routine's entry and return).
+void ClearScopeLevel(int64_t level);
+
+} // namespace tav

@@ -1,0 +1,282 @@
+#include "language/number_format.h"
+
+#include "core/rounding.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace tav {
+
+namespace {
+
+Text Ascii(const char* begin, const char* end) {
+    return Latin1ToText(std::string_view(begin, size_t(end - begin)));
+}
+
+Text SpecialText(double x) {
+    if (std::isnan(x))
+        return u"NaN";
+    return x > 0 ? u"+Infinity" : u"-Infinity";
+}
+
+// Removes trailing zeros and then a trailing point from a text that holds a point.
+void TrimFraction(Text& t) {
+    if (t.find(u'.') == Text::npos)
+        return;
+    while (!t.empty() && t.back() == u'0')
+        t.pop_back();
+    if (!t.empty() && t.back() == u'.')
+        t.pop_back();
+}
+
+Text TwoDigitExponent(int64_t e) {
+    Text t = e >= 0 ? u"+" : u"-";
+    const int64_t magnitude = e < 0 ? -e : e;
+    if (magnitude < 10)
+        t += u'0';
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
+    return t + Ascii(buf, r.ptr);
+}
+
+// e = the largest whole number not above log10(a), 0 for a = 0.
+int64_t DecimalExponent(double a) {
+    if (a == 0 || !std::isfinite(a))
+        return 0;
+    return FloorToInt64(std::log10(a));
+}
+
+double ReadBack(const Text& t) {
+    const std::string s = TextToUtf8(t);
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+// Mantissa and exponent of a (a >= 0) such that fixed(mantissa, decimals) lies in
+// [1, 10); a = 0 gives 0 and 0.
+void SplitExponent(double a, int64_t decimals, double& mantissa, int64_t& e) {
+    if (a == 0) {
+        mantissa = 0;
+        e = 0;
+        return;
+    }
+    e = DecimalExponent(a);
+    mantissa = a / std::pow(10.0, double(e));
+    if (ReadBack(FixedText(mantissa, decimals)) >= 10) {
+        mantissa /= 10;
+        ++e;
+    } else if (mantissa < 1) {
+        mantissa *= 10;
+        --e;
+    }
+}
+
+} // namespace
+
+Text FormatNumber(double x) {
+    if (!std::isfinite(x))
+        return SpecialText(x);
+    if (std::floor(x) == x && std::fabs(x) < 1e15) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, RoundToInt64(x)); // -0 gives 0
+        return Ascii(buf, r.ptr);
+    }
+    char buf[400]; // 309 integer digits, the point, ten decimals
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 10);
+    Text t = Ascii(buf, r.ptr);
+    if (!t.empty() && t.back() == u'0')
+        TrimFraction(t);
+    return t;
+}
+
+Text NumberToText(double x) {
+    if (x >= 0)
+        return u" " + FormatNumber(x);
+    return FormatNumber(x);
+}
+
+Text FixedText(double x, int64_t decimals) {
+    if (!std::isfinite(x))
+        return SpecialText(x);
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 512)
+        decimals = 512;
+    std::string buf(size_t(330 + decimals), '\0');
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed,
+                           int(decimals));
+    Text t = Ascii(buf.data(), r.ptr);
+    if (!t.empty() && t[0] == u'-' && t.find_first_not_of(u"-0.") == Text::npos)
+        t.erase(0, 1); // "-0" shown as "0"
+    return t;
+}
+
+Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u16string_view pad) {
+    const char16_t padChar = pad.empty() ? u' ' : pad[0];
+    const Text sign = x < 0 ? u"-" : m < 0 ? u"+" : u"";
+    const int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
+    const double a = std::fabs(x);
+    Text body;
+    if (!decimalsGiven) {
+        body = FormatNumber(a);
+    } else if (n >= 0) {
+        body = FixedText(a, n);
+    } else {
+        const int64_t d = n < -512 ? 512 : -n;
+        double mantissa = 0;
+        int64_t e = 0;
+        SplitExponent(a, d, mantissa, e);
+        body = FixedText(mantissa, d) + u"e" + TwoDigitExponent(e);
+    }
+    size_t intEnd = body.find(u'.');
+    if (intEnd == Text::npos)
+        intEnd = body.find(u'e');
+    const int64_t intLength = int64_t(sign.size() + (intEnd == Text::npos ? body.size() : intEnd));
+    const int64_t fill = width > intLength ? width - intLength : 0;
+    if (padChar == u' ')
+        return Text(size_t(fill), u' ') + sign + body;
+    return sign + Text(size_t(fill), padChar) + body;
+}
+
+Text FormatWithPattern(double x, std::u16string_view pattern) {
+    auto unescape = [](std::u16string_view s) {
+        Text t;
+        for (size_t i = 0; i < s.size(); ++i) {
+            t += s[i];
+            if (s[i] == u'%' && i + 1 < s.size() && s[i + 1] == u'%')
+                ++i;
+        }
+        return t;
+    };
+    size_t at = 0;
+    for (;;) {
+        at = pattern.find(u'%', at);
+        if (at == std::u16string_view::npos)
+            return unescape(pattern);
+        if (at + 1 < pattern.size() && pattern[at + 1] == u'%') {
+            at += 2;
+            continue;
+        }
+        break;
+    }
+    const Text prefix = unescape(pattern.substr(0, at));
+    size_t p = at + 1;
+    Text flags;
+    while (p < pattern.size() && std::u16string_view(u"-+ 0#").find(pattern[p]) != std::u16string_view::npos)
+        flags += pattern[p++];
+    int64_t width = 0;
+    while (p < pattern.size() && pattern[p] >= u'0' && pattern[p] <= u'9') {
+        if (width < 100000)
+            width = width * 10 + (pattern[p] - u'0');
+        ++p;
+    }
+    int64_t precision = -1;
+    if (p < pattern.size() && pattern[p] == u'.') {
+        ++p;
+        precision = 0;
+        while (p < pattern.size() && pattern[p] >= u'0' && pattern[p] <= u'9') {
+            if (precision < 100000)
+                precision = precision * 10 + (pattern[p] - u'0');
+            ++p;
+        }
+    }
+    if (precision > 512)
+        precision = 512;
+    const char16_t conv = p < pattern.size() ? pattern[p++] : u'\0';
+    const Text suffix = unescape(pattern.substr(p));
+    auto hasFlag = [&](char16_t f) { return flags.find(f) != Text::npos; };
+
+    const double a = std::fabs(x);
+    Text sign = x < 0 ? u"-" : hasFlag(u'+') ? u"+" : hasFlag(u' ') ? u" " : u"";
+    Text body;
+    if (conv == u'f' || conv == u'F') {
+        body = FixedText(a, precision < 0 ? 6 : precision);
+    } else if (conv == u'e' || conv == u'E') {
+        const int64_t d = precision < 0 ? 6 : precision;
+        double mantissa = 0;
+        int64_t e = 0;
+        SplitExponent(a, d, mantissa, e);
+        body = FixedText(mantissa, d) + Text(1, conv) + TwoDigitExponent(e);
+    } else if (conv == u'd' || conv == u'i') {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, RoundToInt64(a));
+        body = Ascii(buf, r.ptr);
+    } else if (conv == u'x' || conv == u'X') {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, uint64_t(RoundToInt64(x)), 16);
+        body = Ascii(buf, r.ptr);
+        if (conv == u'X')
+            body = UpperText(body);
+        sign.clear();
+    } else {
+        int64_t prec = precision < 0 ? 6 : precision == 0 ? 1 : precision;
+        const int64_t e0 = DecimalExponent(a);
+        if (a != 0 && (e0 < -4 || e0 >= prec)) {
+            double mantissa = 0;
+            int64_t e = 0;
+            SplitExponent(a, prec - 1, mantissa, e);
+            Text m = FixedText(mantissa, prec - 1);
+            if (!hasFlag(u'#'))
+                TrimFraction(m);
+            body = m + (conv == u'G' ? u"E" : u"e") + TwoDigitExponent(e);
+        } else {
+            body = FixedText(a, a == 0 ? prec - 1 : prec - 1 - e0);
+            if (!hasFlag(u'#'))
+                TrimFraction(body);
+        }
+    }
+    Text field = sign + body;
+    if (int64_t(field.size()) < width) {
+        const size_t fill = size_t(width - int64_t(field.size()));
+        if (hasFlag(u'-'))
+            field += Text(fill, u' ');
+        else if (hasFlag(u'0'))
+            field = sign + Text(fill, u'0') + body;
+        else
+            field = Text(fill, u' ') + field;
+    }
+    return prefix + field + suffix;
+}
+
+Text IntegerToBase(int64_t n, int64_t base, int64_t width) {
+    static const char16_t digits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (base < 2 || base > 36)
+        base = 10;
+    Text t;
+    auto digitsOf = [&](uint64_t u) {
+        Text d;
+        do {
+            d.insert(d.begin(), digits[u % uint64_t(base)]);
+            u /= uint64_t(base);
+        } while (u);
+        return d;
+    };
+    if (n == 0)
+        t = u"0";
+    else if (n > 0)
+        t = digitsOf(uint64_t(n));
+    else if (base == 16 || base == 2 || base == 8)
+        t = digitsOf(uint64_t(n)); // the two's complement pattern
+    else
+        t = u"-" + digitsOf(0 - uint64_t(n)); // also right for the most negative value
+    if (width > int64_t(t.size()) && width < 100000)
+        t.insert(0, size_t(width) - t.size(), u'0');
+    return t;
+}
+
+Text TextToHexCodes(std::u16string_view text) {
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    Text t;
+    t.reserve(text.size() * 4);
+    for (char16_t c : text) {
+        t += digits[(c >> 12) & 15];
+        t += digits[(c >> 8) & 15];
+        t += digits[(c >> 4) & 15];
+        t += digits[c & 15];
+    }
+    return t;
+}
+
+} // namespace tav

@@ -1,0 +1,30 @@
+// The text forms of numbers: the plain form used everywhere, PRINT's form with its
+// leading blank, STR$ fields, FORMAT$ patterns, other bases, and the hexadecimal codes
+// of saved-variable lines. Locale-independent: digits and the point never depend on
+// the PC's settings.
+#pragma once
+#include "core/text.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tav {
+
+// A whole number below 1E15 in magnitude as an integer; anything else with ten
+// decimals, trailing zeros and then a trailing point removed. "+Infinity",
+// "-Infinity", "NaN".
+Text FormatNumber(double x);
+// FormatNumber with a blank in front of a number that is not negative (PRINT).
+Text NumberToText(double x);
+// The %.<decimals>f form of x (exactly rounded; "-0" shown as "0"); decimals 0 to 512.
+Text FixedText(double x, int64_t decimals);
+// STR$(x, m [, n [, pad$]]).
+Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u16string_view pad);
+// FORMAT$(x [, pattern$]).
+Text FormatWithPattern(double x, std::u16string_view pattern);
+// BASE$ and OCT$: n in base 2 to 36, zero-padded on the left to width characters.
+Text IntegerToBase(int64_t n, int64_t base, int64_t width);
+// Each character's code as four upper-case hexadecimal digits.
+Text TextToHexCodes(std::u16string_view text);
+
+} // namespace tav

@@ -1,0 +1,283 @@
+#include "language/operands.h"
+
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "interpreter/arrays.h"
+#include "interpreter/expression.h"
+#include "interpreter/variables.h"
+
+#include <string>
+
+namespace tav {
+
+NameMap<int> BuiltinArityCache;
+
+namespace {
+
+Text JoinTable(bool withArity) {
+    Text t = u"|";
+    for (const BuiltinFunction& f : kBuiltinFunctions) {
+        if (withArity && f.minArgs < 0)
+            continue;
+        t += f.name;
+        if (withArity) {
+            t += u"=" + Utf8ToText(std::to_string(f.minArgs)) + u"," +
+                 Utf8ToText(std::to_string(f.maxArgs));
+        }
+        t += u"|";
+    }
+    return t;
+}
+
+const NameMap<int>& BuiltinIndex() {
+    static const NameMap<int> index = [] {
+        NameMap<int> map;
+        for (int i = 0; i < kBuiltinFunctionCount; ++i)
+            map.Insert(kBuiltinFunctions[i].name) = i;
+        return map;
+    }();
+    return index;
+}
+
+// Built-in functions whose handlers this build does not have yet say so plainly.
+void FunctionNotSimulated(std::u16string_view name) {
+    RaiseError(u"That " + Text(name) + u" function is not simulated yet");
+}
+
+// Calling a user FUNCTION needs the SUB and FUNCTION call machinery.
+void UserFunctionNotSimulated(std::u16string_view name) {
+    RaiseError(u"Calling the FUNCTION " + Text(name) + u" is not simulated yet");
+}
+
+bool IsUserFunctionName(const Text&) { return false; }
+
+void SyntaxErrorFromCursor() {
+    Text message = u"Syntax error near '";
+    message.append(StatementText, size_t(ParsePosition - 1));
+    message += u"'";
+    RaiseError(message);
+}
+
+// &H, &B and &O literals: the digits wrap into a signed 64-bit integer.
+void ReadBasedLiteral(Value& result) {
+    const char16_t letter = UpperAscii(StatementCharAt(ParsePosition + 1));
+    unsigned base = letter == u'H' ? 16 : letter == u'B' ? 2 : letter == u'O' ? 8 : 0;
+    if (!base) {
+        SyntaxErrorFromCursor();
+        return;
+    }
+    ParsePosition += 2;
+    uint64_t n = 0;
+    for (;;) {
+        char16_t c = UpperAscii(CurrentChar());
+        unsigned digit;
+        if (c >= u'0' && c <= u'9')
+            digit = unsigned(c - u'0');
+        else if (c >= u'A' && c <= u'F')
+            digit = unsigned(c - u'A' + 10);
+        else
+            break;
+        if (digit >= base)
+            break;
+        n = n * base + digit;
+        ++ParsePosition;
+    }
+    InitValue(result, double(int64_t(n)));
+}
+
+// After a built-in name: an optional bracketed argument list, read by value.
+int64_t ReadOptionalArguments(std::vector<Value>& args) {
+    if (!AcceptToken("("))
+        return 0;
+    return ParseArgumentList(args, 0);
+}
+
+void ReadPin(Value& result) {
+    if (!AcceptToken("(")) {
+        RaiseError(u"Expected (");
+        return;
+    }
+    if (MatchKeyword("BOOTSEL")) {
+        if (!AcceptToken(")"))
+            RaiseError(u"Expected )");
+        return; // the BOOTSEL button reads as not pressed
+    }
+    // PIN(TEMP) and the GPIO pins are read from the simulated board.
+    FunctionNotSimulated(u"PIN");
+}
+
+void ReadDateFunction(const Text& name, Value& result) {
+    if (!AcceptToken("(")) {
+        RaiseError(u"Expected (");
+        return;
+    }
+    if (MatchKeyword("NOW")) {
+        if (!AcceptToken(")"))
+            RaiseError(u"Expected )");
+        if (!ErrorPending)
+            FunctionNotSimulated(name);
+        return;
+    }
+    std::vector<Value> args;
+    const int64_t count = ParseArgumentList(args, 0);
+    if (ErrorPending)
+        return;
+    if (count == 0) {
+        RaiseError(name + u" needs a value or NOW");
+        return;
+    }
+    FunctionNotSimulated(name);
+}
+
+void ReadVariableOperand(const Text& name, Value& result) {
+    const bool isMm = name.size() > 3 && name.compare(0, 3, u"MM.") == 0;
+    if (!isMm)
+        NameKindCache.Insert(name) = kNameIsVariable;
+    if (PeekNextCode() == u'(') {
+        if (Variable* element = ParseArrayElement(name))
+            VariableToValue(*element, result);
+        return;
+    }
+    if (Variable* var = FindVariable(name)) {
+        VariableToValue(*var, result);
+        return;
+    }
+    if (OptionExplicit)
+        RaiseError(name + u" is not declared");
+    else if (name.back() == u'$' || OptionDefault == 2)
+        StringValue(result, u"");
+}
+
+void ReadNamedOperand(Value& result) {
+    const Text name = ParseIdentifier();
+    if (name == u"PIN") {
+        ReadPin(result);
+        return;
+    }
+    if (name == u"MM.ERRNO") {
+        InitValue(result, double(MmErrNo));
+        return;
+    }
+    if (name == u"MM.ERRMSG$") {
+        StringValue(result, MmErrMsg);
+        return;
+    }
+    const BuiltinFunction* builtin = FindBuiltinFunction(name);
+    if (builtin) {
+        switch (builtin->id) {
+        case BuiltinId::Eval:
+            EvaluateEvalFunction(result);
+            return;
+        case BuiltinId::Call:
+            FuncCall(result);
+            return;
+        case BuiltinId::Datetime:
+        case BuiltinId::Epoch:
+        case BuiltinId::Day:
+            ReadDateFunction(name, result);
+            return;
+        default:
+            break;
+        }
+        std::vector<Value> args;
+        ReadOptionalArguments(args);
+        if (!ErrorPending)
+            FunctionNotSimulated(name);
+        return;
+    }
+    if (IsUserFunctionName(name)) {
+        NameKindCache.Insert(name) = kNameIsFunction;
+        std::vector<Value> args;
+        ReadOptionalArguments(args);
+        if (!ErrorPending)
+            UserFunctionNotSimulated(name);
+        return;
+    }
+    ReadVariableOperand(name, result);
+}
+
+} // namespace
+
+const Text& BuiltinFunctionNames() {
+    static const Text names = JoinTable(false);
+    return names;
+}
+
+const Text& BuiltinArityTable() {
+    static const Text table = JoinTable(true);
+    return table;
+}
+
+const BuiltinFunction* FindBuiltinFunction(std::u16string_view name) {
+    const int* i = BuiltinIndex().Find(name);
+    return i ? &kBuiltinFunctions[*i] : nullptr;
+}
+
+int IsBuiltinFunctionName(std::u16string_view text) {
+    std::u16string_view name = text.substr(0, text.find(u'('));
+    if (name.empty())
+        return 0;
+    if (const int* cached = BuiltinArityCache.Find(name))
+        return *cached == 2 ? 1 : 0;
+    const BuiltinFunction* f = FindBuiltinFunction(name);
+    const int answer = (f && f->minArgs > 0) ? 1 : 0;
+    BuiltinArityCache.Insert(name) = answer + 1;
+    return answer;
+}
+
+void EvalOperand(Value& result) {
+    InitValue(result, 0);
+    if (ErrorPending)
+        return;
+    SkipBlanks();
+    if (ParsePosition > StatementLength) {
+        RaiseError(u"Expression expected");
+        return;
+    }
+    const char16_t c = CurrentChar();
+    if (c == u'(') {
+        ++ParsePosition;
+        EvaluateExpression(result);
+        if (!ErrorPending && !AcceptToken(")"))
+            RaiseError(u"Expected )");
+    } else if (c == u'"') {
+        ReadStringLiteral(result);
+    } else if (c == u'&') {
+        ReadBasedLiteral(result);
+    } else if (IsDigitChar(c) || c == u'.') {
+        ReadDecimalLiteral(result);
+    } else if (IsNameStartChar(c)) {
+        ReadNamedOperand(result);
+    } else {
+        SyntaxErrorFromCursor();
+    }
+}
+
+void FuncCall(Value& result) {
+    InitValue(result, 0);
+    if (!AcceptToken("(")) {
+        RaiseError(u"Expected (");
+        return;
+    }
+    const Text name = UpperText(TrimSpaces(EvaluateString()));
+    if (ErrorPending)
+        return;
+    std::vector<Value> args;
+    while (AcceptToken(",")) {
+        args.emplace_back();
+        EvaluateExpression(args.back());
+        args.back().refName.clear();
+        if (ErrorPending)
+            return;
+    }
+    if (!AcceptToken(")")) {
+        RaiseError(u"Expected )");
+        return;
+    }
+    if (IsUserFunctionName(name))
+        UserFunctionNotSimulated(name);
+    else
+        RaiseError(u"CALL( ): there is no FUNCTION " + name);
+}
+
+} // namespace tav

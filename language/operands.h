@@ -1,0 +1,51 @@
+// The operand parser behind the evaluator's primary level, and the table of built-in
+// functions it dispatches.
+#pragma once
+#include "core/value.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tav {
+
+enum class BuiltinId : int {
+#define BUILTIN(id, name, min, max) id,
+#include "language/builtin_functions.def"
+#undef BUILTIN
+    Count
+};
+
+struct BuiltinFunction {
+    BuiltinId id;
+    const char16_t* name; // upper case with its suffix
+    int minArgs;          // -1: no arity entry (takes no bracketed arguments)
+    int maxArgs;          // 99 = any number
+};
+
+inline constexpr BuiltinFunction kBuiltinFunctions[] = {
+#define BUILTIN(id, name, min, max) {BuiltinId::id, u"" name, min, max},
+#include "language/builtin_functions.def"
+#undef BUILTIN
+};
+inline constexpr int kBuiltinFunctionCount = int(sizeof kBuiltinFunctions / sizeof kBuiltinFunctions[0]);
+
+// The table as texts: "|TILEMAP|DEVICE|...|" and "|TILEMAP=1,99|DEVICE=1,2|...|".
+const Text& BuiltinFunctionNames();
+const Text& BuiltinArityTable();
+
+// The entry of an upper- or mixed-case name, nullptr when it is no built-in function.
+const BuiltinFunction* FindBuiltinFunction(std::u16string_view name);
+// 1 when text (a name, possibly followed by "(" and more) is a built-in function that
+// needs at least one argument; cached per name in BuiltinArityCache.
+int IsBuiltinFunctionName(std::u16string_view text);
+extern NameMap<int> BuiltinArityCache; // name -> 1 (no) or 2 (yes)
+
+// Parses one operand at the cursor into result (the number 0 first) and leaves the
+// cursor after it; failures only through RaiseError.
+void EvalOperand(Value& result);
+
+// CALL( name$ [, argument ...] ).
+void FuncCall(Value& result);
+
+} // namespace tav
