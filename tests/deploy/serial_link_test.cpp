@@ -83,3 +83,19 @@ TEST_F(DeployFixture, BreakInSendsTwoCtrlCAndFindsThePrompt) {
     EXPECT_TRUE(LogHas("TX: <03>"));
     EXPECT_TRUE(LogHas("TX: <CR>"));
 }
+
+TEST(SerialLinkText, DeployLogIsSavedInTheSettingsFolder) {
+    std::string folder = ::testing::TempDir() + "tav-deploy-log";
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    BeginDeploySession(NowMs());
+    DeployLogLine("hello");
+    SaveDeployLog();
+    FILE *f = fopen((folder + "/Tavrino/deploy_log.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[64] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    std::string got(buf, n);
+    EXPECT_EQ(got.substr(0, 4), "[   ");
+    EXPECT_EQ(got.substr(9), "] hello\r\n");
+}
