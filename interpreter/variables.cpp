@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
+#include "interpreter/program_table.h"
 #include "language/number_format.h"
 #include "language/operands.h"
 
@@ -112,8 +113,20 @@ Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString,
     if (level < 0 || level >= kScopeLevels)
         return nullptr;
     VariableMap& map = Scopes[level].variables;
-    if (map.Find(key)) {
+    if (Variable* existing = map.Find(key)) {
         const Text upper = UpperText(key);
+        auto prescanned = PrescannedGlobals.find(upper);
+        if (level == 0 && prescanned != PrescannedGlobals.end()) {
+            // Declared once already by the prescan before the run: reset, once.
+            PrescannedGlobals.erase(prescanned);
+            existing->isString = isString;
+            existing->isInteger = isInteger;
+            existing->isConstant = false;
+            existing->number = 0;
+            existing->text.clear();
+            existing->ndims = 0;
+            return existing;
+        }
         RaiseError(upper + u" is already declared");
         return nullptr;
     }

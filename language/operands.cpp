@@ -3,6 +3,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "interpreter/arrays.h"
+#include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 
@@ -48,8 +49,6 @@ void FunctionNotSimulated(std::u16string_view name) {
 void UserFunctionNotSimulated(std::u16string_view name) {
     RaiseError(u"Calling the FUNCTION " + Text(name) + u" is not simulated yet");
 }
-
-bool IsUserFunctionName(const Text&) { return false; }
 
 void SyntaxErrorFromCursor() {
     Text message = u"Syntax error near '";
@@ -185,7 +184,7 @@ void ReadNamedOperand(Value& result) {
             FunctionNotSimulated(name);
         return;
     }
-    if (IsUserFunctionName(name)) {
+    if (FunctionNames.Find(name)) {
         NameKindCache.Insert(name) = kNameIsFunction;
         std::vector<Value> args;
         ReadOptionalArguments(args);
@@ -274,7 +273,7 @@ void FuncCall(Value& result) {
         RaiseError(u"Expected )");
         return;
     }
-    if (IsUserFunctionName(name))
+    if (FunctionNames.Find(name))
         UserFunctionNotSimulated(name);
     else
         RaiseError(u"CALL( ): there is no FUNCTION " + name);

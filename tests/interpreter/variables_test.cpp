@@ -1,6 +1,7 @@
 #include "core/parse_state.h"
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
+#include "interpreter/program_table.h"
 #include "interpreter/variables.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,14 @@ TEST_F(VariablesTest, DeclarationRules) {
     InitValue(two, 2);
     AssignVariable(*FindVariable(u"PI2"), two);
     EXPECT_EQ(ErrorMessage, Text(u"Cannot change a constant"));
+}
+
+TEST_F(VariablesTest, PrescannedGlobalMayBeDeclaredOnceMore) {
+    EXPECT_EQ(Declare(u"P = 5"), "");
+    PrescannedGlobals.insert(u"P");
+    EXPECT_EQ(Declare(u"P AS STRING"), "");
+    EXPECT_TRUE(FindVariable(u"P")->isString);
+    EXPECT_EQ(Declare(u"P"), "P is already declared");
 }
 
 TEST_F(VariablesTest, ArrayInitialiserLists) {

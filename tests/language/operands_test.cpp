@@ -1,4 +1,5 @@
 #include "core/parse_state.h"
+#include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 #include "language/operands.h"
@@ -81,6 +82,16 @@ TEST_F(OperandsTest, NamesAreRecordedAsVariables) {
     EXPECT_EQ(*kind, kNameIsVariable);
     EXPECT_EQ(Eval(u"MM.SOMETHING"), "0.000000");
     EXPECT_EQ(NameKindCache.Find(u"MM.SOMETHING"), nullptr);
+}
+
+TEST_F(OperandsTest, UserFunctionNamesAreRecorded) {
+    FunctionNames.Insert(u"TWICE") = true;
+    EXPECT_EQ(Eval(u"twice(2)"), "error: Calling the FUNCTION TWICE is not simulated yet");
+    const int* kind = NameKindCache.Find(u"TWICE");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(*kind, kNameIsFunction);
+    EXPECT_EQ(Eval(u"CALL(\"Twice\", 1)"), "error: Calling the FUNCTION TWICE is not simulated yet");
+    FunctionNames.Clear();
 }
 
 TEST_F(OperandsTest, DirectCallsRepeatTheLiteralRules) {
