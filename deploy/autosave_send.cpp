@@ -1,10 +1,9 @@
 #include "core/text.h"
 #include "deploy/serial_link.h"
 #include "deploy/transfers.h"
+#include "shell/settings.h"
 
 namespace tav {
-
-int DeployLineDelay = 15;
 
 int SendByAutosave(const std::string &text, bool crunch) {
     std::vector<std::string> lines;
@@ -24,7 +23,7 @@ int SendByAutosave(const std::string &text, bool crunch) {
     size_t total = lines.size();
     for (size_t i = 1; i <= total; ++i) {
         SendDeployText(lines[i - 1] + "\r", "");
-        DeployWait(DeployLineDelay);
+        DeployWait(Settings.Deploy.DeployLineDelay);
         if (Deploy.DeployCancel) {
             SendDeployText("\x03", "");
             return 0;

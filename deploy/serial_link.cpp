@@ -1,9 +1,10 @@
 #include "deploy/serial_link.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "core/app_paths.h"
 #include "core/clock.h"
+#include "core/text_file.h"
 #include "core/text.h"
 #include "deploy/wifi_mask.h"
 
@@ -270,25 +271,11 @@ void FlushRxLogLine() {
 }
 
 void SaveDeployLog() {
-    if (!DeployView.SettingsFolder)
+    // The log sits beside the Flash folder, in the settings folder. One that cannot be
+    // written is skipped silently.
+    if (!EnsureSettingsFolder())
         return;
-    std::string folder = DeployView.SettingsFolder();
-    if (folder.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::string path = folder + "/deploy_log.txt";
-    std::string tmp = path + ".tmp";
-    FILE *f = fopen(tmp.c_str(), "wb");
-    if (!f)
-        return; // an unwritable log is skipped silently
-    bool ok = fwrite(Deploy.DeployLogText.data(), 1, Deploy.DeployLogText.size(), f) ==
-              Deploy.DeployLogText.size();
-    ok = (fclose(f) == 0) && ok;
-    if (ok)
-        std::filesystem::rename(tmp, path, ec);
-    else
-        std::filesystem::remove(tmp, ec);
+    WriteFileAtomically(SettingsFolder() + "deploy_log.txt", Deploy.DeployLogText);
 }
 
 } // namespace tav

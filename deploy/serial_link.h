@@ -58,7 +58,6 @@ struct DeployViewHooks {
     void (*DrainEvents)(bool &cancel) = nullptr;           // take pending events, notice Cancel
     void (*SetStepResult)(int row, const std::string &text) = nullptr;
     void (*AppendLogLine)(const std::string &line) = nullptr;
-    std::string (*SettingsFolder)() = nullptr;             // where deploy_log.txt goes
 };
 extern DeployViewHooks DeployView;
 

@@ -7,9 +7,6 @@
 
 namespace tav {
 
-// Milliseconds to wait after each typed AUTOSAVE line (settings key DeployLineDelay).
-extern int DeployLineDelay;
-
 int SendByXmodem(const std::string &text, bool crunch);
 int SendByAutosave(const std::string &text, bool crunch);
 int SendByZmodem(const std::string &text, bool crunch, const std::string &programPath);

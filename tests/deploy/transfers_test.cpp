@@ -5,6 +5,7 @@
 #include "deploy/crc16.h"
 #include "deploy/deploy_test_support.h"
 #include "deploy/transfers.h"
+#include "shell/settings.h"
 
 using namespace tav;
 using namespace tav::test;
@@ -170,7 +171,7 @@ TEST_F(TransferFixture, ZmodemIgnoresAHeaderWithABadCheck) {
 TEST_F(TransferFixture, AutosaveTypesEveryLineThenCtrlZ) {
     board->Folder.clear();
     std::string typed;
-    DeployLineDelay = 1;
+    Settings.Deploy.DeployLineDelay = 1;
     std::vector<std::string> steps;
     static std::vector<std::string> *stepsPtr;
     stepsPtr = &steps;
@@ -183,5 +184,5 @@ TEST_F(TransferFixture, AutosaveTypesEveryLineThenCtrlZ) {
     EXPECT_EQ(all.back(), '\x1a');
     EXPECT_EQ(steps, (std::vector<std::string>{"AUTOSAVE line 10 of 25", "AUTOSAVE line 20 of 25"}));
     EXPECT_TRUE(LogHas("TX: <1A> (Ctrl+Z: end of AUTOSAVE)"));
-    DeployLineDelay = 15;
+    Settings.Deploy.DeployLineDelay = 15;
 }
