@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,10 +179,20 @@ bool WriteTextFileCrlf(std::u16string_view path, std::u16string_view text) {
 
 void SetAtomicRenameFailsForTests(bool fails) { renameFailsForTests = fails; }
 
-bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode,
+bool WriteFileAtomically(const std::string &givenPath, std::string_view bytes, unsigned mode,
                          bool forceMode) {
-    if (path.empty() || path.back() == '/')
+    if (givenPath.empty() || givenPath.back() == '/')
         return false;
+    // A symbolic link is followed, so the file it names is replaced, not the link.
+    std::string path = givenPath;
+    struct stat link {};
+    if (::lstat(givenPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char *resolved = ::realpath(givenPath.c_str(), nullptr);
+        if (!resolved)
+            return false;
+        path = resolved;
+        std::free(resolved);
+    }
     struct stat old {};
     bool replacing = ::stat(path.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))

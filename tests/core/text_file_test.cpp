@@ -148,3 +148,15 @@ TEST_F(TextFileTest, ReplacedFileKeepsItsPermission) {
     ASSERT_EQ(stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+TEST_F(TextFileTest, WritingThroughALinkReplacesTheFileItNames) {
+    std::string target = Path("real.txt");
+    std::string link = Path("link.txt");
+    WriteBytes(target, "old");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteTextFileCrlf(link, u"new"));
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(target), "new");
+}

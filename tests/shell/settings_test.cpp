@@ -18,7 +18,19 @@ namespace {
 class SettingsTest : public ::testing::Test {
   protected:
     std::string home;
+    std::string savedHome, savedConfig;
+    bool hadHome = false, hadConfig = false;
+    static void Restore(const char *name, bool had, const std::string &value) {
+        if (had)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
     void SetUp() override {
+        if (const char *h = getenv("HOME"))
+            hadHome = true, savedHome = h;
+        if (const char *c = getenv("XDG_CONFIG_HOME"))
+            hadConfig = true, savedConfig = c;
         char tmpl[] = "/tmp/tav_settings_XXXXXX";
         home = mkdtemp(tmpl);
         setenv("HOME", home.c_str(), 1);
@@ -29,6 +41,8 @@ class SettingsTest : public ::testing::Test {
     void TearDown() override {
         SetAtomicRenameFailsForTests(false);
         SettingsHookTable = SettingsHooks{};
+        Restore("HOME", hadHome, savedHome);
+        Restore("XDG_CONFIG_HOME", hadConfig, savedConfig);
         std::string cmd = "rm -rf '" + home + "'";
         (void)std::system(cmd.c_str());
     }
