@@ -399,3 +399,31 @@ TEST_F(SettingsTest, AppPaths) {
     EXPECT_EQ(exe.back(), '/');
     EXPECT_EQ(access((exe + "test_shell").c_str(), X_OK), 0);
 }
+
+TEST_F(SettingsTest, GarbageFilesNeverCrash) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<char>((seed >> 16) & 0xFF);
+    };
+    const std::string pieces[] = {"[Main]\n", "[WiFiSim]\n", "[Appearance]\n", "Count = ",
+                                  "Kind3 = ,,,,,", "=", "\r", "\n", "SdCs = 99999999999999\n",
+                                  "AudioPins = ,,,-5,x,\n", "BreakColumns = ,,,,\n"};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 60; ++i) {
+            char c = next();
+            if ((c & 3) == 0)
+                bytes += pieces[static_cast<unsigned char>(c) % std::size(pieces)];
+            else
+                bytes.push_back(c);
+        }
+        SettingsRecord s;
+        ReadSettingsFrom(ParseIniText(DecodeTextFileBytes(bytes)), true, s);
+        IniFile out = WriteSettingsTo(s, ParseIniText(DecodeTextFileBytes(bytes)));
+        SettingsRecord again;
+        ReadSettingsFrom(ParseIniText(DecodeTextFileBytes(FormatIniFile(out))), true, again);
+        // What was written reads back to itself.
+        ASSERT_EQ(FormatIniFile(WriteSettingsTo(again, out)), FormatIniFile(out)) << round;
+    }
+}
