@@ -406,7 +406,7 @@ TEST_F(SettingsTest, GarbageFilesNeverCrash) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<char>((seed >> 16) & 0xFF);
     };
-    const std::string pieces[] = {"[Main]\n", "[WiFiSim]\n", "[Appearance]\n", "Count = ",
+    const std::string fragments[] = {"[Main]\n", "[WiFiSim]\n", "[Appearance]\n", "Count = ",
                                   "Kind3 = ,,,,,", "=", "\r", "\n", "SdCs = 99999999999999\n",
                                   "AudioPins = ,,,-5,x,\n", "BreakColumns = ,,,,\n"};
     for (int round = 0; round < 200; ++round) {
@@ -414,7 +414,7 @@ TEST_F(SettingsTest, GarbageFilesNeverCrash) {
         for (int i = 0; i < 60; ++i) {
             char c = next();
             if ((c & 3) == 0)
-                bytes += pieces[static_cast<unsigned char>(c) % std::size(pieces)];
+                bytes += fragments[static_cast<unsigned char>(c) % std::size(fragments)];
             else
                 bytes.push_back(c);
         }
