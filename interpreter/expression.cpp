@@ -40,7 +40,7 @@ inline void SetIntegerResult(Value& v, int64_t n) { InitValue(v, double(n)); }
 
 void EvaluateAnd(Value& v) {
     EvaluateNot(v);
-    while (!ErrorPending && MatchKeyword("AND")) {
+    while (!ErrorPending && (PeekNextCode() | 0x20) == u'a' && MatchKeyword("AND")) {
         Value right;
         EvaluateNot(right);
         if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
@@ -50,7 +50,7 @@ void EvaluateAnd(Value& v) {
 }
 
 void EvaluateNot(Value& v) {
-    if (MatchKeyword("NOT")) {
+    if ((PeekNextCode() | 0x20) == u'n' && MatchKeyword("NOT")) {
         EvaluateNot(v);
         if (ErrorPending || !ExpectNumber(v))
             return;
@@ -116,6 +116,9 @@ void EvaluateComparison(Value& v) {
 void EvaluateShift(Value& v) {
     EvaluateSum(v);
     while (!ErrorPending) {
+        const char16_t c = PeekNextCode();
+        if ((c != u'<' && c != u'>') || StatementCharAt(ParsePosition + 1) != c)
+            return;
         bool left;
         if (AcceptToken("<<"))
             left = true;
@@ -176,7 +179,7 @@ void EvaluateProduct(Value& v) {
         if (c == u'*' || c == u'/' || c == u'\\') {
             ++ParsePosition;
             op = c;
-        } else if ((c == u'M' || c == u'm') && MatchKeyword("MOD")) {
+        } else if ((c | 0x20) == u'm' && MatchKeyword("MOD")) {
             op = u'M';
         } else {
             return;
@@ -212,7 +215,8 @@ void EvaluateProduct(Value& v) {
 
 void EvaluatePower(Value& v) {
     EvaluateUnary(v);
-    while (!ErrorPending && AcceptToken("^")) {
+    while (!ErrorPending && PeekNextCode() == u'^') {
+        ++ParsePosition;
         Value right;
         EvaluateUnary(right);
         if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
@@ -388,9 +392,9 @@ void EvaluateExpression(Value& v) {
     while (!ErrorPending) {
         bool isXor;
         char16_t c = PeekNextCode();
-        if ((c == u'O' || c == u'o') && MatchKeyword("OR"))
+        if ((c | 0x20) == u'o' && MatchKeyword("OR"))
             isXor = false;
-        else if ((c == u'X' || c == u'x') && MatchKeyword("XOR"))
+        else if ((c | 0x20) == u'x' && MatchKeyword("XOR"))
             isXor = true;
         else
             return;
