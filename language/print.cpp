@@ -1,0 +1,190 @@
+#include "language/print.h"
+
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "core/value.h"
+#include "interpreter/expression.h"
+#include "language/number_format.h"
+#include "shell/console.h"
+
+#include <cmath>
+#include <string>
+
+namespace tav {
+
+namespace {
+
+constexpr int64_t kPrintZone = 8;   // "," moves to the next multiple of 8 characters
+constexpr double kCellWidth = 8;    // @( ) x and y are pixels of an 8 x 12 character cell
+constexpr double kCellHeight = 12;
+
+Text IntegerText(int64_t n) {
+    return Utf8ToText(std::to_string(n));
+}
+
+// "#n": the BASIC file number, 1 to 10. No file can be open in this build (OPEN is
+// not simulated), so every valid number is reported as not open.
+int64_t ReadOpenFileNumber() {
+    AcceptToken("#");
+    const double x = EvaluateNumber();
+    if (ErrorPending)
+        return 0;
+    const int64_t n = RoundToInt64(x);
+    if (n < 1 || n > 10) {
+        RaiseError(u"File number must be 1 to 10");
+        return 0;
+    }
+    RaiseError(u"File number #" + IntegerText(n) + u" is not open");
+    return 0;
+}
+
+void FitToColumn(Text& line, int64_t column) {
+    if (int64_t(line.size()) > column)
+        line.resize(size_t(column));
+    else
+        line.append(size_t(column - int64_t(line.size())), u' ');
+}
+
+int64_t CellIndex(double pixels, double cell) {
+    const int64_t n = TruncToInt64(pixels / cell);
+    return n < 0 ? 0 : n;
+}
+
+// TAB(n): only when the three letters are followed by "(".
+bool AtTabItem() {
+    if (UpperAscii(StatementCharAt(ParsePosition)) != u'T' ||
+        UpperAscii(StatementCharAt(ParsePosition + 1)) != u'A' ||
+        UpperAscii(StatementCharAt(ParsePosition + 2)) != u'B')
+        return false;
+    int64_t p = ParsePosition + 3;
+    while (IsBlankChar(StatementCharAt(p)))
+        ++p;
+    if (StatementCharAt(p) != u'(')
+        return false;
+    ParsePosition = p + 1;
+    return true;
+}
+
+} // namespace
+
+Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
+    Text line = lineSoFar;
+    endsLine = 1;
+    Value item;
+    while (!ErrorPending && !AtEndOfStatement()) {
+        const char16_t c = CurrentChar();
+        if (AtTabItem()) {
+            const int64_t column = RoundToInt64(EvaluateNumber());
+            if (ErrorPending)
+                break;
+            if (!AcceptToken(")")) {
+                RaiseError(u"Expected )");
+                break;
+            }
+            if (int64_t(line.size()) < column - 1)
+                line.append(size_t(column - 1 - int64_t(line.size())), u' ');
+            endsLine = 1;
+        } else if (c == u'@') {
+            ++ParsePosition;
+            if (!AcceptToken("(")) {
+                RaiseError(u"Expected ( after @");
+                break;
+            }
+            const double x = EvaluateNumber();
+            double y = 0;
+            bool hasY = false;
+            if (!ErrorPending && AcceptToken(",")) {
+                if (PeekNextCode() != u',') {
+                    y = EvaluateNumber();
+                    hasY = true;
+                }
+                if (!ErrorPending && AcceptToken(","))
+                    EvaluateNumber(); // the colour of a real board's display
+            }
+            if (ErrorPending)
+                break;
+            if (!AcceptToken(")")) {
+                RaiseError(u"Expected )");
+                break;
+            }
+            if (toConsole) {
+                const int64_t column = CellIndex(x, kCellWidth);
+                if (hasY) {
+                    if (!line.empty())
+                        ConsolePrintLine(line);
+                    PendingConsoleOutput.clear();
+                    const int64_t row = CellIndex(y, kCellHeight);
+                    SetConsoleCursorLine(row > kConsoleLastCursorLine ? kConsoleLastCursorLine
+                                                                      : int(row));
+                    line = ConsoleCursorLineText;
+                }
+                FitToColumn(line, column);
+            }
+            endsLine = 1;
+        } else if (c == u';') {
+            ++ParsePosition;
+            endsLine = 0;
+        } else if (c == u',') {
+            ++ParsePosition;
+            endsLine = 0;
+            line.append(size_t(kPrintZone - int64_t(line.size()) % kPrintZone), u' ');
+        } else {
+            EvaluateExpression(item);
+            if (ErrorPending)
+                break;
+            if (item.type == ValueString)
+                line += item.text;
+            else
+                line += NumberToText(item.number);
+            endsLine = 1;
+        }
+    }
+    return line;
+}
+
+void PrintToFileNumber(int64_t n, std::u16string_view text) {
+    // Every file number is a free entry while OPEN is not simulated: nothing to write.
+    (void)n;
+    (void)text;
+}
+
+void PrintLineToChannel(int64_t n, std::u16string_view text) {
+    if (n < 1) {
+        ConsoleWriteLine(Text(text));
+        return;
+    }
+    PrintToFileNumber(n, Text(text) + u"\r\n");
+}
+
+// PRINT [#n [, item ...]] | PRINT [item [;|,] ...]
+void CmdPrint(std::u16string_view rest) {
+    SetStatementText(rest);
+    int endsLine = 1;
+    if (PeekNextCode() == u'#') {
+        const int64_t n = ReadOpenFileNumber();
+        if (ErrorPending)
+            return;
+        if (!AtEndOfStatement() && !AcceptToken(",")) {
+            RaiseError(u"Expected , after the file number");
+            return;
+        }
+        Text text = FormatPrintItems(Text(), endsLine, 0);
+        if (ErrorPending)
+            return;
+        if (endsLine)
+            text += u"\r\n";
+        PrintToFileNumber(n, text);
+        return;
+    }
+    Text text = FormatPrintItems(PendingConsoleOutput, endsLine, 1);
+    if (ErrorPending)
+        return;
+    if (endsLine) {
+        PendingConsoleOutput.clear();
+        ConsolePrintLine(text);
+    } else {
+        PendingConsoleOutput = std::move(text);
+    }
+}
+
+} // namespace tav
