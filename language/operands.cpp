@@ -2,6 +2,7 @@
 
 #include "core/parse_state.h"
 #include "core/run_state.h"
+#include "display/display.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
@@ -174,6 +175,12 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Epoch:
         case BuiltinId::Day:
             ReadDateFunction(name, result);
+            return;
+        case BuiltinId::Rgb:
+            FuncRgb(result);
+            return;
+        case BuiltinId::Pixel:
+            FuncPixel(result);
             return;
         default:
             break;

@@ -1,0 +1,149 @@
+// The Display window (window 15): the panel picture enlarged by the zoom and darkened by the
+// backlight, or several chip-select panels side by side, rebuilt on the fast timer only when
+// the display changed.
+#include "core/ids.h"
+#include "display/display.h"
+#include "display/display_internal.h"
+#include "display/images.h"
+#include "display/raster.h"
+#include "platform/ui/ui.h"
+#include "shell/message_dialog.h"
+#include "shell/status_bar.h"
+
+#include <algorithm>
+
+namespace tav {
+
+namespace {
+
+constexpr int MinWindowWidth = 560;
+
+void ResizeDisplayWindowTo(int width, int height) {
+    if (WindowWidth(WindowDisplay) != width || WindowHeight(WindowDisplay) != height)
+        ResizeWindow(WindowDisplay, UiKeep, UiKeep, width, height);
+}
+
+Text Number(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+} // namespace
+
+void SyncDisplayChoosers() {
+    if (!GadgetExists(GadgetDisplayPanel))
+        return;
+    SetGadgetState(GadgetDisplayPanel, 0);
+    const int items = CountGadgetItems(GadgetDisplayPanel);
+    for (int i = 1; i < items; ++i) {
+        if (GetGadgetItemText(GadgetDisplayPanel, i) == PanelName) {
+            SetGadgetState(GadgetDisplayPanel, i);
+            break;
+        }
+    }
+    const int orientations = CountGadgetItems(GadgetDisplayOrientation);
+    for (int i = 0; i < orientations && i < 4; ++i) {
+        if (GetGadgetItemText(GadgetDisplayOrientation, i) == PanelOrientation) {
+            SetGadgetState(GadgetDisplayOrientation, i);
+            break;
+        }
+    }
+}
+
+void UpdatePanelInfoText() {
+    if (!GadgetExists(GadgetDisplayInfo))
+        return;
+    if (DisplayWidth < 1) {
+        SetGadgetText(GadgetDisplayInfo, u"No panel: choose one here or use OPTION LCDPANEL");
+        return;
+    }
+    Text info = PanelName + u"  " + Number(DisplayWidth) + u" x " + Number(DisplayHeight);
+    if (DisplayMonochrome)
+        info += u"  (monochrome)";
+    info += u"   shown x" + Number(DisplayZoom);
+    SetGadgetText(GadgetDisplayInfo, info);
+}
+
+void ComposeMultiPanelImage() {
+    int zoom = DisplayZoom;
+    while (zoom >= 2 && PanelCount * (DisplayWidth * zoom + 8) > 1400)
+        --zoom;
+    DisplayZoom = zoom;
+    const int64_t w = DisplayWidth * zoom, h = DisplayHeight * zoom;
+    Image* composed = CreateImage(ImageDisplayWindow, int(PanelCount * (w + 8) - 8), int(h + 18),
+                                  0x3C3C3C);
+    if (!composed)
+        return;
+    for (int i = 0; i < PanelCount && i < MaxPanels; ++i) {
+        const Image* stored = FindImage(PanelImages[i]);
+        if (!stored)
+            continue;
+        const int64_t x = i * (w + 8);
+        if (zoom >= 2)
+            RasterBlit(*composed, RasterZoom(*stored, zoom), x, 18);
+        else
+            RasterBlit(*composed, *stored, x, 18);
+        const bool picked = (SelectedPanelMask & (1u << i)) != 0;
+        Text label = u"CS GP" + Number(PanelCsPins[i]);
+        if (picked)
+            label += u" low: picked";
+        if (i == TouchPanelIndex)
+            label += u" + touch";
+        DrawFontRecordText(*composed, x + 2, 1, label, BuiltinFonts[1], 1,
+                           picked ? 0x00FF50u : 0xC8C8C8u);
+    }
+    ResizeDisplayWindowTo(std::max<int>(MinWindowWidth, composed->Width + 16), int(h + 88));
+    ResizeGadget(GadgetDisplayImage, 8, 62, composed->Width, composed->Height);
+    SetGadgetImage(GadgetDisplayImage, *composed);
+}
+
+void RefreshDisplayWindow() {
+    if (!DisplayChanged)
+        return;
+    if (!WindowExists(WindowDisplay) || !DisplayWindowShown)
+        return; // drawn when the window is shown
+    DisplayChanged = 0;
+    const Image* panel = FindImage(ImageDisplayPanel);
+    if (DisplayWidth == 0 || !panel) {
+        SetGadgetImage(GadgetDisplayImage, Image());
+        ResizeWindow(WindowDisplay, UiKeep, UiKeep, MinWindowWidth, 64);
+        return;
+    }
+    if (PanelCount != 0) {
+        SaveSelectedPanels();
+        ComposeMultiPanelImage();
+        return;
+    }
+    const int w = int(DisplayWidth * DisplayZoom), h = int(DisplayHeight * DisplayZoom);
+    if (!CopyImage(ImageDisplayWindow, ImageDisplayPanel))
+        return;
+    Image* shown = FindImage(ImageDisplayWindow);
+    if (DisplayZoom > 1)
+        *shown = RasterZoom(*shown, DisplayZoom);
+    if (Backlight < 100)
+        RasterDarken(*shown, (100 - Backlight) * 255 / 100);
+    const int width = std::max(MinWindowWidth, w + 16);
+    ResizeDisplayWindowTo(width, h + 70);
+    ResizeGadget(GadgetDisplayImage, (width - w) / 2, 62, w, h);
+    SetGadgetImage(GadgetDisplayImage, *shown);
+}
+
+void ShowDisplayWindow(int show) {
+    if (!WindowExists(WindowDisplay))
+        return;
+    DisplayWindowShown = show ? 1 : 0;
+    if (show) {
+        HideWindow(WindowDisplay, false);
+        if (GetWindowState(WindowDisplay) == WindowState::Minimized)
+            SetWindowState(WindowDisplay, WindowState::Normal);
+        DisplayChanged = 1;
+        RefreshDisplayWindow();
+    } else {
+        HideWindow(WindowDisplay, true);
+    }
+}
+
+void ShowDisplayMessage(const Text& message) { MessageDialog(u"Tavrino - Display", message, 48); }
+
+void ShowDisplayStatus(const Text& message) { SetStatusText(message); }
+
+void LogDisplayActivity(const Text& message) { LogActivity(message); }
+
+} // namespace tav
