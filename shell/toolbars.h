@@ -1,0 +1,36 @@
+// The two toolbars: toolbar 0 on the main window (file, check, deploy and run control) and
+// toolbar 1 on the console (console actions). A button sends the menu event of its id.
+#pragma once
+#include "core/text.h"
+#include "platform/ui/image.h"
+
+namespace tav {
+
+// A button's picture (24 x 24, white background, the id's shapes; plain white for an id
+// without shapes).
+Image DrawToolbarIcon(int id);
+
+// Adds a button with its picture, text and tooltip to a toolbar (mode 0 normal, 1 a
+// toggle that stays pressed). A button whose picture cannot be made is left out.
+void AddToolbarButton(int id, const Text& text, const Text& tooltip, int mode, int toolbar);
+
+// Replaces one button's text in place.
+void SendToolbarButtonText(int toolbar, int id, const Text& text);
+// Keeps the button as wide as widestText needs, then shows text. 0 on success, 1 when the
+// width could not be fixed (the button stays sized to its text).
+int FixToolbarButtonWidth(int toolbar, int id, const Text& widestText, const Text& text);
+
+// Toolbar 0 on window 0 and toolbar 1 on window 1 with their buttons.
+void BuildMainToolbar();
+void BuildConsoleToolbar();
+
+// Enables the run-control buttons of toolbar 0 and their menu items by the run state
+// (running: the run state is not 0; paused: running with Paused set), and shows Break or
+// Continue on button and menu item 109 (the toolbar keeps its width).
+void ApplyRunButtonStates(int running, int paused);
+
+// Timer 1, while the console is shown: button 116 is enabled exactly while console text is
+// selected; changed only when the selection state changes (CopySelectedEnabled).
+void UpdateCopySelectedButton(int textSelected);
+
+} // namespace tav
