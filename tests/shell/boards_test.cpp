@@ -1,0 +1,119 @@
+#include "shell/boards.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "core/ids.h"
+#include "platform/ui/ui.h"
+#include "shell/status_bar.h"
+
+using namespace tav;
+
+namespace {
+
+class BoardsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("tav-boards-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "commands");
+        SetProgramFolderForTests(folder.string());
+    }
+    void TearDown() override {
+        SetProgramFolderForTests("");
+        std::filesystem::remove_all(folder);
+    }
+    void Write(const std::string &name, const std::string &text) {
+        std::ofstream(folder / "commands" / name, std::ios::binary) << text;
+    }
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+TEST_F(BoardsTest, HardwareListGrammarAndBuiltinBoards) {
+    Write("common.txt", "CMD PRINT PRINT x\n");
+    Write("picomite.txt", "CMD SETPIN SETPIN pin, mode\n");
+    Write("beta.txt", "FUNC BETA$ BETA$(x)\n");
+    Write("hardware.lst",
+          "; comment\n"
+          "= nameless\n"
+          "no equals sign\n"
+          "Gamma = - ; listed, no files\n"
+          "Delta =\n"
+          "webmiterp2040 = beta.txt ; own file kept\n"
+          "../evil = picomite.txt\n"
+          "Beta = beta.txt\n");
+    LoadBoardList();
+    std::vector<Text> expected = {u"Gamma", u"Delta", u"webmiterp2040", u"Beta",
+                                  u"PicoMiteRP2040", u"PicoMiteRP2350", u"WebMiteRP2350"};
+    EXPECT_EQ(BoardNames, expected);
+    EXPECT_EQ(BoardHasFiles, (std::vector<int>{0, 0, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(*BoardFilesMap.Find(u"WEBMITERP2040"), u"beta.txt");
+    EXPECT_EQ(GetMenuItemText(PopupBoardList, MenuIdBoardFirst + 0), u"Gamma   (not implemented yet)");
+    EXPECT_TRUE(IsMenuItemDisabled(PopupBoardList, MenuIdBoardFirst + 1));
+    // The first usable board is selected.
+    EXPECT_EQ(SelectedBoard, 2);
+    EXPECT_EQ(SelectBoardByIndex(0), 1); // no files: nothing done
+    EXPECT_EQ(SelectBoardByIndex(99), 1);
+    EXPECT_EQ(SelectedBoard, 2);
+}
+
+TEST_F(BoardsTest, CommandSetFlagsExtrasAndStatus) {
+    Write("common.txt", "CMD\tPRINT   PRINT    [expr]\nFUNC\nCMD OPTION OPTION x\n; skipped\n");
+    Write("picomite.txt", "CMD PRINT PRINT again\n");
+    Write("hardware.lst", "WebMiteRP2350 = picomite.txt, missing.txt\n");
+    LoadBoardList();
+    EXPECT_EQ(BoardName, u"WebMiteRP2350");
+    EXPECT_TRUE(IsWebMiteBoard && IsRp2350Board && !IsVideoBoard);
+    EXPECT_EQ(BoardRestriction, 1);
+    EXPECT_EQ(*BoardCommands.Find(u"PRINT"), u"PRINT again"); // a later line replaces
+    EXPECT_TRUE(BoardCommands.Contains(u"WEB"));
+    EXPECT_TRUE(BoardFunctions.Contains(u"JSON$"));
+    EXPECT_TRUE(BoardCommands.Contains(u"STEPPER"));
+    EXPECT_NE(BoardCommands.Find(u"OPTION")->find(u"| WIFI |"), Text::npos);
+    EXPECT_EQ(StatusText(),
+              u"Hardware: WebMiteRP2350 - missing file(s) in the commands folder: missing.txt "
+              u"(Tavrino's built-in list is used; copy the new commands files next to Tavrino)");
+    EXPECT_EQ(DeviceNameForBoard(), u"WebMiteRP2350");
+    SelectBoardByIndex(FindBoardByName(u"picomiterp2040"));
+    EXPECT_EQ(DeviceNameForBoard(), u"PicoMite");
+    EXPECT_EQ(GetGadgetText(GadgetBoardButton), GadgetExists(GadgetBoardButton) ? Text(u"PicoMiteRP2040  \u25BE") : Text());
+}
+
+TEST_F(BoardsTest, MissingFolderOrCommonFileAllowsEverything) {
+    std::filesystem::remove_all(folder / "commands");
+    LoadBoardList();
+    EXPECT_EQ(BoardCount, 4);
+    EXPECT_EQ(BoardRestriction, 0);
+    EXPECT_EQ(StatusText(), u"No commands folder found: every command Tavrino knows is allowed");
+    EXPECT_TRUE(BoardListNotice.empty());
+}
+
+TEST_F(BoardsTest, OldHardwareListGetsTheNotice) {
+    Write("common.txt", "CMD PRINT PRINT\n");
+    Write("hardware.lst", "PicoMiteRP2040 = picomite.txt\n");
+    Write("picomite.txt", "");
+    LoadBoardList();
+    EXPECT_EQ(BoardCount, 4);
+    EXPECT_NE(StatusText().find(u"hardware.lst is older than this Tavrino"), Text::npos);
+}
+
+TEST(BoardsData, ShippedCommandFilesLoad) {
+    SetProgramFolderForTests(std::string(TAV_SOURCE_DIR) + "/data");
+    LoadBoardList();
+    SetProgramFolderForTests("");
+    EXPECT_EQ(BoardRestriction, 1);
+    EXPECT_EQ(BoardName, u"PicoMiteRP2040");
+    EXPECT_TRUE(BoardCommands.Contains(u"PRINT"));
+    EXPECT_TRUE(BoardCommands.Contains(u"SETPIN"));
+    EXPECT_FALSE(BoardCommands.Contains(u"WEB"));
+    EXPECT_EQ(StatusText().rfind(u"Hardware: PicoMiteRP2040 (", 0), 0u);
+    int web = FindBoardByName(u"WebMiteRP2040");
+    ASSERT_GE(web, 0);
+    EXPECT_EQ(SelectBoardByIndex(web), 0);
+    EXPECT_TRUE(BoardCommands.Contains(u"WEB"));
+    EXPECT_GE(FindBoardByName(u"PicoMiteHDMI"), 0);
+}
