@@ -1,0 +1,60 @@
+// Interpreter benchmarks: each program runs headless through the real run loop
+// (RunProgram, then RunSlice until it stops) and reports statements per second.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "core/run_state.h"
+#include "core/text.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "shell/console.h"
+#include "shell/status_bar.h"
+
+using namespace tav;
+
+namespace {
+
+struct Bench {
+  const char* name;
+  const char* program;
+  const char* target;
+};
+
+const Bench kBenches[] = {
+    {"loop", "N = 3000000 : X = 0\nDO : X = X + 1 : LOOP UNTIL X >= N",
+     ">= 5,000,000 statements/s"},
+    {"expressions",
+     "I = 0 : C = 0 : A$ = \"\"\n"
+     "DO\n"
+     "  I = I + 1\n"
+     "  B$ = \"item\" + \"-\" + \"part\"\n"
+     "  IF B$ + \"a\" > \"item\" AND I * 2 + 1 > 3 THEN C = C + 1 ELSE C = C - 1\n"
+     "  A$ = B$ + B$\n"
+     "LOOP UNTIL I >= 300000",
+     ">= 1,000,000 statements/s"},
+    {"print", "I = 0\nDO : I = I + 1 : PRINT \"Line\"; I : LOOP UNTIL I >= 100000",
+     "100,000 lines in under 1 s"},
+};
+
+} // namespace
+
+int main() {
+  for (const Bench& b : kBenches) {
+    ClearConsole();
+    EditorTextStandIn = Utf8ToText(b.program);
+    StepStatementCount = 0;
+    auto start = std::chrono::steady_clock::now();
+    RunProgram();
+    while (RunState != kStopped) RunSlice();
+    FlushConsoleOutput();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Text status = StatusText();
+    std::printf("%-12s %10d statements in %.3f s = %12.0f statements/s  (target %s)%s%s\n",
+                b.name, StepStatementCount, seconds, StepStatementCount / seconds, b.target,
+                status == u"Program finished" ? "" : "  status: ",
+                status == u"Program finished" ? "" : TextToUtf8(status).c_str());
+  }
+  return 0;
+}

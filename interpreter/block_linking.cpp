@@ -1,0 +1,260 @@
+// One pass over the statement table that links block statements and registers the
+// program's SUBs and FUNCTIONs.
+#include "interpreter/block_linking.h"
+
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "interpreter/expression.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int kStackSize = 256;
+
+struct BlockStack {
+  int entries[kStackSize] = {};
+  int last[kStackSize] = {}; // IF and SELECT: last statement of the chain
+  int depth = 0;
+  int Top() const { return depth > 0 ? entries[depth - 1] : 0; }
+};
+
+// Which block word a statement begins with.
+enum class BlockWord {
+  Other, Type, Do, For, While, Loop, Next, Wend, If, ElseIf, Else, EndIf,
+  Select, Case, EndSelect, Sub, Function, EndSub, EndFunction, EndOther
+};
+
+bool RestIs(std::u16string_view restUpper, std::u16string_view word) { return restUpper == word; }
+
+bool StartsWithWord(std::u16string_view restUpper, std::u16string_view word) {
+  return restUpper.size() >= word.size() && restUpper.substr(0, word.size()) == word &&
+         (restUpper.size() == word.size() || !IsNameChar(restUpper[word.size()]));
+}
+
+// The statement's first word and rest, as ParseIdentifier and RestOfStatement give them.
+BlockWord Classify(const Text& statement, Text& rest) {
+  SetStatementText(statement);
+  Text keyword = ParseIdentifier();
+  rest = RestOfStatement();
+  Text restUpper = UpperText(rest);
+  if (keyword == u"TYPE") return (!rest.empty() && rest[0] == u'(') ? BlockWord::Other : BlockWord::Type;
+  if (keyword == u"DO") return BlockWord::Do;
+  if (keyword == u"FOR") return BlockWord::For;
+  if (keyword == u"WHILE") return BlockWord::While;
+  if (keyword == u"LOOP") return BlockWord::Loop;
+  if (keyword == u"NEXT") return BlockWord::Next;
+  if (keyword == u"WEND") return BlockWord::Wend;
+  if (keyword == u"IF") return BlockWord::If;
+  if (keyword == u"ELSEIF") return BlockWord::ElseIf;
+  if (keyword == u"ELSE") return StartsWithWord(restUpper, u"IF") ? BlockWord::ElseIf : BlockWord::Else;
+  if (keyword == u"ENDIF") return BlockWord::EndIf;
+  if (keyword == u"SELECT") return BlockWord::Select;
+  if (keyword == u"CASE") return BlockWord::Case;
+  if (keyword == u"ENDSELECT") return BlockWord::EndSelect;
+  if (keyword == u"SUB") return BlockWord::Sub;
+  if (keyword == u"FUNCTION") return BlockWord::Function;
+  if (keyword == u"END") {
+    if (RestIs(restUpper, u"IF")) return BlockWord::EndIf;
+    if (RestIs(restUpper, u"SELECT")) return BlockWord::EndSelect;
+    if (RestIs(restUpper, u"SUB")) return BlockWord::EndSub;
+    if (RestIs(restUpper, u"FUNCTION")) return BlockWord::EndFunction;
+    return BlockWord::EndOther;
+  }
+  return BlockWord::Other;
+}
+
+// Links the chain of an IF or SELECT from its head to its end statement.
+void SetBlockEndAlongChain(int head, int end) {
+  int i = head;
+  int guard = ProgramLineCount + 1;
+  while (i > 0 && i != end && guard-- > 0) {
+    ProgramLines[size_t(i)].blockEnd = end;
+    i = ProgramLines[size_t(i)].link;
+  }
+}
+
+} // namespace
+
+int FindEndTypeLine(int typeLine) {
+  for (int i = typeLine + 1; i <= ProgramLineCount; ++i) {
+    Text t(TrimSpaces(ProgramLines[size_t(i)].text));
+    Text u;
+    for (char16_t c : t) {
+      if (c == u' ' && !u.empty() && u.back() == u' ') continue;
+      u += UpperAscii(c);
+    }
+    if (u == u"END TYPE") return i;
+  }
+  return 0;
+}
+
+int BuildBlockLinks() {
+  RoutineLines.Clear();
+  FunctionNames.Clear();
+  NameKindCache.Clear();
+  static BlockStack doStack, forStack, whileStack, ifStack, selectStack;
+  doStack.depth = forStack.depth = whileStack.depth = ifStack.depth = selectStack.depth = 0;
+  int routineLine = 0;
+  bool routineIsFunction = false;
+  Text rest;
+
+  auto fail = [](int i, std::u16string_view message) {
+    ReportLineError(i, Text(message));
+    return 0;
+  };
+
+  for (int i = 1; i <= ProgramLineCount; ++i) {
+    ProgramLine& line = ProgramLines[size_t(i)];
+    line.link = 0;
+    line.blockEnd = 0;
+    line.enclosingDo = doStack.Top();
+    line.enclosingFor = forStack.Top();
+    ClearError();
+    BlockWord word = Classify(line.text, rest);
+
+    if (doStack.depth >= 255 || forStack.depth >= 255 || whileStack.depth >= 255 ||
+        ifStack.depth >= 255 || selectStack.depth >= 255)
+      return fail(i, u"Blocks nested too deeply");
+
+    switch (word) {
+    case BlockWord::Type: {
+      int end = FindEndTypeLine(i);
+      if (end == 0) return fail(i, u"TYPE without END TYPE");
+      line.link = end;
+      break;
+    }
+    case BlockWord::Do: doStack.entries[doStack.depth++] = i; break;
+    case BlockWord::For: forStack.entries[forStack.depth++] = i; break;
+    case BlockWord::While: whileStack.entries[whileStack.depth++] = i; break;
+    case BlockWord::Loop:
+    case BlockWord::Next:
+    case BlockWord::Wend: {
+      BlockStack& s = word == BlockWord::Loop ? doStack : word == BlockWord::Next ? forStack : whileStack;
+      if (s.depth == 0)
+        return fail(i, word == BlockWord::Loop   ? u"LOOP without DO"
+                       : word == BlockWord::Next ? u"NEXT without FOR"
+                                                 : u"WEND without WHILE");
+      int head = s.entries[--s.depth];
+      line.link = head;
+      ProgramLines[size_t(head)].link = i;
+      break;
+    }
+    case BlockWord::If: {
+      int p = FindWordOutsideQuotes(rest, u"THEN");
+      if (p > 0 && TrimSpaces(std::u16string_view(rest).substr(size_t(p - 1) + 4)).empty()) {
+        ifStack.entries[ifStack.depth] = i;
+        ifStack.last[ifStack.depth] = i;
+        ++ifStack.depth;
+      }
+      break;
+    }
+    case BlockWord::ElseIf:
+    case BlockWord::Else: {
+      if (ifStack.depth == 0) return fail(i, word == BlockWord::Else ? u"ELSE without IF" : u"ELSEIF without IF");
+      int& last = ifStack.last[ifStack.depth - 1];
+      ProgramLines[size_t(last)].link = i;
+      last = i;
+      break;
+    }
+    case BlockWord::EndIf: {
+      if (ifStack.depth == 0) return fail(i, u"END IF without IF");
+      --ifStack.depth;
+      ProgramLines[size_t(ifStack.last[ifStack.depth])].link = i;
+      SetBlockEndAlongChain(ifStack.entries[ifStack.depth], i);
+      break;
+    }
+    case BlockWord::Select:
+      selectStack.entries[selectStack.depth] = i;
+      selectStack.last[selectStack.depth] = i;
+      ++selectStack.depth;
+      break;
+    case BlockWord::Case: {
+      if (selectStack.depth == 0) return fail(i, u"CASE without SELECT CASE");
+      int& last = selectStack.last[selectStack.depth - 1];
+      ProgramLines[size_t(last)].link = i;
+      last = i;
+      break;
+    }
+    case BlockWord::EndSelect: {
+      if (selectStack.depth == 0) return fail(i, u"END SELECT without SELECT CASE");
+      --selectStack.depth;
+      ProgramLines[size_t(selectStack.last[selectStack.depth])].link = i;
+      SetBlockEndAlongChain(selectStack.entries[selectStack.depth], i);
+      break;
+    }
+    case BlockWord::Sub:
+    case BlockWord::Function: {
+      const bool isFunction = word == BlockWord::Function;
+      const Text kind = isFunction ? u"FUNCTION" : u"SUB";
+      if (routineLine != 0) return fail(i, kind + u" inside another SUB or FUNCTION");
+      SetStatementText(rest);
+      Text name = ParseIdentifier();
+      if (name.empty()) return fail(i, kind + u" name expected");
+      if (RoutineLines.Contains(name)) return fail(i, name + u" is defined twice");
+      RoutineLines.Insert(name) = i;
+      if (isFunction) FunctionNames.Insert(name) = true;
+      routineLine = i;
+      routineIsFunction = isFunction;
+      break;
+    }
+    case BlockWord::EndSub:
+    case BlockWord::EndFunction: {
+      const bool isFunction = word == BlockWord::EndFunction;
+      const Text kind = isFunction ? u"FUNCTION" : u"SUB";
+      if (routineLine == 0 || routineIsFunction != isFunction)
+        return fail(i, u"END " + kind + u" without " + kind);
+      ProgramLines[size_t(routineLine)].link = i;
+      line.link = routineLine;
+      routineLine = 0;
+      break;
+    }
+    default: break;
+    }
+  }
+
+  if (doStack.depth) return fail(doStack.Top(), u"DO without LOOP");
+  if (forStack.depth) return fail(forStack.Top(), u"FOR without NEXT");
+  if (whileStack.depth) return fail(whileStack.Top(), u"WHILE without WEND");
+  if (ifStack.depth) return fail(ifStack.Top(), u"IF without END IF");
+  if (selectStack.depth) return fail(selectStack.Top(), u"SELECT CASE without END SELECT");
+  if (routineLine)
+    return fail(routineLine, routineIsFunction ? u"FUNCTION without END FUNCTION" : u"SUB without END SUB");
+  ClearError();
+  return 1;
+}
+
+void GotoLabel(std::u16string_view target) {
+  Text key = UpperText(TrimSpaces(target));
+  if (key.empty()) {
+    RaiseError(u"Label or line number expected");
+    return;
+  }
+  const int* index = LabelMap.Find(key);
+  if (!index) {
+    RaiseError(u"Label not found: " + Text(target));
+    return;
+  }
+  NextLine = *index;
+}
+
+int LineIndexForSourceLine(int sourceLine, int statementOffset) {
+  if (sourceLine > 0) {
+    for (int i = 1; i <= ProgramLineCount; ++i) {
+      const ProgramLine& line = ProgramLines[size_t(i)];
+      if (line.sourceLine < sourceLine) continue;
+      if (line.sourceLine == sourceLine) {
+        int j = i + statementOffset;
+        if (statementOffset > 0 && j <= ProgramLineCount &&
+            ProgramLines[size_t(j)].sourceLine == sourceLine)
+          return j;
+      }
+      return i;
+    }
+  }
+  return ProgramLineCount + 1;
+}
+
+} // namespace tav

@@ -1,0 +1,514 @@
+// The statement executor and the block statements that run control needs.
+#include "interpreter/executor.h"
+
+#include "core/clock.h"
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "core/run_state.h"
+#include "interpreter/block_linking.h"
+#include "interpreter/expression.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "shell/console.h"
+
+namespace tav {
+
+namespace {
+
+const std::vector<StatementKeyword>& KeywordTable() {
+  static const std::vector<StatementKeyword> table = {
+#define STATEMENT(word, action, listed) {u"" word, StatementAction::action, listed != 0},
+#include "interpreter/keywords.def"
+#undef STATEMENT
+  };
+  return table;
+}
+
+// Keyword (upper case) -> its row: one hashed lookup per statement, no allocation.
+const NameMap<StatementAction>& KeywordMap() {
+  static const NameMap<StatementAction> map = [] {
+    NameMap<StatementAction> m;
+    for (const StatementKeyword& k : KeywordTable()) m.Insert(k.word) = k.action;
+    return m;
+  }();
+  return map;
+}
+
+const NameMap<bool>& ListedMap() {
+  static const NameMap<bool> map = [] {
+    NameMap<bool> m;
+    for (const StatementKeyword& k : KeywordTable())
+      if (k.listed) m.Insert(k.word) = true;
+    return m;
+  }();
+  return map;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string_view TrimBlanks(std::u16string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualsUpper(std::u16string_view text, std::u16string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (UpperAscii(text[i]) != upper[i]) return false;
+  return true;
+}
+
+// A statement split into its keyword and rest, as ParseIdentifier and
+// RestOfStatement give them (the keyword keeps the case it was written in).
+struct SplitStatement {
+  std::u16string_view keyword;
+  std::u16string_view rest;
+  StatementAction action = StatementAction::Implied;
+  bool empty = false; // no first word: a syntax error
+};
+
+SplitStatement Split(std::u16string_view statement) {
+  SplitStatement s;
+  size_t p = 0;
+  while (p < statement.size() && IsBlank(statement[p])) ++p;
+  if (p < statement.size() && statement[p] == u'?') {
+    s.keyword = u"PRINT";
+    s.action = StatementAction::Print;
+    s.rest = TrimBlanks(statement.substr(p + 1));
+    return s;
+  }
+  if (p >= statement.size() || !IsNameStartChar(statement[p])) {
+    s.empty = true;
+    s.rest = TrimBlanks(statement.substr(p));
+    return s;
+  }
+  size_t e = p + 1;
+  while (e < statement.size() && IsNameChar(statement[e])) ++e;
+  if (e < statement.size() && IsTypeSuffixChar(statement[e])) ++e;
+  s.keyword = statement.substr(p, e - p);
+  s.rest = TrimBlanks(statement.substr(e));
+
+  // Two-word forms: ELSE IF, END IF, END SELECT.
+  if (EqualsUpper(s.keyword, u"ELSE") && s.rest.size() >= 2 && UpperAscii(s.rest[0]) == u'I' &&
+      UpperAscii(s.rest[1]) == u'F' && (s.rest.size() == 2 || !IsNameChar(s.rest[2]))) {
+    s.keyword = u"ELSEIF";
+    s.rest = TrimBlanks(s.rest.substr(2));
+  } else if (EqualsUpper(s.keyword, u"END")) {
+    if (EqualsUpper(s.rest, u"IF")) {
+      s.keyword = u"ENDIF";
+      s.rest = {};
+    } else if (EqualsUpper(s.rest, u"SELECT")) {
+      s.keyword = u"ENDSELECT";
+      s.rest = {};
+    }
+  }
+  const StatementAction* action = KeywordMap().Find(s.keyword);
+  s.action = action ? *action : StatementAction::Implied;
+  return s;
+}
+
+void RaiseNotSimulated(std::u16string_view keyword) {
+  RaiseError(u"That " + UpperText(keyword) + u" command is not simulated yet");
+}
+
+// The board check: only while a board's command set restricts the statements.
+bool PassesBoardCheck(const SplitStatement& s) {
+  if (!BoardRestrictionActive() || s.keyword.empty()) return true;
+  std::u16string_view word = EqualsUpper(s.keyword, u"ENDSELECT") ? u"END" : s.keyword;
+  const bool assignmentLike = !s.rest.empty() && (s.rest[0] == u'=' || s.rest[0] == u'(');
+  if (!BoardHasCommand(word)) {
+    if (assignmentLike || RoutineLines.Contains(s.keyword)) return true;
+    RaiseError(u"Unknown command " + UpperText(s.keyword) + u" (not a " + SelectedBoardName() +
+               u" command)");
+    return false;
+  }
+  if (CheckedKeywordCache.Contains(word)) return true;
+  if (ListedMap().Contains(word)) {
+    CheckedKeywordCache.Insert(word) = true;
+    return true;
+  }
+  if (!s.rest.empty() && s.rest[0] == u'=') return true;
+  RaiseError(UpperText(s.keyword) + u" is a " + SelectedBoardName() +
+             u" command that Tavrino does not simulate yet");
+  return false;
+}
+
+bool CurrentInTable() { return CurrentLine >= 1 && CurrentLine <= ProgramLineCount; }
+
+const ProgramLine& Current() { return ProgramLines[size_t(CurrentLine)]; }
+
+// WHILE or UNTIL clause of DO and LOOP; found is 0 when it starts with neither.
+int LoopConditionHolds(std::u16string_view text, int& found) {
+  SetStatementText(text);
+  found = 1;
+  if (MatchKeyword(std::string_view("WHILE"))) {
+    double x = EvaluateNumber();
+    ExpectEndOfStatement();
+    return x != 0 ? 1 : 0;
+  }
+  if (MatchKeyword(std::string_view("UNTIL"))) {
+    double x = EvaluateNumber();
+    ExpectEndOfStatement();
+    return x == 0 ? 1 : 0;
+  }
+  found = 0;
+  return 0;
+}
+
+// IF condition THEN [statements [ELSE statements]]
+void CmdIf(std::u16string_view rest) {
+  int p = FindWordOutsideQuotes(rest, u"THEN");
+  if (p == 0) {
+    RaiseError(u"Expected THEN");
+    return;
+  }
+  std::u16string_view condition = rest.substr(0, size_t(p - 1));
+  std::u16string_view after = TrimBlanks(rest.substr(size_t(p - 1) + 4));
+  double value = EvaluateNumberText(condition);
+  if (ErrorPending) return;
+  if (after.empty()) {
+    RefuseInSingleLineIf(std::string_view("Multi-line IF"));
+    if (!ErrorPending && value == 0 && CurrentInTable()) {
+      NextLine = Current().link;
+      BranchTaken = 1;
+    }
+    return;
+  }
+  int e = FindWordOutsideQuotes(after, u"ELSE");
+  std::u16string_view thenPart = e > 0 ? after.substr(0, size_t(e - 1)) : after;
+  std::u16string_view elsePart = e > 0 ? after.substr(size_t(e - 1) + 4) : std::u16string_view();
+  RunInlineStatements(value != 0 ? thenPart : elsePart);
+}
+
+// ELSEIF condition THEN
+void CmdElseIf(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("ELSEIF"));
+  if (ErrorPending || !CurrentInTable()) return;
+  if (EnteredByBranch) {
+    int p = FindWordOutsideQuotes(rest, u"THEN");
+    if (p == 0) {
+      RaiseError(u"Expected THEN");
+      return;
+    }
+    double value = EvaluateNumberText(rest.substr(0, size_t(p - 1)));
+    if (!ErrorPending && value == 0) {
+      NextLine = Current().link;
+      BranchTaken = 1;
+    }
+  } else {
+    NextLine = Current().blockEnd + 1;
+  }
+}
+
+// ELSE
+void CmdElse() {
+  RefuseInSingleLineIf(std::string_view("ELSE"));
+  if (!ErrorPending && !EnteredByBranch && CurrentInTable()) NextLine = Current().blockEnd + 1;
+}
+
+// DO [WHILE condition | UNTIL condition]
+void CmdDo(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("DO"));
+  if (ErrorPending || rest.empty()) return;
+  int found = 0;
+  int stay = LoopConditionHolds(rest, found);
+  if (ErrorPending) return;
+  if (!found)
+    RaiseError(u"Expected WHILE or UNTIL after DO");
+  else if (!stay && CurrentInTable())
+    NextLine = Current().link + 1;
+}
+
+// LOOP [WHILE condition | UNTIL condition]
+void CmdLoop(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("LOOP"));
+  if (ErrorPending || !CurrentInTable()) return;
+  if (rest.empty()) {
+    NextLine = Current().link;
+    return;
+  }
+  int found = 0;
+  int stay = LoopConditionHolds(rest, found);
+  if (ErrorPending) return;
+  if (!found)
+    RaiseError(u"Expected WHILE or UNTIL after LOOP");
+  else if (stay)
+    NextLine = Current().link;
+}
+
+// WHILE condition
+void CmdWhile(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("WHILE"));
+  if (ErrorPending) return;
+  double value = EvaluateNumberText(rest);
+  if (!ErrorPending && value == 0 && CurrentInTable()) NextLine = Current().link + 1;
+}
+
+// WEND
+void CmdWend() {
+  RefuseInSingleLineIf(std::string_view("WEND"));
+  if (!ErrorPending && CurrentInTable()) NextLine = Current().link;
+}
+
+// EXIT DO | EXIT FOR | EXIT SUB | EXIT FUNCTION
+void CmdExit(std::u16string_view rest) {
+  if (EqualsUpper(rest, u"DO")) {
+    int d = CurrentInTable() ? Current().enclosingDo : 0;
+    if (d == 0)
+      RaiseError(u"EXIT DO outside a DO loop");
+    else
+      NextLine = ProgramLines[size_t(d)].link + 1;
+  } else if (EqualsUpper(rest, u"FOR") || EqualsUpper(rest, u"SUB") ||
+             EqualsUpper(rest, u"FUNCTION")) {
+    RaiseError(u"That EXIT " + UpperText(rest) + u" command is not simulated yet");
+  } else {
+    RaiseError(u"Use EXIT DO, EXIT FOR, EXIT SUB or EXIT FUNCTION");
+  }
+}
+
+// CONTINUE DO | CONTINUE FOR
+void CmdContinue(std::u16string_view rest) {
+  if (EqualsUpper(rest, u"DO")) {
+    int d = CurrentInTable() ? Current().enclosingDo : 0;
+    if (d == 0)
+      RaiseError(u"CONTINUE DO outside a DO loop");
+    else
+      NextLine = ProgramLines[size_t(d)].link;
+  } else if (EqualsUpper(rest, u"FOR")) {
+    RaiseError(u"That CONTINUE FOR command is not simulated yet");
+  } else {
+    RaiseError(u"Use CONTINUE DO or CONTINUE FOR");
+  }
+}
+
+// SUB or FUNCTION met in the flow: the body runs only when called.
+void CmdRoutineDefinition(bool isFunction) {
+  RefuseInSingleLineIf(isFunction ? std::string_view("FUNCTION") : std::string_view("SUB"));
+  if (!ErrorPending && CurrentInTable()) NextLine = Current().link + 1;
+}
+
+// END [SUB | FUNCTION]
+void CmdEnd(std::u16string_view rest) {
+  if (rest.empty()) {
+    EndRun(u"Program ended (END)");
+    return;
+  }
+  Text upper = UpperText(rest);
+  if (upper == u"SUB" || upper == u"FUNCTION")
+    RaiseError(u"That END " + upper + u" command is not simulated yet");
+  else
+    RaiseError(u"END " + upper + u" is not supported");
+}
+
+// PAUSE ms
+void CmdPause(std::u16string_view rest) {
+  double value = EvaluateNumberText(rest);
+  if (ErrorPending) return;
+  if (value < 0) {
+    RaiseError(u"Number out of bounds");
+    return;
+  }
+  WakeTime = NowMs() + RoundToInt64(value);
+  RunState = kTimedWait;
+}
+
+// CLS [colour]: the console's part; the display's part belongs to the drawing
+// statements.
+void CmdCls(std::u16string_view rest) {
+  ClearConsole();
+  PendingConsoleOutput.clear();
+  ConsoleCursorLine = -1;
+  ConsoleCursorLineText.clear();
+  ClearDisplay(rest);
+}
+
+// A SUB called by name (with or without CALL): SUB calls come with the routine calls.
+void CallSubByName(std::u16string_view name, std::u16string_view) {
+  RaiseError(u"That SUB call (" + UpperText(name) + u") is not simulated yet");
+}
+
+void Dispatch(const SplitStatement& s, std::u16string_view statement) {
+  switch (s.action) {
+  case StatementAction::Nothing: return;
+  case StatementAction::Implied: ExecuteImpliedStatement(s.keyword, s.rest, statement); return;
+  case StatementAction::Print: CmdPrint(s.rest); return;
+  case StatementAction::Let: CmdLet(s.rest); return;
+  case StatementAction::Inc: CmdInc(s.rest); return;
+  case StatementAction::Dim: DeclareVariables(s.rest, 0); return;
+  case StatementAction::Local: DeclareVariables(s.rest, 1); return;
+  case StatementAction::Const: DeclareVariables(s.rest, 2); return;
+  case StatementAction::Static: CmdStatic(s.rest); return;
+  case StatementAction::Pause: CmdPause(s.rest); return;
+  case StatementAction::Cls: CmdCls(s.rest); return;
+  case StatementAction::Goto: GotoLabel(s.rest); return;
+  case StatementAction::End: CmdEnd(s.rest); return;
+  case StatementAction::If: CmdIf(s.rest); return;
+  case StatementAction::ElseIf: CmdElseIf(s.rest); return;
+  case StatementAction::Else: CmdElse(); return;
+  case StatementAction::EndIf: return;
+  case StatementAction::Do: CmdDo(s.rest); return;
+  case StatementAction::Loop: CmdLoop(s.rest); return;
+  case StatementAction::While: CmdWhile(s.rest); return;
+  case StatementAction::Wend: CmdWend(); return;
+  case StatementAction::Exit: CmdExit(s.rest); return;
+  case StatementAction::Continue: CmdContinue(s.rest); return;
+  case StatementAction::Sub: CmdRoutineDefinition(false); return;
+  case StatementAction::Function: CmdRoutineDefinition(true); return;
+  default: RaiseNotSimulated(s.keyword); return;
+  }
+}
+
+} // namespace
+
+const std::vector<StatementKeyword>& StatementKeywords() { return KeywordTable(); }
+
+const Text& SimulatedStatementNames() {
+  static const Text names = [] {
+    Text t;
+    for (const StatementKeyword& k : KeywordTable()) {
+      if (!k.listed) continue;
+      if (!t.empty()) t += u'|';
+      t += k.word;
+    }
+    return t;
+  }();
+  return names;
+}
+
+bool IsSimulatedStatement(std::u16string_view word) { return ListedMap().Contains(word); }
+
+void ExecuteStatement(std::u16string_view statement) {
+  SplitStatement s = Split(statement);
+  if (s.empty) {
+    RaiseError(u"Syntax error");
+    return;
+  }
+  if (!PassesBoardCheck(s)) return;
+  Dispatch(s, statement);
+}
+
+void ExecuteProgramStatement(int index) {
+  ProgramLine& line = ProgramLines[size_t(index)];
+  const std::u16string_view text = line.text;
+  SplitStatement s;
+  if (line.cachedAction < 0) {
+    s = Split(text);
+    if (s.empty) {
+      RaiseError(u"Syntax error");
+      return;
+    }
+    // Keyword and rest are views of the statement text, or of the folded literals.
+    if (s.keyword.data() >= text.data() && s.keyword.data() < text.data() + text.size()) {
+      line.cachedAction = int(s.action);
+      line.cachedKeywordLength = int(s.keyword.size());
+      line.cachedRestStart = int(s.rest.data() - text.data());
+    }
+  } else {
+    s.action = StatementAction(line.cachedAction);
+    s.keyword = text.substr(0, size_t(line.cachedKeywordLength));
+    s.rest = text.substr(size_t(line.cachedRestStart));
+  }
+  if (!PassesBoardCheck(s)) return;
+  Dispatch(s, text);
+}
+
+namespace {
+// Values of the assignments in progress: a FUNCTION called inside an expression may
+// run an assignment of its own, so each nesting level has its own reusable value.
+constexpr int kAssignValueLevels = 16;
+Value AssignValues[kAssignValueLevels];
+int AssignDepth = 0;
+
+struct AssignValueLease {
+  Value local;
+  Value* value;
+  AssignValueLease() : value(AssignDepth < kAssignValueLevels ? &AssignValues[AssignDepth] : &local) {
+    ++AssignDepth;
+  }
+  ~AssignValueLease() { --AssignDepth; }
+};
+} // namespace
+
+// [LET] variable = expression, or TIMER = n
+void CmdLet(std::u16string_view text) {
+  SetStatementText(text);
+  if (MatchKeyword(std::string_view("TIMER"))) {
+    if (AcceptToken(std::string_view("="))) {
+      double n = EvaluateNumber();
+      if (ErrorPending) return;
+      ExpectEndOfStatement();
+      if (ErrorPending) return;
+      TimerBase = NowMs() - RoundToInt64(n);
+      return;
+    }
+    ParsePosition = 1;
+  }
+  Variable* variable = ParseVariableRef();
+  if (ErrorPending || !variable) return;
+  if (!AcceptToken(std::string_view("="))) {
+    RaiseError(u"Expected =");
+    return;
+  }
+  AssignValueLease lease;
+  EvaluateExpression(*lease.value);
+  if (ErrorPending) return;
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  AssignVariable(*variable, *lease.value);
+}
+
+// INC variable [, amount]
+void CmdInc(std::u16string_view text) {
+  SetStatementText(text);
+  Variable* variable = ParseVariableRef();
+  if (ErrorPending || !variable) return;
+  AssignValueLease lease;
+  Value& amount = *lease.value;
+  if (AcceptToken(std::string_view(","))) {
+    EvaluateExpression(amount);
+    if (ErrorPending) return;
+  } else if (variable->isString) {
+    RaiseError(u"INC on a string needs a value");
+    return;
+  } else {
+    InitValue(amount, 1);
+  }
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  if (variable->isString) {
+    if (!ExpectString(amount)) return;
+    amount.text.insert(0, variable->text);
+    AssignVariable(*variable, amount);
+  } else {
+    if (!ExpectNumber(amount)) return;
+    AssignNumber(*variable, variable->number + amount.number);
+  }
+}
+
+void ExecuteImpliedStatement(std::u16string_view keyword, std::u16string_view rest,
+                             std::u16string_view statement) {
+  if (!rest.empty() && rest[0] == u'=') {
+    CmdLet(statement);
+    return;
+  }
+  if (RoutineLines.Contains(keyword)) {
+    CallSubByName(keyword, rest);
+    return;
+  }
+  if (CsubNames.Contains(keyword)) {
+    RaiseError(u"CSUB " + UpperText(keyword) +
+               u" is machine code for the Pico: it can't run on a PC (Deploy and try it on "
+               u"the Pico)");
+    return;
+  }
+  if (!rest.empty() && rest[0] == u'(') {
+    CmdLet(statement);
+    return;
+  }
+  RaiseError(u"Unknown command " + UpperText(keyword));
+}
+
+} // namespace tav

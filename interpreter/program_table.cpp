@@ -1,0 +1,471 @@
+// Loading program text into the statement table.
+#include "interpreter/program_table.h"
+
+#include <cmath>
+
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "editor/checker.h"
+#include "interpreter/block_linking.h"
+#include "interpreter/executor.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "shell/console.h"
+
+namespace tav {
+
+namespace {
+
+int PendingStartColumn = 0;
+int PendingEndColumn = 0;
+
+bool IsHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+}
+
+int HexValue(char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; }
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+// Leading number of a text as VAL reads it: digits with an optional sign and point.
+double LeadingNumber(std::u16string_view text) {
+  std::string digits;
+  for (char16_t c : text) {
+    if ((c >= u'0' && c <= u'9') || c == u'.' || ((c == u'-' || c == u'+') && digits.empty()))
+      digits += char(c);
+    else
+      break;
+  }
+  if (digits.empty()) return 0;
+  char* end = nullptr;
+  double v = std::strtod(digits.c_str(), &end);
+  return std::isfinite(v) ? v : 0;
+}
+
+// Names that look like a label at the start of a line but are statements.
+bool IsReservedLabelWord(const Text& upper) {
+  static const char16_t* const words[] = {u"ELSE", u"ENDIF", u"LOOP",   u"DO",
+                                          u"NEXT", u"WEND",  u"RETURN", u"END",
+                                          u"CLS",  u"RANDOMIZE", u"PRINT"};
+  for (const char16_t* w : words)
+    if (upper == w) return true;
+  return false;
+}
+
+void FillFontSlot(int slot, const Text& hex) {
+  if (slot < 1 || slot > 16 || hex.size() < 8) return;
+  auto byteAt = [&](size_t i) { return HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]); };
+  FontRecord& f = FontSlots[slot];
+  f.width = byteAt(0);
+  f.height = byteAt(1);
+  f.firstChar = byteAt(2);
+  f.charCount = byteAt(3);
+  f.glyphBits.clear();
+  for (size_t b = 4; 2 * b + 1 < hex.size(); ++b) {
+    int v = byteAt(b);
+    for (int bit = 7; bit >= 0; --bit) f.glyphBits += ((v >> bit) & 1) ? '1' : '0';
+  }
+}
+
+} // namespace
+
+Text FormatLineNumber(int n) {
+  if (n >= 0) return u"Line " + Utf8ToText(std::to_string(n));
+  return u"Library line " + Utf8ToText(std::to_string(-int64_t(n)));
+}
+
+int FindWordOutsideQuotes(std::u16string_view text, std::u16string_view word) {
+  if (word.empty() || text.size() < word.size()) return 0;
+  bool inQuotes = false;
+  const size_t last = text.size() - word.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c == u'"') {
+      inQuotes = !inQuotes;
+      continue;
+    }
+    if (inQuotes || i > last) continue;
+    if (UpperAscii(c) != UpperAscii(word[0])) continue;
+    if (i > 0 && IsNameChar(text[i - 1])) continue;
+    size_t k = 1;
+    while (k < word.size() && UpperAscii(text[i + k]) == UpperAscii(word[k])) ++k;
+    if (k < word.size()) continue;
+    if (i + k < text.size() && IsNameChar(text[i + k])) continue;
+    return int(i + 1);
+  }
+  return 0;
+}
+
+bool IsSingleLineIf(std::u16string_view statement) {
+  std::u16string_view s = TrimSpaces(statement);
+  if (s.size() < 2 || UpperAscii(s[0]) != u'I' || UpperAscii(s[1]) != u'F') return false;
+  if (s.size() > 2 && IsNameChar(s[2])) return false;
+  int p = FindWordOutsideQuotes(s, u"THEN");
+  if (p == 0) return false;
+  return !TrimSpaces(s.substr(size_t(p - 1) + 4)).empty();
+}
+
+void SetStatementColumns(std::u16string_view statement, int offset) {
+  size_t lead = 0;
+  while (lead < statement.size() && statement[lead] == u' ') ++lead;
+  PendingStartColumn = offset + int(lead);
+  PendingEndColumn = PendingStartColumn + int(TrimSpaces(statement).size());
+}
+
+void AddProgramLine(std::u16string_view text, int sourceLine) {
+  std::u16string_view t = TrimSpaces(text);
+  if (t.empty()) return;
+  if (t.size() == 3 || (t.size() > 3 && t[3] == u' ')) {
+    if (UpperAscii(t[0]) == u'R' && UpperAscii(t[1]) == u'E' && UpperAscii(t[2]) == u'M') return;
+  }
+  ++ProgramLineCount;
+  if (size_t(ProgramLineCount) >= ProgramLines.size())
+    ProgramLines.resize(size_t(ProgramLineCount) * 2 + 1);
+  ProgramLine& line = ProgramLines[size_t(ProgramLineCount)];
+  line.text.assign(t);
+  line.sourceLine = sourceLine;
+  line.link = 0;
+  line.blockEnd = 0;
+  line.enclosingDo = 0;
+  line.enclosingFor = 0;
+  line.startColumn = PendingStartColumn;
+  line.endColumn = PendingEndColumn;
+  line.cachedAction = -1;
+  line.cachedKeywordLength = 0;
+  line.cachedRestStart = 0;
+}
+
+void SplitProgramText(std::u16string_view text, bool isLibrary) {
+  int k = 0;
+  size_t pos = 0;
+  Text line;
+  Text statement;
+  while (pos < text.size()) {
+    size_t lf = text.find(u'\n', pos);
+    std::u16string_view piece =
+        text.substr(pos, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - pos);
+    pos = (lf == std::u16string_view::npos) ? text.size() : lf + 1;
+    ++k;
+    const int sourceLine = isLibrary ? -k : k;
+
+    line.assign(piece);
+    for (char16_t& c : line)
+      if (c == u'\t') c = u' ';
+    size_t lead = 0;
+    while (lead < line.size() && line[lead] == u' ') ++lead;
+    int offset = int(lead);
+    std::u16string_view rest = TrimSpaces(line);
+
+    // A leading line number: digits followed by a blank or the end of the line.
+    size_t digits = 0;
+    while (digits < rest.size() && IsDigitChar(rest[digits])) ++digits;
+    if (digits > 0 && (digits == rest.size() || rest[digits] == u' ')) {
+      LabelMap.Insert(rest.substr(0, digits)) = ProgramLineCount + 1;
+      std::u16string_view after = rest.substr(digits);
+      std::u16string_view trimmed = TrimSpaces(after);
+      offset += int(digits + (after.size() - trimmed.size()));
+      rest = trimmed;
+    }
+
+    // A label: a name directly followed by ":".
+    if (!rest.empty() && IsNameStartChar(rest[0])) {
+      size_t n = 1;
+      while (n < rest.size() && IsNameChar(rest[n])) ++n;
+      if (n < rest.size() && rest[n] == u':') {
+        Text upper = UpperText(rest.substr(0, n));
+        if (!IsReservedLabelWord(upper)) {
+          LabelMap.Insert(upper) = ProgramLineCount + 1;
+          std::u16string_view after = rest.substr(n + 1);
+          std::u16string_view trimmed = TrimSpaces(after);
+          offset += int(n + 1 + (after.size() - trimmed.size()));
+          rest = trimmed;
+        }
+      }
+    }
+
+    // Statements: split at ":" outside quotes, except inside a single-line IF.
+    bool inQuotes = false;
+    size_t start = 0;
+    statement.clear();
+    size_t i = 0;
+    for (; i < rest.size(); ++i) {
+      char16_t c = rest[i];
+      if (c == u'"') inQuotes = !inQuotes;
+      if (!inQuotes) {
+        if (c == u'\'') break;
+        if (c == u':' && !IsSingleLineIf(statement)) {
+          SetStatementColumns(statement, offset + int(start));
+          AddProgramLine(statement, sourceLine);
+          statement.clear();
+          start = i + 1;
+          continue;
+        }
+      }
+      statement += c;
+    }
+    SetStatementColumns(statement, offset + int(start));
+    AddProgramLine(statement, sourceLine);
+  }
+}
+
+Text ExtractCodeBlocks(std::u16string_view text) {
+  Text out;
+  out.reserve(text.size());
+  bool inCsub = false;
+  bool inFont = false;
+  int fontNumber = 0;
+  Text fontHex;
+  size_t pos = 0;
+  int lineNo = 0;
+  while (true) {
+    size_t lf = text.find(u'\n', pos);
+    bool last = lf == std::u16string_view::npos;
+    std::u16string_view line = text.substr(pos, last ? std::u16string_view::npos : lf - pos);
+    ++lineNo;
+
+    Text u;
+    u.reserve(line.size());
+    for (char16_t c : line) {
+      if (c == u'\r') continue;
+      u += (c == u'\t') ? u' ' : UpperAscii(c);
+    }
+    std::u16string_view ut = TrimSpaces(u);
+
+    if (inCsub) {
+      if (StartsWith(ut, u"END") && ut.find(u"CSUB") != std::u16string_view::npos) {
+        inCsub = false;
+      } else {
+        std::u16string_view code = ut.substr(0, ut.find(u'\''));
+        code = TrimSpaces(code);
+        size_t p = 0;
+        while (p < code.size()) {
+          while (p < code.size() && code[p] == u' ') ++p;
+          size_t e = p;
+          while (e < code.size() && code[e] != u' ') ++e;
+          if (e > p) {
+            std::u16string_view word = code.substr(p, e - p);
+            bool good = word.size() == 8;
+            for (char16_t c : word) good = good && IsHexDigit(c);
+            if (!good) {
+              CsubHexProblems[Utf8ToText(std::to_string(lineNo))] =
+                  u"CSUB: " + Text(word) +
+                  u" isn't a hex word (the Pico wants 8 hex digits a word, e.g. 47704770): "
+                  u"Invalid hex word";
+              break;
+            }
+          }
+          p = e;
+        }
+      }
+      out += u'\'';
+    } else if (inFont) {
+      if (StartsWith(ut, u"END") && ut.find(u"DEFINEFONT") != std::u16string_view::npos) {
+        inFont = false;
+        FillFontSlot(fontNumber, fontHex);
+      } else {
+        for (char16_t c : ut) {
+          if (c == u'\'') break;
+          if (IsHexDigit(c)) fontHex += c;
+        }
+      }
+      out += u'\'';
+    } else if (StartsWith(ut, u"CSUB ")) {
+      inCsub = true;
+      std::u16string_view name = TrimSpaces(ut.substr(5));
+      name = name.substr(0, name.find(u' '));
+      name = name.substr(0, name.find(u'('));
+      CsubNames.Insert(name) = lineNo;
+      out += u"' ";
+      out += TrimSpaces(line);
+    } else if (StartsWith(ut, u"DEFINEFONT")) {
+      inFont = true;
+      fontHex.clear();
+      Text number;
+      for (char16_t c : ut.substr(10))
+        if (c != u'#') number += c;
+      double v = LeadingNumber(TrimSpaces(number));
+      fontNumber = (v >= 1 && v <= 16) ? int(v) : 0;
+      if (fontNumber != v) fontNumber = 0;
+      out += u"' ";
+      out += TrimSpaces(line);
+    } else {
+      out += line;
+    }
+    if (last) break;
+    out += u'\n';
+    pos = lf + 1;
+  }
+  return out;
+}
+
+void LoadProgram(std::u16string_view text) {
+  ProgramLineCount = 0;
+  LabelMap.Clear();
+  for (int i = 1; i <= 16; ++i) {
+    FontSlots[i].width = 0;
+    FontSlots[i].glyphBits.clear();
+  }
+  for (int i = 1; i <= 8; ++i) FontSlots[i] = BuiltinFonts[i];
+  CsubNames.Clear();
+  if (!LibraryText.empty()) SplitProgramText(ExtractCodeBlocks(LibraryText), true);
+  CsubHexProblems.clear();
+  SplitProgramText(ExtractCodeBlocks(text), false);
+}
+
+void CollectDataItems() {
+  DataItemCount = 0;
+  DataReadPointer = 0;
+  std::vector<Text> items;
+  for (int i = 1; i <= ProgramLineCount; ++i) {
+    const Text& t = ProgramLines[size_t(i)].text;
+    if (t.size() < 4 || UpperAscii(t[0]) != u'D' || UpperAscii(t[1]) != u'A' ||
+        UpperAscii(t[2]) != u'T' || UpperAscii(t[3]) != u'A')
+      continue;
+    if (t.size() > 4 && (IsNameChar(t[4]) || IsTypeSuffixChar(t[4]))) continue;
+    SplitArguments(TrimSpaces(std::u16string_view(t).substr(4)), items);
+    for (Text& item : items) {
+      if (size_t(DataItemCount) >= DataItems.size()) {
+        DataItems.resize(size_t(DataItemCount) * 2 + 17);
+        DataItemLines.resize(DataItems.size());
+      }
+      DataItems[size_t(DataItemCount)] = std::move(item);
+      DataItemLines[size_t(DataItemCount)] = i;
+      ++DataItemCount;
+    }
+  }
+}
+
+Text StripComments(std::u16string_view text, bool keepStrings) {
+  Text out;
+  out.reserve(text.size());
+  bool inQuotes = false;
+  bool inComment = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c == u'\n' || c == u'\r') {
+      inQuotes = inComment = false;
+      out += c;
+      continue;
+    }
+    if (inComment) continue;
+    if (inQuotes) {
+      if (c == u'"') {
+        inQuotes = false;
+        out += c;
+      } else {
+        out += keepStrings ? c : u' ';
+      }
+      continue;
+    }
+    if (c == u'"') {
+      inQuotes = true;
+      out += c;
+      continue;
+    }
+    if (c == u'\'') {
+      inComment = true;
+      continue;
+    }
+    if ((c == u'R' || c == u'r') && (i == 0 || !IsNameChar(text[i - 1])) && i + 2 < text.size() &&
+        UpperAscii(text[i + 1]) == u'E' && UpperAscii(text[i + 2]) == u'M' &&
+        (i + 3 >= text.size() || !IsNameChar(text[i + 3]))) {
+      inComment = true;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+} // namespace tav
+
+// ---- Declaration prescan and the resets ----
+
+namespace tav {
+
+void PrescanDeclarations() {
+  PrescannedGlobals.clear();
+  for (int i = 1; i <= ProgramLineCount; ++i) {
+    SetStatementText(ProgramLines[size_t(i)].text);
+    Text word = ParseIdentifier();
+    if (word == u"SUB" || word == u"FUNCTION") {
+      if (ProgramLines[size_t(i)].link > i) i = ProgramLines[size_t(i)].link;
+      continue;
+    }
+    if (word == u"OPTION" || word == u"CONST" || word == u"DIM" || word == u"SETPIN") {
+      CurrentLine = i;
+      ClearError();
+      ExecuteStatement(ProgramLines[size_t(i)].text);
+      ClearError();
+    }
+  }
+  Scope& globals = Scopes[0];
+  for (const auto& slot : globals.variables.slots)
+    if (slot.node) PrescannedGlobals.insert(slot.node->key);
+  OptionDefault = 0;
+  OptionBase = 0;
+  OptionExplicit = 0;
+  ClearError();
+  CurrentLine = 1;
+  RefreshPinViews();
+  RefreshVariablesWindow();
+}
+
+void ClearProgramState() {
+  ResetVariables(false);
+  PrescannedGlobals.clear();
+  ResetPinModel();
+  RefreshVariablesWindow();
+}
+
+void ResetRunResources() {
+  KeyBuffer.clear();
+  ExecuteActive = 0;
+}
+
+void ResetBreakOnState() {
+  ReadBreakOnTable();
+  SetBreakOnFiredRow(-1);
+}
+
+void PrescanEditorProgram() {
+  if (RunState != kStopped || StatementTableBusy()) return;
+  ResetVariables(false);
+  ResetPinModel();
+  LoadProgram(EditorGetAllText());
+  if (ProgramLineCount > 0) {
+    CheckingMode = 1;
+    BuildBlockLinks();
+    CheckingMode = 0;
+    ProblemList.clear();
+    PrescanDeclarations();
+    ReportHardwareUse(1);
+  }
+  ClearError();
+  RefreshPinViews();
+  RefreshVariablesWindow();
+}
+
+void LoadNewProgram(const Text& text, const Text& path, bool run, bool keepVariables,
+                    const Text& cmdLine) {
+  StopRunWithMessage(u"Loading a new program");
+  if (!LoadProgramText(text, path)) {
+    RaiseError(u"Cancelled: the program in the code window was kept");
+    return;
+  }
+  if (!keepVariables) ClearProgramState();
+  if (run) {
+    PendingAction = kActionRestartRun;
+    PendingActionArg = keepVariables ? 1 : 0;
+    NextRunCommandLine = cmdLine;
+  } else if (CommandBoxActive) {
+    PendingAction = kActionPrescan;
+  } else {
+    PrescanEditorProgram();
+  }
+}
+
+} // namespace tav

@@ -1,0 +1,461 @@
+// Run control: slices, pause, step, stop and the error reporting of a run.
+#include "interpreter/run_control.h"
+
+#include "core/clock.h"
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "interpreter/block_linking.h"
+#include "interpreter/executor.h"
+#include "interpreter/program_table.h"
+#include "editor/checker.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "shell/console.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+
+namespace {
+
+Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+bool InTable(int64_t index) { return index >= 1 && index <= ProgramLineCount; }
+
+int SourceLineOf(int64_t index) {
+  return InTable(index) ? ProgramLines[size_t(index)].sourceLine : 0;
+}
+
+} // namespace
+
+// ---- Console output ----
+
+void FlushPendingOutput() {
+  if (PendingConsoleOutput.empty()) return;
+  Text line = std::move(PendingConsoleOutput);
+  PendingConsoleOutput.clear();
+  ConsolePrintLine(line);
+}
+
+void PrintTextLines(int channel, std::u16string_view text) {
+  FlushPendingOutput();
+  int64_t count = CountTextLines(text);
+  size_t pos = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    size_t lf = text.find(u'\n', pos);
+    std::u16string_view line =
+        text.substr(pos, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - pos);
+    PrintLineToChannel(channel, line);
+    pos = lf == std::u16string_view::npos ? text.size() : lf + 1;
+  }
+}
+
+// ---- Errors ----
+
+void ShowErrorDialog(const Text& title, int sourceLine, const Text& statementText,
+                     const Text& message) {
+  Text text = FormatLineNumber(sourceLine) + u":\n    " + Text(TrimSpaces(statementText)) +
+              u"\n\n" + message;
+  MessageDialog(u"Tavrino - " + title, text, 16);
+}
+
+void ReportLineError(int lineIndex, const Text& message) {
+  const int sourceLine = SourceLineOf(lineIndex);
+  if (CheckingMode) {
+    AddCheckProblem(sourceLine, message);
+    return;
+  }
+  MarkExecutingLine(sourceLine);
+  SetStatusText(u"Error in line " + Num(sourceLine) + u": " + message);
+  ShowErrorDialog(u"Error", sourceLine, InTable(lineIndex) ? ProgramLines[size_t(lineIndex)].text : Text(),
+                  message);
+}
+
+void ReportRunError() {
+  int64_t index = InTable(ErrorLineIndex) ? ErrorLineIndex : CurrentLine;
+  const int sourceLine = SourceLineOf(index);
+  const Text message = ErrorMessage;
+  FlushPendingOutput();
+  HighlightStatement(int(index));
+  EndRun(u"Error in " + LowerText(FormatLineNumber(sourceLine)) + u": " + message);
+  ShowErrorDialog(u"Error", sourceLine, InTable(index) ? ProgramLines[size_t(index)].text : Text(),
+                  message);
+}
+
+void SetBreakOnFiredRow(int row) {
+  if (row == BreakOnFiredRow) return;
+  BreakOnFiredRow = row;
+  DrawBreakOnLamps();
+}
+
+// ---- Starting and ending a run ----
+
+void RunProgram() {
+  if (RunState == kStopped) {
+    if (StatementTableBusy()) return;
+    StopRealPicoMonitor(u"the simulation started");
+    WatchdogDeadline = 0;
+    ResetBreakOnState();
+    if (BootselMode) {
+      SetStatusText(u"The Pico is in BOOTSEL mode: use Reset (or Copy UF2 File) in the Pico "
+                    u"Device window");
+      return;
+    }
+    if (!SaveBeforeRunIfAsked()) {
+      SetStatusText(u"Run cancelled: the program wasn't saved (Options > Save On Run)");
+      return;
+    }
+    MarkExecutingLine(0);
+    if (!CheckBeforeRun()) return;
+    if (!KeepVariablesOnRun) ClearConsole();
+
+    MmCmdLine = NextRunCommandLine;
+    NextRunCommandLine.clear();
+    RunningProgramText = EditorGetAllText();
+    LoadProgram(RunningProgramText);
+    if (ProgramLineCount == 0) {
+      SetStatusText(u"Nothing to run");
+      return;
+    }
+
+    ResetVariables(KeepVariablesOnRun != 0);
+    BranchTaken = 0;
+    InlineMode = 0;
+    PendingConsoleOutput.clear();
+    ClearError();
+    Paused = 0;
+    StepMode = kStepNone;
+    LastBreakLine = -1;
+    NextTraceTime = 0;
+    InInterrupt = 0;
+    LabelInterrupt = 0;
+    InterruptedWaitRemaining = 0;
+    OnErrorMode = 0;
+    OnErrorSkipCount = 0;
+    OnErrorSkipArmed = 0;
+    MmErrNo = 0;
+    MmErrMsg.clear();
+    MmErrLine = 0;
+    ConsoleCursorLine = -1;
+    ConsoleCursorLineText.clear();
+    if (!KeepVariablesOnRun) ResetPinModel();
+    ResetRunResources();
+
+    if (!BuildBlockLinks()) return;
+    CollectDataItems();
+    if (!KeepVariablesOnRun) PrescanDeclarations();
+    ReportHardwareUse(0);
+    RefreshPinViews();
+
+    SetConsoleInputLabel(u"Keys:");
+    EnableConsoleInput(true);
+    CurrentLine = 1;
+    TimerBase = NowMs();
+    RunState = kRunning;
+    UpdateRunButtons();
+    SetStatusText(kRunningStatus);
+    return;
+  }
+  if (Paused) {
+    StepMode = kStepNone;
+    ContinueRun();
+  }
+}
+
+void EndRun(const Text& message) {
+  FlushPendingOutput();
+  ResetRunResources();
+  SetConsoleInputLabel(u"Input:");
+  EnableConsoleInput(false);
+  RunState = kStopped;
+  Paused = 0;
+  StepMode = kStepNone;
+  UpdateRunButtons();
+  SetStatusText(message);
+}
+
+void StopRunningProgram() {
+  WatchdogDeadline = 0;
+  if (RunState == kStopped) return;
+  FlushPendingOutput();
+  MarkExecutingLine(0);
+  EndRun(u"Stopped");
+}
+
+int StopRunWithMessage(const Text& message) {
+  if (RunState == kStopped || (CommandBoxActive && CommandBoxWhileStopped)) return 1;
+  FlushPendingOutput();
+  MarkExecutingLine(0);
+  EndRun(message);
+  return 0;
+}
+
+void RunPendingAction() {
+  const int action = PendingAction;
+  const int arg = PendingActionArg;
+  PendingAction = kActionNone;
+  PendingActionArg = 0;
+  switch (action) {
+  case kActionRestartRun:
+    if (RunState != kStopped) StopRunWithMessage(u"Stopped");
+    KeepVariablesOnRun = arg;
+    RunProgram();
+    KeepVariablesOnRun = 0;
+    break;
+  case kActionFocusEditor: FocusCodeEditor(); break;
+  case kActionSimulatedReset: SimulatedPicoReset(); break;
+  case kActionPrescan: PrescanEditorProgram(); break;
+  default: break;
+  }
+}
+
+// ---- Executing statements ----
+
+void ExecuteCurrentLine() {
+  if (InTable(CurrentLine)) TraceRecordLine(ProgramLines[size_t(CurrentLine)].sourceLine);
+  NextLine = int(CurrentLine) + 1;
+  EnteredByBranch = BranchTaken;
+  BranchTaken = 0;
+  if (InTable(CurrentLine))
+    ExecuteProgramStatement(int(CurrentLine));
+  else
+    RaiseError(u"Syntax error");
+}
+
+void RunCurrentStatement() {
+  ClearError();
+  ExecuteCurrentLine();
+  if (RunState == kStopped) {
+    ClearError();
+    return;
+  }
+  if (ErrorPending && (OnErrorMode == 1 || OnErrorSkipCount > 0)) {
+    MmErrNo = 16;
+    MmErrMsg = ErrorMessage;
+    MmErrLine = SourceLineOf(CurrentLine);
+    ClearError();
+  }
+  if (OnErrorSkipArmed)
+    OnErrorSkipArmed = 0;
+  else if (OnErrorSkipCount > 0)
+    --OnErrorSkipCount;
+  if (ErrorPending) {
+    ReportRunError();
+    return;
+  }
+  if (RunState != kStopped) CurrentLine = NextLine;
+}
+
+int RunInlineStatements(std::u16string_view text) {
+  std::u16string_view t = TrimSpaces(text);
+  if (t.empty()) return 1;
+  if (IsDigitChar(t[0])) {
+    // A bare line number, written exactly as its own value (100, not 0100).
+    bool digitsOnly = t.size() <= 18;
+    for (char16_t c : t) digitsOnly = digitsOnly && IsDigitChar(c);
+    if (digitsOnly && (t.size() == 1 || t[0] != u'0')) {
+      GotoLabel(t);
+      return 0;
+    }
+  }
+  const int savedInline = InlineMode;
+  const int startNext = NextLine;
+  const int startState = RunState;
+  bool inQuotes = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i < t.size()) {
+      if (t[i] == u'"') inQuotes = !inQuotes;
+      if (inQuotes || t[i] != u':') continue;
+    }
+    std::u16string_view part = TrimSpaces(t.substr(start, i - start));
+    start = i + 1;
+    if (part.empty()) continue;
+    InlineMode = 1;
+    EnteredByBranch = 0;
+    ExecuteStatement(part);
+    InlineMode = savedInline;
+    if (ErrorPending || NextLine != startNext || RunState != startState) break;
+  }
+  return 0;
+}
+
+// ---- Slices ----
+
+void RunSlice() {
+  SimulationTick();
+  if (Paused) return;
+
+  if (RunState == kTimedWait) {
+    const int64_t now = NowMs();
+    if (now >= WakeTime) {
+      RunState = kRunning;
+    } else if (!InInterrupt && AnyInterruptPending()) {
+      InterruptedWaitRemaining = std::max<int64_t>(1, WakeTime - now);
+      RunState = kRunning;
+    } else {
+      return;
+    }
+  }
+  if (RunState != kRunning) return;
+
+  int limit = kSliceStatementLimit;
+  if (TraceOn) {
+    const int64_t now = NowMs();
+    if (now < NextTraceTime) return;
+    NextTraceTime = now + kTraceIntervalMs;
+    limit = 1;
+  }
+  const int64_t sliceStart = NowMs();
+  UpdateHasBreakpoints();
+  const bool breakpoints = HasBreakpoints != 0;
+
+  for (int count = 0;;) {
+    if (!InInterrupt && InTable(CurrentLine) && AnyInterruptPending()) StartNextInterrupt();
+    if (!InTable(CurrentLine)) {
+      EndRun(u"Program finished");
+      return;
+    }
+    const ProgramLine& line = ProgramLines[size_t(CurrentLine)];
+    if (breakpoints && CurrentLine != LastBreakLine && LineHasBreakpoint(line.sourceLine) &&
+        (CurrentLine == 1 || ProgramLines[size_t(CurrentLine - 1)].sourceLine != line.sourceLine)) {
+      PauseProgram();
+      SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
+                    u" - Run to continue, or step");
+      return;
+    }
+    if (StepMode != kStepNone && StepShouldStop()) {
+      PauseProgram();
+      return;
+    }
+    if (TraceOn) {
+      HighlightStatement(int(CurrentLine));
+      SetStatusText(u"Trace: line " + Num(line.sourceLine));
+    }
+    const int64_t ran = CurrentLine;
+    RunCurrentStatement();
+    ++StepStatementCount;
+    LastBreakLine = -1;
+    if (RunState != kRunning) return;
+    if (BreakOnActive) {
+      Text message;
+      int row = CheckBreakOn(message);
+      if (row >= 0) {
+        PauseProgram();
+        SetBreakOnFiredRow(row);
+        HighlightStatement(int(ran));
+        if (InTable(ran))
+          SetStatusText(message + u" at line " + Num(SourceLineOf(ran)) +
+                        u" - Run to continue, or step");
+        else
+          SetStatusText(message + u" - Run to continue, or step");
+        return;
+      }
+    }
+    if (++count >= limit) return;
+    if (NowMs() - sliceStart > kSliceTimeMs) return;
+  }
+}
+
+// ---- Pause, continue, step ----
+
+int PauseProgram() {
+  if (RunState == kStopped || Paused) return 1;
+  Paused = 1;
+  StepMode = kStepNone;
+  if (RunState == kTimedWait) PausedWaitRemaining = std::max<int64_t>(0, WakeTime - NowMs());
+  if (InTable(CurrentLine)) {
+    HighlightStatement(int(CurrentLine));
+    SetStatusText(u"Paused at line " + Num(SourceLineOf(CurrentLine)) +
+                  u" - press Run to continue");
+  } else {
+    SetStatusText(u"Paused - press Run to continue");
+  }
+  UpdateRunButtons();
+  return 0;
+}
+
+void ContinueRun() {
+  if (!Paused) return;
+  if (!ApplyLiveEdit()) return;
+  Paused = 0;
+  LastBreakLine = int(CurrentLine);
+  if (RunState == kTimedWait) WakeTime = NowMs() + PausedWaitRemaining;
+  MarkExecutingLine(0);
+  SetBreakOnFiredRow(-1);
+  UpdateRunButtons();
+  SetStatusText(u"Running");
+}
+
+void BreakOrContinue() {
+  if (RunState == kStopped) return;
+  if (Paused) {
+    StepMode = kStepNone;
+    ContinueRun();
+    return;
+  }
+  FlushPendingOutput();
+  PauseProgram();
+  if (InTable(CurrentLine))
+    SetStatusText(u"Break at line " + Num(SourceLineOf(CurrentLine)) +
+                  u" - Continue (Esc) or Run carries on; Simulate > Stop Program ends it");
+}
+
+void StepProgram(int mode) {
+  if (RunState == kStopped) {
+    RunProgram();
+    if (RunState != kStopped) PauseProgram();
+    return;
+  }
+  if (!Paused) {
+    PauseProgram();
+    return;
+  }
+  if (!ApplyLiveEdit()) return;
+  if (!InTable(CurrentLine)) {
+    EndRun(u"Program finished");
+    return;
+  }
+  const int n = SourceLineOf(CurrentLine);
+  if (mode == kSkipLine) {
+    StepStartSourceLine = n;
+    while (InTable(CurrentLine) && SourceLineOf(CurrentLine) == n) ++CurrentLine;
+    if (!InTable(CurrentLine)) {
+      EndRun(u"Skipped line " + Num(n) + u" - end of program");
+      return;
+    }
+    PausedWaitRemaining = 0;
+    if (RunState == kTimedWait) RunState = kRunning;
+    HighlightStatement(int(CurrentLine));
+    SetStatusText(u"Skipped line " + Num(n) + u", now at line " + Num(SourceLineOf(CurrentLine)));
+    return;
+  }
+  StepStartSourceLine = n;
+  StepStartDepth = CallDepth;
+  StepStatementCount = 0;
+  ContinueRun();
+  if (RunState != kStopped && !Paused) {
+    StepMode = mode;
+    SetStatusText(u"Stepping from line " + Num(n));
+  }
+}
+
+int StepShouldStop() {
+  if (StepStatementCount < 1) return 0;
+  if (StepMode == kStepOne) return 1;
+  if (StepMode == kStepOver) {
+    if (CallDepth > StepStartDepth) return 0;
+    return SourceLineOf(CurrentLine) != StepStartSourceLine ? 1 : 0;
+  }
+  return 0;
+}
+
+void SetTrace(int on) {
+  TraceOn = on ? 1 : 0;
+  ShowTraceState(TraceOn);
+  if (!TraceOn) {
+    if (RunState != kStopped) SetStatusText(u"Running");
+    if (!Paused) MarkExecutingLine(0);
+  }
+}
+
+} // namespace tav

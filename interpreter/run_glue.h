@@ -1,0 +1,67 @@
+// Where run control and the executor meet services of subsystems that are not built
+// yet: the editor and debugger (line marks, breakpoints, Break On, live edit, the
+// checker), the board's hardware and reset, the board command sets, interrupts and
+// the drawing statements. Each stand-in below keeps the interpreter's behaviour for a
+// program that does not use that service (no breakpoints, no interrupts pending, no
+// board restriction...). When its owner lands the real service, the owner removes
+// the stand-in here and the interpreter calls the real one unchanged.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace tav {
+
+// Editor and debugger.
+inline int HasBreakpoints = 0; // 1 when any editor line carries a breakpoint
+inline int BreakOnActive = 0;  // 1 when any Break On row is in use
+void UpdateHasBreakpoints();
+int LineHasBreakpoint(int sourceLine);
+int CheckBreakOn(Text& message); // the row that fired, or -1
+void DrawBreakOnLamps();
+void ReadBreakOnTable();
+int ApplyLiveEdit(); // 1 when the paused program may go on
+void MarkExecutingLine(int line);
+void HighlightStatement(int lineIndex);
+void UpdateRunButtons();
+// The checker before a run: false when it found problems and the user chose not to run.
+bool CheckBeforeRun();
+// Options > Save On Run: false when the program had to be saved and was not.
+bool SaveBeforeRunIfAsked();
+void FocusCodeEditor();
+void ShowTraceState(int on); // toolbar button and menu item 113
+inline Text EditorTextStandIn; // the editor's text until the code editor is built
+// The program in the code editor (gadget 13) with LF line ends.
+Text EditorGetAllText();
+// Puts text into the code editor as the program path; 0 when the user kept the old one.
+int LoadProgramText(const Text& text, const Text& path);
+void TraceRecordLine(int sourceLine);
+
+// The message dialog: the button chosen (1 OK, 2 Cancel, 6 Yes, 7 No).
+int MessageDialog(const Text& title, const Text& text, int flags);
+
+// PRINT and its channels.
+void CmdPrint(std::u16string_view rest);
+void PrintLineToChannel(int channel, std::u16string_view line);
+
+// Board, hardware and devices.
+inline int64_t WatchdogDeadline = 0; // ms clock; 0 = off
+inline int BootselMode = 0;          // the simulated board waits in BOOTSEL mode
+void StopRealPicoMonitor(const Text& reason);
+void SimulatedPicoReset();
+void SimulationTick();
+void ResetPinModel();
+void ReportHardwareUse(int mode); // 0 at a run, 1 at a prescan
+void RefreshPinViews();
+void RefreshVariablesWindow();
+int AnyInterruptPending();
+int StartNextInterrupt();
+// Board command sets: while a set restricts the statements, the executor's board check.
+int BoardRestrictionActive();
+bool BoardHasCommand(std::u16string_view word);
+Text SelectedBoardName();
+// The display's part of CLS.
+void ClearDisplay(std::u16string_view rest);
+
+} // namespace tav

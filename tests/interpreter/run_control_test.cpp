@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "shell/status_bar.h"
+
+using namespace tav;
+
+namespace {
+
+// Runs a program to its end (or for at most maxSlices slices) and gives the status.
+Text RunText(const char* program, int maxSlices = 1000) {
+  EditorTextStandIn = Utf8ToText(program);
+  RunProgram();
+  for (int i = 0; i < maxSlices && RunState != kStopped; ++i) {
+    if (!Paused) RunSlice();
+    if (PendingAction) RunPendingAction();
+    if (RunState == kTimedWait) SleepMs(1);
+  }
+  return StatusText();
+}
+
+double Number(const char16_t* name) {
+  Variable* v = FindVariable(name);
+  return v ? v->number : -12345;
+}
+
+class RunControl : public ::testing::Test {
+protected:
+  void TearDown() override {
+    StopRunningProgram();
+    SetClockSourceForTests({});
+    TraceOn = 0;
+  }
+};
+
+} // namespace
+
+TEST_F(RunControl, LoopRunsToTheEnd) {
+  EXPECT_EQ(RunText("X = 0\nDO : X = X + 1 : LOOP UNTIL X >= 1000\nY = 2"), u"Program finished");
+  EXPECT_EQ(Number(u"X"), 1000);
+  EXPECT_EQ(Number(u"Y"), 2);
+  EXPECT_EQ(RunState, kStopped);
+}
+
+TEST_F(RunControl, BlockErrorStopsBeforeAnythingRuns) {
+  EXPECT_EQ(RunText("X = 5\nY = 1\nDO\nZ = 1"), u"Error in line 3: DO without LOOP");
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(FindVariable(u"X"), nullptr);
+}
+
+TEST_F(RunControl, RunErrorNamesTheLine) {
+  EXPECT_EQ(RunText("A = 1\n\nFOO 1, 2"), u"Error in line 3: Unknown command FOO");
+  EXPECT_EQ(Number(u"A"), 1);
+  LibraryText = u"BAR";
+  EXPECT_EQ(RunText("A = 1"), u"Error in library line 1: Unknown command BAR");
+  LibraryText.clear();
+}
+
+TEST_F(RunControl, NothingToRunAndEnd) {
+  EXPECT_EQ(RunText("' only a comment\n"), u"Nothing to run");
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(RunText("A = 1 : END : A = 2"), u"Program ended (END)");
+  EXPECT_EQ(Number(u"A"), 1);
+}
+
+TEST_F(RunControl, GotoAndSingleLineIf) {
+  RunText("N = 0\nTop: N = N + 1\nIF N < 5 THEN GOTO Top ELSE M = N * 10\n"
+      "IF N = 5 THEN 100\nM = -1\n100 Q = 7 : IF 0 THEN R = 1 ELSE R = 2 : S = 3");
+  EXPECT_EQ(Number(u"N"), 5);
+  EXPECT_EQ(Number(u"M"), 50);
+  EXPECT_EQ(Number(u"Q"), 7);
+  EXPECT_EQ(Number(u"R"), 2);
+  EXPECT_EQ(Number(u"S"), 3);
+}
+
+TEST_F(RunControl, MultiLineIfAndWhile) {
+  RunText("X = 2\nIF X = 1 THEN\nA = 1\nELSEIF X = 2 THEN\nA = 2\nELSE\nA = 3\nENDIF\n"
+      "I = 0\nWHILE I < 3\nI = I + 1\nWEND\nDO WHILE I < 10 : I = I + 2 : LOOP\n"
+      "DO : J = J + 1 : IF J = 4 THEN EXIT DO\nLOOP");
+  EXPECT_EQ(Number(u"A"), 2);
+  EXPECT_EQ(Number(u"I"), 11);
+  EXPECT_EQ(Number(u"J"), 4);
+}
+
+TEST_F(RunControl, BlockStatementRefusedInsideSingleLineIf) {
+  EXPECT_EQ(RunText("DO\nIF 1 THEN DO\nLOOP"),
+            u"Error in line 2: DO cannot be used in a single-line IF");
+}
+
+TEST_F(RunControl, InlinePartsStopAtAWait) {
+  int64_t now = 1000;
+  SetClockSourceForTests([&] { return now; });
+  EditorTextStandIn = u"X = 1\nIF X THEN PAUSE 10 : X = 2\nY = 1";
+  RunProgram();
+  RunSlice();
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, 1010);
+  RunSlice();
+  EXPECT_EQ(RunState, kTimedWait);
+  now = 1010;
+  RunSlice();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"X"), 1);
+  EXPECT_EQ(Number(u"Y"), 1);
+}
+
+TEST_F(RunControl, PauseFreezesATimedWait) {
+  int64_t now = 0;
+  SetClockSourceForTests([&] { return now; });
+  EditorTextStandIn = u"PAUSE 1000\nA = 1";
+  RunProgram();
+  RunSlice();
+  now = 300;
+  EXPECT_EQ(PauseProgram(), 0);
+  EXPECT_EQ(StatusText(), u"Paused at line 2 - press Run to continue");
+  EXPECT_EQ(PauseProgram(), 1);
+  now = 5300;
+  RunProgram(); // continues
+  EXPECT_EQ(StatusText(), u"Running");
+  EXPECT_EQ(WakeTime, 6000);
+  RunSlice();
+  EXPECT_EQ(RunState, kTimedWait);
+  now = 6000;
+  RunSlice();
+  EXPECT_EQ(Number(u"A"), 1);
+}
+
+TEST_F(RunControl, PauseOutOfBounds) {
+  EXPECT_EQ(RunText("PAUSE -1"), u"Error in line 1: Number out of bounds");
+}
+
+TEST_F(RunControl, SliceEndsAtTheStatementLimit) {
+  EditorTextStandIn = u"DO : X = X + 1 : LOOP";
+  RunProgram();
+  RunSlice();
+  EXPECT_LE(Number(u"X"), kSliceStatementLimit / 3 + 1);
+  EXPECT_GT(Number(u"X"), 0);
+  EXPECT_EQ(RunState, kRunning);
+}
+
+TEST_F(RunControl, StepFromStoppedAndStepping) {
+  EditorTextStandIn = u"A = 1 : B = 2\nC = 3";
+  StepProgram(kStepOne);
+  EXPECT_EQ(Paused, 1);
+  EXPECT_EQ(CurrentLine, 1);
+  EXPECT_EQ(FindVariable(u"A"), nullptr);
+  StepProgram(kStepOne);
+  EXPECT_EQ(StatusText(), u"Stepping from line 1");
+  RunSlice();
+  EXPECT_EQ(Number(u"A"), 1);
+  EXPECT_EQ(FindVariable(u"B"), nullptr);
+  EXPECT_EQ(Paused, 1);
+  // Step over runs to the next source line.
+  StepProgram(kStepOver);
+  RunSlice();
+  EXPECT_EQ(Number(u"B"), 2);
+  EXPECT_EQ(CurrentLine, 3);
+  EXPECT_EQ(StatusText(), u"Paused at line 2 - press Run to continue");
+  // Skip Line on the last line ends the run.
+  StepProgram(kSkipLine);
+  EXPECT_EQ(StatusText(), u"Skipped line 2 - end of program");
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(FindVariable(u"C"), nullptr);
+}
+
+TEST_F(RunControl, BreakAndStop) {
+  EditorTextStandIn = u"DO : LOOP";
+  RunProgram();
+  RunSlice();
+  BreakOrContinue();
+  EXPECT_EQ(Paused, 1);
+  EXPECT_EQ(StatusText().substr(0, 12), u"Break at lin");
+  BreakOrContinue();
+  EXPECT_EQ(Paused, 0);
+  StopRunningProgram();
+  EXPECT_EQ(StatusText(), u"Stopped");
+  EXPECT_EQ(RunState, kStopped);
+}
+
+TEST_F(RunControl, TraceRunsOneStatementPerInterval) {
+  int64_t now = 0;
+  SetClockSourceForTests([&] { return now; });
+  SetTrace(1);
+  EditorTextStandIn = u"A = 1\nB = 2\nC = 3";
+  RunProgram();
+  RunSlice();
+  EXPECT_EQ(Number(u"A"), 1);
+  EXPECT_EQ(FindVariable(u"B"), nullptr);
+  EXPECT_EQ(StatusText(), u"Trace: line 1");
+  now = 100;
+  RunSlice();
+  EXPECT_EQ(FindVariable(u"B"), nullptr);
+  now = 250;
+  RunSlice();
+  EXPECT_EQ(Number(u"B"), 2);
+  SetTrace(0);
+}
+
+TEST_F(RunControl, PendingRestartRunsAgainAfterTheSlice) {
+  EditorTextStandIn = u"A = A + 1";
+  RunProgram();
+  RunSlice();
+  EXPECT_EQ(Number(u"A"), 1);
+  PendingAction = kActionRestartRun;
+  PendingActionArg = 1; // keep the variables
+  RunPendingAction();
+  EXPECT_EQ(RunState, kRunning);
+  RunSlice();
+  EXPECT_EQ(Number(u"A"), 2);
+}
+
+TEST_F(RunControl, NestedLoopRefusesARun) {
+  EditorTextStandIn = u"A = 1";
+  NestedLoopDepth = 1;
+  RunProgram();
+  EXPECT_EQ(RunState, kStopped);
+  NestedLoopDepth = 0;
+}

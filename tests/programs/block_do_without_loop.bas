@@ -1,0 +1,4 @@
+PRINT "never printed"
+X = 1
+DO
+  X = X + 1

@@ -1,0 +1,3 @@
+SUB Greet
+  PRINT "hi"
+END FUNCTION

@@ -1,0 +1,2 @@
+? "question mark prints"
+PLAY TONE 440, 440

@@ -1,0 +1,3 @@
+PRINT "before"
+Frobnicate 1, 2
+PRINT "after"
