@@ -20,6 +20,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "shell/console.h"
+#include "shell/message_dialog.h"
 #include "shell/status_bar.h"
 
 using namespace tav;
@@ -101,6 +102,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.file.c_str());
     return 2;
   }
+  MessageDialogPolicy policy;
+  policy.Unattended = true;
+  if (options.answer == "yes") policy.Answer = DialogAnswerChoice::Yes;
+  else if (options.answer == "no") policy.Answer = DialogAnswerChoice::No;
+  else if (options.answer == "cancel") policy.Answer = DialogAnswerChoice::Cancel;
+  else if (options.answer == "ok") policy.Answer = DialogAnswerChoice::Ok;
+  SetMessageDialogPolicy(policy);
+
   // The program goes into the code editor as File > Open puts it there, then Run.
   LoadProgramText(program, Utf8ToText(options.file));
   PrescanEditorProgram();

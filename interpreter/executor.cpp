@@ -11,6 +11,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
+#include "language/print.h"
 #include "shell/console.h"
 
 namespace tav {

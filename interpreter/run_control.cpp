@@ -10,7 +10,9 @@
 #include "editor/checker.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
+#include "language/print.h"
 #include "shell/console.h"
+#include "shell/message_dialog.h"
 #include "shell/status_bar.h"
 
 namespace tav {
@@ -55,7 +57,7 @@ void ShowErrorDialog(const Text& title, int sourceLine, const Text& statementTex
                      const Text& message) {
   Text text = FormatLineNumber(sourceLine) + u":\n    " + Text(TrimSpaces(statementText)) +
               u"\n\n" + message;
-  MessageDialog(u"Tavrino - " + title, text, 16);
+  MessageDialog(u"Tavrino - " + title, text, MessageIconError);
 }
 
 void ReportLineError(int lineIndex, const Text& message) {

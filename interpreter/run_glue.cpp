@@ -1,7 +1,6 @@
 // Stand-ins for services of subsystems that are not built yet (see run_glue.h).
 #include "interpreter/run_glue.h"
 
-#include <cstdio>
 
 namespace tav {
 
@@ -35,12 +34,7 @@ int LoadProgramText(const Text& text, const Text&) {
   EditorTextStandIn = text;
   return 1;
 }
-// Without a dialog window every dialog is written to standard error and answered
-// with its first button, as basrun answers them.
-int MessageDialog(const Text& title, const Text& text, int flags) {
-  std::fprintf(stderr, "[dialog] %s: %s\n", TextToUtf8(title).c_str(), TextToUtf8(text).c_str());
-  return (flags & 7) == 4 || (flags & 7) == 3 ? 6 : 1;
-}
+
 void ShowTraceState(int) {}
 void TraceRecordLine(int) {}
 

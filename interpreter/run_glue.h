@@ -38,13 +38,6 @@ Text EditorGetAllText();
 int LoadProgramText(const Text& text, const Text& path);
 void TraceRecordLine(int sourceLine);
 
-// The message dialog: the button chosen (1 OK, 2 Cancel, 6 Yes, 7 No).
-int MessageDialog(const Text& title, const Text& text, int flags);
-
-// PRINT and its channels.
-void CmdPrint(std::u16string_view rest);
-void PrintLineToChannel(int channel, std::u16string_view line);
-
 // Board, hardware and devices.
 inline int64_t WatchdogDeadline = 0; // ms clock; 0 = off
 inline int BootselMode = 0;          // the simulated board waits in BOOTSEL mode

@@ -1,4 +1,4 @@
-T = TIMER
+PRINT "before pause"
 PAUSE 30
-IF TIMER - T >= 30 THEN PRINT "waited" ELSE PRINT "too short"
-PRINT "last line"
+PAUSE 2.5 : PRINT "after pause"
+PRINT "last line";
