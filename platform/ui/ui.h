@@ -6,9 +6,13 @@
 // Numbers: windows, gadgets, menus, toolbars, status bars and fonts are small integers chosen
 // by the caller; pass UiAny to have the toolkit choose one (the number is returned). Gadget
 // numbers are unique across all windows. Places and sizes are pixels; window places are the
-// outer top-left corner on the screen, window sizes the inner (client) size. Colours are
-// 0xRRGGBB. Calls on a window, gadget or menu that does not exist do nothing and return 0,
-// -1 or an empty value.
+// outer top-left corner on the screen, window sizes the inner size below the menu bar. A
+// window's toolbar lies across the top of its inner area and its status bar across the
+// bottom, and gadget places count from the top left of the inner area, so gadgets are placed
+// below ToolBarHeight and above StatusBarHeight. Colours are 0xRRGGBB. Calls on a window,
+// gadget or menu that does not exist do nothing and return 0, -1 or an empty value.
+// Changes made by the program never send events; only the user's actions (and the Simulate
+// calls below) do.
 #pragma once
 #include "core/text.h"
 #include "platform/ui/image.h"
@@ -23,6 +27,11 @@
 namespace tav {
 
 constexpr int UiAny = -1;       // as a number: the toolkit chooses a free one
+
+// Starts the toolkit before the first window (false when it cannot start, e.g. no display)
+// and closes every window and the toolkit at the end.
+bool InitToolkit(int& argc, char** argv);
+void ShutdownToolkit();
 constexpr int UiKeep = INT_MIN; // as a place or size: keep the current value
 
 struct UiRect {

@@ -84,6 +84,14 @@ void SetActive(int window) {
 // ---------------------------------------------------------------------------------------
 // Windows
 
+// Nothing outside the program to start: the records begin empty.
+bool InitToolkit(int& argc, char** argv) {
+    HeadlessResetUi();
+    return true;
+}
+
+void ShutdownToolkit() { HeadlessResetUi(); }
+
 int OpenWindow(int window, int x, int y, int width, int height, const Text& title,
                uint32_t flags, int parent) {
     State& s = S();

@@ -1,0 +1,570 @@
+// wx back end: start-up, the event loop, timers, shortcuts, drops, requesters, clipboard,
+// fonts, monitors and pictures.
+#include "core/clock.h"
+#include "platform/ui/wx/wx_internal.h"
+
+#include <wx/clipbrd.h>
+#include <wx/colordlg.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/dnd.h>
+#include <wx/evtloop.h>
+#include <wx/fontdlg.h>
+#include <wx/textdlg.h>
+#include <wx/tokenzr.h>
+
+namespace tav {
+namespace wxui {
+
+WxState& W() {
+    static WxState state;
+    return state;
+}
+
+WxWindow* FindWindow(int window) {
+    auto it = W().Windows.find(window);
+    return it == W().Windows.end() ? nullptr : &it->second;
+}
+
+WxGadget* FindGadget(int gadget) {
+    auto it = W().Gadgets.find(gadget);
+    return it == W().Gadgets.end() ? nullptr : &it->second;
+}
+
+void Push(const WindowEvent& event) {
+    if (UiQueuePush(event) && wxTheApp)
+        wxTheApp->WakeUpIdle();
+}
+
+WindowEvent GadgetEvent(int gadget, EventType type) {
+    WindowEvent e;
+    e.Kind = EventKind::Gadget;
+    e.Gadget = gadget;
+    e.Type = type;
+    if (WxGadget* g = FindGadget(gadget))
+        e.Window = g->Window;
+    return e;
+}
+
+wxBitmap ToBitmap(const Image& image) {
+    if (image.Width < 1 || image.Height < 1)
+        return wxBitmap();
+    wxImage img(image.Width, image.Height, false);
+    unsigned char* rgb = img.GetData();
+    bool alpha = ImageHasAlpha(image);
+    if (alpha)
+        img.InitAlpha();
+    unsigned char* a = alpha ? img.GetAlpha() : nullptr;
+    for (size_t i = 0; i < image.Pixels.size(); ++i) {
+        uint32_t p = image.Pixels[i];
+        rgb[3 * i] = (p >> 16) & 255;
+        rgb[3 * i + 1] = (p >> 8) & 255;
+        rgb[3 * i + 2] = p & 255;
+        if (a)
+            a[i] = (p >> 24) == 0 ? 0 : 255;
+    }
+    return wxBitmap(img);
+}
+
+Image FromWxImage(const wxImage& img) {
+    if (!img.IsOk())
+        return Image();
+    Image out = MakeImage(img.GetWidth(), img.GetHeight());
+    const unsigned char* rgb = img.GetData();
+    for (size_t i = 0; i < out.Pixels.size(); ++i)
+        out.Pixels[i] = (uint32_t(rgb[3 * i]) << 16) | (uint32_t(rgb[3 * i + 1]) << 8) |
+                        uint32_t(rgb[3 * i + 2]);
+    return out;
+}
+
+wxWindow* ParentWindowForDialogs() {
+    wxWindow* active = wxGetActiveWindow();
+    if (active)
+        return wxGetTopLevelParent(active);
+    if (WxWindow* w = FindWindow(0))
+        return w->Frame;
+    return nullptr;
+}
+
+int KeyFromWx(const wxKeyEvent& event) {
+    int code = event.GetKeyCode();
+    int key = 0;
+    if (code >= WXK_F1 && code <= WXK_F12)
+        key = KeyF1 + (code - WXK_F1);
+    else
+        switch (code) {
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: key = KeyReturn; break;
+        case WXK_ESCAPE: key = KeyEscape; break;
+        case WXK_BACK: key = KeyBack; break;
+        case WXK_TAB: key = KeyTab; break;
+        case WXK_SPACE: key = KeySpace; break;
+        case WXK_LEFT: key = KeyLeft; break;
+        case WXK_UP: key = KeyUp; break;
+        case WXK_RIGHT: key = KeyRight; break;
+        case WXK_DOWN: key = KeyDown; break;
+        case WXK_INSERT: key = KeyInsert; break;
+        case WXK_DELETE: key = KeyDelete; break;
+        case WXK_HOME: key = KeyHome; break;
+        case WXK_END: key = KeyEnd; break;
+        case WXK_PAGEUP: key = KeyPageUp; break;
+        case WXK_PAGEDOWN: key = KeyPageDown; break;
+        default:
+            if (code >= 'a' && code <= 'z')
+                key = code - 32;
+            else if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+                key = code;
+            else
+                return 0;
+        }
+    if (event.ShiftDown())
+        key |= KeyShift;
+    if (event.RawControlDown() || event.ControlDown())
+        key |= KeyControl;
+    if (event.AltDown())
+        key |= KeyAlt;
+    return key;
+}
+
+} // namespace wxui
+
+using namespace wxui;
+
+namespace {
+
+class TavApp : public wxApp {
+public:
+    bool OnInit() override {
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+};
+
+wxGUIEventLoop* Loop = nullptr;
+bool Started = false;
+
+class WindowTimer : public wxTimer {
+public:
+    WindowTimer(int window, int timer) : Window(window), Number(timer) {}
+    void Notify() override {
+        WindowEvent e;
+        e.Kind = EventKind::Timer;
+        e.Window = Window;
+        e.Timer = Number;
+        Push(e);
+    }
+    int Window, Number;
+};
+
+class FileDrop : public wxFileDropTarget {
+public:
+    FileDrop(int window, int gadget) : Window(window), Gadget(gadget) {}
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override {
+        WindowEvent e;
+        e.Kind = EventKind::Drop;
+        e.Window = Window;
+        e.Gadget = Gadget;
+        e.X = x;
+        e.Y = y;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i)
+                e.Data += u'\n';
+            e.Data += FromWx(names[i]);
+        }
+        Push(e);
+        return true;
+    }
+    int Window, Gadget;
+};
+
+// Runs what wx has ready without blocking; bounded, as idle handlers can ask for more.
+void PumpReady() {
+    if (!Loop)
+        return;
+    for (int i = 0; i < 200 && Loop->Pending(); ++i)
+        Loop->Dispatch();
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+}
+
+} // namespace
+
+bool InitToolkit(int& argc, char** argv) {
+    if (Started)
+        return true;
+    wxApp::SetInstance(new TavApp);
+    if (!wxEntryStart(argc, argv))
+        return false;
+    if (!wxTheApp || !wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return false;
+    }
+    Loop = new wxGUIEventLoop;
+    wxEventLoopBase::SetActive(Loop);
+    Started = true;
+    return true;
+}
+
+void ShutdownToolkit() {
+    if (!Started)
+        return;
+    std::vector<int> windows;
+    for (auto& [n, w] : W().Windows)
+        windows.push_back(n);
+    for (int w : windows)
+        CloseWindow(w);
+    for (auto& [n, m] : W().Menus)
+        delete m.PopupMenu;
+    W().Menus.clear();
+    W().Fonts.clear();
+    PumpReady();
+    FlushEvents();
+    wxEventLoopBase::SetActive(nullptr);
+    delete Loop;
+    Loop = nullptr;
+    if (wxTheApp)
+        wxTheApp->OnExit();
+    wxEntryCleanup();
+    Started = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+WindowEvent WaitWindowEvent(int timeoutMs) {
+    int64_t deadline = timeoutMs > 0 ? NowMs() + timeoutMs : 0;
+    WindowEvent event;
+    for (;;) {
+        if (UiQueuePop(event))
+            break;
+        PumpReady();
+        if (UiQueuePop(event) || timeoutMs == 0 || !Loop)
+            break;
+        int64_t wait = 50;
+        if (timeoutMs > 0) {
+            wait = deadline - NowMs();
+            if (wait <= 0)
+                break;
+            wait = std::min<int64_t>(wait, 50);
+        }
+        Loop->DispatchTimeout(static_cast<unsigned long>(wait));
+    }
+    UiSetCurrentEvent(event);
+    return event;
+}
+
+void PostEvent(const WindowEvent& event) { Push(event); }
+
+// ---------------------------------------------------------------------------------------
+// Timers, shortcuts, drops
+
+void AddWindowTimer(int window, int timer, int ms) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    auto t = std::make_unique<WindowTimer>(window, timer);
+    t->Start(std::max(1, ms));
+    w->Timers[timer] = std::move(t);
+}
+
+void RemoveWindowTimer(int window, int timer) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    w->Timers.erase(timer);
+    std::vector<WindowEvent> keep;
+    WindowEvent e;
+    while (UiQueuePop(e))
+        if (!(e.Kind == EventKind::Timer && e.Window == window && e.Timer == timer))
+            keep.push_back(e);
+    for (auto& k : keep)
+        UiQueuePush(k);
+}
+
+void AddKeyboardShortcut(int window, int key, int id) {
+    if (WxWindow* w = FindWindow(window))
+        w->Shortcuts[key] = id;
+}
+
+void RemoveKeyboardShortcut(int window, int key) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    if (key == -1)
+        w->Shortcuts.clear();
+    else
+        w->Shortcuts.erase(key);
+}
+
+int GetKeyboardShortcut(int window, int key) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return -1;
+    auto it = w->Shortcuts.find(key);
+    return it == w->Shortcuts.end() ? -1 : it->second;
+}
+
+bool SimulateKeyPress(int window, int key) { return ShortcutKey(window, key); }
+
+void EnableWindowDrop(int window, bool enable) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    w->Frame->SetDropTarget(enable ? new FileDrop(window, -1) : nullptr);
+    if (w->Inner)
+        w->Inner->SetDropTarget(enable ? new FileDrop(window, -1) : nullptr);
+}
+
+void EnableGadgetDrop(int gadget, bool enable) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    g->Drop = enable;
+    g->Ctrl->SetDropTarget(enable ? new FileDrop(g->Window, gadget) : nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Monitors and the mouse
+
+std::vector<UiRect> MonitorRects() {
+    std::vector<UiRect> out;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        wxRect r = wxDisplay(i).GetGeometry();
+        out.push_back(UiRect{r.x, r.y, r.width, r.height});
+    }
+    return out;
+}
+
+int MouseScreenX() { return wxGetMousePosition().x; }
+int MouseScreenY() { return wxGetMousePosition().y; }
+bool IsLeftMouseButtonDown() { return wxGetMouseState().LeftIsDown(); }
+int DoubleClickTimeMs() {
+    int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+    return ms > 0 ? ms : 500;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fonts
+
+int LoadFont(int font, const Text& name, int size, int style) {
+    if (font == UiAny)
+        font = FreeNumber(W().Fonts, 1000);
+    if (font < 0 || size < 1)
+        return -1;
+    wxFontInfo info(size);
+    info.FaceName(ToWx(name));
+    if (style & FontBold)
+        info.Bold();
+    if (style & FontItalic)
+        info.Italic();
+    wxFont f(info);
+    if (!f.IsOk())
+        return -1;
+    W().Fonts[font] = f;
+    return font;
+}
+
+void FreeFont(int font) { W().Fonts.erase(font); }
+bool FontExists(int font) { return W().Fonts.count(font) != 0; }
+
+TextSize MeasureText(int font, const Text& text) {
+    wxBitmap bmp(8, 8);
+    wxMemoryDC dc(bmp);
+    auto it = W().Fonts.find(font);
+    dc.SetFont(it != W().Fonts.end() ? it->second : *wxNORMAL_FONT);
+    wxCoord w = 0, h = 0;
+    dc.GetMultiLineTextExtent(ToWx(text), &w, &h);
+    if (text.empty())
+        w = 0;
+    return TextSize{w, h};
+}
+
+// ---------------------------------------------------------------------------------------
+// Requesters
+
+namespace {
+
+// "Label|*.a;*.b|Label|*.*" is already wx's wildcard form.
+wxString Wildcard(const Text& pattern) {
+    return pattern.empty() ? wxString("*") : ToWx(pattern);
+}
+
+void SplitPath(const Text& path, wxString& dir, wxString& file) {
+    wxFileName fn(ToWx(path));
+    dir = fn.GetPath();
+    file = fn.GetFullName();
+}
+
+} // namespace
+
+Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
+                       int patternIndex) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::OpenFile, a))
+        return a.Cancel ? Text() : a.Value;
+    wxString dir, file;
+    SplitPath(path, dir, file);
+    wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dlg.SetFilterIndex(patternIndex);
+    return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
+}
+
+Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
+                       int patternIndex, int* chosenPattern) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::SaveFile, a)) {
+        if (a.Cancel)
+            return Text();
+        if (chosenPattern)
+            *chosenPattern = a.Number;
+        return a.Value;
+    }
+    wxString dir, file;
+    SplitPath(path, dir, file);
+    wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
+                     wxFD_SAVE);
+    dlg.SetFilterIndex(patternIndex);
+    if (dlg.ShowModal() != wxID_OK)
+        return Text();
+    if (chosenPattern)
+        *chosenPattern = dlg.GetFilterIndex();
+    return FromWx(dlg.GetPath());
+}
+
+Text PathRequester(const Text& title, const Text& path) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::Path, a))
+        return a.Cancel ? Text() : a.Value;
+    wxDirDialog dlg(ParentWindowForDialogs(), ToWx(title), ToWx(path));
+    return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
+}
+
+int ColorRequester(int rgb) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::Color, a))
+        return a.Cancel ? -1 : (a.Number & 0xFFFFFF);
+    wxColourData data;
+    data.SetColour(ToColour(rgb));
+    wxColourDialog dlg(ParentWindowForDialogs(), &data);
+    if (dlg.ShowModal() != wxID_OK)
+        return -1;
+    return FromColour(dlg.GetColourData().GetColour());
+}
+
+bool FontRequester(FontChoice& font) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::Font, a)) {
+        if (a.Cancel)
+            return false;
+        font.Name = a.Value;
+        font.Size = a.Number;
+        font.Style = a.Style & (FontBold | FontItalic);
+        return true;
+    }
+    wxFontInfo info(font.Size > 0 ? font.Size : 10);
+    info.FaceName(ToWx(font.Name));
+    if (font.Style & FontBold)
+        info.Bold();
+    if (font.Style & FontItalic)
+        info.Italic();
+    wxFontData data;
+    data.SetInitialFont(wxFont(info));
+    wxFontDialog dlg(ParentWindowForDialogs(), data);
+    if (dlg.ShowModal() != wxID_OK)
+        return false;
+    wxFont chosen = dlg.GetFontData().GetChosenFont();
+    font.Name = FromWx(chosen.GetFaceName());
+    font.Size = chosen.GetPointSize();
+    font.Style = (chosen.GetWeight() >= wxFONTWEIGHT_BOLD ? FontBold : 0) |
+                 (chosen.GetStyle() == wxFONTSTYLE_ITALIC ? FontItalic : 0);
+    return true;
+}
+
+bool InputRequester(const Text& title, const Text& message, Text& value) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::Input, a)) {
+        if (a.Cancel)
+            return false;
+        value = a.Value;
+        return true;
+    }
+    wxTextEntryDialog dlg(ParentWindowForDialogs(), ToWx(message), ToWx(title), ToWx(value));
+    if (dlg.ShowModal() != wxID_OK)
+        return false;
+    value = FromWx(dlg.GetValue());
+    return true;
+}
+
+int SystemMessageBox(const Text& title, const Text& text, int flags) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::MessageBox, a))
+        return a.Number;
+    long style = wxOK;
+    switch (flags & 7) {
+    case 1: style = wxOK | wxCANCEL; break;
+    case 3: style = wxYES_NO | wxCANCEL; break;
+    case 4: style = wxYES_NO; break;
+    default: break;
+    }
+    if ((flags & 0x70) == 16)
+        style |= wxICON_ERROR;
+    else if ((flags & 0x70) == 48)
+        style |= wxICON_WARNING;
+    else if ((flags & 0x70) == 64)
+        style |= wxICON_INFORMATION;
+    else if ((flags & 0x70) == 32)
+        style |= wxICON_QUESTION;
+    switch (wxMessageBox(ToWx(text), ToWx(title), style, ParentWindowForDialogs())) {
+    case wxYES: return 6;
+    case wxNO: return 7;
+    case wxCANCEL: return 2;
+    default: return 1;
+    }
+}
+
+void SetClipboardText(const Text& text) {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
+        wxTheClipboard->Close();
+    }
+}
+
+Text GetClipboardText() {
+    Text out;
+    if (wxTheClipboard->Open()) {
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            wxTheClipboard->IsSupported(wxDF_TEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                out = FromWx(data.GetText());
+        }
+        wxTheClipboard->Close();
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures of windows, taken from the screen as it shows them.
+
+Image CaptureWindowImage(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || !w->Frame->IsShown())
+        return Image();
+    w->Frame->Refresh();
+    w->Frame->Update();
+    PumpReady();
+    wxSize size(WindowWidth(window), WindowHeight(window));
+    if (size.x < 1 || size.y < 1)
+        return Image();
+    wxPoint origin = w->Frame->ClientToScreen(wxPoint(0, -ToolBarOffset(window)));
+    wxBitmap bmp(size.x, size.y, 24);
+    wxMemoryDC mem(bmp);
+    wxScreenDC screen;
+    mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    mem.SelectObject(wxNullBitmap);
+    return FromWxImage(bmp.ConvertToImage());
+}
+
+} // namespace tav

@@ -1,0 +1,139 @@
+// The wx back end's records (private to platform/ui/wx).
+#pragma once
+#include "platform/ui/event_queue.h"
+#include "platform/ui/ui.h"
+
+#include <wx/wx.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class wxStyledTextCtrl;
+class wxSplitterWindow;
+class wxNotebook;
+class wxListCtrl;
+class wxToolBar;
+class wxTimer;
+
+namespace tav::wxui {
+
+struct WxWindow {
+    int Number = -1;
+    wxFrame* Frame = nullptr;
+    wxPanel* Inner = nullptr; // holds the gadgets; fills the client area
+    uint32_t Flags = 0;
+    int Parent = -1;
+    std::map<int, int> Shortcuts;
+    std::map<int, std::unique_ptr<wxTimer>> Timers;
+    int MenuBar = -1;
+    int ToolBar = -1;
+    int StatusBar = -1;
+    bool Closing = false;
+};
+
+struct ItemExtra {
+    int64_t Data = 0;
+    std::map<int, int> Front, Back; // column (-1 whole row) -> colour
+    int State = 0;                  // ItemChecked is kept here
+};
+
+struct WxGadget {
+    GadgetKind Kind = GadgetKind::Label;
+    int Number = -1;
+    int Window = -1;
+    int ParentGadget = -1;
+    int Page = 0;
+    uint32_t Flags = 0;
+    wxWindow* Ctrl = nullptr;
+    int Min = 0, Max = 100;
+    std::vector<ItemExtra> Items; // lists and combos: one per item
+    std::vector<wxWindow*> Pages; // panel
+    int Font = -1;
+    int Front = -1, Back = -1;
+    Image Picture;
+    Text Html;
+    Text Tip;
+    EditorCallback Callback;
+    int SplitFirst = -1, SplitSecond = -1;
+    bool Hidden = false;
+    bool Drop = false;
+};
+
+struct WxMenu {
+    bool Popup = false;
+    int Window = -1;
+    wxMenuBar* Bar = nullptr;       // owned by the frame once set
+    wxMenu* PopupMenu = nullptr;    // owned here
+    std::vector<wxMenu*> OpenMenus; // the title or sub-menu items go into, innermost last
+};
+
+struct WxToolBar {
+    int Window = -1;
+    wxToolBar* Bar = nullptr;
+    int IconSize = 24;
+    std::map<int, Text> Labels;
+    std::map<int, int> FixedWidth; // id -> the pixel width its text keeps
+};
+
+struct WxStatusBar {
+    int Window = -1;
+    wxStatusBar* Bar = nullptr;
+    std::vector<int> Widths;
+    std::vector<Text> Texts;
+};
+
+struct WxState {
+    std::map<int, WxWindow> Windows;
+    std::map<int, WxGadget> Gadgets;
+    std::map<int, WxMenu> Menus;
+    std::map<int, WxToolBar> ToolBars;
+    std::map<int, WxStatusBar> StatusBars;
+    std::map<int, wxFont> Fonts;
+    int CaptureGadget = -1;
+    int LastOptionParentKey = -1;
+    int NextOptionGroup = 1;
+    int LastShortcutId = -1;
+    wxLongLong LastShortcutTime = 0;
+};
+
+WxState& W();
+WxWindow* FindWindow(int window);
+WxGadget* FindGadget(int gadget);
+template <class Map> int FreeNumber(const Map& map, int first) {
+    int n = first;
+    while (map.count(n))
+        ++n;
+    return n;
+}
+
+inline wxString ToWx(const Text& text) {
+    return wxString::FromUTF8(TextToUtf8(text).c_str());
+}
+inline Text FromWx(const wxString& text) {
+    wxScopedCharBuffer utf8 = text.utf8_str();
+    return Utf8ToText(std::string_view(utf8.data(), utf8.length()));
+}
+inline wxColour ToColour(int rgb) {
+    return wxColour((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+inline int FromColour(const wxColour& c) {
+    return c.IsOk() ? (c.Red() << 16) | (c.Green() << 8) | c.Blue() : -1;
+}
+
+wxBitmap ToBitmap(const Image& image);
+Image FromWxImage(const wxImage& image);
+
+void Push(const WindowEvent& event); // queues the event and wakes the loop
+WindowEvent GadgetEvent(int gadget, EventType type);
+int ToolBarOffset(int window);      // the toolbar height above the gadgets' origin
+wxWindow* ParentWindowForDialogs();
+wxStyledTextCtrl* Stc(int gadget);
+void BindEditorEvents(int gadget, wxStyledTextCtrl* stc);
+void BindCommonGadgetEvents(int gadget, wxWindow* ctrl);
+void DestroyGadgetRecord(int gadget); // forgets a gadget whose control wx destroys
+int KeyFromWx(const wxKeyEvent& event);
+// Sends the Menu event of a window's shortcut for the key; false when it has none.
+bool ShortcutKey(int window, int key);
+
+} // namespace tav::wxui

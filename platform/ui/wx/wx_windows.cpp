@@ -1,0 +1,720 @@
+// wx back end: windows, menus, toolbars and status bars.
+#include "platform/ui/wx/wx_internal.h"
+
+#include <wx/toolbar.h>
+
+namespace tav {
+namespace wxui {
+
+int ToolBarOffset(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || !w->Frame->GetToolBar())
+        return 0;
+    return w->Frame->GetToolBar()->GetSize().y;
+}
+
+bool ShortcutKey(int window, int key) {
+    WxWindow* w = FindWindow(window);
+    if (!w || key == 0 || !w->Frame->IsEnabled())
+        return false;
+    auto it = w->Shortcuts.find(key);
+    if (it == w->Shortcuts.end())
+        return false;
+    WindowEvent e;
+    e.Kind = EventKind::Menu;
+    e.Window = window;
+    e.MenuId = it->second;
+    Push(e);
+    W().LastShortcutId = it->second;
+    W().LastShortcutTime = wxGetLocalTimeMillis();
+    return true;
+}
+
+} // namespace wxui
+
+using namespace wxui;
+
+namespace {
+
+int StatusOffset(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || !w->Frame->GetStatusBar())
+        return 0;
+    return w->Frame->GetStatusBar()->GetSize().y;
+}
+
+WindowEvent WindowEventOf(EventKind kind, int window) {
+    WindowEvent e;
+    e.Kind = kind;
+    e.Window = window;
+    return e;
+}
+
+void BindFrameEvents(int window, wxFrame* frame) {
+    frame->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent& ev) {
+        if (ev.CanVeto()) {
+            ev.Veto();
+            Push(WindowEventOf(EventKind::Close, window));
+        } else
+            ev.Skip();
+    });
+    frame->Bind(wxEVT_SIZE, [window](wxSizeEvent& ev) {
+        Push(WindowEventOf(EventKind::Size, window));
+        ev.Skip();
+    });
+    frame->Bind(wxEVT_MOVE, [window](wxMoveEvent& ev) {
+        Push(WindowEventOf(EventKind::Move, window));
+        ev.Skip();
+    });
+    frame->Bind(wxEVT_ACTIVATE, [window](wxActivateEvent& ev) {
+        if (FindWindow(window))
+            Push(WindowEventOf(ev.GetActive() ? EventKind::Activate : EventKind::Deactivate,
+                               window));
+        ev.Skip();
+    });
+    frame->Bind(wxEVT_MENU, [window](wxCommandEvent& ev) {
+        // A key that was a shortcut and also a menu label's accelerator is sent once.
+        if (ev.GetId() == W().LastShortcutId &&
+            wxGetLocalTimeMillis() - W().LastShortcutTime < 100)
+            return;
+        WindowEvent e = WindowEventOf(EventKind::Menu, window);
+        e.MenuId = ev.GetId();
+        Push(e);
+    });
+    frame->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& ev) {
+        if (!ShortcutKey(window, KeyFromWx(ev)))
+            ev.Skip();
+    });
+}
+
+WxMenu* FindMenu(int menu) {
+    auto it = W().Menus.find(menu);
+    return it == W().Menus.end() ? nullptr : &it->second;
+}
+
+wxMenuItem* FindMenuItem(int menu, int id, wxMenu** owner = nullptr) {
+    WxMenu* m = FindMenu(menu);
+    if (!m)
+        return nullptr;
+    wxMenuItem* item = nullptr;
+    if (m->Popup)
+        item = m->PopupMenu->FindItem(id, owner);
+    else if (m->Bar)
+        item = m->Bar->FindItem(id, owner);
+    if (item && (item->IsSeparator() || item->IsSubMenu()))
+        return nullptr;
+    return item;
+}
+
+WxToolBar* FindToolBar(int toolbar) {
+    auto it = W().ToolBars.find(toolbar);
+    return it == W().ToolBars.end() ? nullptr : &it->second;
+}
+
+WxStatusBar* FindStatusBar(int bar) {
+    auto it = W().StatusBars.find(bar);
+    return it == W().StatusBars.end() ? nullptr : &it->second;
+}
+
+int TextWidthIn(wxWindow* win, const Text& text) {
+    wxClientDC dc(win);
+    dc.SetFont(win->GetFont());
+    return dc.GetTextExtent(ToWx(text)).x;
+}
+
+// The label padded with blanks on both sides up to the width the button keeps.
+wxString PaddedLabel(WxToolBar& t, int id, const Text& text) {
+    auto it = t.FixedWidth.find(id);
+    if (it == t.FixedWidth.end())
+        return ToWx(text);
+    Text padded = text;
+    bool left = false;
+    for (int i = 0; i < 64 && TextWidthIn(t.Bar, padded) < it->second; ++i) {
+        padded = left ? u" " + padded : padded + u" ";
+        left = !left;
+    }
+    return ToWx(padded);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Windows
+
+int OpenWindow(int window, int x, int y, int width, int height, const Text& title,
+               uint32_t flags, int parent) {
+    if (!wxTheApp)
+        return -1;
+    if (window == UiAny)
+        window = FreeNumber(W().Windows, 1000);
+    if (window < 0 || FindWindow(window))
+        return -1;
+    long style = 0;
+    if (flags & WindowTitleBar)
+        style |= wxCAPTION;
+    if (flags & WindowSystemMenu)
+        style |= wxSYSTEM_MENU | wxCLOSE_BOX;
+    if (flags & WindowMinimizeBox)
+        style |= wxMINIMIZE_BOX;
+    if (flags & WindowMaximizeBox)
+        style |= wxMAXIMIZE_BOX;
+    if (flags & WindowSizeable)
+        style |= wxRESIZE_BORDER;
+    if (flags & WindowTool)
+        style |= wxFRAME_TOOL_WINDOW;
+    if (flags & WindowStayOnTop)
+        style |= wxSTAY_ON_TOP;
+    if (flags & WindowBorderless)
+        style |= wxBORDER_NONE;
+    WxWindow* p = FindWindow(parent);
+    if (p)
+        style |= wxFRAME_FLOAT_ON_PARENT;
+    wxPoint pos(x == UiKeep ? wxDefaultCoord : x, y == UiKeep ? wxDefaultCoord : y);
+    auto* frame = new wxFrame(p ? p->Frame : nullptr, wxID_ANY, ToWx(title), pos,
+                              wxDefaultSize, style);
+    frame->SetClientSize(std::max(1, width), std::max(1, height));
+    auto* inner = new wxPanel(frame, wxID_ANY);
+    WxWindow w;
+    w.Number = window;
+    w.Frame = frame;
+    w.Inner = inner;
+    w.Flags = flags;
+    w.Parent = p ? parent : -1;
+    W().Windows[window] = std::move(w);
+    if (flags & WindowScreenCentered)
+        frame->CentreOnScreen();
+    else if ((flags & WindowParentCentered) && p)
+        frame->CentreOnParent();
+    BindFrameEvents(window, frame);
+    if (!(flags & WindowInvisible)) {
+        if (flags & WindowNoActivate)
+            frame->ShowWithoutActivating();
+        else
+            frame->Show();
+    }
+    return window;
+}
+
+void CloseWindow(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    std::vector<int> gadgets;
+    for (auto& [n, g] : W().Gadgets)
+        if (g.Window == window)
+            gadgets.push_back(n);
+    for (int g : gadgets)
+        DestroyGadgetRecord(g);
+    for (auto it = W().Menus.begin(); it != W().Menus.end();)
+        it = (!it->second.Popup && it->second.Window == window) ? W().Menus.erase(it) : ++it;
+    for (auto it = W().ToolBars.begin(); it != W().ToolBars.end();)
+        it = it->second.Window == window ? W().ToolBars.erase(it) : ++it;
+    for (auto it = W().StatusBars.begin(); it != W().StatusBars.end();)
+        it = it->second.Window == window ? W().StatusBars.erase(it) : ++it;
+    wxFrame* frame = w->Frame;
+    w->Timers.clear();
+    W().Windows.erase(window);
+    frame->Destroy();
+    UiQueueDropWindow(window);
+}
+
+bool WindowExists(int window) { return FindWindow(window) != nullptr; }
+
+void HideWindow(int window, bool hide, bool activate) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    if (hide)
+        w->Frame->Hide();
+    else if (activate) {
+        w->Frame->Show();
+        w->Frame->Raise();
+    } else
+        w->Frame->ShowWithoutActivating();
+}
+
+bool IsWindowVisible(int window) {
+    WxWindow* w = FindWindow(window);
+    return w && w->Frame->IsShown();
+}
+
+void ResizeWindow(int window, int x, int y, int width, int height) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    if (x != UiKeep || y != UiKeep) {
+        wxPoint p = w->Frame->GetPosition();
+        w->Frame->Move(x == UiKeep ? p.x : x, y == UiKeep ? p.y : y);
+    }
+    if (width != UiKeep || height != UiKeep) {
+        int bars = ToolBarOffset(window) + StatusOffset(window);
+        wxSize c = w->Frame->GetClientSize();
+        w->Frame->SetClientSize(width == UiKeep ? c.x : std::max(1, width),
+                                height == UiKeep ? c.y : std::max(1, height - bars));
+    }
+}
+
+int WindowX(int window) {
+    WxWindow* w = FindWindow(window);
+    return w ? w->Frame->GetPosition().x : 0;
+}
+int WindowY(int window) {
+    WxWindow* w = FindWindow(window);
+    return w ? w->Frame->GetPosition().y : 0;
+}
+int WindowWidth(int window) {
+    WxWindow* w = FindWindow(window);
+    return w ? w->Frame->GetClientSize().x : 0;
+}
+int WindowHeight(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return 0;
+    return w->Frame->GetClientSize().y + ToolBarOffset(window) + StatusOffset(window);
+}
+int WindowOuterWidth(int window) {
+    WxWindow* w = FindWindow(window);
+    return w ? w->Frame->GetSize().x : 0;
+}
+int WindowOuterHeight(int window) {
+    WxWindow* w = FindWindow(window);
+    return w ? w->Frame->GetSize().y : 0;
+}
+
+void SetWindowTitle(int window, const Text& title) {
+    if (WxWindow* w = FindWindow(window))
+        w->Frame->SetTitle(ToWx(title));
+}
+Text GetWindowTitle(int window) {
+    WxWindow* w = FindWindow(window);
+    return w ? FromWx(w->Frame->GetTitle()) : Text();
+}
+
+void ActivateWindow(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    if (w->Frame->IsIconized())
+        w->Frame->Iconize(false);
+    w->Frame->Show();
+    w->Frame->Raise();
+}
+
+int GetActiveWindow() {
+    wxWindow* active = wxGetActiveWindow();
+    if (!active)
+        return -1;
+    wxWindow* top = wxGetTopLevelParent(active);
+    for (auto& [n, w] : W().Windows)
+        if (w.Frame == top)
+            return n;
+    return -1;
+}
+
+void DisableWindow(int window, bool disable) {
+    if (WxWindow* w = FindWindow(window))
+        w->Frame->Enable(!disable);
+}
+bool IsWindowDisabled(int window) {
+    WxWindow* w = FindWindow(window);
+    return w && !w->Frame->IsEnabled();
+}
+
+void SetWindowState(int window, WindowState state) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    switch (state) {
+    case WindowState::Minimized: w->Frame->Iconize(true); break;
+    case WindowState::Maximized: w->Frame->Maximize(true); break;
+    case WindowState::Normal:
+        if (w->Frame->IsIconized())
+            w->Frame->Iconize(false);
+        if (w->Frame->IsMaximized())
+            w->Frame->Maximize(false);
+        break;
+    }
+}
+
+WindowState GetWindowState(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return WindowState::Normal;
+    if (w->Frame->IsIconized())
+        return WindowState::Minimized;
+    if (w->Frame->IsMaximized())
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void SetWindowStayOnTop(int window, bool onTop) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    long style = w->Frame->GetWindowStyleFlag();
+    style = onTop ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
+    w->Frame->SetWindowStyleFlag(style);
+}
+bool GetWindowStayOnTop(int window) {
+    WxWindow* w = FindWindow(window);
+    return w && (w->Frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+}
+
+void SetWindowSizeLimits(int window, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    int bars = ToolBarOffset(window) + StatusOffset(window);
+    auto limit = [](int v, int less) { return v == UiKeep || v <= 0 ? -1 : std::max(1, v - less); };
+    w->Frame->SetMinClientSize(wxSize(limit(minWidth, 0), limit(minHeight, bars)));
+    w->Frame->SetMaxClientSize(wxSize(limit(maxWidth, 0), limit(maxHeight, bars)));
+    wxSize c = w->Frame->GetClientSize();
+    wxSize grown(std::max(c.x, limit(minWidth, 0)), std::max(c.y, limit(minHeight, bars)));
+    if (grown != c)
+        w->Frame->SetClientSize(grown);
+}
+
+void SetWindowColor(int window, int rgb) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    w->Inner->SetBackgroundColour(rgb < 0 ? wxNullColour : ToColour(rgb));
+    w->Inner->Refresh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus
+
+bool CreateMenu(int menu, int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || menu < 0)
+        return false;
+    if (WxMenu* old = FindMenu(menu))
+        if (old->Popup)
+            return false;
+    wxMenuBar* oldBar = w->Frame->GetMenuBar();
+    auto* bar = new wxMenuBar;
+    w->Frame->SetMenuBar(bar);
+    delete oldBar;
+    if (w->MenuBar >= 0)
+        W().Menus.erase(w->MenuBar);
+    WxMenu m;
+    m.Window = window;
+    m.Bar = bar;
+    W().Menus[menu] = m;
+    w->MenuBar = menu;
+    return true;
+}
+
+bool CreatePopupMenu(int menu) {
+    if (menu < 0)
+        return false;
+    if (WxMenu* old = FindMenu(menu)) {
+        if (!old->Popup)
+            return false;
+        delete old->PopupMenu;
+    }
+    WxMenu m;
+    m.Popup = true;
+    m.PopupMenu = new wxMenu;
+    m.OpenMenus = {m.PopupMenu};
+    W().Menus[menu] = m;
+    return true;
+}
+
+void FreeMenu(int menu) {
+    WxMenu* m = FindMenu(menu);
+    if (!m)
+        return;
+    if (m->Popup)
+        delete m->PopupMenu;
+    else if (WxWindow* w = FindWindow(m->Window)) {
+        if (w->Frame->GetMenuBar() == m->Bar) {
+            w->Frame->SetMenuBar(nullptr);
+            delete m->Bar;
+        }
+        if (w->MenuBar == menu)
+            w->MenuBar = -1;
+    }
+    W().Menus.erase(menu);
+}
+
+bool MenuExists(int menu) { return FindMenu(menu) != nullptr; }
+
+void MenuTitle(int menu, const Text& title) {
+    WxMenu* m = FindMenu(menu);
+    if (!m || m->Popup)
+        return;
+    auto* sub = new wxMenu;
+    m->Bar->Append(sub, ToWx(title));
+    m->OpenMenus = {sub};
+}
+
+void MenuItem(int menu, int id, const Text& text) {
+    WxMenu* m = FindMenu(menu);
+    if (!m || m->OpenMenus.empty())
+        return;
+    m->OpenMenus.back()->Append(id, ToWx(text));
+}
+
+void MenuBar(int menu) {
+    WxMenu* m = FindMenu(menu);
+    if (m && !m->OpenMenus.empty())
+        m->OpenMenus.back()->AppendSeparator();
+}
+
+void OpenSubMenu(int menu, const Text& text) {
+    WxMenu* m = FindMenu(menu);
+    if (!m || m->OpenMenus.empty())
+        return;
+    auto* sub = new wxMenu;
+    m->OpenMenus.back()->AppendSubMenu(sub, ToWx(text));
+    m->OpenMenus.push_back(sub);
+}
+
+void CloseSubMenu(int menu) {
+    WxMenu* m = FindMenu(menu);
+    if (m && m->OpenMenus.size() > 1)
+        m->OpenMenus.pop_back();
+}
+
+void SetMenuItemState(int menu, int id, bool checked) {
+    wxMenu* owner = nullptr;
+    wxMenuItem* item = FindMenuItem(menu, id, &owner);
+    if (!item || !owner)
+        return;
+    if (!item->IsCheckable()) {
+        if (!checked)
+            return;
+        // An item becomes a check item the first time it is ticked.
+        size_t pos = 0;
+        const wxMenuItemList& items = owner->GetMenuItems();
+        for (auto node = items.GetFirst(); node; node = node->GetNext(), ++pos)
+            if (node->GetData() == item)
+                break;
+        wxString label = item->GetItemLabel();
+        bool enabled = item->IsEnabled();
+        owner->Destroy(item);
+        item = owner->InsertCheckItem(pos, id, label);
+        item->Enable(enabled);
+    }
+    item->Check(checked);
+}
+
+bool GetMenuItemState(int menu, int id) {
+    wxMenuItem* item = FindMenuItem(menu, id);
+    return item && item->IsCheckable() && item->IsChecked();
+}
+
+void DisableMenuItem(int menu, int id, bool disable) {
+    if (wxMenuItem* item = FindMenuItem(menu, id))
+        item->Enable(!disable);
+}
+
+bool IsMenuItemDisabled(int menu, int id) {
+    wxMenuItem* item = FindMenuItem(menu, id);
+    return item && !item->IsEnabled();
+}
+
+void SetMenuItemText(int menu, int id, const Text& text) {
+    if (wxMenuItem* item = FindMenuItem(menu, id))
+        item->SetItemLabel(ToWx(text));
+}
+
+Text GetMenuItemText(int menu, int id) {
+    wxMenuItem* item = FindMenuItem(menu, id);
+    return item ? FromWx(item->GetItemLabel()) : Text();
+}
+
+bool HasMenuItem(int menu, int id) { return FindMenuItem(menu, id) != nullptr; }
+
+void DisplayPopupMenu(int menu, int window, int screenX, int screenY) {
+    WxMenu* m = FindMenu(menu);
+    WxWindow* w = FindWindow(window);
+    if (!m || !m->Popup || !w)
+        return;
+    wxPoint at = wxDefaultPosition;
+    if (screenX != UiKeep && screenY != UiKeep)
+        at = w->Frame->ScreenToClient(wxPoint(screenX, screenY));
+    w->Frame->PopupMenu(m->PopupMenu, at);
+}
+
+// ---------------------------------------------------------------------------------------
+// Toolbars
+
+bool CreateToolBar(int toolbar, int window, int iconSize) {
+    WxWindow* w = FindWindow(window);
+    if (!w || toolbar < 0 || FindToolBar(toolbar) || w->Frame->GetToolBar())
+        return false;
+    wxToolBar* bar =
+        w->Frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_TEXT | wxTB_FLAT | wxTB_NODIVIDER);
+    if (!bar)
+        return false;
+    bar->SetToolBitmapSize(wxSize(iconSize, iconSize));
+    WxToolBar t;
+    t.Window = window;
+    t.Bar = bar;
+    t.IconSize = iconSize;
+    W().ToolBars[toolbar] = t;
+    w->ToolBar = toolbar;
+    return true;
+}
+
+void FreeToolBar(int toolbar) {
+    WxToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    if (WxWindow* w = FindWindow(t->Window)) {
+        w->Frame->SetToolBar(nullptr);
+        w->ToolBar = -1;
+    }
+    t->Bar->Destroy();
+    W().ToolBars.erase(toolbar);
+}
+
+bool ToolBarExists(int toolbar) { return FindToolBar(toolbar) != nullptr; }
+
+void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int mode) {
+    WxToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    wxBitmap bmp = ToBitmap(icon);
+    if (!bmp.IsOk())
+        bmp = ToBitmap(MakeImage(t->IconSize, t->IconSize, 0xFFFFFF));
+    t->Bar->AddTool(id, ToWx(text), bmp, wxNullBitmap,
+                    mode == ToolBarToggle ? wxITEM_CHECK : wxITEM_NORMAL);
+    t->Labels[id] = text;
+    t->Bar->Realize();
+}
+
+void ToolBarSeparator(int toolbar) {
+    if (WxToolBar* t = FindToolBar(toolbar)) {
+        t->Bar->AddSeparator();
+        t->Bar->Realize();
+    }
+}
+
+void ToolBarToolTip(int toolbar, int id, const Text& tip) {
+    if (WxToolBar* t = FindToolBar(toolbar))
+        t->Bar->SetToolShortHelp(id, ToWx(tip));
+}
+Text GetToolBarToolTip(int toolbar, int id) {
+    WxToolBar* t = FindToolBar(toolbar);
+    return t && t->Bar->FindById(id) ? FromWx(t->Bar->GetToolShortHelp(id)) : Text();
+}
+void SetToolBarButtonState(int toolbar, int id, bool pressed) {
+    WxToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    wxToolBarToolBase* tool = t->Bar->FindById(id);
+    if (tool && tool->CanBeToggled())
+        t->Bar->ToggleTool(id, pressed);
+}
+bool GetToolBarButtonState(int toolbar, int id) {
+    WxToolBar* t = FindToolBar(toolbar);
+    return t && t->Bar->FindById(id) && t->Bar->GetToolState(id);
+}
+void DisableToolBarButton(int toolbar, int id, bool disable) {
+    if (WxToolBar* t = FindToolBar(toolbar))
+        t->Bar->EnableTool(id, !disable);
+}
+bool IsToolBarButtonDisabled(int toolbar, int id) {
+    WxToolBar* t = FindToolBar(toolbar);
+    return t && t->Bar->FindById(id) && !t->Bar->GetToolEnabled(id);
+}
+void SetToolBarButtonText(int toolbar, int id, const Text& text) {
+    WxToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    wxToolBarToolBase* tool = t->Bar->FindById(id);
+    if (!tool)
+        return;
+    t->Labels[id] = text;
+    tool->SetLabel(PaddedLabel(*t, id, text));
+    t->Bar->Realize();
+}
+Text GetToolBarButtonText(int toolbar, int id) {
+    WxToolBar* t = FindToolBar(toolbar);
+    if (!t || !t->Labels.count(id))
+        return Text();
+    return t->Labels[id];
+}
+bool FixToolBarButtonWidth(int toolbar, int id, const Text& widestText) {
+    WxToolBar* t = FindToolBar(toolbar);
+    if (!t || !t->Bar->FindById(id))
+        return false;
+    t->FixedWidth[id] = TextWidthIn(t->Bar, widestText);
+    SetToolBarButtonText(toolbar, id, t->Labels[id]);
+    return true;
+}
+int ToolBarHeight(int toolbar) {
+    WxToolBar* t = FindToolBar(toolbar);
+    return t ? t->Bar->GetSize().y : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Status bars
+
+bool CreateStatusBar(int bar, int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || bar < 0 || FindStatusBar(bar) || w->Frame->GetStatusBar())
+        return false;
+    wxStatusBar* sb = w->Frame->CreateStatusBar(1);
+    if (!sb)
+        return false;
+    WxStatusBar s;
+    s.Window = window;
+    s.Bar = sb;
+    W().StatusBars[bar] = s;
+    w->StatusBar = bar;
+    return true;
+}
+
+void FreeStatusBar(int bar) {
+    WxStatusBar* s = FindStatusBar(bar);
+    if (!s)
+        return;
+    if (WxWindow* w = FindWindow(s->Window)) {
+        w->Frame->SetStatusBar(nullptr);
+        w->StatusBar = -1;
+    }
+    s->Bar->Destroy();
+    W().StatusBars.erase(bar);
+}
+
+void AddStatusBarField(int bar, int width) {
+    WxStatusBar* s = FindStatusBar(bar);
+    if (!s)
+        return;
+    s->Widths.push_back(width < 0 ? -1 : width);
+    s->Texts.emplace_back();
+    s->Bar->SetFieldsCount(int(s->Widths.size()), s->Widths.data());
+}
+
+void StatusBarText(int bar, int field, const Text& text) {
+    WxStatusBar* s = FindStatusBar(bar);
+    if (!s || field < 0 || field >= int(s->Texts.size()))
+        return;
+    s->Texts[size_t(field)] = text;
+    s->Bar->SetStatusText(ToWx(text), field);
+}
+
+Text GetStatusBarText(int bar, int field) {
+    WxStatusBar* s = FindStatusBar(bar);
+    if (!s || field < 0 || field >= int(s->Texts.size()))
+        return Text();
+    return s->Texts[size_t(field)];
+}
+
+int StatusBarHeight(int bar) {
+    WxStatusBar* s = FindStatusBar(bar);
+    return s ? s->Bar->GetSize().y : 0;
+}
+
+void SimulateCloseRequest(int window) {
+    WxWindow* w = FindWindow(window);
+    if (w)
+        w->Frame->Close(false); // through the frame's close handler, as the close box does
+}
+
+} // namespace tav
