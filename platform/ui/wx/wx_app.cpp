@@ -552,6 +552,8 @@ Image CaptureWindowImage(int window) {
     WxWindow* w = FindWindow(window);
     if (!w || !w->Frame->IsShown())
         return Image();
+    // The picture comes from the screen, so the window must lie on top of the others.
+    w->Frame->Raise();
     w->Frame->Refresh();
     w->Frame->Update();
     PumpReady();
