@@ -1,0 +1,72 @@
+#include "app/main_loop.h"
+
+#include <algorithm>
+
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/run_state.h"
+#include "deploy/monitor.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+
+namespace tav {
+
+int MainLoopWaitMs() {
+  bool running = RunState != kStopped && !Paused;
+  if (!running)
+    return (!PicoTerminal.MonitoringRealPico && WatchdogDeadline == 0) ? -1 : 10;
+  MainLoop.WaitBudget = 0;
+  if (RunState == kTimedWait) {
+    int64_t left = WakeTime - NowMs();
+    MainLoop.WaitBudget = (int)std::clamp<int64_t>(left, 0, 5);
+  }
+  return MainLoop.WaitBudget < 1 ? 0 : MainLoop.WaitBudget;
+}
+
+int MainLoopPass(int maxWaitMs) {
+  // What the program printed is on screen before the loop sleeps.
+  FlushConsoleOutput();
+  int wait = MainLoopWaitMs();
+  if (maxWaitMs >= 0 && (wait < 0 || wait > maxWaitMs))
+    wait = maxWaitMs;
+  MainLoop.Event = WaitWindowEvent(wait);
+  if (MainLoop.Event.Kind != EventKind::None && HandleEvent(MainLoop.Event))
+    MainLoop.QuitLoop = 1;
+  if (QuitRequested)
+    MainLoop.QuitLoop = 1;
+  // Each test reads the state afresh: HandleEvent may have started or stopped the run.
+  if (PicoTerminal.MonitoringRealPico)
+    PollRealPicoMonitor();
+  if (RunState != kStopped && !Paused)
+    RunSlice();
+  if (PendingAction != kActionNone)
+    RunPendingAction();
+  FlushConsoleOutput();
+  return MainLoop.QuitLoop;
+}
+
+bool RunMainLoopUntil(const std::function<bool()>& done, int64_t timeoutMs, int idleWaitMs) {
+  int64_t start = NowMs();
+  for (;;) {
+    if (done())
+      return true;
+    if (MainLoop.QuitLoop)
+      return false;
+    if (timeoutMs >= 0 && NowMs() - start >= timeoutMs)
+      return false;
+    MainLoopPass(idleWaitMs);
+  }
+}
+
+void RunMainLoop() {
+  // The PC's 1 ms timer resolution of the original is the normal case here: the event
+  // waits and the millisecond clock already have that grain.
+  while (!MainLoopPass())
+    ;
+}
+
+void ResetMainLoop() { MainLoop = MainLoopState(); }
+
+} // namespace tav

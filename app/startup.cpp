@@ -1,0 +1,266 @@
+#include "app/startup.h"
+
+#include <cstdio>
+
+#include "app/main_loop.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "display/display.h"
+#include "platform/ui/ui.h"
+#include "shell/boards.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+#include "shell/toolbars.h"
+#include "shell/windows.h"
+
+namespace tav {
+namespace {
+
+bool Started = false;
+bool ExitDone = false;
+bool FacilitiesShut = false;
+
+// The console's options live in the console; the settings file reads and writes them
+// through Settings.Console.
+void TakeConsoleSettings() {
+  const ConsoleSettings& c = Settings.Console;
+  ConsoleOnTop = c.ConsoleOnTop ? 1 : 0;
+  ConsoleWordWrap = c.ConsoleWordWrap ? 1 : 0;
+  ConsoleTextColour = c.ConsoleTextColour;
+  ConsoleBackColour = c.ConsoleBackColour;
+  ConsoleFontName = c.ConsoleFontName;
+  ConsoleFontSize = c.ConsoleFontSize;
+  ConsoleFontStyle = c.ConsoleFontStyle;
+}
+
+void GiveConsoleSettings() {
+  ConsoleSettings& c = Settings.Console;
+  c.StartConsoleVisible = ConsoleShown != 0;
+  c.ConsoleOnTop = ConsoleOnTop != 0;
+  c.ConsoleWordWrap = ConsoleWordWrap != 0;
+  c.ConsoleTextColour = ConsoleTextColour;
+  c.ConsoleBackColour = ConsoleBackColour;
+  c.ConsoleFontName = ConsoleFontName;
+  c.ConsoleFontSize = ConsoleFontSize;
+  c.ConsoleFontStyle = ConsoleFontStyle;
+}
+
+// Before the settings file is written: every owner's live state into Settings.
+void BeforeSettingsSave() {
+  GiveConsoleSettings();
+  Settings.Program.StartTrace = TraceOn != 0;
+  Settings.Program.HardwareSetting = BoardName;
+  if (WindowExists(WindowMain))
+    TakeLayoutIntoSettings();
+}
+
+int ConsoleShownFlag() { return ConsoleShown; }
+int DisplayShownFlag() { return DisplayWindowShown; }
+int WebMiteFlag() { return IsWebMiteBoard; }
+
+std::vector<MenuBoardEntry> MenuBoards() {
+  std::vector<MenuBoardEntry> boards;
+  for (int i = 0; i < BoardCount && i < (int)BoardNames.size(); i++)
+    boards.push_back(MenuBoardEntry{BoardNames[i], i < (int)BoardHasFiles.size() && BoardHasFiles[i] != 0});
+  return boards;
+}
+int MenuSelectedBoard() { return SelectedBoard; }
+Text MenuBoardName() { return BoardName; }
+
+// Calls from the shell's window code into the console and the run state.
+void ConnectShellHooks() {
+  ShellHookTable.LayoutConsoleWindow = &LayoutConsoleWindow;
+  ShellHookTable.ShowConsoleWindow = &ShowConsoleWindow;
+  ShellHookTable.ConsoleShown = &ConsoleShownFlag;
+  ShellHookTable.UpdateRunButtons = &UpdateRunButtons;
+  ShellHookTable.ShowDisplayWindow = &ShowDisplayWindow;
+  ShellHookTable.DisplayWindowShown = &DisplayShownFlag;
+  ShellHookTable.IsWebMiteBoard = &WebMiteFlag;
+  MenuDataTable.Boards = &MenuBoards;
+  MenuDataTable.SelectedBoard = &MenuSelectedBoard;
+  MenuDataTable.BoardName = &MenuBoardName;
+  BoardHooks.BuildMainMenu = &BuildMainMenu;
+  SettingsHookTable.BeforeSave = &BeforeSettingsSave;
+}
+
+// Start-up step 1: every global of the shell back to its start value (a second start in
+// one process, as the tests do, begins as clean as the first).
+void ClearShellState() {
+  ResetConsoleState();
+  ResetStatusBar();
+  ResetEventDispatch();
+  ResetMainLoop();
+  Started = false;
+  ExitDone = false;
+  FacilitiesShut = false;
+}
+
+} // namespace
+
+bool TavrinoStarted() { return Started; }
+
+int ConfirmSaveChanges() {
+  if (!ProgramModified)
+    return 1;
+  int answer = MessageDialog(u"Tavrino", u"Save changes to the program first?",
+                             MessageYesNoCancel);
+  if (answer == AnswerYes) {
+    // Saving belongs to the program-file commands, which this build does not have: stay,
+    // so nothing is lost.
+    FeatureNotAvailable(u"File > Save");
+    return 0;
+  }
+  return answer == AnswerNo ? 1 : 0;
+}
+
+int StartTavrino(const StartOptions& options) {
+  // 1 to 3: the globals at their start values; the facilities of this platform start
+  // with the toolkit's first call; the tables are declared with their start values.
+  ClearShellState();
+  ConnectShellHooks();
+
+  // 4: the display fonts.
+  BuildFontGlyphs();
+
+  // 7: the settings, before any window is built from them.
+  LoadSettings();
+  TakeConsoleSettings();
+
+  // 8: the main window (hidden, centred). Without it Tavrino ends, saving nothing.
+  if (!BuildMainWindow())
+    return 1;
+
+  // 9: menu bar, toolbar, status bar.
+  BuildMainMenu();
+  BuildMainToolbar();
+  CreateMainStatusBar();
+
+  // 10 to 14: the main window's gadgets, the pop-outs, the pop-up menus.
+  BuildMainWindowGadgets();
+  BuildPopupMenus();
+
+  // 15: the console font (the console output does not exist yet; it gets it at 17).
+  ApplyConsoleFont();
+
+  // 16: shortcuts and file drops of window 0 and the pop-outs.
+  AddWindowShortcuts(WindowMain);
+  AddWindowShortcuts(WindowPicoPicture);
+  AddWindowShortcuts(WindowCommand);
+  EnableWindowDrop(WindowMain, true);
+
+  // 17: the console, then the tool windows; each hidden at first.
+  BuildConsoleWindow();
+  if (WindowExists(WindowConsole)) {
+    AddWindowShortcuts(WindowConsole);
+    ApplyConsoleFont();
+    ApplyConsoleColours();
+    LayoutConsoleWindow();
+    ApplyConsoleWordWrap();
+    SetConsoleInputLabel(u"Input:");
+    EnableConsoleInput(false);
+  }
+  BuildToolWindows();
+
+  // 19: window 2, never shown. 20: its shortcuts and the Pop Out button hidden.
+  BuildCodeWindow();
+  AddWindowShortcuts(WindowCode);
+  HideGadget(GadgetPopOutButton, true);
+
+  // 21: the two timers of window 0.
+  AddWindowTimer(WindowMain, TimerFast, TimerFastMs);
+  AddWindowTimer(WindowMain, TimerSlow, TimerSlowMs);
+
+  // 22: the remembered places, then the console's on-top flag.
+  RestoreWindowPlaces();
+  if (WindowExists(WindowConsole))
+    ApplyConsoleOnTop();
+
+  // 23: window 0 is shown before any message can be.
+  HideWindow(WindowMain, false);
+
+  // 26 to 28: the main window's final place and size, dividers, pop-outs, menu marks;
+  // then the board list (it builds the board menu and sets the board button).
+  ArrangeMainWindowAtStart();
+  UpdateMenuChecks();
+  LoadBoardList();
+
+  // 29: the remembered board, when it is listed and usable.
+  const Text& remembered = Settings.Program.HardwareSetting;
+  if (!remembered.empty()) {
+    for (int i = 0; i < BoardCount && i < (int)BoardNames.size(); i++) {
+      if (!EqualsNoCase(BoardNames[i], remembered))
+        continue;
+      if (i != SelectedBoard && i < (int)BoardHasFiles.size() && BoardHasFiles[i])
+        SelectBoardByIndex(i);
+      break;
+    }
+  }
+
+  // 30: trace, run buttons, title, the first status text.
+  if (Settings.Program.StartTrace)
+    SetTrace(1);
+  UpdateRunButtons();
+  SetStatusText(u"Type a program or open a .bas file (File > Open, drag and drop, or command "
+                u"line).");
+
+  // 32: the console when it was shown at the last exit; window 0 stays the active one.
+  if (Settings.Console.StartConsoleVisible) {
+    ShowConsoleWindow(1);
+    ActivateWindow(WindowMain);
+  }
+  // 31: the program named on the command line.
+  if (!options.OpenNoProgram && !options.Arguments.empty() && !options.Arguments[0].empty())
+    FeatureNotAvailable(u"Opening " + Utf8ToText(options.Arguments[0]));
+  Started = true;
+  return 0;
+}
+
+void RunExitSequence() {
+  if (ExitDone)
+    return;
+  ExitDone = true;
+  // 1: nothing to give back for the timer resolution on this platform.
+  // 2: the settings file, whole and atomically (BeforeSettingsSave gathers the state).
+  SaveSettings();
+  // 3: the facilities.
+  ShutdownFacilities();
+  Started = false;
+}
+
+void ShutdownFacilities() {
+  if (FacilitiesShut)
+    return;
+  FacilitiesShut = true;
+  for (int window = WindowCount - 1; window >= 0; window--)
+    if (WindowExists(window))
+      CloseWindow(window);
+}
+
+int TavrinoMain(const StartOptions& options) {
+  int argc = 1;
+  char name[] = "tavrino";
+  char* defaultArgv[] = {name, nullptr};
+  int& toolkitArgc = options.ToolkitArgc ? *options.ToolkitArgc : argc;
+  char** toolkitArgv = options.ToolkitArgv ? options.ToolkitArgv : defaultArgv;
+  if (!InitToolkit(toolkitArgc, toolkitArgv)) {
+    std::fprintf(stderr, "Tavrino: the window toolkit cannot start (is there a display?)\n");
+    return 1;
+  }
+  if (StartTavrino(options) == 0) {
+    RunMainLoop();
+    RunExitSequence();
+  }
+  ShutdownFacilities();
+  ShutdownToolkit();
+  return 0;
+}
+
+} // namespace tav

@@ -1,0 +1,480 @@
+#include "shell/event_dispatch.h"
+
+#include <filesystem>
+
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "deploy/monitor.h"
+#include "deploy/serial_link.h"
+#include "display/display.h"
+#include "interpreter/run_control.h"
+#include "shell/boards.h"
+#include "shell/console.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+#include "shell/toolbars.h"
+#include "shell/windows.h"
+
+namespace tav {
+namespace {
+
+bool ProgramStopped() { return RunState == kStopped; }
+
+// Actions that would load another program into the statement table are refused while
+// a nested event loop runs under a statement that is still executing (a FUNCTION's
+// event pump, a pause inside a FUNCTION): the table must stay as it is until that
+// statement has finished.
+bool RefuseWhileStatementBusy() {
+  if (!StatementTableBusy())
+    return false;
+  SetStatusText(u"Not now: the program is inside a FUNCTION - let it finish, or stop it first");
+  return true;
+}
+
+// The text of a menu item as the user reads it: no access marks, no shortcut.
+Text MenuCommandName(int id) {
+  Text text = GetMenuItemText(MenuBarMain, id);
+  if (text.empty())
+    return u"This command";
+  Text name;
+  for (size_t i = 0; i < text.size() && text[i] != u'\t'; i++) {
+    if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'&')
+      continue;
+    name += text[i];
+  }
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'.'))
+    name.pop_back();
+  return name.empty() ? u"This command" : name;
+}
+
+void ToggleOption(bool& flag, int id) {
+  flag = !flag;
+  SetMenuItemState(MenuBarMain, id, flag);
+}
+
+// ------------------------------------------------------------------------------------
+// Close
+
+void RouteClose(int window) {
+  switch (window) {
+  case WindowConsole: ShowConsoleWindow(0); return;
+  case WindowPicoPicture:
+  case WindowCommand: ShowPopOutWindow(window, 0); return;
+  case WindowSerialTerminal: ShowSerialTerminalWindow(0); return;
+  case WindowI2cDevices: ShowI2cDevicesWindow(0); return;
+  case WindowServos: ShowServosWindow(0); return;
+  case WindowWs2812: ShowWs2812Window(0); return;
+  case WindowKeypad: ShowKeypadWindow(0); return;
+  case WindowPulseDistance: ShowPulseDistanceWindow(0); return;
+  case WindowDs18b20: ShowDs18b20Window(0); return;
+  case WindowIrRemote: ShowIrRemoteWindow(0); return;
+  case WindowWifiSim: ShowWifiSimWindow(0); return;
+  case WindowPicoDevice: ShowPicoDeviceWindow(0); return;
+  case WindowWebBrowser: ShowWebBrowserWindow(0); return;
+  case WindowDisplay: ShowDisplayWindow(0); return;
+  case WindowNetworkMessages: ShowNetworkMessagesWindow(0); return;
+  case WindowDeploy: ShowDeployWindow(0); return;
+  case WindowWhatWorks:
+  case WindowModules:
+    // Built again when next asked for.
+    if (WindowExists(window))
+      CloseWindow(window);
+    return;
+  default:
+    // Every other window is hidden, never destroyed, and asks nothing.
+    if (WindowExists(window))
+      HideWindow(window, true);
+    return;
+  }
+}
+
+// ------------------------------------------------------------------------------------
+// Size, activate, move, deactivate, drop
+
+void RouteSize(int window) {
+  switch (window) {
+  case WindowMain: LayoutMainWindow(); break;
+  case WindowConsole: LayoutConsoleWindow(); break;
+  case WindowWhatWorks:
+    if (GadgetExists(GadgetWhatWorksText))
+      ResizeGadget(GadgetWhatWorksText, 0, 0, WindowWidth(WindowWhatWorks),
+                   WindowHeight(WindowWhatWorks));
+    break;
+  default: break;
+  }
+  RememberWindowPlacement();
+}
+
+void RouteDeactivate(int window) {
+  // The Modules pop-up closes as soon as it loses activation.
+  if (window == WindowModules && WindowExists(WindowModules))
+    CloseWindow(WindowModules);
+}
+
+void RouteDrop(const Text& paths) {
+  Text first = paths.substr(0, paths.find(u'\n'));
+  if (first.empty())
+    return;
+  FeatureNotAvailable(u"Opening a dropped file");
+}
+
+// The user changed the code editor's text: the program is modified exactly while the
+// text differs from the text last loaded or saved (so undoing back clears it).
+void RouteEditorNote(const WindowEvent& event) {
+  if (event.Gadget != GadgetCodeEditor || event.Editor.Code != EditorNote::Modified)
+    return;
+  if (!(event.Editor.ModificationType & (SciModInsertText | SciModDeleteText)))
+    return;
+  Text text = Utf8ToText(SciGetText(GadgetCodeEditor));
+  Text lf;
+  lf.reserve(text.size());
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == u'\r') {
+      lf += u'\n';
+      if (i + 1 < text.size() && text[i + 1] == u'\n')
+        i++;
+    } else {
+      lf += text[i];
+    }
+  }
+  ProgramModified = lf != LoadedProgramText ? 1 : 0;
+}
+
+// ------------------------------------------------------------------------------------
+// Menu items, toolbar buttons and shortcuts
+
+// The console's Esc: a running program gets the key, otherwise it breaks or continues.
+void ConsoleEsc() {
+  if ((RunState == kRunning || RunState == kTimedWait) && !Paused && !CommandBoxActive)
+    KeyBuffer += char16_t(27);
+  else
+    BreakOrContinue();
+}
+
+void ConsoleCtrlC() {
+  if (RunState != kStopped && !PicoTerminal.MonitoringRealPico) {
+    BreakOrContinue();
+    return;
+  }
+  int focus = GetActiveGadget();
+  if (focus == GadgetConsoleOutput || focus == GadgetConsoleInput)
+    CopyTextSelection(focus);
+}
+
+void StartRunFromMenu() {
+  if (ProgramStopped() && RefuseWhileStatementBusy())
+    return;
+  RunProgram();
+}
+
+void StepFromMenu(int mode) {
+  if (ProgramStopped() && RefuseWhileStatementBusy())
+    return;
+  StepProgram(mode);
+}
+
+void ShowAbout() {
+  MessageDialog(u"Tavrino - About",
+                u"Tavrino (Ver 1.2a)\n\nA workbench for MMBasic programs on PicoMite and WebMite "
+                u"boards: write, check and run them on a simulated board, then send them to a "
+                u"real one.",
+                MessageIconInformation);
+}
+
+void ResetPinColours() {
+  Settings.Board.PinLedColourTable.fill(-1);
+  if (ShellHookTable.DrawPicoPicture)
+    ShellHookTable.DrawPicoPicture();
+  SetStatusText(u"Pin LED colours set back to the defaults");
+}
+
+void ToggleSdCard() {
+  ToggleOption(Settings.Board.SdCardPresent, MenuIdSdCardInserted);
+  SetStatusText(Settings.Board.SdCardPresent ? u"SD card in"
+                                             : u"SD card out: drive B: gives 'SD card not found'");
+}
+
+// Returns 1 when Tavrino must quit.
+int RouteMenu(int id) {
+  // A shortcut of a disabled menu item does nothing.
+  if (!MenuCommandEnabled(id))
+    return 0;
+  // While a real board is monitored the console's keys go to it.
+  if (MonitorHandleMenu(id))
+    return 0;
+  switch (id) {
+  case MenuIdExit: return ConfirmSaveChanges() ? 1 : 0;
+  case MenuIdViewConsole: ShowConsoleWindow(ConsoleShown ? 0 : 1); return 0;
+  case MenuIdRun: StartRunFromMenu(); return 0;
+  case MenuIdPause: PauseProgram(); return 0;
+  case MenuIdBreak: BreakOrContinue(); return 0;
+  case MenuIdStop: StopRunningProgram(); return 0;
+  case MenuIdStep:
+  case MenuIdStepF11: StepFromMenu(kStepOne); return 0;
+  case MenuIdStepOver: StepFromMenu(kStepOver); return 0;
+  case MenuIdSkipLine: StepFromMenu(kSkipLine); return 0;
+  case MenuIdTrace: SetTrace(TraceOn ? 0 : 1); return 0;
+  case MenuIdConsoleClear:
+    ClearConsole();
+    FlushConsoleOutput();
+    return 0;
+  case MenuIdConsoleCopyAll: CopyConsoleToClipboard(); return 0;
+  case MenuIdConsoleCopySelected: CopyConsoleSelection(); return 0;
+  case MenuIdConsoleEsc: ConsoleEsc(); return 0;
+  case MenuIdConsoleCtrlC: ConsoleCtrlC(); return 0;
+  case MenuIdConsoleSave: SaveConsoleText(); return 0;
+  case MenuIdConsoleFont: ChooseConsoleFont(); return 0;
+  case MenuIdConsoleColours:
+    if (MenuExists(PopupConsoleColours))
+      DisplayPopupMenu(PopupConsoleColours, WindowConsole);
+    return 0;
+  case MenuIdConsoleTextColour:
+  case MenuIdConsoleBackColour:
+  case MenuIdConsoleGreenOnBlack:
+  case MenuIdConsoleAmberOnBlack:
+  case MenuIdConsoleBlackOnWhite:
+  case MenuIdConsoleWhiteOnGrey: ChooseConsoleColours(id); return 0;
+  case MenuIdViewPins:
+  case MenuIdViewVariables: TogglePanel(id); return 0;
+  case MenuIdBringPopOuts: BringPopOutsToFront(); return 0;
+  case MenuIdWindowMain: ActivateWindowByNumber(WindowMain); return 0;
+  case MenuIdWindowConsole: ActivateWindowByNumber(WindowConsole); return 0;
+  case MenuIdWindowPicoDevice: ActivateWindowByNumber(WindowPicoDevice); return 0;
+  case MenuIdWindowPicoPicture:
+    ShowPopOutWindow(WindowPicoPicture, IsWindowShown(WindowPicoPicture) ? 0 : 1);
+    return 0;
+  case MenuIdWindowCommand:
+    ShowPopOutWindow(WindowCommand, IsWindowShown(WindowCommand) ? 0 : 1);
+    return 0;
+  case MenuIdViewSerialTerminal: ShowSerialTerminalWindow(!SerialTerminalShown); return 0;
+  case MenuIdViewI2cDevices: ShowI2cDevicesWindow(!I2cDevicesShown); return 0;
+  case MenuIdViewServos: ShowServosWindow(!ServosShown); return 0;
+  case MenuIdViewWs2812: ShowWs2812Window(!Ws2812Shown); return 0;
+  case MenuIdViewKeypad: ShowKeypadWindow(!KeypadShown); return 0;
+  case MenuIdViewPulseDistance: ShowPulseDistanceWindow(!PulseDistanceShown); return 0;
+  case MenuIdViewDs18b20: ShowDs18b20Window(!Ds18b20Shown); return 0;
+  case MenuIdViewIrRemote: ShowIrRemoteWindow(!IrRemoteShown); return 0;
+  case MenuIdViewWifiSim: ShowWifiSimWindow(!WifiSimShown); return 0;
+  case MenuIdViewPicoDevice: ShowPicoDeviceWindow(!PicoDeviceShown); return 0;
+  case MenuIdViewDisplay: ShowDisplayWindow(DisplayWindowShown ? 0 : 1); return 0;
+  case MenuIdCapitaliseKeywords:
+    ToggleOption(Settings.Editor.CapitaliseKeywords, id);
+    return 0;
+  case MenuIdOpenUsedModules: ToggleOption(Settings.Program.OpenUsedModulesOnLoad, id); return 0;
+  case MenuIdMuteSound: ToggleOption(Settings.Board.SoundMuted, id); return 0;
+  case MenuIdAutoComplete: ToggleOption(Settings.Editor.AutoCompleteBlocks, id); return 0;
+  case MenuIdAutoClose: ToggleOption(Settings.Editor.AutoCloseBrackets, id); return 0;
+  case MenuIdAutoIndent: ToggleOption(Settings.Editor.AutoIndentLines, id); return 0;
+  case MenuIdSaveOnRun: ToggleOption(Settings.Program.SaveOnRunOption, id); return 0;
+  case MenuIdBackups: ToggleOption(Settings.Program.BackupsOption, id); return 0;
+  case MenuIdVariableCase: ToggleOption(Settings.Editor.VariableCaseFollowsDim, id); return 0;
+  case MenuIdPinHoverTips:
+    ToggleOption(Settings.Board.PinHoverTipsOption, id);
+    if (ShellHookTable.DrawPicoPicture)
+      ShellHookTable.DrawPicoPicture();
+    return 0;
+  case MenuIdShowUnusedPinNames:
+    ToggleOption(Settings.Board.ShowUnusedPinNames, id);
+    if (ShellHookTable.DrawPicoPicture)
+      ShellHookTable.DrawPicoPicture();
+    return 0;
+  case MenuIdResetPinColours: ResetPinColours(); return 0;
+  case MenuIdSdCardInserted: ToggleSdCard(); return 0;
+  case MenuIdRecentClear:
+    Settings.Program.RecentFileList.clear();
+    BuildMainMenu();
+    return 0;
+  case MenuIdAbout: ShowAbout(); return 0;
+  case MenuIdModulesEsc:
+    if (WindowExists(WindowModules))
+      CloseWindow(WindowModules);
+    return 0;
+  case MenuIdProjectLater:
+  case MenuIdDriveANow:
+  case MenuIdProjectNow:
+  case MenuIdDriveBNow: return 0; // disabled items
+  default: break;
+  }
+  // The board menus: only while no program runs.
+  if (id >= MenuIdBoardFirst && id <= MenuIdBoardLast) {
+    if (ProgramStopped() && !RefuseWhileStatementBusy())
+      SelectBoardByIndex(id - MenuIdBoardFirst);
+    return 0;
+  }
+  if ((id == MenuIdOpen || (id >= MenuIdNewProject && id <= MenuIdCloseProject)) &&
+      !ProgramStopped())
+    return 0;
+  if (id == MenuIdCheck && RefuseWhileStatementBusy())
+    return 0;
+  FeatureNotAvailable(MenuCommandName(id));
+  return 0;
+}
+
+// ------------------------------------------------------------------------------------
+// Gadgets
+
+// Console input rules, on each change of box 23's text.
+void ConsoleInputChanged() {
+  if (PicoTerminal.MonitoringRealPico) {
+    MonitorInputChanged();
+    return;
+  }
+  if (RunState != kRunning && RunState != kTimedWait)
+    return; // stopped, or INPUT waits: the text stays until Enter
+  Text text = ConsoleInputText();
+  if (text.empty())
+    return;
+  KeyBuffer += text;
+  SetConsoleInputText(Text());
+}
+
+// A control whose action belongs to a part this build does not have: say so, once per
+// click (typing and mouse moves say nothing).
+void GadgetNotAvailable(const WindowEvent& event) {
+  GadgetKind kind = GetGadgetKind(event.Gadget);
+  bool click = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
+               kind == GadgetKind::Option || kind == GadgetKind::TrackBar ||
+               kind == GadgetKind::Combo || event.Type == EventType::LeftDoubleClick;
+  if (!click || event.Type == EventType::Focus || event.Type == EventType::LostFocus)
+    return;
+  Text caption = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
+                         kind == GadgetKind::Option
+                     ? GetGadgetText(event.Gadget)
+                     : Text();
+  Text name;
+  for (char16_t c : caption)
+    if (c != u'&')
+      name += c;
+  FeatureNotAvailable(name.empty() ? Text(u"This control") : u"\"" + name + u"\"");
+}
+
+void RouteGadget(const WindowEvent& event) {
+  const int g = event.Gadget;
+  for (int index = 1; index <= ToolWindowCount; index++) {
+    if (g == ModuleOnTopGadget(index)) {
+      bool onTop = GetGadgetState(g) != 0;
+      Settings.Program.ToolWindowOnTop[index] = onTop;
+      SetWindowStayOnTop(ToolWindowNumber(index), onTop);
+      return;
+    }
+  }
+  switch (g) {
+  case GadgetConsoleOnTop:
+    ConsoleOnTop = GetGadgetState(GadgetConsoleOnTop) ? 1 : 0;
+    ApplyConsoleOnTop();
+    return;
+  case GadgetConsoleWordWrap:
+    ConsoleWordWrap = GetGadgetState(GadgetConsoleWordWrap) ? 1 : 0;
+    ApplyConsoleWordWrap();
+    return;
+  case GadgetConsoleInput:
+    if (event.Type == EventType::Change)
+      ConsoleInputChanged();
+    return;
+  case GadgetConsoleMonitor: MonitorCheckBoxChanged(); return;
+  case GadgetBoardButton:
+    if (ProgramStopped())
+      ShowBoardMenu();
+    return;
+  case GadgetCommandBox:
+    if (event.Type == EventType::Focus)
+      AddCommandBoxShortcuts();
+    else if (event.Type == EventType::LostFocus)
+      RemoveCommandBoxShortcuts();
+    return;
+  case GadgetI2cLogClear: SetGadgetText(GadgetI2cBusLog, Text()); return;
+  case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;
+  case GadgetDeployCopyLog:
+    SetClipboardText(Utf8ToText(Deploy.DeployLogText));
+    SetStatusText(u"Deploy log copied to the clipboard");
+    return;
+  case GadgetDeployClose: ShowDeployWindow(0); return;
+  case GadgetDisplayPanel:
+  case GadgetDisplayOrientation:
+    if (event.Type == EventType::Change || event.Type == EventType::LeftClick ||
+        event.Type == EventType::None) {
+      Text panel = GetGadgetState(GadgetDisplayPanel) <= 0 ? Text()
+                                                           : GetGadgetText(GadgetDisplayPanel);
+      SetLcdPanel(panel, GetGadgetText(GadgetDisplayOrientation));
+    }
+    return;
+  case GadgetDisplayCsSet: SetDisplayCsPins(GetGadgetText(GadgetDisplayCsPins)); return;
+  case GadgetWifiWebBrowser: ShowWebBrowserWindow(1); return;
+  case GadgetWifiMessages: ShowNetworkMessagesWindow(1); return;
+  default: break;
+  }
+  if (g == GadgetCodeEditor || g == GadgetConsoleOutput || g == GadgetBoardPicture)
+    return; // mouse and focus traffic of views with nothing to do yet
+  GadgetNotAvailable(event);
+}
+
+} // namespace
+
+void FeatureNotAvailable(const Text& feature) {
+  SetStatusText(feature + u" is not available in this version of Tavrino yet");
+}
+
+void FastTimerWork() {
+  // Console: the Copy Selected button, held lines after a drag, the focus rule.
+  if (ConsoleShown && GadgetExists(GadgetConsoleOutput)) {
+    UpdateCopySelectedButton(ConsoleSelection());
+    FlushHeldConsoleLines();
+    ApplyConsoleFocusRule(RunState != kStopped || PicoTerminal.MonitoringRealPico);
+  }
+  // Layout: the panels again when a container changed its size.
+  Text layout = WindowLayoutString();
+  if (layout != LastLayoutText) {
+    LastLayoutText = layout;
+    LayoutContainers();
+  }
+  RefreshDisplayWindow();
+}
+
+void SlowTimerWork() {
+  // Variables and Watch: while a program runs, at most about a twentieth of the time.
+  if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
+    SlowRefreshStart = NowMs();
+    NextSlowRefresh = NowMs() + 19 * (NowMs() - SlowRefreshStart);
+  }
+}
+
+int HandleEvent(WindowEvent event) {
+  // The console shows everything printed so far before anything reacts to the user.
+  FlushConsoleOutput();
+  switch (event.Kind) {
+  case EventKind::Close:
+    if (event.Window == WindowMain)
+      return ConfirmSaveChanges() ? 1 : 0;
+    RouteClose(event.Window);
+    return 0;
+  case EventKind::Timer:
+    if (event.Timer == TimerFast)
+      FastTimerWork();
+    else if (event.Timer == TimerSlow)
+      SlowTimerWork();
+    return 0;
+  case EventKind::Size: RouteSize(event.Window); return 0;
+  case EventKind::Activate: return 0;
+  case EventKind::Move: RememberWindowPlacement(); return 0;
+  case EventKind::Menu: return RouteMenu(event.MenuId);
+  case EventKind::Deactivate: RouteDeactivate(event.Window); return 0;
+  case EventKind::Gadget: RouteGadget(event); return 0;
+  case EventKind::Drop: RouteDrop(event.Data); return 0;
+  case EventKind::Editor: RouteEditorNote(event); return 0;
+  default: return 0;
+  }
+}
+
+void ResetEventDispatch() {
+  QuitRequested = 0;
+  NextSlowRefresh = 0;
+  SlowRefreshStart = 0;
+}
+
+} // namespace tav

@@ -1,0 +1,40 @@
+// HandleEvent: the one place where Tavrino reacts to the window toolkit. Every event of
+// every window goes through it and is routed by kind, window and number to the procedure
+// that owns the action.
+//
+// It is re-entrant: besides the main loop, the event pump of a user FUNCTION running
+// inside an expression and the loop that holds a program paused inside such a FUNCTION
+// call it while a statement is half done. Those nested loops do not end on a quit
+// result; they set QuitRequested, stop the program and leave, and the main loop ends.
+#pragma once
+#include <cstdint>
+
+#include "core/text.h"
+#include "platform/ui/ui.h"
+
+namespace tav {
+
+// Set by a nested event loop whose call of HandleEvent returned 1 (quit); the main
+// loop ends when it finds it set.
+inline int QuitRequested = 0;
+// Timer 2's throttle of the Variables and Watch refresh while a program runs.
+inline int64_t NextSlowRefresh = 0;  // ms clock: earliest next refresh
+inline int64_t SlowRefreshStart = 0; // ms clock: when the last refresh began
+
+// Handles one event (taken by value: a nested call may replace the toolkit's current
+// event). Returns 1 when Tavrino must quit (the main window's close request or
+// File > Exit, after ConfirmSaveChanges agreed), else 0.
+int HandleEvent(WindowEvent event);
+
+// The work of the two timers of window 0, in their order.
+void FastTimerWork(); // timer 1, every 60 ms
+void SlowTimerWork(); // timer 2, every 300 ms
+
+// Tells the user in the status bar that a feature is not in this build yet. Every
+// route whose owner is missing ends here, so nothing is silently ignored.
+void FeatureNotAvailable(const Text& feature);
+
+// Back to the start state; tests.
+void ResetEventDispatch();
+
+} // namespace tav

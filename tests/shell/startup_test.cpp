@@ -1,0 +1,182 @@
+// Start-up, the main loop's wait rules and passes, and the exit sequence, headless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/app_paths.h"
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "deploy/monitor.h"
+#include "interpreter/run_glue.h"
+#include "platform/ui/headless/headless_ui.h"
+#include "platform/ui/ui.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_startup_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "config");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    HeadlessResetUi();
+    HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
+    RunState = kStopped;
+    Paused = 0;
+    PendingAction = kActionNone;
+    ProgramModified = 0;
+    PicoTerminal.MonitoringRealPico = false;
+    WatchdogDeadline = 0;
+    SetMessageDialogPolicy(MessageDialogPolicy{});
+  }
+  void TearDown() override {
+    SetMessageDialogPolicy(MessageDialogPolicy{});
+    ShutdownFacilities();
+    HeadlessResetUi();
+    std::filesystem::remove_all(Folder);
+  }
+  void Start() {
+    StartOptions options;
+    options.Headless = true;
+    ASSERT_EQ(StartTavrino(options), 0);
+  }
+  std::filesystem::path Folder;
+};
+
+TEST_F(StartupTest, FirstStartWithoutSettingsFile) {
+  Start();
+  EXPECT_TRUE(IsWindowVisible(WindowMain));
+  EXPECT_EQ(WindowWidth(WindowMain), 1000);
+  EXPECT_EQ(WindowHeight(WindowMain), 660);
+  // Centred on the one monitor.
+  int outerW = WindowOuterWidth(WindowMain), outerH = WindowOuterHeight(WindowMain);
+  EXPECT_NEAR(WindowX(WindowMain), (1920 - outerW) / 2, 1);
+  EXPECT_NEAR(WindowY(WindowMain), (1080 - outerH) / 2, 1);
+  EXPECT_EQ(StatusText(),
+            u"Type a program or open a .bas file (File > Open, drag and drop, or command line).");
+  EXPECT_EQ(GetStatusBarText(kMainStatusBar, 0), StatusText());
+  EXPECT_TRUE(WindowExists(WindowConsole));
+  EXPECT_FALSE(IsWindowVisible(WindowConsole));
+  EXPECT_EQ(ConsoleShown, 0);
+  EXPECT_EQ(GetGadgetText(GadgetConsoleInputLabel), u"Input:");
+  EXPECT_TRUE(IsGadgetDisabled(GadgetConsoleInput));
+  EXPECT_TRUE(TavrinoStarted());
+
+  RunExitSequence();
+  std::string ini = ReadFile(SettingsFilePath());
+  ASSERT_GE(ini.size(), 3u);
+  EXPECT_EQ(ini.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(ini.find("\r\n"), std::string::npos);
+  EXPECT_EQ(ini.find('\n'), ini.find("\r\n") + 1); // every line ends in CR LF
+  EXPECT_NE(ini.find("Width = 1000\r\n"), std::string::npos);
+  EXPECT_FALSE(TavrinoStarted());
+}
+
+TEST_F(StartupTest, ConsoleStateSurvivesARestart) {
+  Start();
+  ShowConsoleWindow(1);
+  ChooseConsoleColours(MenuIdConsoleBlackOnWhite);
+  ConsoleWordWrap = 0;
+  RunExitSequence();
+  HeadlessResetUi();
+  ResetConsoleState();
+  Start();
+  EXPECT_EQ(ConsoleShown, 1);
+  EXPECT_TRUE(IsWindowVisible(WindowConsole));
+  EXPECT_EQ(GetActiveWindow(), WindowMain);
+  EXPECT_EQ(ConsoleBackColour, 0xFFFFFF);
+  EXPECT_EQ(ConsoleWordWrap, 0);
+  EXPECT_EQ(GetGadgetColor(GadgetConsoleOutput, ColorRole::Back), 0xFFFFFF);
+}
+
+TEST_F(StartupTest, ClosingWithUnsavedChangesAsksFirst) {
+  Start();
+  ProgramModified = 1;
+  MessageDialogPolicy policy;
+  policy.Unattended = true;
+  policy.Answer = DialogAnswerChoice::Cancel; // Esc
+  SetMessageDialogPolicy(policy);
+  WindowEvent close;
+  close.Kind = EventKind::Close;
+  close.Window = WindowMain;
+  EXPECT_EQ(HandleEvent(close), 0);
+  policy.Answer = DialogAnswerChoice::No;
+  SetMessageDialogPolicy(policy);
+  EXPECT_EQ(HandleEvent(close), 1);
+  ProgramModified = 0;
+  SetMessageDialogPolicy(MessageDialogPolicy{});
+  EXPECT_EQ(HandleEvent(close), 1); // nothing to save: no question
+}
+
+TEST_F(StartupTest, WaitRules) {
+  RunState = kStopped;
+  EXPECT_EQ(MainLoopWaitMs(), -1);
+  PicoTerminal.MonitoringRealPico = true;
+  EXPECT_EQ(MainLoopWaitMs(), 10);
+  PicoTerminal.MonitoringRealPico = false;
+  WatchdogDeadline = NowMs() + 1000;
+  EXPECT_EQ(MainLoopWaitMs(), 10);
+  WatchdogDeadline = 0;
+  RunState = kRunning;
+  Paused = 1;
+  EXPECT_EQ(MainLoopWaitMs(), -1);
+  Paused = 0;
+  EXPECT_EQ(MainLoopWaitMs(), 0);
+  RunState = kWaitingInput; // counts as running: no waiting
+  EXPECT_EQ(MainLoopWaitMs(), 0);
+  RunState = kTimedWait;
+  WakeTime = NowMs() + 1000;
+  EXPECT_EQ(MainLoopWaitMs(), 5);
+  WakeTime = NowMs() + 3;
+  int wait = MainLoopWaitMs();
+  EXPECT_GE(wait, 2);
+  EXPECT_LE(wait, 3);
+  WakeTime = NowMs() - 10;
+  EXPECT_EQ(MainLoopWaitMs(), 0);
+  RunState = kStopped;
+}
+
+TEST_F(StartupTest, QuitFromANestedLoopEndsThePassButFinishesIt) {
+  Start();
+  ResetMainLoop();
+  QuitRequested = 1; // a FUNCTION's event pump got a quit result
+  PendingAction = kActionFocusEditor;
+  EXPECT_EQ(MainLoopPass(0), 1);
+  EXPECT_EQ(PendingAction, kActionNone); // the pass still ran its pending action
+  EXPECT_FALSE(RunMainLoopUntil([] { return false; }, 1000));
+  QuitRequested = 0;
+  RunExitSequence();
+  EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+}
+
+TEST_F(StartupTest, LoopRunsTimersAndStopsAtTheDeadline) {
+  Start();
+  ResetMainLoop();
+  int64_t start = NowMs();
+  EXPECT_FALSE(RunMainLoopUntil([] { return false; }, 150));
+  EXPECT_GE(NowMs() - start, 150);
+  EXPECT_LT(NowMs() - start, 1000);
+  EXPECT_EQ(MainLoop.QuitLoop, 0);
+}
+
+} // namespace
+} // namespace tav
