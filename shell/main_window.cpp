@@ -8,8 +8,10 @@
 #include "core/rounding.h"
 #include "core/run_state.h"
 #include "platform/ui/ui.h"
+#include "shell/console.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
+#include "shell/status_bar.h"
 #include "shell/windows.h"
 
 namespace tav {
@@ -51,7 +53,7 @@ void LayoutMainWindow() {
     const int w = WindowWidth(WindowMain);
     const int h = WindowHeight(WindowMain);
     const int t = ToolBarExists(ToolbarMain) ? ToolBarHeight(ToolbarMain) : 0;
-    const int s = StatusBarHeight(0);
+    const int s = StatusBarHeight(kMainStatusBar);
     ResizeGadget(GadgetCodeSplitter, 8, t + 8, std::max(0, w - 16), std::max(0, h - t - s - 16));
     if (Layout().PinsPanelShown && Layout().VariablesPanelShown)
         ResetPanelSplit();
@@ -299,7 +301,7 @@ void SizeToolWindowsToFonts(int includeConsole) {
         const int toolbar = ToolBarExists(ToolbarConsole) ? ToolBarHeight(ToolbarConsole) : 0;
         ResizeWindow(WindowConsole, UiKeep, UiKeep, std::max(80 * cell.Width + 30, 420),
                      toolbar + 25 * cell.Height + 66);
-        CallHook(ShellHookTable.LayoutConsoleWindow);
+        LayoutConsoleWindow();
     }
     if (WindowExists(WindowSerialTerminal)) {
         const TextSize cell = FontCell(FontSerialTerminal);
@@ -320,12 +322,7 @@ void ActivateWindowByNumber(int window) {
         return;
     switch (window) {
     case WindowConsole:
-        if (ShellHookTable.ShowConsoleWindow) {
-            ShellHookTable.ShowConsoleWindow(1);
-        } else {
-            HideWindow(WindowConsole, false);
-            ActivateWindow(WindowConsole);
-        }
+        ShowConsoleWindow(1);
         return;
     case WindowCode:
         return;
@@ -383,7 +380,7 @@ void RestoreWindowPlaces() {
         else
             ResizeWindow(WindowConsole, UiKeep, UiKeep, layout.ConsoleWindowWidth,
                          layout.ConsoleWindowHeight);
-        CallHook(ShellHookTable.LayoutConsoleWindow);
+        LayoutConsoleWindow();
         SizeToolWindowsToFonts(0);
     }
     for (int index = 1; index <= ToolWindowCount; ++index) {

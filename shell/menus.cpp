@@ -5,7 +5,9 @@
 
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "display/display.h"
 #include "platform/ui/ui.h"
+#include "shell/console.h"
 #include "shell/settings.h"
 #include "shell/toolbars.h"
 #include "shell/windows.h"
@@ -318,7 +320,7 @@ void SetOptionChecks() {
     const ProgramSettings& p = Settings.Program;
     const BoardSettings& b = Settings.Board;
     const LayoutSettings& l = Settings.Layout;
-    Check(MenuIdViewConsole, FlagOrVisible(ShellHookTable.ConsoleShown, WindowConsole));
+    Check(MenuIdViewConsole, ConsoleShown != 0);
     Check(MenuIdViewPins, l.PinsPanelShown);
     Check(MenuIdViewVariables, l.VariablesPanelShown);
     Check(MenuIdWordWrap, e.EditorWordWrap);
@@ -396,7 +398,7 @@ void UpdateMenuChecks() {
         {MenuIdViewIrRemote, MenuIdWindowIrRemote, IrRemoteShown},
         {MenuIdViewWifiSim, MenuIdWindowWifiSim, WifiSimShown},
         {MenuIdViewDisplay, MenuIdWindowDisplay,
-         FlagOrVisible(ShellHookTable.DisplayWindowShown, WindowDisplay)},
+         DisplayWindowShown},
     };
     for (const auto& p : pairs) {
         Check(p[0], p[2] != 0);
@@ -404,7 +406,7 @@ void UpdateMenuChecks() {
     }
     Check(MenuIdWindowWatch, FlagOrVisible(ShellHookTable.WatchWindowShown, WindowWatch));
     Check(MenuIdWindowMain, true);
-    Check(MenuIdWindowConsole, FlagOrVisible(ShellHookTable.ConsoleShown, WindowConsole));
+    Check(MenuIdWindowConsole, ConsoleShown != 0);
     Check(MenuIdWindowCamera, VisibleWindow(WindowCamera));
     Check(MenuIdWindowGps, VisibleWindow(WindowGps));
     Check(MenuIdWindowPicoPicture, VisibleWindow(WindowPicoPicture));

@@ -2,16 +2,10 @@
 
 #include "core/ids.h"
 #include "platform/ui/ui.h"
+#include "shell/console.h"
 #include "shell/toolbar_icons.h"
 
 namespace tav {
-namespace {
-
-// The state last given to button 116: -1 is neither, so the first update always applies.
-int gCopySelectedEnabled = -1;
-
-} // namespace
-
 Image DrawToolbarIcon(int id) { return DrawToolbarIconImage(id); }
 
 void AddToolbarButton(int id, const Text& text, const Text& tooltip, int mode, int toolbar) {
@@ -80,7 +74,7 @@ void BuildConsoleToolbar() {
     AddToolbarButton(MenuIdConsoleColours, u"Colours",
                      u"Choose the console's text and background colours (saved for next time)", 0,
                      tb);
-    gCopySelectedEnabled = -1;
+    CopySelectedEnabled = -1;
 }
 
 void ApplyRunButtonStates(int running, int paused) {
@@ -126,11 +120,11 @@ void ApplyRunButtonStates(int running, int paused) {
         SetMenuItemText(MenuBarMain, MenuIdBreak, pause ? u"&Continue\tEsc" : u"&Break\tEsc");
 }
 
-void UpdateCopySelectedButton(int textSelected) {
-    const int state = textSelected ? 1 : 0;
-    if (state == gCopySelectedEnabled || !ToolBarExists(ToolbarConsole))
+void UpdateCopySelectedButton() {
+    const int state = ConsoleSelection() ? 1 : 0;
+    if (state == CopySelectedEnabled || !ToolBarExists(ToolbarConsole))
         return;
-    gCopySelectedEnabled = state;
+    CopySelectedEnabled = state;
     DisableToolBarButton(ToolbarConsole, MenuIdConsoleCopySelected, state == 0);
 }
 

@@ -6,6 +6,10 @@
 
 namespace tav {
 
+// The state last given to the console's Copy Selected button (116): -1 is neither state, so
+// the first update always applies.
+inline int CopySelectedEnabled = -1;
+
 // A button's picture (24 x 24, white background, the id's shapes; plain white for an id
 // without shapes).
 Image DrawToolbarIcon(int id);
@@ -31,6 +35,6 @@ void ApplyRunButtonStates(int running, int paused);
 
 // Timer 1, while the console is shown: button 116 is enabled exactly while console text is
 // selected; changed only when the selection state changes (CopySelectedEnabled).
-void UpdateCopySelectedButton(int textSelected);
+void UpdateCopySelectedButton();
 
 } // namespace tav

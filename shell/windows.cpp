@@ -6,6 +6,7 @@
 #include "core/rounding.h"
 #include "core/run_state.h"
 #include "platform/ui/ui.h"
+#include "display/display.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/toolbars.h"
@@ -790,10 +791,6 @@ namespace {
 
 bool VisibleWindow(int window) { return WindowExists(window) && IsWindowVisible(window); }
 
-int HookOr(int (*hook)(), int window) {
-    return hook ? hook() : (VisibleWindow(window) ? 1 : 0);
-}
-
 } // namespace
 
 int ModuleShown(int module) {
@@ -817,7 +814,7 @@ int ModuleShown(int module) {
     case ModuleWifiSim:
         return WifiSimShown;
     case ModuleDisplay:
-        return HookOr(ShellHookTable.DisplayWindowShown, WindowDisplay);
+        return DisplayWindowShown;
     case ModuleCamera:
         return VisibleWindow(WindowCamera) ? 1 : 0;
     case ModuleGps:

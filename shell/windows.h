@@ -103,20 +103,15 @@ int ModuleShown(int module);
 Text ModuleKey();
 
 // Calls into Parts whose owners are elsewhere and may not be linked in (the board
-// picture, the Command window's Break On layout, the console layout, the board list...).
+// picture, the Command window's Break On layout, the device windows' layouts...).
 // An unset hook is skipped, or gives the default noted beside it.
 struct ShellHooks {
     void (*DrawPicoPicture)() = nullptr;
     void (*LayoutCommandWindow)() = nullptr;
-    void (*LayoutConsoleWindow)() = nullptr;
     void (*LayoutSerialTerminalWindow)() = nullptr;
     void (*LayoutI2cDevicesWindow)() = nullptr;
     void (*RefreshPicoDeviceWindow)() = nullptr;
-    void (*ShowDisplayWindow)(int show) = nullptr;
-    void (*ShowConsoleWindow)(int show) = nullptr; // default: show and activate window 1
-    int (*DisplayWindowShown)() = nullptr;         // default: window 15 is visible
     int (*WatchWindowShown)() = nullptr;           // default: window 32 is visible
-    int (*ConsoleShown)() = nullptr;               // default: window 1 is visible
     int (*IsWebMiteBoard)() = nullptr;             // default 0
     void (*UpdateRunButtons)() = nullptr;          // called at the end of BuildMainMenu
 };

@@ -4,7 +4,9 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "platform/ui/headless/headless_ui.h"
+#include "display/display.h"
 #include "platform/ui/ui.h"
+#include "shell/console.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
@@ -28,6 +30,8 @@ inline void ResetShellWindowState() {
     RunState = kStopped;
     Paused = 0;
     TraceOn = 0;
+    ResetConsoleState();
+    DisplayWindowShown = 0;
 }
 
 // Start-up's window steps, in start-up's order. arrange: also show window 0 and place
@@ -36,7 +40,7 @@ inline void BuildShellWindows(bool arrange = true) {
     ASSERT_TRUE(BuildMainWindow());
     BuildMainMenu();
     BuildMainToolbar();
-    CreateStatusBar(0, WindowMain);
+    CreateStatusBar(0, WindowMain); // as the status bar's own set-up makes it
     AddStatusBarField(0, 450);
     AddStatusBarField(0, -1);
     BuildMainWindowGadgets();
