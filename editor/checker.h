@@ -35,4 +35,23 @@ void SortProblemList();
 // The report text: one line per problem (at most 15), then "... and N more".
 Text CheckReportList();
 
+// Runs a whole check of the editor's program; returns the number of problems.
+int CheckProgram();
+// Shows the report of the list. Before a run it asks "Run anyway?" and returns true for
+// Yes; otherwise it only informs and returns false. An empty list returns true at once.
+bool ShowCheckReport(bool beforeRun);
+// Simulate > Check Program.
+void CheckProgramCommand();
+// Marker 4 and indicator 8 on the problem lines; and their removal.
+void MarkProblemLines();
+void ClearErrorMarks();
+// Names declared by a DIM, LOCAL, CONST or STATIC list (arrays also in arrays).
+void CollectDeclaredNames(std::u16string_view text, std::unordered_set<Text>& declared,
+                          std::unordered_set<Text>& arrays);
+
+// The selected board's statements and functions (upper-case name -> syntax), set by the
+// board command set's owner; null while no board files were read.
+extern const std::unordered_map<Text, Text>* BoardCommandTable;
+extern const std::unordered_map<Text, Text>* BoardFunctionTable;
+
 } // namespace tav

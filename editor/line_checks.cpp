@@ -177,7 +177,7 @@ bool IsKnownName(const Text& name, const CheckNames& names, const CheckVocabular
   if (dot != Text::npos && dot > 0 && names.DeclaredNames.count(name.substr(0, dot))) return true;
   if (names.DeclaredNames.count(StripTypeSuffix(name))) return true;
   if (names.SubParameterCounts.count(name)) return true;
-  if (v.Labels.count(name)) return true;
+  if (v.Labels && v.Labels->Contains(name)) return true;
   if (name.size() >= 3 && name.size() <= 4 && name[0] == u'G' && name[1] == u'P' &&
       IsDigitChar(name[2]) && (name.size() == 3 || IsDigitChar(name[3])))
     return true;
@@ -258,7 +258,7 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
     const bool assignment =
         StartsWith(rest, u'=') || (StartsWith(rest, u'(') && !v.SimulatedStatements.count(kwText));
     if (!assignment) {
-      if (v.CsubNames.count(kwText)) return;
+      if (v.CsubNames && v.CsubNames->Contains(kwText)) return;
       const Text k = kw == "ENDSELECT" ? Text(u"END") : kwText;
       if (v.BoardRestriction) {
         auto command = v.BoardCommands.find(k);
@@ -454,7 +454,7 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
       const Text target = UpperText(t.substr(ts, te - ts));
       if (target.empty()) {
         problem(w + ": label or line number expected");
-      } else if (!v.Labels.count(target)) {
+      } else if (!v.Labels || !v.Labels->Contains(target)) {
         problem(w + ": label or line " + Ascii(target) + " not found");
       }
     }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/name_map.h"
 #include "core/text.h"
 
 namespace tav {
@@ -29,9 +30,20 @@ struct CheckVocabulary {
   std::unordered_set<Text> BoardFunctions;       // upper-case names
   Text BoardName;
   int BoardRestriction = 0;
-  std::unordered_set<Text> Labels;     // labels and line numbers, upper case
-  std::unordered_set<Text> CsubNames;  // upper case
+  const NameMap<int>* Labels = nullptr;    // labels and line numbers
+  const NameMap<int>* CsubNames = nullptr; // the program's CSUBs
 };
+
+// The names of every built-in function ("|"-separated), and the argument counts of each
+// (min -1 for a name that takes no bracketed arguments), from the one table of them.
+extern const char* const BuiltinFunctionNameList;
+struct BuiltinArityEntry {
+  const char16_t* name;
+  int min;
+  int max;
+};
+extern const BuiltinArityEntry BuiltinArityEntries[];
+extern const size_t BuiltinArityEntryCount;
 
 // Keywords that are reserved words besides the statement and function names.
 extern const char* const CheckerKeywordList;

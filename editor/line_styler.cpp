@@ -52,18 +52,18 @@ void PushRun(std::vector<StyleRun>& runs, int length, int style) {
 
 void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
-                         const std::unordered_map<std::string, std::string>* boardCommands,
-                         const std::unordered_map<std::string, std::string>* boardFunctions) {
+                         const std::unordered_map<Text, Text>* boardCommands,
+                         const std::unordered_map<Text, Text>* boardFunctions) {
   words.clear();
   AddWords(words, statementNames, StyleKeyword);
   AddWords(words, EditorExtraKeywordList, StyleKeyword);
   AddWords(words, builtinNames, StyleFunction);
   AddWords(words, "|MM.ERRNO|MM.ERRMSG$|MM.I2C|", StyleFunction);
   if (boardCommands) {
-    for (const auto& entry : *boardCommands) words[UpperString(entry.first)] = StyleKeyword;
+    for (const auto& entry : *boardCommands) words[UpperString(TextToUtf8(entry.first))] = StyleKeyword;
   }
   if (boardFunctions) {
-    for (const auto& entry : *boardFunctions) words[UpperString(entry.first)] = StyleFunction;
+    for (const auto& entry : *boardFunctions) words[UpperString(TextToUtf8(entry.first))] = StyleFunction;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text.h"
+
 namespace tav {
 
 // Style numbers given to the editor control; each maps to a Code Appearance kind.
@@ -39,8 +41,8 @@ extern WordStyleMap HighlightWords;
 // later write winning. The name lists are "|"-separated upper-case texts.
 void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
-                         const std::unordered_map<std::string, std::string>* boardCommands,
-                         const std::unordered_map<std::string, std::string>* boardFunctions);
+                         const std::unordered_map<Text, Text>* boardCommands,
+                         const std::unordered_map<Text, Text>* boardFunctions);
 
 // A letter, digit, "_" or "." (a byte that continues a name).
 inline bool IsNameByte(unsigned char b) {

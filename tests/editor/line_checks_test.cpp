@@ -26,7 +26,9 @@ protected:
     ParseArityTable(vocab.BuiltinArity,
                     "LEN=1|LEFT$=2|MID$=2,3|PIN=1|RND=0,1|PI=0|MAX=1,99|MM.INFO=1|PIXEL=2");
     BuildReservedWordSet(vocab, "|LEN|LEFT$|MID$|PIN|RND|PI|MAX|MM.INFO|PIXEL|");
-    vocab.Labels = {u"START", u"100"};
+    labels.Insert(u"START") = 3;
+    labels.Insert(u"100") = 7;
+    vocab.Labels = &labels;
     names.SubParameterCounts = {{u"SHOW", 1}, {u"AREA!", 2}};
     names.DeclaredNames = {u"A", u"B", u"PT"};
     names.ArrayNames = {u"B", u"B%"};
@@ -34,6 +36,7 @@ protected:
   void Check(std::u16string_view text, bool explicitOn = false, int64_t line = 1) {
     CheckStatementText(text, line, explicitOn, names, vocab);
   }
+  NameMap<int> labels;
   CheckVocabulary vocab;
   CheckNames names;
 };
