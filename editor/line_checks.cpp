@@ -128,6 +128,26 @@ bool StartsWith(std::u16string_view text, char16_t c) { return !text.empty() && 
 
 } // namespace
 
+const std::string& ExecutedStatementNames() {
+  static const std::string names = [] {
+    struct Entry {
+      const char* word;
+      int listed;
+    };
+    static const Entry entries[] = {
+#define STATEMENT(word, action, listed) {word, listed},
+#include "interpreter/keywords.def"
+#undef STATEMENT
+    };
+    std::string joined = "|";
+    for (const Entry& e : entries) {
+      if (e.listed) joined += std::string(e.word) + "|";
+    }
+    return joined;
+  }();
+  return names;
+}
+
 void AddNamesFromList(std::unordered_set<Text>& names, std::string_view list) {
   size_t start = 0;
   while (start <= list.size()) {

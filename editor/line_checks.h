@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -34,16 +35,9 @@ struct CheckVocabulary {
   const NameMap<int>* CsubNames = nullptr; // the program's CSUBs
 };
 
-// The names of every built-in function ("|"-separated), and the argument counts of each
-// (min -1 for a name that takes no bracketed arguments), from the one table of them.
-extern const char* const BuiltinFunctionNameList;
-struct BuiltinArityEntry {
-  const char16_t* name;
-  int min;
-  int max;
-};
-extern const BuiltinArityEntry BuiltinArityEntries[];
-extern const size_t BuiltinArityEntryCount;
+// The statement names the interpreter executes ("|"-separated, in table order), from its
+// one keyword table.
+const std::string& ExecutedStatementNames();
 
 // Keywords that are reserved words besides the statement and function names.
 extern const char* const CheckerKeywordList;

@@ -1,11 +1,19 @@
 #include <algorithm>
 
+#include "core/ids.h"
 #include "editor/checker.h"
+#include "platform/ui/ui.h"
 
 namespace tav {
 
 std::vector<CheckProblem> ProblemList;
 int DeployCheckOnly = 0;
+const std::unordered_map<Text, Text>* BoardCommandTable = nullptr;
+const std::unordered_map<Text, Text>* BoardFunctionTable = nullptr;
+
+namespace {
+constexpr int G = GadgetCodeEditor;
+} // namespace
 
 void AddCheckProblem(int64_t line, std::u16string_view message) {
   for (const CheckProblem& p : ProblemList) {
@@ -38,6 +46,27 @@ Text CheckReportList() {
   }
   if (ProblemList.size() > 15) list += "... and " + std::to_string(ProblemList.size() - 15) + " more\n";
   return Utf8ToText(list);
+}
+
+void MarkProblemLines() {
+  ClearErrorMarks();
+  if (!GadgetExists(G)) return;
+  SciSetIndicatorCurrent(G, 8);
+  for (const CheckProblem& p : ProblemList) {
+    if (p.line < 1 || p.line > SciGetLineCount(G)) continue;
+    const int line = int(p.line - 1);
+    SciMarkerAdd(G, line, 4);
+    const int start = SciGetLineIndentPosition(G, line);
+    const int end = SciGetLineEndPosition(G, line);
+    if (end > start) SciIndicatorFillRange(G, start, end - start);
+  }
+}
+
+void ClearErrorMarks() {
+  if (!GadgetExists(G)) return;
+  SciMarkerDeleteAll(G, 4);
+  SciSetIndicatorCurrent(G, 8);
+  SciIndicatorClearRange(G, 0, SciGetLength(G));
 }
 
 } // namespace tav

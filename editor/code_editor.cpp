@@ -1,0 +1,499 @@
+#include "editor/code_editor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/declarations.h"
+#include "editor/fold_levels.h"
+#include "editor/line_styler.h"
+#include "language/operands.h"
+#include "editor/checker.h"
+#include "editor/line_checks.h"
+#include "platform/ui/ui.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+bool EditorExists() { return GadgetExists(G) && GetGadgetKind(G) == GadgetKind::CodeEditor; }
+
+bool ProgramRunsUnpaused() { return RunState != kStopped && !Paused; }
+
+// The styles of bytes start to end - 1, as the control holds them.
+std::string StyleBytes(int start, int end) {
+  std::string styles;
+  styles.reserve(size_t(std::max(0, end - start)));
+  for (int pos = start; pos < end; ++pos) styles += char(SciGetStyleAt(G, pos));
+  return styles;
+}
+
+// Applies same-length rewrites through the target; returns the number made.
+int ApplyFixes(const std::vector<WordFix>& fixes) {
+  for (const WordFix& fix : fixes) {
+    SciSetTargetStart(G, fix.position);
+    SciSetTargetEnd(G, fix.position + int(fix.text.size()));
+    SciReplaceTarget(G, fix.text);
+  }
+  return int(fixes.size());
+}
+
+// Applies the fixes found over the whole text as one undo action.
+int ApplyFixesAsOneAction(const std::vector<WordFix>& fixes) {
+  if (fixes.empty()) return 0;
+  SciBeginUndoAction(G);
+  int count = ApplyFixes(fixes);
+  SciEndUndoAction(G);
+  return count;
+}
+
+std::string Plural(int count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string WholeTextUtf8() { return SciGetText(G); }
+
+
+// The whole text as UTF-8 with LF line ends (CR LF and lone CR made LF).
+std::string WholeTextLf() {
+  const std::string raw = WholeTextUtf8();
+  std::string lf;
+  lf.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r') {
+      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+      lf += '\n';
+    } else {
+      lf += raw[i];
+    }
+  }
+  return lf;
+}
+
+} // namespace
+
+void SetupEditor() {
+  if (!EditorExists()) return;
+  SciSetMarginType(G, 0, SciMarginNumber);
+  SciSetMarginMask(G, 0, 0);
+  SciSetMarginType(G, 1, SciMarginSymbol);
+  SciSetMarginWidth(G, 1, 16);
+  SciSetMarginMask(G, 1, (1u << 0) | (1u << 3) | (1u << 4));
+  SciSetMarginSensitive(G, 0, true);
+  SciSetMarginSensitive(G, 1, true);
+  SciSetMarginWidth(G, 2, 0);
+
+  SciMarkerDefine(G, 0, SciMarkCircle);
+  SciMarkerSetFore(G, 0, 0x960000);
+  SciMarkerSetBack(G, 0, 0xDC1E1E);
+  SciMarkerDefine(G, 1, SciMarkBackground);
+  SciMarkerSetBack(G, 1, 0xFFC8C8);
+  SciMarkerDefine(G, 2, SciMarkBackground);
+  SciMarkerSetBack(G, 2, 0xFFF08C);
+  SciMarkerDefine(G, 3, SciMarkShortArrow);
+  SciMarkerSetFore(G, 3, 0x785000);
+  SciMarkerSetBack(G, 3, 0xF0B400);
+  SciMarkerDefine(G, 4, SciMarkCharacter + '!');
+  SciMarkerSetFore(G, 4, 0xDC0000);
+  SciMarkerSetBack(G, 4, 0xEEEEEE);
+
+  SciIndicSetStyle(G, 8, SciIndicSquiggle);
+  SciIndicSetFore(G, 8, 0xE60000);
+  SciIndicSetStyle(G, 9, SciIndicStraightBox);
+  SciIndicSetFore(G, 9, 0xC87800);
+  SciIndicSetAlpha(G, 9, 110);
+  SciIndicSetOutlineAlpha(G, 9, 255);
+  SciIndicSetUnder(G, 9, true);
+
+  SciSetEolMode(G, SciEolCrLf);
+  SciSetTabWidth(G, 2);
+  SciSetIndent(G, 2);
+  SciSetTabIndents(G, true);
+  SciSetBackspaceUnindents(G, true);
+  SciSetWrapVisualFlags(G, SciWrapVisualFlagEnd | SciWrapVisualFlagMargin);
+  SciSetWrapIndentMode(G, SciWrapIndentIndent);
+  SciSetWrapStartIndent(G, 2);
+  SciSetUseTabs(G, false);
+
+  const int folds[][2] = {{SciMarkNumFolderOpen, SciMarkBoxMinus},
+                          {SciMarkNumFolder, SciMarkBoxPlus},
+                          {SciMarkNumFolderSub, SciMarkVLine},
+                          {SciMarkNumFolderTail, SciMarkLCorner},
+                          {SciMarkNumFolderMidTail, SciMarkTCorner},
+                          {SciMarkNumFolderOpenMid, SciMarkBoxMinusConnected},
+                          {SciMarkNumFolderEnd, SciMarkBoxPlusConnected}};
+  for (const auto& fold : folds) {
+    SciMarkerDefine(G, fold[0], fold[1]);
+    SciMarkerSetFore(G, fold[0], 0xFFFFFF);
+    SciMarkerSetBack(G, fold[0], 0x808080);
+  }
+  SciSetFoldFlags(G, SciFoldFlagLineAfterContracted);
+  SetEditorCallback(G, EditorNotifyCallback);
+  ApplyBlockGuides();
+}
+
+void SetEditorKeywords() {
+  BuildHighlightWords(HighlightWords, ExecutedStatementNames(), TextToUtf8(BuiltinFunctionNames()),
+                      BoardCommandTable, BoardFunctionTable);
+  EditorRestyleAll();
+}
+
+void StyleEditorLine(int line) {
+  if (!EditorExists() || line < 0 || line >= SciGetLineCount(G)) return;
+  const int length = SciLineLength(G, line);
+  if (length <= 0) return;
+  const std::string bytes = SciGetLine(G, line);
+  static std::vector<StyleRun> runs;
+  StyleLineBytes(bytes, HighlightWords, Declarations.DeclaredSubs, runs);
+  SciStartStyling(G, SciPositionFromLine(G, line));
+  for (const StyleRun& run : runs) SciSetStyling(G, run.length, run.style);
+}
+
+void RestyleLineRange(int first, int last) {
+  for (int line = std::max(first, 0); line <= last; ++line) StyleEditorLine(line);
+}
+
+void EditorRestyleAll() {
+  if (!EditorExists()) return;
+  RestyleLineRange(0, EditorLineCount() - 1);
+}
+
+void ComputeFoldLevels() {
+  if (!EditorExists() || !Settings.Editor.BlockGuideLines) return;
+  const std::string text = WholeTextLf() + "\n";
+  const int lines = EditorLineCount();
+  std::vector<int> levels;
+  ComputeFoldLevelsOfText(text, lines, levels);
+  for (int line = 0; line < lines; ++line) {
+    if (SciGetFoldLevel(G, line) != levels[size_t(line)]) SciSetFoldLevel(G, line, levels[size_t(line)]);
+  }
+}
+
+void ApplyBlockGuides() {
+  if (!EditorExists()) return;
+  if (Settings.Editor.BlockGuideLines) {
+    SciSetIndentationGuides(G, SciIvLookBoth);
+    SciSetMarginType(G, 2, SciMarginSymbol);
+    SciSetMarginMask(G, 2, SciMaskFolders);
+    SciSetMarginWidth(G, 2, 14);
+    SciSetMarginSensitive(G, 2, true);
+    SciSetAutomaticFold(G, SciAutomaticFoldChange);
+    ComputeFoldLevels();
+  } else {
+    SciFoldAll(G, SciFoldActionExpand);
+    SciSetIndentationGuides(G, SciIvNone);
+    SciSetMarginWidth(G, 2, 0);
+  }
+}
+
+void ApplyWordWrap() {
+  SetMenuItemState(0, MenuIdWordWrap, Settings.Editor.EditorWordWrap);
+  SetMenuItemState(0, MenuIdCapitaliseKeywords, Settings.Editor.CapitaliseKeywords);
+  if (EditorExists()) SciSetWrapMode(G, Settings.Editor.EditorWordWrap ? SciWrapWord : SciWrapNone);
+}
+
+void SetLineNumberMargin(int gadget) {
+  if (!GadgetExists(gadget)) return;
+  SciSetMarginWidth(gadget, 0, SciTextWidth(gadget, SciStyleLineNumber, "_99999"));
+}
+
+void SetEditorText(const Text& text) {
+  if (!EditorExists()) return;
+  // Line ends become CR LF, as the control keeps them.
+  std::string utf8;
+  const std::string raw = TextToUtf8(text);
+  utf8.reserve(raw.size() + raw.size() / 16);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r') {
+      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+      utf8 += "\r\n";
+    } else if (raw[i] == '\n') {
+      utf8 += "\r\n";
+    } else {
+      utf8 += raw[i];
+    }
+  }
+  EditorTextLoading = 1;
+  SciSetReadOnly(G, false);
+  SciSetText(G, utf8);
+  SciEmptyUndoBuffer(G);
+  EditorTextLoading = 0;
+  DirtyFirstLine = -1;
+  DirtyLastLine = 0;
+  Declarations.PreviousSubSpelling.clear();
+  Declarations.PreviousVariableSpelling.clear();
+  ScanEditorDeclarations(0);
+  EditorRestyleAll();
+  ComputeFoldLevels();
+  ApplyEditorReadOnly();
+}
+
+Text EditorGetAllText() {
+  if (!EditorExists()) return Text();
+  return Utf8ToText(WholeTextLf());
+}
+
+int EditorLineCount() { return EditorExists() ? SciGetLineCount(G) : 0; }
+
+std::string EditorRangeText(int start, int end) {
+  if (!EditorExists() || end <= start) return std::string();
+  return SciGetTextRange(G, start, end);
+}
+
+int EditorHasSelection() {
+  if (!EditorExists()) return 0;
+  return SciGetSelectionStart(G) != SciGetSelectionEnd(G) ? 1 : 0;
+}
+
+int EditorIsReadOnly() { return EditorExists() && SciGetReadOnly(G) ? 1 : 0; }
+
+void ApplyEditorReadOnly() {
+  if (EditorExists()) SciSetReadOnly(G, ProgramRunsUnpaused());
+}
+
+int IsWholeLineSelected(int line) {
+  if (!EditorExists() || line < 0 || line >= EditorLineCount()) return 0;
+  const int start = SciGetSelectionStart(G);
+  const int end = SciGetSelectionEnd(G);
+  const int lineEnd =
+      line + 1 < EditorLineCount() ? SciPositionFromLine(G, line + 1) : SciGetLength(G);
+  return start != end && start == SciPositionFromLine(G, line) && end == lineEnd ? 1 : 0;
+}
+
+void SelectLineRange(int anchorLine, int line) {
+  if (!EditorExists()) return;
+  const int last = EditorLineCount() - 1;
+  const int low = std::clamp(std::min(anchorLine, line), 0, std::max(last, 0));
+  const int high = std::clamp(std::max(anchorLine, line), 0, std::max(last, 0));
+  const int start = SciPositionFromLine(G, low);
+  const int end = high + 1 <= last ? SciPositionFromLine(G, high + 1) : SciGetLength(G);
+  if (anchorLine < line) {
+    SciSetSelection(G, start, end);
+  } else {
+    SciSetSelection(G, end, start);
+  }
+}
+
+void EditorNotifyCallback(int gadget, const EditorNotification& note) {
+  if (gadget != G) return;
+  switch (note.Code) {
+  case EditorNote::StyleNeeded: {
+    const int first = SciLineFromPosition(G, SciGetEndStyled(G));
+    const int last = SciLineFromPosition(G, note.Position);
+    RestyleLineRange(first, last);
+    break;
+  }
+  case EditorNote::Modified: {
+    if (!(note.ModificationType & (SciModInsertText | SciModDeleteText))) break;
+    const int line = SciLineFromPosition(G, note.Position);
+    int last = line + std::max(note.LinesAdded, 0);
+    if (DirtyFirstLine < 0) {
+      DirtyFirstLine = line;
+      DirtyLastLine = last;
+    } else {
+      DirtyFirstLine = std::min(DirtyFirstLine, line);
+      DirtyLastLine = std::max(DirtyLastLine, last);
+    }
+    if (!EditorTextLoading && !CaseFixBusy) EditedLine = line;
+    break;
+  }
+  case EditorNote::CharAdded:
+    CaseOnCharAdded(note.Character);
+    break;
+  case EditorNote::Zoom:
+    Settings.Editor.EditorZoom = SciGetZoom(G);
+    SetLineNumberMargin(G);
+    break;
+  default:
+    break;
+  }
+}
+
+namespace {
+
+void ApplyQueuedRenames() {
+  CaseFixBusy = 1;
+  if (!Declarations.SubRenames.empty()) MatchSubCallSpelling();
+  if (!Declarations.VariableRenames.empty()) ApplyDimCaseToUses();
+  CaseFixBusy = 0;
+}
+
+} // namespace
+
+void EditorTimerTick() {
+  if (!EditorExists()) return;
+  if (DirtyFirstLine >= 0) {
+    DirtyLastLine = std::min(DirtyLastLine, EditorLineCount() - 1);
+    if (DirtyLastLine >= DirtyFirstLine) RestyleLineRange(DirtyFirstLine, DirtyLastLine);
+    DirtyFirstLine = -1;
+    DirtyLastLine = 0;
+    if (ScanEditorDeclarations(1)) EditorRestyleAll();
+    ComputeFoldLevels();
+    ApplyQueuedRenames();
+  }
+  const int caretLine = SciLineFromPosition(G, SciGetCurrentPos(G));
+  if (caretLine != LastCaretLine) {
+    LastCaretLine = caretLine;
+    if (ScanEditorDeclarations(1)) EditorRestyleAll();
+    if (EditedLine >= 0 && EditedLine != caretLine) {
+      EditorFixLineCase(EditedLine);
+      ApplyVariableCaseToLine(EditedLine);
+    }
+    EditedLine = -1;
+    ApplyQueuedRenames();
+  }
+}
+
+int ScanEditorDeclarations(int withCaret) {
+  if (!EditorExists()) return 0;
+  const int caretLine = withCaret ? SciLineFromPosition(G, SciGetCurrentPos(G)) : -1;
+  return ScanDeclarationsOfText(WholeTextLf(), withCaret != 0, caretLine,
+                                HighlightWords, Declarations);
+}
+
+int ApplyVariableCase(int start, int end, const NameFormMap& forms) {
+  if (!EditorExists() || end <= start) return 0;
+  // A word may begin one byte before start only if that byte is a name byte, which then
+  // stops it; so the range's own bytes and the one before are all that is read.
+  const int from = std::max(start - 1, 0);
+  const std::string text = SciGetTextRange(G, from, end);
+  const std::string styles = StyleBytes(from, end);
+  std::vector<WordFix> fixes;
+  FindVariableCaseFixes(text, styles, start - from, end - from, forms, fixes);
+  for (WordFix& fix : fixes) fix.position += from;
+  return ApplyFixes(fixes);
+}
+
+void ApplyVariableCaseToLine(int line) {
+  if (!Settings.Editor.VariableCaseFollowsDim || EditorTextLoading || line < 0 ||
+      Declarations.DeclaredVariables.empty() || ProgramRunsUnpaused() || EditorIsReadOnly() ||
+      line >= EditorLineCount())
+    return;
+  StyleEditorLine(line);
+  CaseFixBusy = 1;
+  ApplyVariableCase(SciPositionFromLine(G, line), SciGetLineEndPosition(G, line),
+                    Declarations.DeclaredVariables);
+  CaseFixBusy = 0;
+}
+
+void EditorFixLineCase(int line) {
+  if (!Settings.Editor.CapitaliseKeywords || EditorTextLoading || line < 0 ||
+      line >= EditorLineCount() || ProgramRunsUnpaused() || EditorIsReadOnly())
+    return;
+  StyleEditorLine(line);
+  CaseFixBusy = 1;
+  const int start = SciPositionFromLine(G, line);
+  const int end = SciGetLineEndPosition(G, line);
+  std::vector<WordFix> fixes;
+  FindStyleRunFixes(SciGetTextRange(G, start, end), StyleBytes(start, end), 0, end - start, true,
+                    &Declarations.DeclaredSubs, fixes);
+  for (WordFix& fix : fixes) fix.position += start;
+  ApplyFixes(fixes);
+  CaseFixBusy = 0;
+}
+
+void MatchSubCallSpelling() {
+  NameFormMap collected;
+  for (const std::string& key : Declarations.SubRenames) {
+    auto form = Declarations.DeclaredSubs.find(key);
+    if (form != Declarations.DeclaredSubs.end()) collected[key] = form->second;
+  }
+  Declarations.SubRenames.clear();
+  if (collected.empty() || !Settings.Editor.CapitaliseKeywords || ProgramRunsUnpaused() ||
+      EditorIsReadOnly() || !EditorExists())
+    return;
+  const int length = SciGetLength(G);
+  std::vector<WordFix> fixes;
+  FindStyleRunFixes(WholeTextUtf8(), StyleBytes(0, length), 0, length, false, &collected, fixes);
+  const int count = ApplyFixesAsOneAction(fixes);
+  for (const auto& [key, form] : collected) Declarations.PreviousSubSpelling[key] = form;
+  if (count > 0)
+    SetStatusText(Utf8ToText(Plural(count, "call") +
+                             " changed to match the SUB / FUNCTION name (Edit > Undo puts them back)"));
+}
+
+void ApplyDimCaseToUses() {
+  NameFormMap collected;
+  for (const std::string& key : Declarations.VariableRenames) {
+    auto form = Declarations.DeclaredVariables.find(key);
+    if (form != Declarations.DeclaredVariables.end()) collected[key] = form->second;
+  }
+  Declarations.VariableRenames.clear();
+  if (collected.empty() || !Settings.Editor.VariableCaseFollowsDim || ProgramRunsUnpaused() ||
+      EditorIsReadOnly() || !EditorExists())
+    return;
+  const int length = SciGetLength(G);
+  std::vector<WordFix> fixes;
+  FindVariableCaseFixes(WholeTextUtf8(), StyleBytes(0, length), 0, length, collected, fixes);
+  const int count = ApplyFixesAsOneAction(fixes);
+  for (const auto& [key, form] : collected) Declarations.PreviousVariableSpelling[key] = form;
+  if (count > 0)
+    SetStatusText(Utf8ToText(Plural(count, "use") +
+                             " of a variable changed to match its DIM (Edit > Undo puts them back)"));
+}
+
+void CaseOnCharAdded(int ch) {
+  if (!Settings.Editor.CapitaliseKeywords || EditorTextLoading || CanContinueWord(ch) ||
+      !EditorExists())
+    return;
+  const int caret = SciGetCurrentPos(G);
+  int end = caret - 1;
+  if (ch == '\n' && caret >= 2 && SciGetCharAt(G, caret - 2) == '\r') end = caret - 2;
+  if (end > 0) CapitaliseWordBefore(end);
+}
+
+void CapitaliseWordBefore(int end) {
+  if (!EditorExists() || end <= 0 || EditorIsReadOnly()) return;
+  const int line = SciLineFromPosition(G, end);
+  const int lineStart = SciPositionFromLine(G, line);
+  const std::string before = SciGetTextRange(G, lineStart, end);
+  const int start = WordStartBefore(before, int(before.size()));
+  if (start < 0) return;
+  StyleEditorLine(line);
+  const int wordStart = lineStart + start;
+  const std::string word = before.substr(size_t(start));
+  const int style = SciGetStyleAt(G, wordStart);
+  std::string wanted;
+  if (style == StyleKeyword || style == StyleFunction) {
+    wanted = UpperString(word);
+  } else if (style == StyleSubName) {
+    auto form = Declarations.DeclaredSubs.find(UpperString(word));
+    if (form == Declarations.DeclaredSubs.end()) return;
+    wanted = form->second;
+  } else {
+    return;
+  }
+  if (wanted != word && wanted.size() == word.size()) ApplyFixes({{wordStart, wanted}});
+}
+
+void CapitaliseAllKeywords() {
+  if (!EditorExists()) return;
+  if (ProgramRunsUnpaused()) {
+    SetStatusText(u"Stop or pause the program first");
+    return;
+  }
+  EditorRestyleAll();
+  const int length = SciGetLength(G);
+  std::vector<WordFix> fixes;
+  FindStyleRunFixes(WholeTextUtf8(), StyleBytes(0, length), 0, length, true,
+                    &Declarations.DeclaredSubs, fixes);
+  CaseFixBusy = 1;
+  const int count = ApplyFixesAsOneAction(fixes);
+  CaseFixBusy = 0;
+  if (count > 0) {
+    SetStatusText(Utf8ToText(Plural(count, "reserved word") +
+                             " changed to capitals (Edit > Undo puts them back)"));
+  } else {
+    SetStatusText(u"All the reserved words were in capitals already");
+  }
+}
+
+std::string CapitaliseKeyword(std::string_view word, std::string_view opener) {
+  return CapitaliseKeyword(word, opener, Settings.Editor.CapitaliseKeywords);
+}
+
+} // namespace tav

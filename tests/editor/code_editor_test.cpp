@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/checker.h"
+#include "editor/code_editor.h"
+#include "editor/declarations.h"
+#include "editor/fold_levels.h"
+#include "editor/line_styler.h"
+#include "platform/ui/headless/headless_ui.h"
+#include "platform/ui/ui.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+class EditorGadgetTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    HeadlessResetUi();
+    ResetSettings(Settings);
+    ResetStatusBar();
+    RunState = kStopped;
+    Paused = 0;
+    DirtyFirstLine = -1;
+    DirtyLastLine = 0;
+    EditedLine = -1;
+    LastCaretLine = -1;
+    Declarations = DeclarationTables();
+    ProblemList.clear();
+    OpenWindow(0, 0, 0, 900, 700, u"Tavrino", WindowTitleBar);
+    CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(0), 0, 0, 800, 600);
+    SetupEditor();
+    SetEditorKeywords();
+  }
+  void TearDown() override { HeadlessResetUi(); }
+
+  std::string Line(int line) {
+    return SciGetTextRange(G, SciPositionFromLine(G, line), SciGetLineEndPosition(G, line));
+  }
+  void Type(std::u16string_view text) { SimulateTyping(G, Text(text)); }
+  void CaretToLine(int line) { SciGotoPos(G, SciPositionFromLine(G, line)); }
+};
+
+TEST_F(EditorGadgetTest, TypingCapitalisesKeywordsAtOnce) {
+  Type(u"for i = 1 to 10\n");
+  EXPECT_EQ(Line(0), "FOR i = 1 TO 10");
+  Type(u"end sub");
+  EXPECT_EQ(Line(1), "END sub"); // SUB waits for the character after it
+  Type(u"\n");
+  EXPECT_EQ(Line(1), "END SUB");
+  Type(u"x = a$");
+  EXPECT_EQ(Line(2), "x = a$");
+}
+
+TEST_F(EditorGadgetTest, OptionOffLeavesTypingAlone) {
+  Settings.Editor.CapitaliseKeywords = false;
+  Type(u"print 1\n");
+  EditorTimerTick();
+  EXPECT_EQ(Line(0), "print 1");
+}
+
+TEST_F(EditorGadgetTest, WholeTextHasLfLineEnds) {
+  SetEditorText(u"a\r\nb\rc");
+  EXPECT_EQ(SciGetText(G), "a\r\nb\r\nc");
+  EXPECT_EQ(EditorGetAllText(), u"a\nb\nc");
+  EXPECT_FALSE(SciCanUndo(G));
+  EXPECT_EQ(DirtyFirstLine, -1);
+}
+
+TEST_F(EditorGadgetTest, ReadOnlyExactlyWhileRunningUnpaused) {
+  SetEditorText(u"print 1");
+  RunState = kRunning;
+  ApplyEditorReadOnly();
+  EXPECT_EQ(EditorIsReadOnly(), 1);
+  SciGotoPos(G, SciGetLength(G));
+  Type(u" x");
+  EXPECT_EQ(Line(0), "print 1");
+  CapitaliseAllKeywords();
+  EXPECT_EQ(StatusText(), u"Stop or pause the program first");
+  Paused = 1;
+  ApplyEditorReadOnly();
+  EXPECT_EQ(EditorIsReadOnly(), 0);
+  RunState = kStopped;
+  Paused = 0;
+  ApplyEditorReadOnly();
+  EXPECT_EQ(EditorIsReadOnly(), 0);
+}
+
+TEST_F(EditorGadgetTest, LoadStylesAndFoldsAndTypingRestylesOnlyDirtyLines) {
+  Text program;
+  for (int i = 0; i < 10000; ++i) program += u"FOR i = 1 TO 2: PRINT \"x\": NEXT i\n";
+  program += u"DO\nLOOP\n";
+  SetEditorText(program);
+  EXPECT_EQ(SciGetStyleAt(G, 0), StyleKeyword);
+  EXPECT_EQ(SciGetFoldLevel(G, 10000), FoldLevelBase | FoldLevelHeaderFlag);
+  EXPECT_EQ(SciGetFoldLevel(G, 10001), FoldLevelBase + 1);
+  // Spoil the styles of line 10 so that a restyle of it would show.
+  SciStartStyling(G, SciPositionFromLine(G, 10));
+  SciSetStyling(G, 3, StyleComment);
+  // Typing on line 5000 marks only that line dirty; the tick restyles it alone.
+  SciGotoPos(G, SciPositionFromLine(G, 5000));
+  Type(u"' ");
+  EXPECT_EQ(DirtyFirstLine, 5000);
+  EXPECT_EQ(DirtyLastLine, 5000);
+  EditorTimerTick();
+  EXPECT_EQ(DirtyFirstLine, -1);
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 5000) + 4), StyleComment);
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 10)), StyleComment);
+}
+
+TEST_F(EditorGadgetTest, VariableUsesFollowTheirDim) {
+  SetEditorText(u"DIM Count% = 0\ncount% = count% + 1\n\n");
+  SciGotoPos(G, SciGetLineEndPosition(G, 1));
+  EditorTimerTick(); // the caret arrives on the line before the user types there
+  Type(u" ");
+  EditorTimerTick();
+  CaretToLine(2);
+  EditorTimerTick();
+  EXPECT_EQ(Line(1), "Count% = Count% + 1 ");
+  // The DIM changes case: every use follows once the caret leaves the DIM line.
+  SciGotoPos(G, 4);
+  EditorTimerTick();
+  SciSetTargetStart(G, 4);
+  SciSetTargetEnd(G, 10);
+  SciReplaceTarget(G, "COUNT%");
+  EditorTimerTick();
+  EXPECT_EQ(Line(1), "Count% = Count% + 1 ");
+  CaretToLine(2);
+  EditorTimerTick();
+  EXPECT_EQ(Line(1), "COUNT% = COUNT% + 1 ");
+  EXPECT_EQ(StatusText(),
+            u"2 uses of a variable changed to match its DIM (Edit > Undo puts them back)");
+  SciUndo(G);
+  EXPECT_EQ(Line(1), "Count% = Count% + 1 ");
+}
+
+TEST_F(EditorGadgetTest, SubCallsFollowTheirSubLine) {
+  SetEditorText(u"showcount 1\nSHOWCOUNT 2\nPRINT \"showcount\"\nSUB Showcount n%\nEND SUB\n");
+  EXPECT_EQ(Line(0), "showcount 1"); // loaded text is never rewritten
+  SciGotoPos(G, SciPositionFromLine(G, 3) + 8);
+  EditorTimerTick();
+  SciSetTargetStart(G, SciPositionFromLine(G, 3) + 4);
+  SciSetTargetEnd(G, SciPositionFromLine(G, 3) + 13);
+  SciReplaceTarget(G, "ShowCount");
+  EditorTimerTick();
+  CaretToLine(4);
+  EditorTimerTick();
+  EXPECT_EQ(Line(0), "ShowCount 1");
+  EXPECT_EQ(Line(1), "ShowCount 2");
+  EXPECT_EQ(Line(2), "PRINT \"showcount\"");
+  EXPECT_EQ(StatusText(),
+            u"2 calls changed to match the SUB / FUNCTION name (Edit > Undo puts them back)");
+}
+
+TEST_F(EditorGadgetTest, CapitaliseAllKeywordsReports) {
+  SetEditorText(u"print len(a$) ' print\nPRINT 1\n");
+  CapitaliseAllKeywords();
+  EXPECT_EQ(Line(0), "PRINT LEN(a$) ' print");
+  EXPECT_EQ(StatusText(), u"2 reserved words changed to capitals (Edit > Undo puts them back)");
+  CapitaliseAllKeywords();
+  EXPECT_EQ(StatusText(), u"All the reserved words were in capitals already");
+  SciUndo(G);
+  EXPECT_EQ(Line(0), "print len(a$) ' print");
+}
+
+TEST_F(EditorGadgetTest, ProblemMarksAndBlockGuidesSwitch) {
+  SetEditorText(u"x = 1\n  y = (\n");
+  ProblemList = {{2, u"Missing )"}, {-1, u"lib"}};
+  MarkProblemLines();
+  EXPECT_EQ(SciMarkerGet(G, 1) & (1u << 4), 1u << 4);
+  EXPECT_EQ(SciMarkerGet(G, 0), 0u);
+  const int indent = SciPositionFromLine(G, 1) + 2;
+  EXPECT_EQ(SciIndicatorValueAt(G, 8, indent), 1);
+  EXPECT_EQ(SciIndicatorValueAt(G, 8, indent - 1), 0);
+  ClearErrorMarks();
+  EXPECT_EQ(SciMarkerGet(G, 1), 0u);
+  EXPECT_EQ(SciIndicatorValueAt(G, 8, indent), 0);
+  Settings.Editor.BlockGuideLines = false;
+  ApplyBlockGuides();
+  EXPECT_EQ(SciGetMarginWidth(G, 2), 0);
+  Settings.Editor.BlockGuideLines = true;
+  ApplyBlockGuides();
+  EXPECT_EQ(SciGetMarginWidth(G, 2), 14);
+}
+
+} // namespace
+} // namespace tav
