@@ -8,6 +8,7 @@
 #include "editor/declarations.h"
 #include "editor/fold_levels.h"
 #include "editor/line_styler.h"
+#include "interpreter/run_glue.h"
 #include "language/operands.h"
 #include "editor/checker.h"
 #include "editor/line_checks.h"
@@ -233,7 +234,21 @@ void SetEditorText(const Text& text) {
 }
 
 Text EditorGetAllText() {
-  if (!EditorExists()) return Text();
+  if (!EditorExists()) {
+    // Until start-up builds the editor (basrun), a loaded program waits in the stand-in.
+    Text lf;
+    lf.reserve(EditorTextStandIn.size());
+    for (size_t i = 0; i < EditorTextStandIn.size(); ++i) {
+      const char16_t c = EditorTextStandIn[i];
+      if (c == u'\r') {
+        if (i + 1 < EditorTextStandIn.size() && EditorTextStandIn[i + 1] == u'\n') ++i;
+        lf += u'\n';
+      } else {
+        lf += c;
+      }
+    }
+    return lf;
+  }
   return Utf8ToText(WholeTextLf());
 }
 

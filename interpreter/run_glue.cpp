@@ -1,6 +1,8 @@
 // Stand-ins for services of subsystems that are not built yet (see run_glue.h).
 #include "interpreter/run_glue.h"
 
+#include "editor/code_editor.h"
+
 
 namespace tav {
 
@@ -16,22 +18,9 @@ void UpdateRunButtons() {}
 bool CheckBeforeRun() { return true; }
 bool SaveBeforeRunIfAsked() { return true; }
 void FocusCodeEditor() {}
-Text EditorGetAllText() {
-  Text t;
-  t.reserve(EditorTextStandIn.size());
-  for (size_t i = 0; i < EditorTextStandIn.size(); ++i) {
-    char16_t c = EditorTextStandIn[i];
-    if (c == u'\r') {
-      t += u'\n';
-      if (i + 1 < EditorTextStandIn.size() && EditorTextStandIn[i + 1] == u'\n') ++i;
-    } else {
-      t += c;
-    }
-  }
-  return t;
-}
 int LoadProgramText(const Text& text, const Text&) {
   EditorTextStandIn = text;
+  SetEditorText(text); // when the code editor exists
   return 1;
 }
 
