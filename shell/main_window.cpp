@@ -301,7 +301,7 @@ void SizeToolWindowsToFonts(int includeConsole) {
         const int toolbar = ToolBarExists(ToolbarConsole) ? ToolBarHeight(ToolbarConsole) : 0;
         ResizeWindow(WindowConsole, UiKeep, UiKeep, std::max(80 * cell.Width + 30, 420),
                      toolbar + 25 * cell.Height + 66);
-        LayoutConsoleWindow();
+        LayoutConsoleWindowNow();
     }
     if (WindowExists(WindowSerialTerminal)) {
         const TextSize cell = FontCell(FontSerialTerminal);
@@ -322,7 +322,7 @@ void ActivateWindowByNumber(int window) {
         return;
     switch (window) {
     case WindowConsole:
-        ShowConsoleWindow(1);
+        ShowConsoleWindowNow(1);
         return;
     case WindowCode:
         return;
@@ -380,7 +380,7 @@ void RestoreWindowPlaces() {
         else
             ResizeWindow(WindowConsole, UiKeep, UiKeep, layout.ConsoleWindowWidth,
                          layout.ConsoleWindowHeight);
-        LayoutConsoleWindow();
+        LayoutConsoleWindowNow();
         SizeToolWindowsToFonts(0);
     }
     for (int index = 1; index <= ToolWindowCount; ++index) {

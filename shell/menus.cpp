@@ -320,7 +320,7 @@ void SetOptionChecks() {
     const ProgramSettings& p = Settings.Program;
     const BoardSettings& b = Settings.Board;
     const LayoutSettings& l = Settings.Layout;
-    Check(MenuIdViewConsole, ConsoleShown != 0);
+    Check(MenuIdViewConsole, ConsoleShownFlag() != 0);
     Check(MenuIdViewPins, l.PinsPanelShown);
     Check(MenuIdViewVariables, l.VariablesPanelShown);
     Check(MenuIdWordWrap, e.EditorWordWrap);
@@ -398,7 +398,7 @@ void UpdateMenuChecks() {
         {MenuIdViewIrRemote, MenuIdWindowIrRemote, IrRemoteShown},
         {MenuIdViewWifiSim, MenuIdWindowWifiSim, WifiSimShown},
         {MenuIdViewDisplay, MenuIdWindowDisplay,
-         DisplayWindowShown},
+         DisplayShownFlag()},
     };
     for (const auto& p : pairs) {
         Check(p[0], p[2] != 0);
@@ -406,7 +406,7 @@ void UpdateMenuChecks() {
     }
     Check(MenuIdWindowWatch, FlagOrVisible(ShellHookTable.WatchWindowShown, WindowWatch));
     Check(MenuIdWindowMain, true);
-    Check(MenuIdWindowConsole, ConsoleShown != 0);
+    Check(MenuIdWindowConsole, ConsoleShownFlag() != 0);
     Check(MenuIdWindowCamera, VisibleWindow(WindowCamera));
     Check(MenuIdWindowGps, VisibleWindow(WindowGps));
     Check(MenuIdWindowPicoPicture, VisibleWindow(WindowPicoPicture));

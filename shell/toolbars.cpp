@@ -120,8 +120,10 @@ void ApplyRunButtonStates(int running, int paused) {
         SetMenuItemText(MenuBarMain, MenuIdBreak, pause ? u"&Continue\tEsc" : u"&Break\tEsc");
 }
 
-void UpdateCopySelectedButton() {
-    const int state = ConsoleSelection() ? 1 : 0;
+void UpdateCopySelectedButton() { UpdateCopySelectedButton(ConsoleSelection()); }
+
+void UpdateCopySelectedButton(int textSelected) {
+    const int state = textSelected ? 1 : 0;
     if (state == CopySelectedEnabled || !ToolBarExists(ToolbarConsole))
         return;
     CopySelectedEnabled = state;

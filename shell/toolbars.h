@@ -36,5 +36,7 @@ void ApplyRunButtonStates(int running, int paused);
 // Timer 1, while the console is shown: button 116 is enabled exactly while console text is
 // selected; changed only when the selection state changes (CopySelectedEnabled).
 void UpdateCopySelectedButton();
+// The same with the selection state given (1 when console text is selected).
+void UpdateCopySelectedButton(int textSelected);
 
 } // namespace tav

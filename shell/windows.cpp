@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "platform/ui/ui.h"
 #include "display/display.h"
+#include "shell/console.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/toolbars.h"
@@ -793,6 +794,26 @@ bool VisibleWindow(int window) { return WindowExists(window) && IsWindowVisible(
 
 } // namespace
 
+int ConsoleShownFlag() {
+    return ShellHookTable.ConsoleShown ? ShellHookTable.ConsoleShown() : ConsoleShown;
+}
+int DisplayShownFlag() {
+    return ShellHookTable.DisplayWindowShown ? ShellHookTable.DisplayWindowShown()
+                                             : DisplayWindowShown;
+}
+void LayoutConsoleWindowNow() {
+    if (ShellHookTable.LayoutConsoleWindow)
+        ShellHookTable.LayoutConsoleWindow();
+    else
+        LayoutConsoleWindow();
+}
+void ShowConsoleWindowNow(int show) {
+    if (ShellHookTable.ShowConsoleWindow)
+        ShellHookTable.ShowConsoleWindow(show);
+    else
+        ShowConsoleWindow(show);
+}
+
 int ModuleShown(int module) {
     switch (module) {
     case ModuleSerialTerminal:
@@ -814,7 +835,7 @@ int ModuleShown(int module) {
     case ModuleWifiSim:
         return WifiSimShown;
     case ModuleDisplay:
-        return DisplayWindowShown;
+        return DisplayShownFlag();
     case ModuleCamera:
         return VisibleWindow(WindowCamera) ? 1 : 0;
     case ModuleGps:

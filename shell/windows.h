@@ -98,6 +98,12 @@ void ShowDeployWindow(int show);
 
 // Modules 1 to 12 (ModuleIndex): 1 when the module's window is shown; 0 outside 1 to 12.
 int ModuleShown(int module);
+// The console's and the Display window's shown flags, and the console's layout and show
+// procedure, through ShellHookTable when set.
+int ConsoleShownFlag();
+int DisplayShownFlag();
+void LayoutConsoleWindowNow();
+void ShowConsoleWindowNow(int show);
 // The module key: ModulesTicked 1 to 12 then IsWebMiteBoard, as thirteen "0"/"1"
 // characters. Ticks first every module whose window is shown.
 Text ModuleKey();
@@ -112,6 +118,13 @@ struct ShellHooks {
     void (*LayoutI2cDevicesWindow)() = nullptr;
     void (*RefreshPicoDeviceWindow)() = nullptr;
     int (*WatchWindowShown)() = nullptr;           // default: window 32 is visible
+    // Overrides of the console's and the display's own procedures and flags (used when
+    // set; by default those of shell/console.h and display/display.h).
+    void (*LayoutConsoleWindow)() = nullptr;
+    void (*ShowConsoleWindow)(int show) = nullptr;
+    int (*ConsoleShown)() = nullptr;
+    void (*ShowDisplayWindow)(int show) = nullptr; // not called here; kept for start-up
+    int (*DisplayWindowShown)() = nullptr;
     int (*IsWebMiteBoard)() = nullptr;             // default 0
     void (*UpdateRunButtons)() = nullptr;          // called at the end of BuildMainMenu
 };
