@@ -62,8 +62,6 @@ void BeforeSettingsSave() {
     TakeLayoutIntoSettings();
 }
 
-int ConsoleShownFlag() { return ConsoleShown; }
-int DisplayShownFlag() { return DisplayWindowShown; }
 int WebMiteFlag() { return IsWebMiteBoard; }
 
 std::vector<MenuBoardEntry> MenuBoards() {
@@ -77,12 +75,7 @@ Text MenuBoardName() { return BoardName; }
 
 // Calls from the shell's window code into the console and the run state.
 void ConnectShellHooks() {
-  ShellHookTable.LayoutConsoleWindow = &LayoutConsoleWindow;
-  ShellHookTable.ShowConsoleWindow = &ShowConsoleWindow;
-  ShellHookTable.ConsoleShown = &ConsoleShownFlag;
   ShellHookTable.UpdateRunButtons = &UpdateRunButtons;
-  ShellHookTable.ShowDisplayWindow = &ShowDisplayWindow;
-  ShellHookTable.DisplayWindowShown = &DisplayShownFlag;
   ShellHookTable.IsWebMiteBoard = &WebMiteFlag;
   MenuDataTable.Boards = &MenuBoards;
   MenuDataTable.SelectedBoard = &MenuSelectedBoard;

@@ -423,7 +423,7 @@ void FeatureNotAvailable(const Text& feature) {
 void FastTimerWork() {
   // Console: the Copy Selected button, held lines after a drag, the focus rule.
   if (ConsoleShown && GadgetExists(GadgetConsoleOutput)) {
-    UpdateCopySelectedButton(ConsoleSelection());
+    UpdateCopySelectedButton();
     FlushHeldConsoleLines();
     ApplyConsoleFocusRule(RunState != kStopped || PicoTerminal.MonitoringRealPico);
   }
