@@ -12,6 +12,8 @@
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
 #include "language/print.h"
+#include "display/display.h"
+#include "shell/boards.h"
 #include "shell/console.h"
 
 namespace tav {
@@ -112,17 +114,19 @@ SplitStatement Split(std::u16string_view statement) {
 }
 
 void RaiseNotSimulated(std::u16string_view keyword) {
-  RaiseError(u"That " + UpperText(keyword) + u" command is not simulated yet");
+  Text word = UpperText(keyword);
+  if (word == u"ENDSELECT") word = u"END SELECT";
+  RaiseError(u"That " + word + u" command is not simulated yet");
 }
 
 // The board check: only while a board's command set restricts the statements.
 bool PassesBoardCheck(const SplitStatement& s) {
-  if (!BoardRestrictionActive() || s.keyword.empty()) return true;
+  if (!BoardRestriction || s.keyword.empty()) return true;
   std::u16string_view word = EqualsUpper(s.keyword, u"ENDSELECT") ? u"END" : s.keyword;
   const bool assignmentLike = !s.rest.empty() && (s.rest[0] == u'=' || s.rest[0] == u'(');
-  if (!BoardHasCommand(word)) {
+  if (!BoardCommands.Contains(word)) {
     if (assignmentLike || RoutineLines.Contains(s.keyword)) return true;
-    RaiseError(u"Unknown command " + UpperText(s.keyword) + u" (not a " + SelectedBoardName() +
+    RaiseError(u"Unknown command " + UpperText(s.keyword) + u" (not a " + BoardName +
                u" command)");
     return false;
   }
@@ -132,7 +136,7 @@ bool PassesBoardCheck(const SplitStatement& s) {
     return true;
   }
   if (!s.rest.empty() && s.rest[0] == u'=') return true;
-  RaiseError(UpperText(s.keyword) + u" is a " + SelectedBoardName() +
+  RaiseError(UpperText(s.keyword) + u" is a " + BoardName +
              u" command that Tavrino does not simulate yet");
   return false;
 }
@@ -323,7 +327,27 @@ void CmdCls(std::u16string_view rest) {
   PendingConsoleOutput.clear();
   ConsoleCursorLine = -1;
   ConsoleCursorLineText.clear();
-  ClearDisplay(rest);
+  CmdGraphics(u"CLS", rest);
+}
+
+// REFRESH: the Display window shows the display now, not at the next timer tick.
+void CmdRefresh(std::u16string_view rest) {
+  if (!rest.empty()) {
+    RaiseError(u"REFRESH takes no arguments");
+    return;
+  }
+  DisplayChanged = 1;
+  RefreshDisplayWindow();
+}
+
+// LINE INPUT belongs to the console input; any other LINE draws.
+void CmdLine(std::u16string_view rest) {
+  if (rest.size() >= 5 && EqualsUpper(rest.substr(0, 5), u"INPUT") &&
+      (rest.size() == 5 || !IsNameChar(rest[5]))) {
+    RaiseError(u"That LINE INPUT command is not simulated yet");
+    return;
+  }
+  CmdGraphics(u"LINE", rest);
 }
 
 // A SUB called by name (with or without CALL): SUB calls come with the routine calls.
@@ -344,6 +368,9 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Static: CmdStatic(s.rest); return;
   case StatementAction::Pause: CmdPause(s.rest); return;
   case StatementAction::Cls: CmdCls(s.rest); return;
+  case StatementAction::Graphics: CmdGraphics(UpperText(s.keyword), s.rest); return;
+  case StatementAction::Line: CmdLine(s.rest); return;
+  case StatementAction::Refresh: CmdRefresh(s.rest); return;
   case StatementAction::Goto: GotoLabel(s.rest); return;
   case StatementAction::End: CmdEnd(s.rest); return;
   case StatementAction::If: CmdIf(s.rest); return;

@@ -5,6 +5,7 @@
 
 #include "core/parse_state.h"
 #include "core/run_state.h"
+#include "display/display.h"
 #include "editor/checker.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
@@ -24,7 +25,6 @@ bool IsHexDigit(char16_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
 }
 
-int HexValue(char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; }
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
@@ -56,18 +56,8 @@ bool IsReservedLabelWord(const Text& upper) {
 }
 
 void FillFontSlot(int slot, const Text& hex) {
-  if (slot < 1 || slot > 16 || hex.size() < 8) return;
-  auto byteAt = [&](size_t i) { return HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]); };
-  FontRecord& f = FontSlots[slot];
-  f.width = byteAt(0);
-  f.height = byteAt(1);
-  f.firstChar = byteAt(2);
-  f.charCount = byteAt(3);
-  f.glyphBits.clear();
-  for (size_t b = 4; 2 * b + 1 < hex.size(); ++b) {
-    int v = byteAt(b);
-    for (int bit = 7; bit >= 0; --bit) f.glyphBits += ((v >> bit) & 1) ? '1' : '0';
-  }
+  if (slot < 1 || slot > 16) return;
+  DecodeFontHex(TextToUtf8(hex), FontSlots[slot]);
 }
 
 } // namespace
@@ -304,11 +294,7 @@ Text ExtractCodeBlocks(std::u16string_view text) {
 void LoadProgram(std::u16string_view text) {
   ProgramLineCount = 0;
   LabelMap.Clear();
-  for (int i = 1; i <= 16; ++i) {
-    FontSlots[i].width = 0;
-    FontSlots[i].glyphBits.clear();
-  }
-  for (int i = 1; i <= 8; ++i) FontSlots[i] = BuiltinFonts[i];
+  ResetFontSlots();
   CsubNames.Clear();
   if (!LibraryText.empty()) SplitProgramText(ExtractCodeBlocks(LibraryText), true);
   CsubHexProblems.clear();
@@ -423,6 +409,11 @@ void ClearProgramState() {
 
 void ResetRunResources() {
   KeyBuffer.clear();
+  ForeColour = 0xFFFFFF;
+  BackColour = 0;
+  CurrentFont = 1;
+  FontScale = 1;
+  ResetGraphicsState();
   ExecuteActive = 0;
 }
 

@@ -27,7 +27,8 @@ inline NameMap<int> CsubNames;
 // Editor line (decimal text) -> the first bad hex word of that CSUB line.
 inline std::unordered_map<Text, Text> CsubHexProblems;
 
-// One display font: DEFINEFONT blocks fill the slots at load time.
+// One display font: DEFINEFONT blocks fill the slots at load time; the display
+// subsystem builds BuiltinFonts at start-up and draws with the slots.
 struct FontRecord {
   int width = 0; // 0 marks an empty slot
   int height = 0;
@@ -35,8 +36,8 @@ struct FontRecord {
   int charCount = 0;
   std::string glyphBits; // "0"/"1" per pixel, most significant bit first
 };
-inline FontRecord FontSlots[17];     // 1..16
-inline FontRecord BuiltinFonts[9];   // 1..8, set by the display subsystem at start-up
+inline FontRecord FontSlots[17];   // 1..16
+inline FontRecord BuiltinFonts[9]; // 1..8
 
 // The DATA items of the program in table order, and where READ stands.
 inline std::vector<Text> DataItems;

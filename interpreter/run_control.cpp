@@ -7,6 +7,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
 #include "interpreter/program_table.h"
+#include "deploy/monitor.h"
 #include "editor/checker.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
@@ -93,8 +94,12 @@ void SetBreakOnFiredRow(int row) {
 
 void RunProgram() {
   if (RunState == kStopped) {
-    if (StatementTableBusy()) return;
-    StopRealPicoMonitor(u"the simulation started");
+    if (StatementTableBusy()) {
+      // A FUNCTION's statement is still executing under a nested event loop.
+      SetStatusText(u"Run is not available while a FUNCTION is running - Stop ends the run");
+      return;
+    }
+    StopRealPicoMonitor("the simulation started");
     WatchdogDeadline = 0;
     ResetBreakOnState();
     if (BootselMode) {

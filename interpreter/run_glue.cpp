@@ -27,7 +27,6 @@ int LoadProgramText(const Text& text, const Text&) {
 void ShowTraceState(int) {}
 void TraceRecordLine(int) {}
 
-void StopRealPicoMonitor(const Text&) {}
 void SimulatedPicoReset() {}
 void SimulationTick() {}
 void ResetPinModel() {}
@@ -36,9 +35,5 @@ void RefreshPinViews() {}
 void RefreshVariablesWindow() {}
 int AnyInterruptPending() { return 0; }
 int StartNextInterrupt() { return 0; }
-int BoardRestrictionActive() { return 0; }
-bool BoardHasCommand(std::u16string_view) { return true; }
-Text SelectedBoardName() { return Text(); }
-void ClearDisplay(std::u16string_view) {}
 
 } // namespace tav

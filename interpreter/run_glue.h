@@ -41,7 +41,6 @@ void TraceRecordLine(int sourceLine);
 // Board, hardware and devices.
 inline int64_t WatchdogDeadline = 0; // ms clock; 0 = off
 inline int BootselMode = 0;          // the simulated board waits in BOOTSEL mode
-void StopRealPicoMonitor(const Text& reason);
 void SimulatedPicoReset();
 void SimulationTick();
 void ResetPinModel();
@@ -50,11 +49,5 @@ void RefreshPinViews();
 void RefreshVariablesWindow();
 int AnyInterruptPending();
 int StartNextInterrupt();
-// Board command sets: while a set restricts the statements, the executor's board check.
-int BoardRestrictionActive();
-bool BoardHasCommand(std::u16string_view word);
-Text SelectedBoardName();
-// The display's part of CLS.
-void ClearDisplay(std::u16string_view rest);
 
 } // namespace tav

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "core/parse_state.h"
+#include "interpreter/executor.h"
+#include "interpreter/program_table.h"
+#include "interpreter/variables.h"
+#include "shell/boards.h"
+
+using namespace tav;
+
+namespace {
+
+class BoardCheck : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetVariables(false);
+    BoardCommands.Clear();
+    for (const char16_t* w : {u"PRINT", u"END", u"FOOBAR", u"LET"}) BoardCommands.Insert(w) = u"";
+    BoardName = u"PicoMite";
+    BoardRestriction = 1;
+    CheckedKeywordCache.Clear();
+  }
+  void TearDown() override {
+    BoardRestriction = 0;
+    BoardCommands.Clear();
+    CheckedKeywordCache.Clear();
+  }
+  Text Exec(const char16_t* statement) {
+    ClearError();
+    ExecuteStatement(statement);
+    Text message = ErrorPending ? ErrorMessage : Text();
+    ClearError();
+    return message;
+  }
+};
+
+} // namespace
+
+TEST_F(BoardCheck, WordsTheBoardLacks) {
+  EXPECT_EQ(Exec(u"CAMERA OPEN"), u"Unknown command CAMERA (not a PicoMite command)");
+  // An assignment passes the check, but CAMERA is still the statement.
+  EXPECT_EQ(Exec(u"CAMERA = 5"), u"That CAMERA command is not simulated yet");
+  EXPECT_EQ(Exec(u"X = 5"), u"");
+  EXPECT_EQ(FindVariable(u"X")->number, 5);
+  LoadProgram(u"CSUB Blink\n00000000\nEND CSUB");
+  EXPECT_EQ(Exec(u"Blink"), u"Unknown command BLINK (not a PicoMite command)");
+}
+
+TEST_F(BoardCheck, BoardWordsTavrinoLacks) {
+  EXPECT_EQ(Exec(u"FOOBAR 1, 2"), u"FOOBAR is a PicoMite command that Tavrino does not simulate yet");
+  EXPECT_EQ(Exec(u"FOOBAR = 2"), u"");
+  EXPECT_FALSE(CheckedKeywordCache.Contains(u"FOOBAR"));
+  EXPECT_EQ(Exec(u"PRINT"), u"");
+  EXPECT_TRUE(CheckedKeywordCache.Contains(u"PRINT"));
+  // END SELECT is looked up as END: it passes the board check.
+  EXPECT_EQ(Exec(u"END SELECT"), u"That END SELECT command is not simulated yet");
+  EXPECT_EQ(Exec(u"END IF"), u"Unknown command ENDIF (not a PicoMite command)");
+}
