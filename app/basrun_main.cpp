@@ -7,10 +7,18 @@
 // Exit codes: 0 the program ended normally, 1 it stopped with an error (the status
 // "Error in line N: message" is then the last line printed), 2 a usage fault, 3 the
 // timeout passed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/ids.h"
 
 #include "core/clock.h"
 #include "core/run_state.h"
@@ -19,8 +27,12 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "platform/ui/ui.h"
+#include "shell/boards.h"
 #include "shell/console.h"
+#include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
+#include "shell/program_file.h"
 #include "shell/status_bar.h"
 
 using namespace tav;
@@ -87,8 +99,57 @@ int ParseOptions(int argc, char** argv, BasrunOptions& o) {
   return 0;
 }
 
+bool ReadAnswerLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool ReadAnswerLines(const std::string& path, std::vector<std::string>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (ReadAnswerLine(in, line)) lines.push_back(line);
+  return true;
+}
+
 void PrintConsole() {
   for (const Text& line : ConsoleLines()) std::printf("%s\n", TextToUtf8(line).c_str());
+}
+
+// Types a line into a gadget and presses Enter there, as a user would.
+void TypeLine(int gadget, int window, int enterMenuId, const std::string& line) {
+  SetGadgetText(gadget, Utf8ToText(line));
+  WindowEvent enter;
+  enter.Kind = EventKind::Menu;
+  enter.Window = window;
+  enter.MenuId = enterMenuId;
+  PostEvent(enter);
+}
+
+// Runs the main loop until the program stops (and nothing is pending); false on timeout.
+// Answers come from --input, else from standard input one line at a time as INPUT asks.
+bool RunUntilStopped(int64_t deadline, std::vector<std::string>& answers, size_t& nextAnswer,
+                     bool fromStdin) {
+  bool typedForThisWait = false;
+  return RunMainLoopUntil(
+      [&] {
+        if (RunState == kWaitingInput && !Paused) {
+          // INPUT waits: the next answer line goes into the console's input box.
+          std::string line;
+          if (!typedForThisWait && nextAnswer >= answers.size() && fromStdin &&
+              ReadAnswerLine(std::cin, line))
+            answers.push_back(line);
+          if (!typedForThisWait && nextAnswer < answers.size()) {
+            TypeLine(GadgetConsoleInput, WindowConsole, MenuIdConsoleEnter, answers[nextAnswer++]);
+            typedForThisWait = true;
+          }
+        } else {
+          typedForThisWait = false;
+        }
+        return RunState == kStopped && PendingAction == kActionNone;
+      },
+      std::max<int64_t>(0, deadline - NowMs()), 5);
 }
 
 } // namespace
@@ -102,6 +163,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.file.c_str());
     return 2;
   }
+  std::vector<std::string> answers;
+  if (!options.inputFile.empty() && !ReadAnswerLines(options.inputFile, answers)) {
+    std::fprintf(stderr, "basrun: cannot read %s\n", options.inputFile.c_str());
+    return 2;
+  }
+
   MessageDialogPolicy policy;
   policy.Unattended = true;
   if (options.answer == "yes") policy.Answer = DialogAnswerChoice::Yes;
@@ -110,35 +177,61 @@ int main(int argc, char** argv) {
   else if (options.answer == "ok") policy.Answer = DialogAnswerChoice::Ok;
   SetMessageDialogPolicy(policy);
 
-  // The program goes into the code editor as File > Open puts it there, then Run.
-  LoadProgramText(program, Utf8ToText(options.file));
-  PrescanEditorProgram();
-  RunProgram();
-
-  const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
-  bool timedOut = false;
-  while (RunState != kStopped || PendingAction != kActionNone) {
-    if (NowMs() >= deadline) {
-      timedOut = true;
-      break;
-    }
-    if (RunState != kStopped && !Paused) RunSlice();
-    if (PendingAction != kActionNone) RunPendingAction();
-    if (RunState == kTimedWait && !Paused) {
-      int64_t wait = WakeTime - NowMs();
-      if (wait > 0) SleepMs(wait < 5 ? wait : 5);
+  StartOptions start;
+  start.Headless = true;
+  start.OpenNoProgram = true;
+  if (StartTavrino(start) != 0) {
+    std::fprintf(stderr, "basrun: start-up failed\n");
+    return 2;
+  }
+  if (!options.board.empty()) {
+    int index = FindBoardByName(Utf8ToText(options.board));
+    if (index < 0 || !SelectBoardByIndex(index)) {
+      ShutdownFacilities();
+      return Usage("unknown board " + options.board);
     }
   }
-  if (timedOut) StopRunningProgram();
 
+  // The program goes into the code editor as File > Open puts it there.
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(options.file, ec);
+  const Text path = Utf8ToText(ec ? options.file : full.string());
+  LoadProgramText(program, path);
+  CurrentProgramFile = path;
+  LoadedProgramText = program;
+  ProgramModified = 0;
+  PrescanEditorProgram();
+
+  // Run, through the dispatcher as the Run button sends it.
+  WindowEvent run;
+  run.Kind = EventKind::Menu;
+  run.Window = WindowMain;
+  run.MenuId = MenuIdRun;
+  HandleEvent(run);
+
+  const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
+  size_t nextAnswer = 0;
+  bool timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
+  if (timedOut) StopRunningProgram();
+  const Text runStatus = StatusText();
+
+  // Lines typed into the command box after the run, as a user would.
+  for (const std::string& command : options.commands) {
+    if (timedOut) break;
+    TypeLine(GadgetCommandBox, WindowCommand, MenuIdCommandEnter, command);
+    timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
+    if (timedOut) StopRunningProgram();
+  }
+
+  FlushConsoleOutput();
   PrintConsole();
-  Text status = StatusText();
+  ShutdownFacilities();
   if (timedOut) {
     std::fprintf(stderr, "basrun: timeout after %g s\n", options.timeoutSeconds);
     return 3;
   }
-  if (status.rfind(u"Error in ", 0) == 0) {
-    std::printf("%s\n", TextToUtf8(status).c_str());
+  if (runStatus.rfind(u"Error in ", 0) == 0) {
+    std::printf("%s\n", TextToUtf8(runStatus).c_str());
     return 1;
   }
   return 0;
