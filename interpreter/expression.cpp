@@ -26,110 +26,143 @@ int64_t NumberToInt64(double x) {
 
 namespace {
 
-void EvaluateAnd(Value& v);
-void EvaluateNot(Value& v);
-void EvaluateComparison(Value& v);
-void EvaluateShift(Value& v);
-void EvaluateSum(Value& v);
-void EvaluateProduct(Value& v);
-void EvaluatePower(Value& v);
+// The ten levels of the grammar, lowest first: OR XOR, AND, prefix NOT, one comparison,
+// << >>, + -, * / \ MOD, ^, prefix - +, primaries. They are evaluated by precedence
+// climbing rather than one function per level, so an operand costs two calls instead of
+// ten; the results are those of the level-by-level grammar (see EvaluateLevel).
+enum class Op { None, Or, Xor, And, Le, Ge, Ne, Lt, Gt, Eq, Shl, Shr, Add, Sub, Mul, Div, IntDiv, Mod, Pow };
+
+constexpr int kLevelOr = 1, kLevelAnd = 2, kLevelNot = 3, kLevelCompare = 4, kLevelShift = 5,
+              kLevelSum = 6, kLevelProduct = 7, kLevelPower = 8;
+
+void EvaluateLevel(Value& v, int minLevel);
 void EvaluateUnary(Value& v);
 void EvaluatePrimary(Value& v);
 
 inline void SetIntegerResult(Value& v, int64_t n) { InitValue(v, double(n)); }
 
-void EvaluateAnd(Value& v) {
-    EvaluateNot(v);
-    while (!ErrorPending && (PeekNextCode() | 0x20) == u'a' && MatchKeyword("AND")) {
-        Value right;
-        EvaluateNot(right);
-        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
-            return;
-        SetIntegerResult(v, NumberToInt64(v.number) & NumberToInt64(right.number));
+// The keyword at the cursor (already past blanks) without consuming it.
+bool KeywordAhead(const char16_t* upperWord, int64_t length) {
+    for (int64_t i = 0; i < length; ++i)
+        if (UpperAscii(StatementCharAt(ParsePosition + i)) != upperWord[i])
+            return false;
+    return !IsNameChar(StatementCharAt(ParsePosition + length));
+}
+
+// The binary operator at the cursor: its level and length, not consumed.
+Op PeekOperator(int& level, int& length) {
+    const char16_t c = PeekNextCode();
+    const char16_t next = StatementCharAt(ParsePosition + 1);
+    length = 1;
+    switch (c) {
+    case u'^': level = kLevelPower; return Op::Pow;
+    case u'*': level = kLevelProduct; return Op::Mul;
+    case u'/': level = kLevelProduct; return Op::Div;
+    case u'\\': level = kLevelProduct; return Op::IntDiv;
+    case u'+': level = kLevelSum; return Op::Add;
+    case u'-': level = kLevelSum; return Op::Sub;
+    case u'=': level = kLevelCompare; return Op::Eq;
+    case u'<':
+        length = 2;
+        if (next == u'<') { level = kLevelShift; return Op::Shl; }
+        level = kLevelCompare;
+        if (next == u'=') return Op::Le;
+        if (next == u'>') return Op::Ne;
+        length = 1;
+        return Op::Lt;
+    case u'>':
+        length = 2;
+        if (next == u'>') { level = kLevelShift; return Op::Shr; }
+        level = kLevelCompare;
+        if (next == u'=') return Op::Ge;
+        length = 1;
+        return Op::Gt;
+    case u'M': case u'm':
+        length = 3; level = kLevelProduct;
+        return KeywordAhead(u"MOD", 3) ? Op::Mod : Op::None;
+    case u'A': case u'a':
+        length = 3; level = kLevelAnd;
+        return KeywordAhead(u"AND", 3) ? Op::And : Op::None;
+    case u'O': case u'o':
+        length = 2; level = kLevelOr;
+        return KeywordAhead(u"OR", 2) ? Op::Or : Op::None;
+    case u'X': case u'x':
+        length = 3; level = kLevelOr;
+        return KeywordAhead(u"XOR", 3) ? Op::Xor : Op::None;
+    default:
+        return Op::None;
     }
 }
 
-void EvaluateNot(Value& v) {
-    if ((PeekNextCode() | 0x20) == u'n' && MatchKeyword("NOT")) {
-        EvaluateNot(v);
-        if (ErrorPending || !ExpectNumber(v))
-            return;
-        InitValue(v, v.number == 0 ? 1 : 0);
-        return;
-    }
-    EvaluateComparison(v);
-}
-
-enum class Relation { Le, Ge, Ne, Lt, Gt, Eq };
-
-void EvaluateComparison(Value& v) {
-    EvaluateShift(v);
-    if (ErrorPending)
-        return;
-    char16_t c = PeekNextCode();
-    if (c != u'<' && c != u'>' && c != u'=')
-        return;
-    Relation op;
-    if (AcceptToken("<="))
-        op = Relation::Le;
-    else if (AcceptToken(">="))
-        op = Relation::Ge;
-    else if (AcceptToken("<>"))
-        op = Relation::Ne;
-    else {
-        ++ParsePosition;
-        op = c == u'<' ? Relation::Lt : c == u'>' ? Relation::Gt : Relation::Eq;
-    }
-    Value right;
-    EvaluateShift(right);
-    if (ErrorPending)
-        return;
+void ApplyComparison(Value& v, const Value& right, Op op) {
     if (v.type != right.type) {
         RaiseError(u"Cannot compare a string with a number");
         return;
     }
     bool holds;
     if (v.type == ValueString) {
-        int cmp = CompareText(v.text, right.text);
+        const int cmp = CompareText(v.text, right.text);
         switch (op) {
-        case Relation::Le: holds = cmp <= 0; break;
-        case Relation::Ge: holds = cmp >= 0; break;
-        case Relation::Ne: holds = cmp != 0; break;
-        case Relation::Lt: holds = cmp < 0; break;
-        case Relation::Gt: holds = cmp > 0; break;
+        case Op::Le: holds = cmp <= 0; break;
+        case Op::Ge: holds = cmp >= 0; break;
+        case Op::Ne: holds = cmp != 0; break;
+        case Op::Lt: holds = cmp < 0; break;
+        case Op::Gt: holds = cmp > 0; break;
         default: holds = cmp == 0; break;
         }
     } else {
         const double a = v.number, b = right.number;
         switch (op) {
-        case Relation::Le: holds = a <= b; break;
-        case Relation::Ge: holds = a >= b; break;
-        case Relation::Ne: holds = a != b; break;
-        case Relation::Lt: holds = a < b; break;
-        case Relation::Gt: holds = a > b; break;
+        case Op::Le: holds = a <= b; break;
+        case Op::Ge: holds = a >= b; break;
+        case Op::Ne: holds = a != b; break;
+        case Op::Lt: holds = a < b; break;
+        case Op::Gt: holds = a > b; break;
         default: holds = a == b; break;
         }
     }
     InitValue(v, holds ? 1 : 0);
 }
 
-void EvaluateShift(Value& v) {
-    EvaluateSum(v);
-    while (!ErrorPending) {
-        const char16_t c = PeekNextCode();
-        if ((c != u'<' && c != u'>') || StatementCharAt(ParsePosition + 1) != c)
+// Every binary operator but the comparisons; v is the left operand and the result.
+void ApplyOperator(Value& v, const Value& right, Op op) {
+    if (op == Op::Add && v.type == ValueString) {
+        if (ExpectString(right))
+            v.text += right.text;
+        return;
+    }
+    if (!ExpectNumber(v) || !ExpectNumber(right))
+        return;
+    switch (op) {
+    case Op::Add: v.number += right.number; return;
+    case Op::Sub: v.number -= right.number; return;
+    case Op::Mul: v.number *= right.number; return;
+    case Op::Pow: v.number = std::pow(v.number, right.number); return;
+    case Op::Div:
+        if (right.number == 0) {
+            RaiseError(u"Divide by zero");
             return;
-        bool left;
-        if (AcceptToken("<<"))
-            left = true;
-        else if (AcceptToken(">>"))
-            left = false;
+        }
+        v.number /= right.number;
+        return;
+    case Op::IntDiv:
+    case Op::Mod: {
+        const int64_t a = NumberToInt64(v.number);
+        const int64_t b = NumberToInt64(right.number);
+        if (b == 0) {
+            RaiseError(u"Divide by zero");
+            return;
+        }
+        int64_t result;
+        if (b == -1) // the one division that overflows: give the wrapped result
+            result = op == Op::IntDiv ? int64_t(0 - uint64_t(a)) : 0;
         else
-            return;
-        Value right;
-        EvaluateSum(right);
-        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
-            return;
+            result = op == Op::IntDiv ? a / b : a % b;
+        SetIntegerResult(v, result);
+        return;
+    }
+    case Op::Shl:
+    case Op::Shr: {
         const int64_t count = NumberToInt64(right.number);
         if (count < 0 || count > 63) {
             RaiseError(u"Shift count must be 0 to 63");
@@ -137,7 +170,7 @@ void EvaluateShift(Value& v) {
         }
         const uint64_t bits = uint64_t(NumberToInt64(v.number));
         uint64_t result;
-        if (left) {
+        if (op == Op::Shl) {
             result = bits << count;
         } else {
             result = bits >> count;
@@ -145,83 +178,57 @@ void EvaluateShift(Value& v) {
                 result |= ~(~uint64_t(0) >> count);
         }
         SetIntegerResult(v, int64_t(result));
+        return;
+    }
+    case Op::And:
+        SetIntegerResult(v, NumberToInt64(v.number) & NumberToInt64(right.number));
+        return;
+    case Op::Or:
+        SetIntegerResult(v, NumberToInt64(v.number) | NumberToInt64(right.number));
+        return;
+    case Op::Xor:
+        SetIntegerResult(v, NumberToInt64(v.number) ^ NumberToInt64(right.number));
+        return;
+    default:
+        return;
     }
 }
 
-void EvaluateSum(Value& v) {
-    EvaluateProduct(v);
-    while (!ErrorPending) {
-        char16_t c = PeekNextCode();
-        if (c != u'+' && c != u'-')
+// Evaluates the expression of the grammar level minLevel. An operator of level L takes
+// its right operand from level L + 1 (^ from the prefix signs), so after combining at
+// level L only operators of level L or below may follow, and after the one comparison
+// (or a NOT) only AND, OR and XOR: a second comparison is left unread.
+void EvaluateLevel(Value& v, int minLevel) {
+    int ceiling = kLevelPower;
+    if (minLevel <= kLevelNot && (PeekNextCode() | 0x20) == u'n' && MatchKeyword("NOT")) {
+        EvaluateLevel(v, kLevelNot);
+        if (ErrorPending || !ExpectNumber(v))
             return;
-        ++ParsePosition;
+        InitValue(v, v.number == 0 ? 1 : 0);
+        ceiling = kLevelAnd;
+    } else {
+        EvaluateUnary(v);
+    }
+    while (!ErrorPending) {
+        int level = 0, length = 0;
+        const Op op = PeekOperator(level, length);
+        if (op == Op::None || level < minLevel || level > ceiling)
+            return;
+        ParsePosition += length;
         Value right;
-        EvaluateProduct(right);
+        if (level == kLevelPower)
+            EvaluateUnary(right);
+        else
+            EvaluateLevel(right, level + 1);
         if (ErrorPending)
             return;
-        if (c == u'+' && v.type == ValueString) {
-            if (!ExpectString(right))
-                return;
-            v.text += right.text;
-            continue;
-        }
-        if (!ExpectNumber(v) || !ExpectNumber(right))
-            return;
-        v.number = c == u'+' ? v.number + right.number : v.number - right.number;
-    }
-}
-
-void EvaluateProduct(Value& v) {
-    EvaluatePower(v);
-    while (!ErrorPending) {
-        char16_t c = PeekNextCode();
-        char16_t op;
-        if (c == u'*' || c == u'/' || c == u'\\') {
-            ++ParsePosition;
-            op = c;
-        } else if ((c | 0x20) == u'm' && MatchKeyword("MOD")) {
-            op = u'M';
+        if (level == kLevelCompare) {
+            ApplyComparison(v, right, op);
+            ceiling = kLevelAnd;
         } else {
-            return;
+            ApplyOperator(v, right, op);
+            ceiling = level;
         }
-        Value right;
-        EvaluatePower(right);
-        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
-            return;
-        if (op == u'*') {
-            v.number *= right.number;
-        } else if (op == u'/') {
-            if (right.number == 0) {
-                RaiseError(u"Divide by zero");
-                return;
-            }
-            v.number /= right.number;
-        } else {
-            const int64_t a = NumberToInt64(v.number);
-            const int64_t b = NumberToInt64(right.number);
-            if (b == 0) {
-                RaiseError(u"Divide by zero");
-                return;
-            }
-            int64_t result;
-            if (b == -1) // the one division that overflows: give the wrapped result
-                result = op == u'\\' ? int64_t(0 - uint64_t(a)) : 0;
-            else
-                result = op == u'\\' ? a / b : a % b;
-            SetIntegerResult(v, result);
-        }
-    }
-}
-
-void EvaluatePower(Value& v) {
-    EvaluateUnary(v);
-    while (!ErrorPending && PeekNextCode() == u'^') {
-        ++ParsePosition;
-        Value right;
-        EvaluateUnary(right);
-        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
-            return;
-        v.number = std::pow(v.number, right.number);
     }
 }
 
@@ -387,25 +394,7 @@ void ReadDecimalLiteral(Value& v) {
     InitValue(v, x);
 }
 
-void EvaluateExpression(Value& v) {
-    EvaluateAnd(v);
-    while (!ErrorPending) {
-        bool isXor;
-        char16_t c = PeekNextCode();
-        if ((c | 0x20) == u'o' && MatchKeyword("OR"))
-            isXor = false;
-        else if ((c | 0x20) == u'x' && MatchKeyword("XOR"))
-            isXor = true;
-        else
-            return;
-        Value right;
-        EvaluateAnd(right);
-        if (ErrorPending || !ExpectNumber(v) || !ExpectNumber(right))
-            return;
-        const int64_t a = NumberToInt64(v.number), b = NumberToInt64(right.number);
-        SetIntegerResult(v, isXor ? (a ^ b) : (a | b));
-    }
-}
+void EvaluateExpression(Value& v) { EvaluateLevel(v, kLevelOr); }
 
 double EvaluateNumber() {
     Value v;

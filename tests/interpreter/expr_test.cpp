@@ -109,6 +109,14 @@ TEST_F(ExprTest, ComparisonsAndNot) {
         {u"NOT \"a\"", "error: Expected a number"},
         {u"1 < 2 < 3", "error: Syntax error near '< 3'"},
         {u"1 < 2 AND 3 > 2", "1"},
+        {u"0 AND NOT 0 OR 4", "4"},
+        {u"NOT 0 AND 2", "0"},
+        {u"1 + 2 < 3 + 4", "1"},
+        {u"1 < 2 = 1", "error: Syntax error near '= 1'"},
+        {u"NOT 1 < 2 = 0", "error: Syntax error near '= 0'"},
+        {u"2 * 3 ^ 2", "18"},
+        {u"-2 ^ 2 * 3", "12"},
+        {u"1 << 2 < 5", "1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.text), c.expected) << TextToUtf8(c.text);
