@@ -5,6 +5,7 @@
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
 #include "language/number_format.h"
 #include "language/operands.h"
 
@@ -572,6 +573,8 @@ Text VariablesListingText() {
     return text;
 }
 
+
+void ListVariables() { PrintTextLines(0, VariablesListingText()); }
 
 // ---- Resets ----
 

@@ -57,8 +57,9 @@ Variable* ParseFloatVariable(std::u16string_view text);
 // mode 0 DIM, 1 LOCAL, 2 CONST.
 void DeclareVariables(std::u16string_view text, int mode);
 void CmdStatic(std::u16string_view text);
-// The listing text of the variables (each line ends with LF).
+// The variables listing: its text (each line ends with LF), and printing it on the console.
 Text VariablesListingText();
+void ListVariables();
 Text FormatDeclarationLine(std::u16string_view key, const Variable& variable);
 
 // ---- At a routine's return, in this order, before the level is emptied ----

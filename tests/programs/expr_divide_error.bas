@@ -1,0 +1,3 @@
+PRINT "start"
+X = 5 \ 0.4
+PRINT "never"

@@ -1,0 +1,2 @@
+PRINT "one";
+PRINT EVAL("1 2")

@@ -1,0 +1,2 @@
+PRINT "kept";
+PRINT "lost"; "A" + 1

@@ -1,0 +1,13 @@
+PRINT "A", "B"
+PRINT 1; 2; -3
+PRINT "ABCDEFGH", "X"
+PRINT "A";
+PRINT "B"
+PRINT "C",
+PRINT "D"
+PRINT TAB(5); "X"
+PRINT "ABCDEF"; TAB(3); "X"
+PRINT
+?
+PRINT "A" "B"; 1.5; -0.25
+? "end"
