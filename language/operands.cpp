@@ -7,6 +7,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
+#include "shell/boards.h"
 
 #include <string>
 
@@ -92,6 +93,31 @@ int64_t ReadOptionalArguments(std::vector<Value>& args) {
     return ParseArgumentList(args, 0);
 }
 
+bool IsMmName(const Text& name) { return name.size() > 3 && name.compare(0, 3, u"MM.") == 0; }
+
+// The functions with handlers of their own (in this and other subsystems) are
+// dispatched before the board check; the generic library comes after it.
+bool HasOwnHandler(BuiltinId id) {
+    switch (id) {
+    case BuiltinId::Port: case BuiltinId::Eof: case BuiltinId::Loc: case BuiltinId::Lof:
+    case BuiltinId::InputString: case BuiltinId::Dir: case BuiltinId::Cwd: case BuiltinId::MmI2c:
+    case BuiltinId::Spi: case BuiltinId::Spi2: case BuiltinId::MmInfo:
+    case BuiltinId::MmInfoString: case BuiltinId::Peek: case BuiltinId::Device:
+    case BuiltinId::Varaddr: case BuiltinId::Keydown: case BuiltinId::Flag: case BuiltinId::Call:
+    case BuiltinId::Pio: case BuiltinId::Gps: case BuiltinId::Tilemap: case BuiltinId::Rgb:
+    case BuiltinId::Pixel: case BuiltinId::Touch: case BuiltinId::Sprite: case BuiltinId::Eval:
+    case BuiltinId::Bin2Str: case BuiltinId::Str2Bin: case BuiltinId::Bound: case BuiltinId::Llen:
+    case BuiltinId::Lgetbyte: case BuiltinId::Lgetstr: case BuiltinId::Linstr:
+    case BuiltinId::Lcompare: case BuiltinId::Linput: case BuiltinId::Json: case BuiltinId::Math:
+    case BuiltinId::Pulsin: case BuiltinId::Tempr: case BuiltinId::Struct:
+    case BuiltinId::Distance: case BuiltinId::Datetime: case BuiltinId::Epoch:
+    case BuiltinId::Day: case BuiltinId::Pin:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ReadPin(Value& result) {
     if (!AcceptToken("(")) {
         RaiseError(u"Expected (");
@@ -130,8 +156,8 @@ void ReadDateFunction(const Text& name, Value& result) {
 }
 
 void ReadVariableOperand(const Text& name, Value& result) {
-    const bool isMm = name.size() > 3 && name.compare(0, 3, u"MM.") == 0;
-    if (!isMm)
+    // A board function name stays unrecorded, so the board check sees it every time.
+    if (!IsMmName(name) && !(BoardRestriction && BoardFunctions.Contains(name)))
         NameKindCache.Insert(name) = kNameIsVariable;
     if (PeekNextCode() == u'(') {
         if (Variable* element = ParseArrayElement(name))
@@ -185,10 +211,20 @@ void ReadNamedOperand(Value& result) {
         default:
             break;
         }
+        if (!HasOwnHandler(builtin->id) && !IsMmName(name) && BoardRestriction &&
+            !BoardFunctions.Contains(name)) {
+            RaiseError(name + u" is not available on " + BoardName);
+            return;
+        }
         std::vector<Value> args;
         ReadOptionalArguments(args);
         if (!ErrorPending)
             FunctionNotSimulated(name);
+        return;
+    }
+    if (BoardRestriction && !IsMmName(name) && BoardFunctions.Contains(name) &&
+        !FunctionNames.Find(name) && !FindVariable(name) && FindVariableScope(name + u"()") < 0) {
+        RaiseError(name + u" is a " + BoardName + u" function that Tavrino does not simulate yet");
         return;
     }
     if (FunctionNames.Find(name)) {

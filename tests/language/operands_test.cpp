@@ -3,6 +3,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 #include "language/operands.h"
+#include "shell/boards.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,26 @@ TEST_F(OperandsTest, UserFunctionNamesAreRecorded) {
     EXPECT_EQ(*kind, kNameIsFunction);
     EXPECT_EQ(Eval(u"CALL(\"Twice\", 1)"), "error: Calling the FUNCTION TWICE is not simulated yet");
     FunctionNames.Clear();
+}
+
+TEST_F(OperandsTest, BoardCheckWhileACommandSetRestricts) {
+    BoardRestriction = 1;
+    BoardName = u"PicoMite";
+    BoardFunctions.Clear();
+    BoardFunctions.Insert(u"LEN") = u"LEN(s$)";
+    BoardFunctions.Insert(u"FOO") = u"FOO(n)";
+    EXPECT_EQ(Eval(u"ABS(1)"), "error: ABS is not available on PicoMite");
+    EXPECT_EQ(Eval(u"LEN(\"a\")"), "error: That LEN function is not simulated yet");
+    EXPECT_EQ(Eval(u"FOO(1)"), "error: FOO is a PicoMite function that Tavrino does not simulate yet");
+    EXPECT_EQ(Eval(u"EVAL(\"2\")"), "2.000000"); // own handler: no board check
+    EXPECT_EQ(Eval(u"MM.VER"), "error: That MM.VER function is not simulated yet");
+    ClearError();
+    DeclareVariables(u"FOO = 3", 0);
+    EXPECT_EQ(Eval(u"FOO"), "3.000000"); // the program's own variable wins
+    EXPECT_EQ(NameKindCache.Find(u"FOO"), nullptr);
+    BoardRestriction = 0;
+    BoardFunctions.Clear();
+    BoardName.clear();
 }
 
 TEST_F(OperandsTest, DirectCallsRepeatTheLiteralRules) {
