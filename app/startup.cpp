@@ -8,6 +8,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "display/display.h"
+#include "editor/code_editor.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -81,6 +82,7 @@ void ConnectShellHooks() {
   MenuDataTable.SelectedBoard = &MenuSelectedBoard;
   MenuDataTable.BoardName = &MenuBoardName;
   BoardHooks.BuildMainMenu = &BuildMainMenu;
+  BoardHooks.SetEditorKeywords = &SetEditorKeywords;
   SettingsHookTable.BeforeSave = &BeforeSettingsSave;
 }
 
@@ -136,11 +138,18 @@ int StartTavrino(const StartOptions& options) {
   BuildMainToolbar();
   CreateMainStatusBar();
 
-  // 10 to 14: the main window's gadgets, the pop-outs, the pop-up menus.
+  // 10 to 14: the main window's gadgets, the pop-outs, the code editor, the pop-up menus.
   BuildMainWindowGadgets();
+  SetupEditor();
+  // The editor's notifications also keep the program's modified flag.
+  SetEditorCallback(GadgetCodeEditor, [](int gadget, const EditorNotification& note) {
+    EditorNotifyCallback(gadget, note);
+    NoteProgramTextChange(note);
+  });
   BuildPopupMenus();
 
-  // 15: the console font (the console output does not exist yet; it gets it at 17).
+  // 15: word wrap; the console font (the console output gets it at 17).
+  ApplyWordWrap();
   ApplyConsoleFont();
 
   // 16: shortcuts and file drops of window 0 and the pop-outs.
@@ -183,6 +192,7 @@ int StartTavrino(const StartOptions& options) {
   // then the board list (it builds the board menu and sets the board button).
   ArrangeMainWindowAtStart();
   UpdateMenuChecks();
+  SetEditorKeywords();
   LoadBoardList();
 
   // 29: the remembered board, when it is listed and usable.

@@ -9,7 +9,9 @@
 #include "deploy/monitor.h"
 #include "deploy/serial_link.h"
 #include "display/display.h"
+#include "editor/code_editor.h"
 #include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
 #include "shell/boards.h"
 #include "shell/console.h"
 #include "shell/main_window.h"
@@ -124,26 +126,9 @@ void RouteDrop(const Text& paths) {
   FeatureNotAvailable(u"Opening a dropped file");
 }
 
-// The user changed the code editor's text: the program is modified exactly while the
-// text differs from the text last loaded or saved (so undoing back clears it).
 void RouteEditorNote(const WindowEvent& event) {
-  if (event.Gadget != GadgetCodeEditor || event.Editor.Code != EditorNote::Modified)
-    return;
-  if (!(event.Editor.ModificationType & (SciModInsertText | SciModDeleteText)))
-    return;
-  Text text = Utf8ToText(SciGetText(GadgetCodeEditor));
-  Text lf;
-  lf.reserve(text.size());
-  for (size_t i = 0; i < text.size(); i++) {
-    if (text[i] == u'\r') {
-      lf += u'\n';
-      if (i + 1 < text.size() && text[i + 1] == u'\n')
-        i++;
-    } else {
-      lf += text[i];
-    }
-  }
-  ProgramModified = lf != LoadedProgramText ? 1 : 0;
+  if (event.Gadget == GadgetCodeEditor)
+    NoteProgramTextChange(event.Editor);
 }
 
 // ------------------------------------------------------------------------------------
@@ -285,6 +270,15 @@ int RouteMenu(int id) {
       ShellHookTable.DrawPicoPicture();
     return 0;
   case MenuIdResetPinColours: ResetPinColours(); return 0;
+  case MenuIdWordWrap:
+    ToggleOption(Settings.Editor.EditorWordWrap, id);
+    ApplyWordWrap();
+    return 0;
+  case MenuIdBlockGuides:
+    ToggleOption(Settings.Editor.BlockGuideLines, id);
+    ApplyBlockGuides();
+    return 0;
+  case MenuIdCapitaliseNow: CapitaliseAllKeywords(); return 0;
   case MenuIdSdCardInserted: ToggleSdCard(); return 0;
   case MenuIdRecentClear:
     Settings.Program.RecentFileList.clear();
@@ -416,11 +410,21 @@ void RouteGadget(const WindowEvent& event) {
 
 } // namespace
 
+void NoteProgramTextChange(const EditorNotification& note) {
+  if (note.Code != EditorNote::Modified || EditorTextLoading)
+    return;
+  if (!(note.ModificationType & (SciModInsertText | SciModDeleteText)))
+    return;
+  ProgramModified = EditorGetAllText() != LoadedProgramText ? 1 : 0;
+}
+
 void FeatureNotAvailable(const Text& feature) {
   SetStatusText(feature + u" is not available in this version of Tavrino yet");
 }
 
 void FastTimerWork() {
+  // The editor's deferred restyling, declarations, fold levels and case fixes.
+  EditorTimerTick();
   // Console: the Copy Selected button, held lines after a drag, the focus rule.
   if (ConsoleShown && GadgetExists(GadgetConsoleOutput)) {
     UpdateCopySelectedButton();
@@ -440,7 +444,9 @@ void SlowTimerWork() {
   // Variables and Watch: while a program runs, at most about a twentieth of the time.
   if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
     SlowRefreshStart = NowMs();
-    NextSlowRefresh = NowMs() + 19 * (NowMs() - SlowRefreshStart);
+    RefreshVariablesWindow();
+    int64_t now = NowMs();
+    NextSlowRefresh = now + 19 * (now - SlowRefreshStart);
   }
 }
 

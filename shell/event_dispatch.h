@@ -30,6 +30,11 @@ int HandleEvent(WindowEvent event);
 void FastTimerWork(); // timer 1, every 60 ms
 void SlowTimerWork(); // timer 2, every 300 ms
 
+// After a change of the code editor's text: the program is modified exactly while the
+// text differs from the text last loaded or saved (so undoing back clears it). Called
+// with every notification of the editor; changes Tavrino makes itself are ignored.
+void NoteProgramTextChange(const EditorNotification& note);
+
 // Tells the user in the status bar that a feature is not in this build yet. Every
 // route whose owner is missing ends here, so nothing is silently ignored.
 void FeatureNotAvailable(const Text& feature);

@@ -19,6 +19,8 @@
 #include "core/ids.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
 #include "shell/status_bar.h"
 
 extern char** environ;
@@ -86,6 +88,23 @@ TEST_F(ShellLoopGui, ConsoleKeepsTheLast2000Of2001Lines) {
   EXPECT_EQ(GetGadgetItemText(GadgetConsoleOutput, 0), u"line 2");
   EXPECT_EQ(GetGadgetItemText(GadgetConsoleOutput, 1999), u"line 2001");
   EXPECT_EQ(GetStatusBarText(kMainStatusBar, 1), u"Last output: line 2001");
+}
+
+TEST_F(ShellLoopGui, ClosingAfterTypingAsksAndEscKeepsTavrinoOpen) {
+  SetActiveGadget(GadgetCodeEditor);
+  SimulateTyping(GadgetCodeEditor, u"x");
+  EXPECT_TRUE(RunMainLoopUntil([] { return ProgramModified == 1; }, 3000));
+  // The dialog answers as Esc would (Cancel) without waiting for a person.
+  MessageDialogPolicy policy;
+  policy.Unattended = true;
+  policy.Answer = DialogAnswerChoice::Cancel;
+  SetMessageDialogPolicy(policy);
+  SimulateCloseRequest(WindowMain);
+  Settle(500);
+  SetMessageDialogPolicy(MessageDialogPolicy{});
+  EXPECT_EQ(MainLoop.QuitLoop, 0);
+  EXPECT_TRUE(IsWindowVisible(WindowMain));
+  ProgramModified = 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,212 @@
+// HandleEvent's routes, on the headless toolkit with Tavrino started.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "platform/ui/headless/headless_ui.h"
+#include "platform/ui/ui.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+#include "shell/windows.h"
+
+namespace tav {
+namespace {
+
+WindowEvent Menu(int id) {
+  WindowEvent e;
+  e.Kind = EventKind::Menu;
+  e.Window = WindowMain;
+  e.MenuId = id;
+  return e;
+}
+
+WindowEvent Close(int window) {
+  WindowEvent e;
+  e.Kind = EventKind::Close;
+  e.Window = window;
+  return e;
+}
+
+WindowEvent Typed(int gadget, const Text& text) {
+  SetGadgetText(gadget, text);
+  WindowEvent e;
+  e.Kind = EventKind::Gadget;
+  e.Window = GadgetWindow(gadget);
+  e.Gadget = gadget;
+  e.Type = EventType::Change;
+  return e;
+}
+
+class DispatchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_dispatch_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder / "config");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    HeadlessResetUi();
+    RunState = kStopped;
+    Paused = 0;
+    NestedLoopDepth = 0;
+    ProgramModified = 0;
+    StartOptions options;
+    options.Headless = true;
+    ASSERT_EQ(StartTavrino(options), 0);
+    KeyBuffer.clear();
+  }
+  void TearDown() override {
+    RunState = kStopped;
+    NestedLoopDepth = 0;
+    SetMessageDialogPolicy(MessageDialogPolicy{});
+    ShutdownFacilities();
+    HeadlessResetUi();
+    std::filesystem::remove_all(Folder);
+  }
+  std::filesystem::path Folder;
+};
+
+TEST_F(DispatchTest, ConsoleInputGoesToTheProgramKeyByKeyWhileItRuns) {
+  RunState = kRunning;
+  EXPECT_EQ(HandleEvent(Typed(GadgetConsoleInput, u"a")), 0);
+  EXPECT_EQ(HandleEvent(Typed(GadgetConsoleInput, u"b")), 0);
+  EXPECT_EQ(KeyBuffer, u"ab");
+  EXPECT_EQ(GetGadgetText(GadgetConsoleInput), u"");
+  // At an INPUT the text stays in the box until Enter.
+  RunState = kWaitingInput;
+  HandleEvent(Typed(GadgetConsoleInput, u"42"));
+  EXPECT_EQ(GetGadgetText(GadgetConsoleInput), u"42");
+  EXPECT_EQ(KeyBuffer, u"ab");
+  // Stopped: nothing goes anywhere.
+  RunState = kStopped;
+  HandleEvent(Typed(GadgetConsoleInput, u"x"));
+  EXPECT_EQ(KeyBuffer, u"ab");
+}
+
+TEST_F(DispatchTest, EscInTheConsoleIsAKeyForARunningProgram) {
+  RunState = kTimedWait;
+  HandleEvent(Menu(MenuIdConsoleEsc));
+  EXPECT_EQ(KeyBuffer, Text(1, char16_t(27)));
+  RunState = kStopped;
+}
+
+TEST_F(DispatchTest, ClosingToolWindowsHidesThem) {
+  ShowConsoleWindow(1);
+  ASSERT_TRUE(IsWindowVisible(WindowConsole));
+  EXPECT_EQ(HandleEvent(Close(WindowConsole)), 0);
+  EXPECT_FALSE(IsWindowVisible(WindowConsole));
+  EXPECT_TRUE(WindowExists(WindowConsole));
+  EXPECT_EQ(ConsoleShown, 0);
+  HandleEvent(Menu(MenuIdViewConsole));
+  EXPECT_TRUE(IsWindowVisible(WindowConsole));
+
+  ShowKeypadWindow(1);
+  ASSERT_TRUE(IsWindowVisible(WindowKeypad));
+  EXPECT_EQ(HandleEvent(Close(WindowKeypad)), 0);
+  EXPECT_FALSE(IsWindowVisible(WindowKeypad));
+  EXPECT_TRUE(WindowExists(WindowKeypad));
+}
+
+TEST_F(DispatchTest, ExitAndTheMainWindowsCloseBoxQuit) {
+  EXPECT_EQ(HandleEvent(Menu(MenuIdExit)), 1);
+  EXPECT_EQ(HandleEvent(Close(WindowMain)), 1);
+  ProgramModified = 1;
+  MessageDialogPolicy policy;
+  policy.Unattended = true;
+  policy.Answer = DialogAnswerChoice::Cancel;
+  SetMessageDialogPolicy(policy);
+  EXPECT_EQ(HandleEvent(Menu(MenuIdExit)), 0);
+  // Yes would save first; saving is not in this build, so Tavrino stays open.
+  policy.Answer = DialogAnswerChoice::Yes;
+  SetMessageDialogPolicy(policy);
+  EXPECT_EQ(HandleEvent(Close(WindowMain)), 0);
+  EXPECT_NE(StatusText().find(u"not available"), Text::npos);
+}
+
+TEST_F(DispatchTest, TypingInTheEditorMarksTheProgramModified) {
+  SimulateTyping(GadgetCodeEditor, u"x");
+  RunMainLoopUntil([] { return false; }, 30, 0);
+  EXPECT_EQ(ProgramModified, 1);
+  SciSetText(GadgetCodeEditor, "");
+  WindowEvent note;
+  note.Kind = EventKind::Editor;
+  note.Gadget = GadgetCodeEditor;
+  note.Editor.Code = EditorNote::Modified;
+  note.Editor.ModificationType = SciModDeleteText;
+  HandleEvent(note);
+  EXPECT_EQ(ProgramModified, 0); // back to the loaded text
+}
+
+TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
+  SetStatusText(u"");
+  HandleEvent(Menu(MenuIdFlashNuke));
+  EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
+  SetStatusText(u"");
+  HandleEvent(Menu(MenuIdWhatWorks));
+  EXPECT_NE(StatusText().find(u"not available"), Text::npos);
+}
+
+TEST_F(DispatchTest, RunIsRefusedWhileAStatementIsStillExecuting) {
+  NestedLoopDepth = 1; // a FUNCTION's event pump is on the stack
+  SetStatusText(u"");
+  HandleEvent(Menu(MenuIdRun));
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_NE(StatusText().find(u"inside a FUNCTION"), Text::npos);
+  SetStatusText(u"");
+  HandleEvent(Menu(MenuIdBoardFirst));
+  EXPECT_NE(StatusText().find(u"inside a FUNCTION"), Text::npos);
+  NestedLoopDepth = 0;
+}
+
+TEST_F(DispatchTest, SdCardAndOptions) {
+  bool before = Settings.Board.SdCardPresent;
+  HandleEvent(Menu(MenuIdSdCardInserted));
+  EXPECT_EQ(Settings.Board.SdCardPresent, !before);
+  EXPECT_EQ(StatusText(), before ? u"SD card out: drive B: gives 'SD card not found'"
+                                 : u"SD card in");
+  bool caps = Settings.Editor.CapitaliseKeywords;
+  HandleEvent(Menu(MenuIdCapitaliseKeywords));
+  EXPECT_EQ(Settings.Editor.CapitaliseKeywords, !caps);
+  EXPECT_EQ(GetMenuItemState(MenuBarMain, MenuIdCapitaliseKeywords), !caps);
+}
+
+TEST_F(DispatchTest, ConsoleClearEmptiesTheOutput) {
+  ConsoleWriteLine(u"one");
+  HandleEvent(Menu(MenuIdConsoleClear));
+  EXPECT_EQ(ConsoleLineCount(), 0);
+  EXPECT_EQ(GetGadgetText(GadgetConsoleOutput), u"");
+}
+
+TEST_F(DispatchTest, SlowTimerThrottleWhileRunning) {
+  int64_t now = 1000;
+  SetClockSourceForTests([&now] { return now; });
+  RunState = kRunning;
+  NextSlowRefresh = 0;
+  WindowEvent tick;
+  tick.Kind = EventKind::Timer;
+  tick.Window = WindowMain;
+  tick.Timer = TimerSlow;
+  HandleEvent(tick);
+  EXPECT_EQ(SlowRefreshStart, 1000);
+  now = 1300;
+  NextSlowRefresh = 2000; // as after a refresh that took 50 ms at 1050
+  HandleEvent(tick);
+  EXPECT_EQ(SlowRefreshStart, 1000); // throttled
+  now = 2000;
+  HandleEvent(tick);
+  EXPECT_EQ(SlowRefreshStart, 2000);
+  RunState = kStopped;
+  SetClockSourceForTests(nullptr);
+}
+
+} // namespace
+} // namespace tav
