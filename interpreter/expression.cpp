@@ -370,24 +370,16 @@ void ReadDecimalLiteral(Value& v) {
     auto [end, ec] = std::from_chars(chars, chars + len, x, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too large gives infinity, too small zero, as a decimal conversion does.
-        bool negativeExponent = false, leadingNonZero = false;
-        for (const char* q = chars; q < end; ++q) {
-            if (*q == 'e' || *q == 'E') {
-                negativeExponent = q + 1 < end && q[1] == '-';
-                break;
-            }
-            if (*q >= '1' && *q <= '9') {
-                leadingNonZero = true;
-                break;
-            }
-            if (*q == '.')
-                break;
+        const std::string_view parsed(chars, size_t(end - chars));
+        const size_t e = parsed.find_first_of("eE");
+        bool large;
+        if (e != std::string_view::npos) {
+            large = !(e + 1 < parsed.size() && parsed[e + 1] == '-');
+        } else {
+            const std::string_view whole = parsed.substr(0, parsed.find('.'));
+            large = whole.find_first_of("123456789") != std::string_view::npos;
         }
-        const bool hasExponent = std::u16string_view(text, size_t(len)).find_first_of(u"eE") !=
-                                 std::u16string_view::npos;
-        x = (hasExponent ? !negativeExponent : leadingNonZero)
-                ? std::numeric_limits<double>::infinity()
-                : 0.0;
+        x = large ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (ec != std::errc()) {
         x = 0; // a point alone
     }

@@ -116,7 +116,9 @@ Text FixedText(double x, int64_t decimals) {
 Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u16string_view pad) {
     const char16_t padChar = pad.empty() ? u' ' : pad[0];
     const Text sign = x < 0 ? u"-" : m < 0 ? u"+" : u"";
-    const int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
+    int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
+    if (width > kMaxFieldWidth)
+        width = kMaxFieldWidth;
     const double a = std::fabs(x);
     Text body;
     if (!decimalsGiven) {
@@ -168,7 +170,7 @@ Text FormatWithPattern(double x, std::u16string_view pattern) {
         flags += pattern[p++];
     int64_t width = 0;
     while (p < pattern.size() && pattern[p] >= u'0' && pattern[p] <= u'9') {
-        if (width < 100000)
+        if (width <= kMaxFieldWidth)
             width = width * 10 + (pattern[p] - u'0');
         ++p;
     }
@@ -177,7 +179,7 @@ Text FormatWithPattern(double x, std::u16string_view pattern) {
         ++p;
         precision = 0;
         while (p < pattern.size() && pattern[p] >= u'0' && pattern[p] <= u'9') {
-            if (precision < 100000)
+            if (precision <= kMaxFieldWidth)
                 precision = precision * 10 + (pattern[p] - u'0');
             ++p;
         }
@@ -227,6 +229,8 @@ Text FormatWithPattern(double x, std::u16string_view pattern) {
                 TrimFraction(body);
         }
     }
+    if (width > kMaxFieldWidth)
+        width = kMaxFieldWidth;
     Text field = sign + body;
     if (int64_t(field.size()) < width) {
         const size_t fill = size_t(width - int64_t(field.size()));
@@ -261,7 +265,9 @@ Text IntegerToBase(int64_t n, int64_t base, int64_t width) {
         t = digitsOf(uint64_t(n)); // the two's complement pattern
     else
         t = u"-" + digitsOf(0 - uint64_t(n)); // also right for the most negative value
-    if (width > int64_t(t.size()) && width < 100000)
+    if (width > kMaxFieldWidth)
+        width = kMaxFieldWidth;
+    if (width > int64_t(t.size()))
         t.insert(0, size_t(width) - t.size(), u'0');
     return t;
 }

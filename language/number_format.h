@@ -10,6 +10,11 @@
 
 namespace tav {
 
+// Field widths (STR$, FORMAT$, BASE$) and PRINT columns are cut to this many
+// characters, so a program asking for an absurd width gets a long text rather than
+// exhausting memory.
+constexpr int64_t kMaxFieldWidth = 100000;
+
 // A whole number below 1E15 in magnitude as an integer; anything else with ten
 // decimals, trailing zeros and then a trailing point removed. "+Infinity",
 // "-Infinity", "NaN".

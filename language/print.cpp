@@ -39,6 +39,8 @@ int64_t ReadOpenFileNumber() {
 }
 
 void FitToColumn(Text& line, int64_t column) {
+    if (column > kMaxFieldWidth)
+        column = kMaxFieldWidth;
     if (int64_t(line.size()) > column)
         line.resize(size_t(column));
     else
@@ -74,9 +76,11 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
     while (!ErrorPending && !AtEndOfStatement()) {
         const char16_t c = CurrentChar();
         if (AtTabItem()) {
-            const int64_t column = RoundToInt64(EvaluateNumber());
+            int64_t column = RoundToInt64(EvaluateNumber());
             if (ErrorPending)
                 break;
+            if (column > kMaxFieldWidth)
+                column = kMaxFieldWidth;
             if (!AcceptToken(")")) {
                 RaiseError(u"Expected )");
                 break;

@@ -203,6 +203,14 @@ TEST_F(ExprTest, ArrayElements) {
     EXPECT_EQ(Eval(u"A(A(0) / 10)"), "20"); // nested element access
 }
 
+TEST_F(ExprTest, LiteralsOutsideTheDoubleRange) {
+    EXPECT_EQ(Eval(u"1E400"), "+Infinity");
+    EXPECT_EQ(Eval(u"-1E400"), "-Infinity");
+    EXPECT_EQ(Eval(u"1E-400"), "0");
+    EXPECT_EQ(Eval((Text(400, u'9')).c_str()), "+Infinity");
+    EXPECT_EQ(Eval((u"0." + Text(400, u'0') + u"1").c_str()), "0");
+}
+
 TEST_F(ExprTest, TypedReaders) {
     SetStatementText(u"\"x\"");
     EXPECT_EQ(EvaluateNumber(), 0);

@@ -63,6 +63,13 @@ TEST(NumberFormat, StrFields) {
     EXPECT_EQ(U8(FormatNumberField(9.99, 1, -1, 1, u" ")), "1.0e+01");
 }
 
+TEST(NumberFormat, AbsurdWidthsAreCut) {
+    EXPECT_EQ(int64_t(FormatNumberField(1, int64_t(1) << 40, 0, 0, u"").size()), kMaxFieldWidth);
+    EXPECT_EQ(int64_t(FormatNumberField(1, INT64_MIN, 0, 0, u"*").size()), kMaxFieldWidth);
+    EXPECT_EQ(int64_t(FormatWithPattern(1, u"%999999999999d").size()), kMaxFieldWidth);
+    EXPECT_EQ(int64_t(IntegerToBase(1, 2, INT64_MAX).size()), kMaxFieldWidth);
+}
+
 TEST(NumberFormat, Patterns) {
     struct Case {
         double x;

@@ -1,6 +1,7 @@
 #include "core/parse_state.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
+#include "language/number_format.h"
 #include "language/print.h"
 #include "shell/console.h"
 
@@ -57,6 +58,9 @@ TEST_F(PrintTest, TabColumns) {
     Print(u"\"ABCDEF\"; TAB(3); \"X\"");
     Print(u"tab (2) \"Y\"");
     EXPECT_EQ(Lines(), (LineList{"    X", "ABCDEFX", " Y"}));
+    Print(u"TAB(1E12) \"Z\"; @(1E15) \"W\"");
+    EXPECT_EQ(ErrorPending, 0);
+    EXPECT_EQ(int64_t(ConsoleLineText(ConsoleLineCount() - 1).size()), kMaxFieldWidth + 1);
     Print(u"TAB(3");
     EXPECT_EQ(TextToUtf8(ErrorMessage), "Expected )");
 }
