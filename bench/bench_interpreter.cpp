@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/main_loop.h"
+#include "app/startup.h"
 #include "core/run_state.h"
 #include "core/text.h"
 #include "interpreter/run_control.h"
@@ -40,13 +42,18 @@ const Bench kBenches[] = {
 } // namespace
 
 int main() {
+  // The same start-up as basrun: headless toolkit, default board, console gadget.
+  StartOptions options;
+  options.Headless = true;
+  options.OpenNoProgram = true;
+  if (StartTavrino(options) != 0) return 1;
   for (const Bench& b : kBenches) {
     ClearConsole();
-    EditorTextStandIn = Utf8ToText(b.program);
+    LoadProgramText(Utf8ToText(b.program), Text());
     StepStatementCount = 0;
     auto start = std::chrono::steady_clock::now();
     RunProgram();
-    while (RunState != kStopped) RunSlice();
+    RunMainLoopUntil([] { return RunState == kStopped; }, 60000, 0);
     FlushConsoleOutput();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -56,5 +63,6 @@ int main() {
                 status == u"Program finished" ? "" : "  status: ",
                 status == u"Program finished" ? "" : TextToUtf8(status).c_str());
   }
+  ShutdownFacilities();
   return 0;
 }
