@@ -359,6 +359,11 @@ Text RecentFileMenuText(int index, const Text& path) {
 void BuildMainMenu() {
     MenuBuilding = 1;
     ModulesMenuKey = ModuleKey();
+    // The window keeps its inner size when the menu bar comes or goes (some toolkits take
+    // the bar's height from the client area).
+    const bool normal = WindowExists(WindowMain) &&
+                        GetWindowState(WindowMain) == WindowState::Normal;
+    const int width = WindowWidth(WindowMain), height = WindowHeight(WindowMain);
     FreeMenu(MenuBarMain);
     if (CreateMenu(MenuBarMain, WindowMain)) {
         BuildFileMenu();
@@ -371,6 +376,8 @@ void BuildMainMenu() {
         BuildHelpMenu();
         SetOptionChecks();
     }
+    if (normal && (WindowWidth(WindowMain) != width || WindowHeight(WindowMain) != height))
+        ResizeWindow(WindowMain, UiKeep, UiKeep, width, height);
     MenuBuilding = 0;
     UpdateMenuChecks();
     if (ToolBarExists(ToolbarMain) && ShellHookTable.UpdateRunButtons)

@@ -1,0 +1,146 @@
+// The shell's windows on the real wx back end: the main window as a first start shows it.
+#include "core/clock.h"
+#include "core/ids.h"
+#include "platform/ui/ui.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "shell/toolbars.h"
+#include "shell/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+using namespace tav;
+
+namespace {
+
+void Settle(int ms = 300) {
+    const int64_t end = NowMs() + ms;
+    while (NowMs() < end)
+        WaitWindowEvent(10);
+}
+
+// Writes a picture as a PPM file when TAV_SCREENSHOT_DIR names a folder (for a person to
+// look at); the test itself reads the pixels.
+void MaybeSave(const Image& image, const char* name) {
+    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
+    if (!dir)
+        return;
+    const std::string path = std::string(dir) + "/" + name + ".ppm";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
+    for (uint32_t p : image.Pixels) {
+        const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+class ShellWindowsGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings(Settings);
+        ASSERT_TRUE(BuildMainWindow());
+        BuildMainMenu();
+        BuildMainToolbar();
+        CreateStatusBar(0, WindowMain);
+        AddStatusBarField(0, 450);
+        AddStatusBarField(0, -1);
+        StatusBarText(0, 0, u"Type a program or open a .bas file");
+        BuildMainWindowGadgets();
+        BuildPopupMenus();
+        AddWindowShortcuts(WindowMain);
+        BuildConsoleWindow();
+        BuildToolWindows();
+        BuildCodeWindow();
+        RestoreWindowPlaces();
+        HideWindow(WindowMain, false);
+        ArrangeMainWindowAtStart();
+        SciSetText(GadgetCodeEditor, "PRINT \"Hello\"\n");
+        Settle();
+    }
+    void TearDown() override {
+        for (int window = WindowCount - 1; window >= 0; --window)
+            CloseWindow(window);
+        for (int menu : {PopupEditor, PopupI2cDeviceTypes, PopupConsoleColours})
+            FreeMenu(menu);
+        Settle(50);
+        FlushEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(ShellWindowsGui, FirstStartShowsTheMainWindowCentredWithPopOuts) {
+    EXPECT_EQ(WindowWidth(WindowMain), 1000);
+    EXPECT_EQ(WindowHeight(WindowMain), 660);
+    const std::vector<UiRect> monitors = MonitorRects();
+    ASSERT_FALSE(monitors.empty());
+    const UiRect& m = monitors[0];
+    // Centred on the screen (within what the window manager adds for the frame).
+    const int cx = WindowX(WindowMain) + WindowOuterWidth(WindowMain) / 2;
+    const int cy = WindowY(WindowMain) + WindowOuterHeight(WindowMain) / 2;
+    EXPECT_NEAR(cx, m.X + m.Width / 2, 40);
+    EXPECT_NEAR(cy, m.Y + m.Height / 2, 40);
+    EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
+    EXPECT_TRUE(IsWindowVisible(WindowCommand));
+    EXPECT_FALSE(IsWindowVisible(WindowConsole));
+    // The menu bar and toolbar are there, and the dividers' splitter fills the space between
+    // toolbar and status bar.
+    EXPECT_TRUE(MenuExists(MenuBarMain));
+    EXPECT_EQ(GadgetY(GadgetCodeSplitter), ToolBarHeight(ToolbarMain) + 8);
+    EXPECT_EQ(GadgetWidth(GadgetCodeSplitter), 1000 - 16);
+}
+
+TEST_F(ShellWindowsGui, MainWindowPictureIsNotBlankAndShowsTheToolbar) {
+    const Image shot = CaptureWindowImage(WindowMain);
+    MaybeSave(shot, "shell_main_window");
+    if (const char* dir = std::getenv("TAV_SCREENSHOT_DIR")) {
+        const std::string cmd = std::string("import -window root ") + dir + "/screen.png";
+        if (std::system(cmd.c_str()) != 0)
+            std::fprintf(stderr, "no screen picture\n");
+    }
+    ASSERT_GT(shot.Width, 0);
+    ASSERT_GT(shot.Height, 0);
+    std::set<uint32_t> colours;
+    bool runGreen = false;
+    for (int y = 0; y < shot.Height; ++y) {
+        for (int x = 0; x < shot.Width; ++x) {
+            const uint32_t p = ImagePixel(shot, x, y) & 0xFFFFFF;
+            colours.insert(p);
+            if (p == 0x1EA03C) // the Run button's triangle
+                runGreen = true;
+        }
+    }
+    EXPECT_GT(colours.size(), 20u) << "the window looks blank";
+    EXPECT_TRUE(runGreen) << "the toolbar's Run picture is not shown";
+}
+
+TEST_F(ShellWindowsGui, BreakBecomesContinueWithoutMovingTheButtonsAfterIt) {
+    // The Stop button's picture (dark red) must stay where it is when Break is relabelled.
+    auto stopColumn = [] {
+        const Image shot = CaptureWindowImage(WindowMain);
+        for (int x = 0; x < shot.Width; ++x) {
+            for (int y = 0; y < std::min(shot.Height, 80); ++y) {
+                if ((ImagePixel(shot, x, y) & 0xFFFFFF) == 0xAA1414)
+                    return x;
+            }
+        }
+        return -1;
+    };
+    const int before = stopColumn();
+    ASSERT_GE(before, 0);
+    ApplyRunButtonStates(1, 1);
+    Settle();
+    EXPECT_EQ(GetToolBarButtonText(ToolbarMain, MenuIdBreak), u"Continue");
+    EXPECT_EQ(stopColumn(), before);
+    ApplyRunButtonStates(0, 0);
+    Settle();
+    EXPECT_EQ(stopColumn(), before);
+}
