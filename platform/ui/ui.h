@@ -220,8 +220,14 @@ void SetGadgetToolTip(int gadget, const Text& tip);
 Text GetGadgetToolTip(int gadget);
 void SetActiveGadget(int gadget); // gives it the keyboard focus (and activates its window)
 int GetActiveGadget();             // the gadget with the keyboard focus, -1 none
-// True while the left button went down on the gadget and is still held (a drag in it).
+// True while the left button went down on the gadget and is still held (a drag in it), or
+// while the program holds the mouse for it (SetGadgetMouseCapture).
 bool GadgetHasMouseCapture(int gadget);
+// The program takes the mouse for a gadget (a drag it runs itself): until released, the
+// mouse's moves reach the gadget as MouseMove events (X, Y inside the gadget, also outside
+// its edges) and are not handled by the gadget itself; the left button going up (or the
+// system taking the mouse away) sends LeftButtonUp and ends the capture.
+void SetGadgetMouseCapture(int gadget, bool capture);
 
 // Canvas and image gadgets show a picture at their top left (clipped to the gadget).
 void SetGadgetImage(int gadget, const Image& image);
@@ -475,6 +481,9 @@ void SimulateCloseRequest(int window);
 // Modified and CharAdded for each character (LF becomes the editor's line end), a field or
 // text editor a Change event.
 void SimulateTyping(int gadget, const Text& text);
+// Makes a web view go to an address as a link in its page would (through the same check:
+// anything but "about:" is refused and reported). Returns false when there is no web view.
+bool SimulateWebNavigation(int gadget, const Text& url);
 // Makes a window act as if the user pressed a key in it: a shortcut of the window sends its
 // Menu event. Returns true when a shortcut took the key.
 bool SimulateKeyPress(int window, int key);
@@ -642,7 +651,9 @@ int SciTextWidth(int gadget, int style, std::string_view utf8);
 void SciSetZoom(int gadget, int zoom);
 int SciGetZoom(int gadget);
 void SciSetMouseDwellTime(int gadget, int ms);
-void SciUsePopup(int gadget, bool use); // off: a right click is a RightClick gadget event
+// off: a right click (or the menu key) is a RightClick gadget event with X, Y the mouse
+// inside the gadget, or -1, -1 when it came from the keyboard.
+void SciUsePopup(int gadget, bool use);
 
 // Editing settings
 void SciSetTabWidth(int gadget, int width);

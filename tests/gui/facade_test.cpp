@@ -169,3 +169,19 @@ TEST_F(Facade, ScreenshotIsNotBlank) {
     // The canvas shows its picture where it lies.
     EXPECT_EQ(ImagePixel(shot, 60, 260), 0xFF0000u);
 }
+
+TEST(FacadeWeb, WebViewShowsHtmlAndRefusesOtherPages) {
+    ASSERT_EQ(OpenWindow(Win + 1, 80, 80, 400, 300, u"Web", WindowTitleBar), Win + 1);
+    ASSERT_EQ(CreateGadget(GadgetKind::WebView, 9010, Win + 1, 0, 0, 400, 300), 9010);
+    SetWebViewHtml(9010, u"<html><head></head><body><a id=l href='http://192.168.1.50/x'>x</a>"
+                         u"</body></html>");
+    EXPECT_EQ(GetGadgetText(9010).substr(0, 6), u"<html>");
+    Settle(1500);
+    FlushEvents();
+    EXPECT_TRUE(SimulateWebNavigation(9010, u"http://192.168.1.50/x"));
+    WindowEvent e =
+        WaitFor([](const WindowEvent& ev) { return ev.Kind == EventKind::WebNavigate; }, 5000);
+    EXPECT_EQ(e.Gadget, 9010);
+    EXPECT_EQ(e.Data, u"http://192.168.1.50/x");
+    CloseWindow(Win + 1);
+}

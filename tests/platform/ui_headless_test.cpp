@@ -556,3 +556,24 @@ TEST_F(Editor, ClipboardSelectionAndCallTips) {
     EXPECT_EQ(Notes.back().Code, EditorNote::Zoom);
     EXPECT_EQ(SciGetZoom(13), 3);
 }
+
+TEST_F(Ui, WebViewRefusesOtherPagesAndCaptureFollowsTheProgram) {
+    OpenWindow(17, 0, 0, 720, 560, u"Web Browser", WindowInvisible);
+    CreateGadget(GadgetKind::WebView, 307, 17, 0, 0, 700, 462);
+    Drain();
+    EXPECT_TRUE(SimulateWebNavigation(307, u"about:blank"));
+    EXPECT_EQ(WaitWindowEvent(0).Kind, EventKind::None);
+    EXPECT_TRUE(SimulateWebNavigation(307, u"http://example.com/"));
+    WindowEvent e = WaitWindowEvent(0);
+    EXPECT_EQ(e.Kind, EventKind::WebNavigate);
+    EXPECT_EQ(e.Gadget, 307);
+    EXPECT_EQ(e.Data, u"http://example.com/");
+    EXPECT_FALSE(SimulateWebNavigation(17, u"x")); // not a web view
+
+    CreateGadget(GadgetKind::CodeEditor, 13, 17, 0, 0, 100, 100);
+    EXPECT_FALSE(GadgetHasMouseCapture(13));
+    SetGadgetMouseCapture(13, true);
+    EXPECT_TRUE(GadgetHasMouseCapture(13));
+    SetGadgetMouseCapture(13, false);
+    EXPECT_FALSE(GadgetHasMouseCapture(13));
+}

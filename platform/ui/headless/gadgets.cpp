@@ -759,6 +759,16 @@ bool GadgetHasMouseCapture(int gadget) {
     return gadget >= 0 && S().CaptureGadget == gadget && FindGadget(gadget);
 }
 
+void SetGadgetMouseCapture(int gadget, bool capture) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (capture)
+        S().CaptureGadget = gadget;
+    else if (S().CaptureGadget == gadget)
+        S().CaptureGadget = -1;
+}
+
 void SetGadgetImage(int gadget, const Image& image) {
     Gadget* g = FindGadget(gadget);
     if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView))
@@ -861,6 +871,20 @@ void SetWebViewHtml(int gadget, const Text& html) {
 Text GetWebViewHtml(int gadget) {
     Gadget* g = FindGadget(gadget);
     return g && g->Kind == GadgetKind::WebView ? g->Html : Text();
+}
+
+bool SimulateWebNavigation(int gadget, const Text& url) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || g->Kind != GadgetKind::WebView)
+        return false;
+    Text lower = LowerText(url);
+    if (url.empty() || lower.rfind(u"about:", 0) == 0)
+        return true; // allowed: nothing to report
+    WindowEvent e = GadgetEvent(*g, EventType::None);
+    e.Kind = EventKind::WebNavigate;
+    e.Data = url;
+    Post(e);
+    return true;
 }
 
 void EnableGadgetDrop(int gadget, bool enable) {

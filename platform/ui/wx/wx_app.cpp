@@ -11,6 +11,7 @@
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/fontdlg.h>
+#include <wx/fontenum.h>
 #include <wx/textdlg.h>
 #include <wx/tokenzr.h>
 
@@ -85,6 +86,21 @@ wxWindow* ParentWindowForDialogs() {
     if (WxWindow* w = FindWindow(0))
         return w->Frame;
     return nullptr;
+}
+
+wxString FaceName(const Text& name) {
+    wxString face = ToWx(name);
+    if (face.empty() || wxFontEnumerator::IsValidFacename(face))
+        return face;
+    // Fonts of another system: a monospaced stand-in for the fixed-pitch ones, the
+    // desktop's sans serif for the rest.
+    wxString lower = face.Lower();
+    static const char* const fixed[] = {"consolas", "courier", "lucida console", "terminal",
+                                        "fixedsys", "cascadia", "mono"};
+    for (const char* f : fixed)
+        if (lower.Contains(f))
+            return "Monospace";
+    return "Sans";
 }
 
 int KeyFromWx(const wxKeyEvent& event) {
@@ -353,7 +369,7 @@ int LoadFont(int font, const Text& name, int size, int style) {
     if (font < 0 || size < 1)
         return -1;
     wxFontInfo info(size);
-    info.FaceName(ToWx(name));
+    info.FaceName(FaceName(name));
     if (style & FontBold)
         info.Bold();
     if (style & FontItalic)

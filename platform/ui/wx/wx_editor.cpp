@@ -105,10 +105,18 @@ void BindEditorEvents(int gadget, wxStyledTextCtrl* stc) {
     stc->Bind(wxEVT_STC_SAVEPOINTLEFT, note(EditorNote::SavePointLeft));
     stc->Bind(wxEVT_STC_ZOOM, note(EditorNote::Zoom));
     stc->Bind(wxEVT_CONTEXT_MENU, [gadget, stc](wxContextMenuEvent& ev) {
-        if (!stc->GetClientData()) // Scintilla's own menu is off: the program shows its own
-            Push(GadgetEvent(gadget, EventType::RightClick));
-        else
+        if (stc->GetClientData()) { // Scintilla's own menu is in use
             ev.Skip();
+            return;
+        }
+        WindowEvent e = GadgetEvent(gadget, EventType::RightClick);
+        e.X = e.Y = -1; // from the keyboard
+        if (ev.GetPosition() != wxDefaultPosition) {
+            wxPoint p = stc->ScreenToClient(ev.GetPosition());
+            e.X = p.x;
+            e.Y = p.y;
+        }
+        Push(e);
     });
     stc->SetClientData(reinterpret_cast<void*>(1)); // Scintilla's own pop-up menu in use
 }
@@ -424,7 +432,7 @@ void SciStyleSetItalic(int gadget, int style, bool italic) {
 }
 void SciStyleSetFont(int gadget, int style, const Text& name) {
     if (wxStyledTextCtrl* s = Stc(gadget))
-        s->StyleSetFaceName(style, ToWx(name));
+        s->StyleSetFaceName(style, FaceName(name));
 }
 void SciStyleSetSize(int gadget, int style, int size) {
     if (wxStyledTextCtrl* s = Stc(gadget))

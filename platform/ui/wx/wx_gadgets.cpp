@@ -223,10 +223,36 @@ void BindCommonGadgetEvents(int gadget, wxWindow* ctrl) {
         W().CaptureGadget = gadget;
         ev.Skip();
     });
-    ctrl->Bind(wxEVT_LEFT_UP, [gadget](wxMouseEvent& ev) {
+    ctrl->Bind(wxEVT_LEFT_UP, [gadget, ctrl](wxMouseEvent& ev) {
         if (W().CaptureGadget == gadget)
             W().CaptureGadget = -1;
+        if (W().ProgramCapture == gadget) {
+            W().ProgramCapture = -1;
+            if (ctrl->HasCapture())
+                ctrl->ReleaseMouse();
+            WindowEvent e = GadgetEvent(gadget, EventType::LeftButtonUp);
+            e.X = ev.GetX();
+            e.Y = ev.GetY();
+            Push(e);
+        }
         ev.Skip();
+    });
+    // A drag the program runs: the moves are its own, not the gadget's.
+    ctrl->Bind(wxEVT_MOTION, [gadget](wxMouseEvent& ev) {
+        if (W().ProgramCapture != gadget) {
+            ev.Skip();
+            return;
+        }
+        WindowEvent e = GadgetEvent(gadget, EventType::MouseMove);
+        e.X = ev.GetX();
+        e.Y = ev.GetY();
+        Push(e);
+    });
+    ctrl->Bind(wxEVT_MOUSE_CAPTURE_LOST, [gadget](wxMouseCaptureLostEvent&) {
+        if (W().ProgramCapture == gadget) {
+            W().ProgramCapture = -1;
+            Push(GadgetEvent(gadget, EventType::LeftButtonUp));
+        }
     });
 }
 
@@ -235,6 +261,8 @@ void DestroyGadgetRecord(int gadget) {
     W().Gadgets.erase(gadget);
     if (W().CaptureGadget == gadget)
         W().CaptureGadget = -1;
+    if (W().ProgramCapture == gadget)
+        W().ProgramCapture = -1;
     UiQueueDropGadget(gadget);
 }
 
@@ -736,7 +764,7 @@ int AddGadgetItem(int gadget, int position, const Text& text) {
         for (auto& [n, child] : W().Gadgets)
             if (child.ParentGadget == gadget && child.Page >= position && n != gadget)
                 ++child.Page;
-        return position;
+        break;
     }
     default: break;
     }
@@ -785,7 +813,7 @@ void RemoveGadgetItem(int gadget, int item) {
                 --child.Page;
         static_cast<wxNotebook*>(g->Ctrl)->DeletePage(size_t(item));
         g->Pages.erase(g->Pages.begin() + item);
-        return;
+        break;
     }
     default: return;
     }
@@ -1085,8 +1113,13 @@ void SetGadgetFont(int gadget, int font) {
     auto it = W().Fonts.find(font);
     wxFont f = it != W().Fonts.end() ? it->second : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     g->Font = it != W().Fonts.end() ? font : -1;
-    if (g->Kind == GadgetKind::CodeEditor)
-        static_cast<wxStyledTextCtrl*>(g->Ctrl)->StyleSetFont(wxSTC_STYLE_DEFAULT, f);
+    if (g->Kind == GadgetKind::CodeEditor) {
+        auto* stc = static_cast<wxStyledTextCtrl*>(g->Ctrl);
+        stc->StyleSetFaceName(wxSTC_STYLE_DEFAULT, f.GetFaceName());
+        stc->StyleSetSize(wxSTC_STYLE_DEFAULT, f.GetPointSize());
+        stc->StyleSetBold(wxSTC_STYLE_DEFAULT, f.GetWeight() >= wxFONTWEIGHT_BOLD);
+        stc->StyleSetItalic(wxSTC_STYLE_DEFAULT, f.GetStyle() == wxFONTSTYLE_ITALIC);
+    }
     else
         g->Ctrl->SetFont(f);
     g->Ctrl->Refresh();
@@ -1158,8 +1191,31 @@ int GetActiveGadget() {
 }
 
 bool GadgetHasMouseCapture(int gadget) {
-    return gadget >= 0 && W().CaptureGadget == gadget && FindGadget(gadget) &&
-           wxGetMouseState().LeftIsDown();
+    if (gadget < 0 || !FindGadget(gadget))
+        return false;
+    if (W().ProgramCapture == gadget)
+        return true;
+    return W().CaptureGadget == gadget && wxGetMouseState().LeftIsDown();
+}
+
+void SetGadgetMouseCapture(int gadget, bool capture) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g)
+        return;
+    if (capture) {
+        if (W().ProgramCapture == gadget)
+            return;
+        if (WxGadget* old = FindGadget(W().ProgramCapture))
+            if (old->Ctrl->HasCapture())
+                old->Ctrl->ReleaseMouse();
+        W().ProgramCapture = gadget;
+        if (!g->Ctrl->HasCapture())
+            g->Ctrl->CaptureMouse();
+    } else if (W().ProgramCapture == gadget) {
+        W().ProgramCapture = -1;
+        if (g->Ctrl->HasCapture())
+            g->Ctrl->ReleaseMouse();
+    }
 }
 
 void SetGadgetImage(int gadget, const Image& image) {
@@ -1274,6 +1330,21 @@ void SetWebViewHtml(int gadget, const Text& html) {
 Text GetWebViewHtml(int gadget) {
     WxGadget* g = FindGadget(gadget);
     return g && g->Kind == GadgetKind::WebView ? g->Html : Text();
+}
+
+bool SimulateWebNavigation(int gadget, const Text& url) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g || g->Kind != GadgetKind::WebView)
+        return false;
+    if (auto* wv = dynamic_cast<wxWebView*>(g->Ctrl))
+        wv->LoadURL(ToWx(url)); // the navigation handler refuses and reports it
+    else {
+        wxHtmlLinkInfo info(ToWx(url));
+        wxHtmlLinkEvent ev(g->Ctrl->GetId(), info);
+        ev.SetEventObject(g->Ctrl);
+        g->Ctrl->GetEventHandler()->ProcessEvent(ev);
+    }
+    return true;
 }
 
 void SimulateGadgetClick(int gadget) {

@@ -90,7 +90,8 @@ struct WxState {
     std::map<int, WxToolBar> ToolBars;
     std::map<int, WxStatusBar> StatusBars;
     std::map<int, wxFont> Fonts;
-    int CaptureGadget = -1;
+    int CaptureGadget = -1;     // the left button went down on it
+    int ProgramCapture = -1;    // the program holds the mouse for it
     int LastOptionParentKey = -1;
     int NextOptionGroup = 1;
     int LastShortcutId = -1;
@@ -133,6 +134,8 @@ void BindEditorEvents(int gadget, wxStyledTextCtrl* stc);
 void BindCommonGadgetEvents(int gadget, wxWindow* ctrl);
 void DestroyGadgetRecord(int gadget); // forgets a gadget whose control wx destroys
 int KeyFromWx(const wxKeyEvent& event);
+// A face name this machine has, for the names the program asks for (Windows fonts).
+wxString FaceName(const Text& name);
 // Sends the Menu event of a window's shortcut for the key; false when it has none.
 bool ShortcutKey(int window, int key);
 
