@@ -233,8 +233,9 @@ void SetGadgetMouseCapture(int gadget, bool capture);
 void SetGadgetImage(int gadget, const Image& image);
 Image GetGadgetImage(int gadget);
 
-// Text editor gadgets: selection in Text code units from the start of the text (lines joined
-// with LF); start == end means no selection.
+// Text editor gadgets: selection in characters from the start of the text (lines joined
+// with LF); start == end means no selection. Adding a line at the end moves the caret there;
+// a caller that keeps the user's selection puts it back afterwards.
 void GetTextSelection(int gadget, int& start, int& end);
 void SetTextSelection(int gadget, int start, int end);
 Text GetSelectedText(int gadget);
@@ -610,6 +611,8 @@ void SciAppendText(int gadget, std::string_view utf8);
 void SciDeleteRange(int gadget, int pos, int length);
 void SciReplaceSelection(int gadget, std::string_view utf8);
 void SciClearAll(int gadget);
+// Read-only refuses the program's own changes too (SetText, InsertText ...), as Scintilla
+// does: lift it around them.
 void SciSetReadOnly(int gadget, bool readOnly);
 bool SciGetReadOnly(int gadget);
 void SciSetEolMode(int gadget, int mode);
