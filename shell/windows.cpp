@@ -574,19 +574,25 @@ void BuildNetworkMessagesWindow() {
 void BuildDisplayWindow() {
     Into(WindowDisplay);
     MakeLabel(GadgetDisplayPanelLabel, 8, 12, 40, 18, u"Panel");
-    // The panel names follow "(none)"; the display's own set-up adds them.
     MakeCombo(GadgetDisplayPanel, 50, 8, 130, 24, {u"(none)"}, 0);
+    for (int i = 0; i < PanelTableCount; ++i)
+        AddGadgetItem(GadgetDisplayPanel, -1, PanelTableName(i));
     MakeCombo(GadgetDisplayOrientation, 186, 8, 110, 24,
               {u"LANDSCAPE", u"PORTRAIT", u"RLANDSCAPE", u"RPORTRAIT"}, 0);
     MakeLabel(GadgetDisplayInfo, 8, 38, 404, 18, {});
     MakeLabel(GadgetDisplayCsLabel, 304, 12, 84, 18, u"Panels' CS pins");
-    MakeField(GadgetDisplayCsPins, 390, 9, 116, 22, Settings.Board.LcdCsPinsText);
+    MakeField(GadgetDisplayCsPins, 390, 9, 116, 22, LcdCsPinsText);
     Tip(GadgetDisplayCsPins,
         u"Several panels on one SPI bus: each panel's CS pin, e.g. GP20, GP21. The program picks "
         u"a panel with PIN(GP20) = 0. A T marks the panel with the touch controller, e.g. GP20, "
         u"GP21T (none: the first). Empty: one panel");
     MakeButton(GadgetDisplayCsSet, 510, 8, 42, 24, u"Set");
     Make(GadgetKind::ImageView, GadgetDisplayImage, 8, 62, 1, 1);
+    // The panel kept from the last run: its pins, then the panel itself (which sizes the
+    // window and sets the choosers).
+    if (!LcdCsPinsText.empty())
+        SetDisplayCsPins(LcdCsPinsText);
+    SetLcdPanel(Text(PanelName), Text(PanelOrientation));
 }
 
 void BuildWebBrowserWindow() {

@@ -115,6 +115,19 @@ TEST_F(WindowsGadgets, DeployAndWifiGadgetsTakeTheSettings) {
     EXPECT_EQ(GetGadgetState(GadgetWifiSignal), 25);
 }
 
+TEST_F(WindowsGadgets, DisplayWindowListsThePanelsAndTakesTheKeptPanel) {
+    PanelName = u"ILI9341";
+    PanelOrientation = u"PORTRAIT";
+    BuildShellWindows(false);
+    EXPECT_EQ(CountGadgetItems(GadgetDisplayPanel), PanelTableCount + 1);
+    EXPECT_EQ(GetGadgetItemText(GadgetDisplayPanel, 0), u"(none)");
+    EXPECT_EQ(GetGadgetItemText(GadgetDisplayPanel, 1), PanelTableName(0));
+    EXPECT_EQ(PanelName, u"ILI9341");
+    EXPECT_EQ(DisplayWidth, 240); // 320 x 240 turned upright
+    EXPECT_EQ(CountGadgetItems(GadgetDisplayOrientation), 4);
+    SetLcdPanel(u"", u"LANDSCAPE");
+}
+
 TEST_F(WindowsGadgets, ConsoleWindowHasItsToolbarAndDisabledInput) {
     BuildShellWindows(false);
     EXPECT_TRUE(ToolBarExists(ToolbarConsole));
