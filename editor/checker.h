@@ -49,9 +49,4 @@ void ClearErrorMarks();
 void CollectDeclaredNames(std::u16string_view text, std::unordered_set<Text>& declared,
                           std::unordered_set<Text>& arrays);
 
-// The selected board's statements and functions (upper-case name -> syntax), set by the
-// board command set's owner; null while no board files were read.
-extern const std::unordered_map<Text, Text>* BoardCommandTable;
-extern const std::unordered_map<Text, Text>* BoardFunctionTable;
-
 } // namespace tav

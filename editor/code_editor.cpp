@@ -13,6 +13,8 @@
 #include "editor/checker.h"
 #include "editor/line_checks.h"
 #include "platform/ui/ui.h"
+#include "shell/boards.h"
+#include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 
@@ -139,7 +141,7 @@ void SetupEditor() {
 
 void SetEditorKeywords() {
   BuildHighlightWords(HighlightWords, ExecutedStatementNames(), TextToUtf8(BuiltinFunctionNames()),
-                      BoardCommandTable, BoardFunctionTable);
+                      &BoardCommands, &BoardFunctions);
   EditorRestyleAll();
 }
 
@@ -314,6 +316,13 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
       DirtyLastLine = std::max(DirtyLastLine, last);
     }
     if (!EditorTextLoading && !CaseFixBusy) EditedLine = line;
+    if (!EditorTextLoading && !ProgramRunsUnpaused()) {
+      const int modified = EditorGetAllText() != LoadedProgramText ? 1 : 0;
+      if (modified != ProgramModified) {
+        ProgramModified = modified;
+        if (BoardHooks.UpdateMainTitle) BoardHooks.UpdateMainTitle();
+      }
+    }
     break;
   }
   case EditorNote::CharAdded:

@@ -52,18 +52,18 @@ void PushRun(std::vector<StyleRun>& runs, int length, int style) {
 
 void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
-                         const std::unordered_map<Text, Text>* boardCommands,
-                         const std::unordered_map<Text, Text>* boardFunctions) {
+                         const NameMap<Text>* boardCommands,
+                         const NameMap<Text>* boardFunctions) {
   words.clear();
   AddWords(words, statementNames, StyleKeyword);
   AddWords(words, EditorExtraKeywordList, StyleKeyword);
   AddWords(words, builtinNames, StyleFunction);
   AddWords(words, "|MM.ERRNO|MM.ERRMSG$|MM.I2C|", StyleFunction);
   if (boardCommands) {
-    for (const auto& entry : *boardCommands) words[UpperString(TextToUtf8(entry.first))] = StyleKeyword;
+    boardCommands->ForEach([&](const Text& key, const Text&) { words[UpperString(TextToUtf8(key))] = StyleKeyword; });
   }
   if (boardFunctions) {
-    for (const auto& entry : *boardFunctions) words[UpperString(TextToUtf8(entry.first))] = StyleFunction;
+    boardFunctions->ForEach([&](const Text& key, const Text&) { words[UpperString(TextToUtf8(key))] = StyleFunction; });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/name_map.h"
 #include "core/text.h"
 
 namespace tav {
@@ -41,8 +42,8 @@ extern WordStyleMap HighlightWords;
 // later write winning. The name lists are "|"-separated upper-case texts.
 void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
-                         const std::unordered_map<Text, Text>* boardCommands,
-                         const std::unordered_map<Text, Text>* boardFunctions);
+                         const NameMap<Text>* boardCommands,
+                         const NameMap<Text>* boardFunctions);
 
 // A letter, digit, "_" or "." (a byte that continues a name).
 inline bool IsNameByte(unsigned char b) {

@@ -8,8 +8,6 @@ namespace tav {
 
 std::vector<CheckProblem> ProblemList;
 int DeployCheckOnly = 0;
-const std::unordered_map<Text, Text>* BoardCommandTable = nullptr;
-const std::unordered_map<Text, Text>* BoardFunctionTable = nullptr;
 
 namespace {
 constexpr int G = GadgetCodeEditor;

@@ -15,7 +15,6 @@ int ApplyLiveEdit() { return 1; }
 void MarkExecutingLine(int) {}
 void HighlightStatement(int) {}
 void UpdateRunButtons() {}
-bool CheckBeforeRun() { return true; }
 bool SaveBeforeRunIfAsked() { return true; }
 void FocusCodeEditor() {}
 int LoadProgramText(const Text& text, const Text&) {

@@ -52,7 +52,8 @@ TEST_F(StylerTest, NonAsciiBytesArePlain) {
 
 TEST(KeywordMapTest, PrecedenceBoardOverBuiltin) {
   WordStyleMap words;
-  std::unordered_map<Text, Text> commands{{u"pixel", u"PIXEL x, y"}};
+  NameMap<Text> commands;
+  commands.Insert(u"pixel") = u"PIXEL x, y";
   BuildHighlightWords(words, "|PIXEL|", "|PIXEL|", nullptr, nullptr);
   EXPECT_EQ(words["PIXEL"], StyleFunction); // in both built-in lists: a function
   EXPECT_EQ(words["MM.ERRMSG$"], StyleFunction);

@@ -7,6 +7,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
+#include "shell/message_dialog.h"
 #include "shell/status_bar.h"
 
 using namespace tav;
@@ -32,7 +33,10 @@ double Number(const char16_t* name) {
 
 class RunControl : public ::testing::Test {
 protected:
+  // The check before a run asks "Run anyway?"; these tests always run.
+  void SetUp() override { SetMessageDialogPolicy({true, DialogAnswerChoice::Yes}); }
   void TearDown() override {
+    SetMessageDialogPolicy({});
     StopRunningProgram();
     SetClockSourceForTests({});
     TraceOn = 0;

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/checker.h"
+#include "editor/code_editor.h"
+#include "interpreter/program_table.h"
+#include "platform/ui/headless/headless_ui.h"
+#include "platform/ui/ui.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+class CheckerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    HeadlessResetUi();
+    ResetSettings(Settings);
+    ResetStatusBar();
+    RunState = kStopped;
+    Paused = 0;
+    LibraryText.clear();
+    ProblemList.clear();
+    DeployCheckOnly = 0;
+    OpenWindow(0, 0, 0, 900, 700, u"Tavrino", WindowTitleBar);
+    CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(0), 0, 0, 800, 600);
+    SetupEditor();
+    SetEditorKeywords();
+  }
+  void TearDown() override {
+    LibraryText.clear();
+    HeadlessResetUi();
+  }
+  std::vector<std::string> Check(const Text& program) {
+    SetEditorText(program);
+    CheckProgram();
+    std::vector<std::string> out;
+    for (const CheckProblem& p : ProblemList)
+      out.push_back(TextToUtf8(FormatLineNumber(int(p.line))) + ":  " + TextToUtf8(p.message));
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& list, const std::string& entry) {
+    return std::find(list.begin(), list.end(), entry) != list.end();
+  }
+};
+
+TEST_F(CheckerTest, AcceptanceExample) {
+  auto problems = Check(u"OPTION EXPLICIT\nDIM INTEGER a\nlen = 3\nx = 1\nGOTO nowhere\n"
+                        u"PRINT \"unclosed\n");
+  EXPECT_TRUE(Has(problems, "Line 3:  LEN is the name of a built-in function, so it can't be a "
+                            "variable: choose another name"));
+  EXPECT_TRUE(Has(problems, "Line 4:  X is not declared (OPTION EXPLICIT is on)"));
+  EXPECT_TRUE(Has(problems, "Line 5:  GOTO: label or line NOWHERE not found"));
+  EXPECT_TRUE(Has(problems, "Line 6:  Missing closing quote"));
+  // Sorted by line, and marked in the editor.
+  for (size_t i = 1; i < ProblemList.size(); ++i)
+    EXPECT_LE(ProblemList[i - 1].line, ProblemList[i].line);
+  EXPECT_TRUE(SciMarkerGet(G, 3) & (1u << 4));
+  EXPECT_FALSE(SciMarkerGet(G, 1) & (1u << 4));
+}
+
+TEST_F(CheckerTest, DeclarationsTypesLocalsAndExplicitPlacement) {
+  auto problems = Check(u"FOR i = 1 TO 2: NEXT i\n"
+                        u"OPTION EXPLICIT\n"
+                        u"FOR j = 1 TO 2\nNEXT j\n"
+                        u"TYPE Point\n  zz AS INTEGER\nEND TYPE\n"
+                        u"Show 1\n"
+                        u"PRINT i, q, Point, w\n"
+                        u"SUB Show(n%)\n  LOCAL w\nEND SUB\n");
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "Line 3:  J is not declared (OPTION EXPLICIT is on)",
+                          "Line 4:  J is not declared (OPTION EXPLICIT is on)",
+                          "Line 9:  Q is not declared (OPTION EXPLICIT is on)"}));
+}
+
+TEST_F(CheckerTest, BlockFaultLibraryFirstAndEmptyProgram) {
+  LibraryText = u"foo 1\n";
+  auto problems = Check(u"DO\nbar 2\n");
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0], "Library line 1:  Unknown command FOO");
+  EXPECT_TRUE(Has(problems, "Line 1:  DO without LOOP"));
+  EXPECT_TRUE(Has(problems, "Line 2:  Unknown command BAR"));
+  LibraryText.clear();
+  EXPECT_EQ(Check(u"' only a comment\n\n").size(), 0u);
+  EXPECT_EQ(SciMarkerGet(G, 0), 0u);
+}
+
+TEST_F(CheckerTest, ReportListsFifteenThenCounts) {
+  Text program;
+  for (int i = 0; i < 16; ++i) program += u"bogus\n";
+  Check(program);
+  ASSERT_EQ(ProblemList.size(), 16u);
+  EXPECT_FALSE(ShowCheckReport(false));
+  EXPECT_EQ(StatusText(), u"16 problem(s) found - marked with a red ! in the code");
+  const std::string report = TextToUtf8(CheckReportList());
+  EXPECT_NE(report.find("Line 15:  Unknown command BOGUS\n... and 1 more\n"), std::string::npos);
+  EXPECT_EQ(report.find("Line 16:"), std::string::npos);
+}
+
+TEST_F(CheckerTest, TwoHundredProblemsAtMost) {
+  Text program;
+  for (int i = 0; i < 300; ++i) program += u"PRINT a(1))\n";
+  Check(program);
+  EXPECT_EQ(ProblemList.size(), MaxCheckProblems);
+  EXPECT_EQ(ProblemList.back().line, 100);
+}
+
+TEST_F(CheckerTest, CheckCommandRefusedWhileRunning) {
+  SetEditorText(u"PRINT 1\n");
+  RunState = kRunning;
+  CheckProgramCommand();
+  EXPECT_EQ(StatusText(), u"Stop the program before checking it");
+  RunState = kStopped;
+}
+
+} // namespace
+} // namespace tav
