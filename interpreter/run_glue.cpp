@@ -14,7 +14,7 @@ void ReadBreakOnTable() {}
 int ApplyLiveEdit() { return 1; }
 void MarkExecutingLine(int) {}
 void HighlightStatement(int) {}
-void UpdateRunButtons() {}
+void UpdateRunButtons() { ApplyEditorReadOnly(); } // the run buttons are still to come
 bool SaveBeforeRunIfAsked() { return true; }
 void FocusCodeEditor() {}
 int LoadProgramText(const Text& text, const Text&) {

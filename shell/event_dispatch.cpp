@@ -9,6 +9,7 @@
 #include "deploy/monitor.h"
 #include "deploy/serial_link.h"
 #include "display/display.h"
+#include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -304,8 +305,11 @@ int RouteMenu(int id) {
   if ((id == MenuIdOpen || (id >= MenuIdNewProject && id <= MenuIdCloseProject)) &&
       !ProgramStopped())
     return 0;
-  if (id == MenuIdCheck && RefuseWhileStatementBusy())
+  if (id == MenuIdCheck) {
+    if (!RefuseWhileStatementBusy())
+      CheckProgramCommand();
     return 0;
+  }
   FeatureNotAvailable(MenuCommandName(id));
   return 0;
 }
