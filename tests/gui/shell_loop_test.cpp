@@ -57,9 +57,7 @@ protected:
 TEST_F(ShellLoopGui, StartsWithTheMainWindowOnly) {
   EXPECT_TRUE(IsWindowVisible(WindowMain));
   EXPECT_EQ(WindowWidth(WindowMain), 1000);
-  // The height is checked exactly on the headless toolkit (startup_test): GTK takes the
-  // menu bar out of the inner area after the window is opened, which the toolkit's wx
-  // back end does not make up for yet.
+  EXPECT_EQ(WindowHeight(WindowMain), 660);
   EXPECT_EQ(GetStatusBarText(kMainStatusBar, 0),
             u"Type a program or open a .bas file (File > Open, drag and drop, or command line).");
   EXPECT_FALSE(IsWindowVisible(WindowConsole));

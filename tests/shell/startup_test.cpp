@@ -12,6 +12,8 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "deploy/monitor.h"
+#include "editor/code_editor.h"
+#include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
@@ -176,6 +178,31 @@ TEST_F(StartupTest, LoopRunsTimersAndStopsAtTheDeadline) {
   EXPECT_GE(NowMs() - start, 150);
   EXPECT_LT(NowMs() - start, 1000);
   EXPECT_EQ(MainLoop.QuitLoop, 0);
+}
+
+} // namespace
+} // namespace tav
+
+namespace tav {
+namespace {
+
+// basrun's way: start headless, put a program into the editor, Run, loop until it ends.
+TEST_F(StartupTest, RunsAProgramThroughTheMainLoop) {
+  MessageDialogPolicy policy;
+  policy.Unattended = true; // an error must never wait for a person here
+  SetMessageDialogPolicy(policy);
+  StartOptions options;
+  options.Headless = true;
+  options.OpenNoProgram = true;
+  ASSERT_EQ(StartTavrino(options), 0);
+  SetEditorText(u"PRINT \"hi\"\nPRINT 1 + 2\nPRINT \"done\"\n");
+  RunProgram();
+  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 5000, 0));
+  ASSERT_EQ(ConsoleLineCount(), 3);
+  EXPECT_EQ(ConsoleLineText(0), u"hi");
+  EXPECT_EQ(ConsoleLineText(1), u" 3");
+  EXPECT_EQ(ConsoleLineText(2), u"done");
+  EXPECT_EQ(GetGadgetText(GadgetConsoleOutput), ConsoleAllText());
 }
 
 } // namespace
