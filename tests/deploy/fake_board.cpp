@@ -129,6 +129,11 @@ void FakeBoard::Run() {
             line.clear();
             continue;
         }
+        if (c == 0x1A) { // Ctrl+Z ends AUTOSAVE: the board saves and shows its prompt
+            line.clear();
+            Write("\r\n> ");
+            continue;
+        }
         if (c != '\r') {
             line.push_back(static_cast<char>(c));
             Write(std::string(1, static_cast<char>(c)));

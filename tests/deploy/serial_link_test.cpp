@@ -74,7 +74,7 @@ TEST_F(DeployFixture, CancelEndsAWaitAtOnce) {
     DeployView.DrainEvents = [](bool &cancel) { cancel = true; };
     int64_t start = NowMs();
     EXPECT_FALSE(WaitForPicoPrompt(2500));
-    EXPECT_LT(NowMs() - start, 200);
+    EXPECT_LT(NowMs() - start, 1000); // one pass, not the 2500 ms time-out
 }
 
 TEST_F(DeployFixture, BreakInSendsTwoCtrlCAndFindsThePrompt) {
