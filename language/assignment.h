@@ -1,0 +1,23 @@
+// The in-place assignments MID$( ) =, BYTE( ) =, BIT( ) = and LMID( ) =, and the
+// program's 64 flags (FLAG(n) =, FLAGS = and the FLAG( ) function). LET, the implied
+// assignment, TIMER = and INC are run by the executor itself.
+#pragma once
+#include "core/value.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tav {
+
+// The program's flags, bit 0 to bit 63. 0 when Tavrino starts; no run, NEW or reset
+// clears it (MM.FLAGS reads it whole).
+extern int64_t FlagBits;
+
+// keyword "MID$", "BYTE", "BIT" or "LMID"; text the rest of the statement after it.
+void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text);
+// keyword "FLAG" or "FLAGS"; text the rest of the statement after it.
+void CmdFlag(std::u16string_view keyword, std::u16string_view text);
+// FLAG( n ), entered with the cursor after the name.
+void FlagFunction(Value& result);
+
+} // namespace tav

@@ -1,0 +1,683 @@
+#include "language/builtin_library.h"
+
+#include "core/clock.h"
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "core/run_state.h"
+#include "interpreter/arrays.h"
+#include "interpreter/block_linking.h"
+#include "interpreter/expression.h"
+#include "interpreter/variables.h"
+#include "language/number_format.h"
+#include "language/operands.h"
+#include "language/simulated_clock.h"
+#include "language/string_routines.h"
+#include "shell/console.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <random>
+#include <string>
+
+namespace tav {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::mt19937_64& RandomEngine() {
+    static std::mt19937_64 engine(0x5DEECE66DULL);
+    return engine;
+}
+
+Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+// Whole-number arguments of the generic functions: halves go to the even neighbour.
+int64_t Whole(const Value& v) { return RoundHalfEvenToInt64(v.number); }
+
+bool CheckKinds(const Value* args, int64_t count, const char* kinds) {
+    // kinds: one letter per argument, 'n' number, 's' string, anything else any kind.
+    for (int64_t i = 0; i < count && kinds[i]; ++i) {
+        if (kinds[i] == 'n' && !ExpectNumber(args[i]))
+            return false;
+        if (kinds[i] == 's' && !ExpectString(args[i]))
+            return false;
+    }
+    return true;
+}
+
+bool CountIn(int64_t count, int64_t lo, int64_t hi, std::u16string_view message) {
+    if (count >= lo && count <= hi)
+        return true;
+    RaiseError(message);
+    return false;
+}
+
+// Argument count and kinds, checked before anything is computed.
+bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, int64_t count) {
+    const Text n(name);
+    switch (id) {
+    case BuiltinId::Pi:
+    case BuiltinId::Date:
+    case BuiltinId::Time:
+    case BuiltinId::Timer:
+    case BuiltinId::Inkey:
+    case BuiltinId::Pos:
+        return CountIn(count, 0, 0, n + u" takes no arguments");
+    case BuiltinId::Rnd:
+        return CountIn(count, 0, 1, u"RND takes at most one argument");
+    case BuiltinId::Max:
+    case BuiltinId::Min:
+        if (!CountIn(count, 1, 1 << 30, n + u" needs arguments"))
+            return false;
+        for (int64_t i = 0; i < count; ++i)
+            if (!ExpectNumber(args[i]))
+                return false;
+        return true;
+    case BuiltinId::Len:
+    case BuiltinId::Ucase:
+    case BuiltinId::Lcase:
+    case BuiltinId::Val:
+    case BuiltinId::Asc:
+        return CountIn(count, 1, 1, n + u" needs one argument") && CheckKinds(args, count, "s");
+    case BuiltinId::Left:
+    case BuiltinId::Right:
+        return CountIn(count, 2, 2, n + u" needs two arguments") && CheckKinds(args, count, "sn");
+    case BuiltinId::Mid:
+        return CountIn(count, 2, 3, u"MID$ needs two or three arguments") &&
+               CheckKinds(args, count, "snn");
+    case BuiltinId::Instr:
+        return CountIn(count, 2, 4, u"INSTR needs two to four arguments");
+    case BuiltinId::StringFn:
+        return CountIn(count, 2, 2, u"STRING$ needs two arguments") && CheckKinds(args, count, "n*");
+    case BuiltinId::Byte:
+        return CountIn(count, 2, 2, u"BYTE needs two arguments") && CheckKinds(args, count, "sn");
+    case BuiltinId::Bit:
+    case BuiltinId::Atan2:
+        return CountIn(count, 2, 2, n + u" needs two arguments") && CheckKinds(args, count, "nn");
+    case BuiltinId::Choice:
+        return CountIn(count, 3, 3, u"CHOICE needs three arguments") &&
+               CheckKinds(args, count, "n**");
+    case BuiltinId::Field:
+        return CountIn(count, 3, 4, u"FIELD$ needs three or four arguments") &&
+               CheckKinds(args, count, "snss");
+    case BuiltinId::Base:
+        return CountIn(count, 2, 3, u"BASE$ needs two or three arguments") &&
+               CheckKinds(args, count, "nnn");
+    case BuiltinId::Trim:
+        return CountIn(count, 1, 3, u"TRIM$ needs one to three arguments") &&
+               CheckKinds(args, count, "ss*");
+    case BuiltinId::Datetime:
+        return CountIn(count, 0, 1, u"DATETIME$ needs one argument (a number or NOW)") &&
+               CheckKinds(args, count, "n");
+    case BuiltinId::Epoch:
+    case BuiltinId::Day:
+        return CountIn(count, 0, 1, n + u" needs one argument (a date string or NOW)") &&
+               CheckKinds(args, count, "s");
+    case BuiltinId::Tab:
+        RaiseError(u"TAB() can only be used in PRINT");
+        return false;
+    case BuiltinId::Str:
+        return CountIn(count, 1, 4, u"STR$ needs one to four arguments") &&
+               CheckKinds(args, count, "nnns");
+    case BuiltinId::Hex:
+    case BuiltinId::Bin:
+    case BuiltinId::Oct:
+        return CountIn(count, 1, 2, n + u" needs one or two arguments") && CheckKinds(args, 1, "n");
+    case BuiltinId::Format:
+        return CountIn(count, 1, 2, u"FORMAT$ needs one or two arguments") &&
+               CheckKinds(args, count, "ns");
+    default:
+        return CountIn(count, 1, 1, n + u" needs one argument") && CheckKinds(args, count, "n");
+    }
+}
+
+// The names this library serves; the others have handlers of their own.
+bool ServedHere(BuiltinId id) {
+    switch (id) {
+    case BuiltinId::Byte: case BuiltinId::Bit: case BuiltinId::Choice: case BuiltinId::Field:
+    case BuiltinId::Acos: case BuiltinId::Asin: case BuiltinId::Atan2: case BuiltinId::Oct:
+    case BuiltinId::Base: case BuiltinId::Trim: case BuiltinId::Datetime: case BuiltinId::Epoch:
+    case BuiltinId::Day: case BuiltinId::Pos: case BuiltinId::Tab: case BuiltinId::Format:
+    case BuiltinId::Abs: case BuiltinId::Int: case BuiltinId::Fix: case BuiltinId::Cint:
+    case BuiltinId::Sgn: case BuiltinId::Sqr: case BuiltinId::Sin: case BuiltinId::Cos:
+    case BuiltinId::Tan: case BuiltinId::Atn: case BuiltinId::Exp: case BuiltinId::Log:
+    case BuiltinId::Rnd: case BuiltinId::Pi: case BuiltinId::Max: case BuiltinId::Min:
+    case BuiltinId::Rad: case BuiltinId::Deg: case BuiltinId::Len: case BuiltinId::Left:
+    case BuiltinId::Right: case BuiltinId::Mid: case BuiltinId::Ucase: case BuiltinId::Lcase:
+    case BuiltinId::Str: case BuiltinId::Val: case BuiltinId::Chr: case BuiltinId::Asc:
+    case BuiltinId::Instr: case BuiltinId::Space: case BuiltinId::StringFn: case BuiltinId::Hex:
+    case BuiltinId::Bin: case BuiltinId::Date: case BuiltinId::Time: case BuiltinId::Timer:
+    case BuiltinId::Inkey:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SizeAllowed(std::u16string_view name, int64_t size) {
+    if (size <= kMaxBuiltStringLength)
+        return true;
+    RaiseError(Text(name) + u": the size must not exceed 1000000 characters");
+    return false;
+}
+
+bool OutOfBounds() {
+    RaiseError(u"Number out of bounds");
+    return false;
+}
+
+// HEX$ and BIN$: the digits of the 64-bit pattern, no leading zeros.
+Text UnsignedDigits(uint64_t n, unsigned shift) {
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    const uint64_t mask = (uint64_t(1) << shift) - 1;
+    Text out;
+    do {
+        out.insert(out.begin(), digits[n & mask]);
+        n >>= shift;
+    } while (n);
+    return out;
+}
+
+bool PadToWidth(std::u16string_view name, const Value* args, int64_t count, Text& digits) {
+    if (count < 2)
+        return true;
+    if (!ExpectNumber(args[1]))
+        return false;
+    const int64_t w = Whole(args[1]);
+    if (!SizeAllowed(name, w))
+        return false;
+    if (w > int64_t(digits.size()))
+        digits.insert(0, size_t(w - int64_t(digits.size())), u'0');
+    return true;
+}
+
+// The size argument of INSTR's regular-expression form gets the match length.
+void StoreMatchLength(const Value& size, int64_t length) {
+    Variable* v = FindVariableAt(size.refScope, size.refName);
+    if (!v) {
+        bool isString = false, isInteger = false;
+        TypeFromName(size.refName, isString, isInteger);
+        Variable& created = Scopes[0].variables.Insert(size.refName);
+        created.isString = isString;
+        created.isInteger = isInteger;
+        v = &created;
+    }
+    Value x;
+    InitValue(x, double(length));
+    AssignVariable(*v, x);
+}
+
+bool Instr(const Value* args, int64_t count, Value& out) {
+    const bool regex = count == 4 || (count == 3 && args[0].IsString());
+    if (!regex) {
+        const Value* text = count == 3 ? &args[1] : &args[0];
+        int64_t start = 1;
+        if (count == 3) {
+            if (!ExpectNumber(args[0]))
+                return false;
+        }
+        if (!ExpectString(*text) || !ExpectString(text[1]))
+            return false;
+        if (count == 3)
+            start = Whole(args[0]);
+        if (start < 1)
+            start = 1;
+        const Text& s = text->text;
+        const Text& find = text[1].text;
+        int64_t pos = 0;
+        if (!s.empty() && !find.empty() && start <= int64_t(s.size())) {
+            const size_t at = s.find(find, size_t(start - 1));
+            pos = at == Text::npos ? 0 : int64_t(at) + 1;
+        }
+        InitValue(out, double(pos));
+        return true;
+    }
+    const Value* text = count == 4 ? &args[1] : &args[0];
+    int64_t start = 1;
+    if (count == 4 && !ExpectNumber(args[0]))
+        return false;
+    if (!ExpectString(text[0]) || !ExpectString(text[1]))
+        return false;
+    const Value& size = text[2];
+    if (size.refName.empty()) {
+        RaiseError(u"INSTR: the size must be a variable (it gets the length of the match)");
+        return false;
+    }
+    if (count == 4)
+        start = Whole(args[0]);
+    if (start < 1)
+        start = 1;
+    int64_t length = 0;
+    const int64_t pos = RegexFind(text[0].text, text[1].text, start, length);
+    if (ErrorPending)
+        return false;
+    StoreMatchLength(size, length);
+    if (ErrorPending)
+        return false;
+    InitValue(out, double(pos));
+    return true;
+}
+
+bool Trim(const Value* args, int64_t count, Value& out) {
+    Text chars = count >= 2 ? args[1].text : Text(u" ");
+    char16_t where = u'L';
+    if (count >= 3) {
+        if (!args[2].IsString()) {
+            RaiseError(u"TRIM$: where must be \"L\", \"R\" or \"B\"");
+            return false;
+        }
+        const std::u16string_view w = TrimSpaces(args[2].text);
+        where = w.empty() ? u'\0' : UpperAscii(w[0]);
+        if (where != u'L' && where != u'R' && where != u'B') {
+            RaiseError(u"TRIM$: where must be L, R or B");
+            return false;
+        }
+    }
+    const char16_t whereText[2] = {where, 0};
+    StringValue(out, TrimCharacters(args[0].text, chars, whereText));
+    return true;
+}
+
+// The moment of DATETIME$, EPOCH and DAY$: NOW, a number of seconds or a date text.
+bool MomentOf(const Value* args, int64_t count, int64_t& t) {
+    if (count == 0) {
+        t = SimulatedNow();
+        return true;
+    }
+    if (args[0].IsNumber()) {
+        t = Whole(args[0]);
+        return true;
+    }
+    t = ParseDateTime(args[0].text);
+    if (t < 0) {
+        RaiseError(u"Invalid date");
+        return false;
+    }
+    return true;
+}
+
+bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
+    const double x = count > 0 ? args[0].number : 0;
+    switch (id) {
+    case BuiltinId::Abs: InitValue(out, std::fabs(x)); return true;
+    case BuiltinId::Int: InitValue(out, std::floor(x)); return true;
+    case BuiltinId::Fix: InitValue(out, std::trunc(x)); return true;
+    case BuiltinId::Cint: InitValue(out, std::round(x)); return true;
+    case BuiltinId::Sgn: InitValue(out, x > 0 ? 1 : x < 0 ? -1 : 0); return true;
+    case BuiltinId::Sqr:
+        if (x < 0)
+            return OutOfBounds();
+        InitValue(out, std::sqrt(x));
+        return true;
+    case BuiltinId::Sin: InitValue(out, std::sin(x)); return true;
+    case BuiltinId::Cos: InitValue(out, std::cos(x)); return true;
+    case BuiltinId::Tan: InitValue(out, std::tan(x)); return true;
+    case BuiltinId::Atn: InitValue(out, std::atan(x)); return true;
+    case BuiltinId::Acos:
+    case BuiltinId::Asin:
+        if (x < -1 || x > 1)
+            return OutOfBounds();
+        InitValue(out, id == BuiltinId::Acos ? std::acos(x) : std::asin(x));
+        return true;
+    case BuiltinId::Atan2: InitValue(out, std::atan2(x, args[1].number)); return true;
+    case BuiltinId::Exp: InitValue(out, std::exp(x)); return true;
+    case BuiltinId::Log:
+        if (x <= 0)
+            return OutOfBounds();
+        InitValue(out, std::log(x));
+        return true;
+    case BuiltinId::Rad: InitValue(out, x * kPi / 180); return true;
+    case BuiltinId::Deg: InitValue(out, x * 180 / kPi); return true;
+    case BuiltinId::Pi: InitValue(out, kPi); return true;
+    case BuiltinId::Rnd: InitValue(out, double(NextRandomInteger()) / 2147483647.0); return true;
+    case BuiltinId::Max:
+    case BuiltinId::Min: {
+        double best = x;
+        for (int64_t i = 1; i < count; ++i) {
+            const double y = args[i].number;
+            if (id == BuiltinId::Max ? y > best : y < best)
+                best = y;
+        }
+        InitValue(out, best);
+        return true;
+    }
+    case BuiltinId::Bit: {
+        const int64_t p = Whole(args[1]);
+        if (p < 0 || p > 63)
+            return OutOfBounds();
+        InitValue(out, double((uint64_t(RoundHalfEvenToInt64(x)) >> p) & 1));
+        return true;
+    }
+    case BuiltinId::Choice: out = x != 0 ? args[1] : args[2]; return true;
+    case BuiltinId::Len: InitValue(out, double(args[0].text.size())); return true;
+    case BuiltinId::Ucase: StringValue(out, UpperText(args[0].text)); return true;
+    case BuiltinId::Lcase: StringValue(out, LowerText(args[0].text)); return true;
+    case BuiltinId::Val: InitValue(out, ValOfText(args[0].text)); return true;
+    case BuiltinId::Asc:
+        InitValue(out, args[0].text.empty() ? 0 : double(args[0].text[0]));
+        return true;
+    case BuiltinId::Left:
+    case BuiltinId::Right: {
+        const Text& s = args[0].text;
+        int64_t n = Whole(args[1]);
+        if (n < 0)
+            n = 0;
+        if (n > int64_t(s.size()))
+            n = int64_t(s.size());
+        StringValue(out, id == BuiltinId::Left ? std::u16string_view(s).substr(0, size_t(n))
+                                               : std::u16string_view(s).substr(s.size() - size_t(n)));
+        return true;
+    }
+    case BuiltinId::Mid: {
+        const Text& s = args[0].text;
+        const int64_t p = Whole(args[1]);
+        if (p < 1)
+            return OutOfBounds();
+        const int64_t n = count == 3 ? Whole(args[2]) : int64_t(s.size());
+        if (p > int64_t(s.size()) || n < 0) {
+            StringValue(out, u"");
+            return true;
+        }
+        StringValue(out, std::u16string_view(s).substr(size_t(p - 1), size_t(n)));
+        return true;
+    }
+    case BuiltinId::Instr: return Instr(args, count, out);
+    case BuiltinId::Chr: {
+        if (x < 0 || x > 255)
+            return OutOfBounds();
+        const char16_t c = char16_t(RoundHalfEvenToInt64(x));
+        StringValue(out, std::u16string_view(&c, 1));
+        return true;
+    }
+    case BuiltinId::Space: {
+        int64_t n = Whole(args[0]);
+        if (n < 0)
+            n = 0;
+        if (!SizeAllowed(name, n))
+            return false;
+        MoveStringValue(out, Text(size_t(n), u' '));
+        return true;
+    }
+    case BuiltinId::StringFn: {
+        const int64_t n = Whole(args[0]);
+        char16_t c = 0;
+        if (args[1].IsNumber()) {
+            c = char16_t(uint64_t(Whole(args[1])) & 0xFFFF);
+        } else if (!args[1].text.empty()) {
+            c = args[1].text[0];
+        } else {
+            StringValue(out, u"");
+            return true;
+        }
+        if (n < 1) {
+            StringValue(out, u"");
+            return true;
+        }
+        if (!SizeAllowed(name, n))
+            return false;
+        MoveStringValue(out, Text(size_t(n), c));
+        return true;
+    }
+    case BuiltinId::Byte: {
+        const int64_t p = Whole(args[1]);
+        if (p < 1 || p > int64_t(args[0].text.size())) {
+            RaiseError(u"BYTE: byte " + DecimalText(p) + u" is outside the string");
+            return false;
+        }
+        InitValue(out, double(args[0].text[size_t(p - 1)]));
+        return true;
+    }
+    case BuiltinId::Hex:
+    case BuiltinId::Bin:
+    case BuiltinId::Oct: {
+        const int64_t n = RoundHalfEvenToInt64(x);
+        Text digits = id == BuiltinId::Hex   ? UnsignedDigits(uint64_t(n), 4)
+                      : id == BuiltinId::Bin ? UnsignedDigits(uint64_t(n), 1)
+                                             : IntegerToBase(n, 8, 0);
+        if (!PadToWidth(name, args, count, digits))
+            return false;
+        MoveStringValue(out, std::move(digits));
+        return true;
+    }
+    case BuiltinId::Str: {
+        if (count == 1) {
+            StringValue(out, FormatNumber(x));
+            return true;
+        }
+        const int64_t m = Whole(args[1]);
+        const int64_t n = count >= 3 ? Whole(args[2]) : 0;
+        if (!SizeAllowed(name, m < 0 ? -m : m) || !SizeAllowed(name, n < 0 ? -n : n))
+            return false;
+        const std::u16string_view pad = count == 4 ? std::u16string_view(args[3].text) : u" ";
+        MoveStringValue(out, FormatNumberField(x, m, n, count >= 3 ? 1 : 0, pad));
+        return true;
+    }
+    case BuiltinId::Format:
+        MoveStringValue(out, FormatWithPattern(x, count == 2 ? std::u16string_view(args[1].text) : u"%g"));
+        return true;
+    case BuiltinId::Base: {
+        const int64_t base = Whole(args[0]);
+        if (base < 2 || base > 36) {
+            RaiseError(u"BASE$: the base must be 2 to 36");
+            return false;
+        }
+        const int64_t width = count == 3 ? Whole(args[2]) : 0;
+        if (!SizeAllowed(name, width))
+            return false;
+        MoveStringValue(out, IntegerToBase(Whole(args[1]), base, width));
+        return true;
+    }
+    case BuiltinId::Field:
+        MoveStringValue(out, ExtractField(args[0].text, Whole(args[1]), args[2].text,
+                                          count == 4 ? std::u16string_view(args[3].text) : u""));
+        return true;
+    case BuiltinId::Trim: return Trim(args, count, out);
+    case BuiltinId::Pos: InitValue(out, double(PendingConsoleOutput.size() + 1)); return true;
+    case BuiltinId::Timer: InitValue(out, double(NowMs() - TimerBase)); return true;
+    case BuiltinId::Inkey:
+        if (KeyBuffer.empty()) {
+            StringValue(out, u"");
+        } else {
+            StringValue(out, std::u16string_view(KeyBuffer).substr(0, 1));
+            KeyBuffer.erase(0, 1);
+        }
+        return true;
+    case BuiltinId::Date: StringValue(out, FormatClockDate(SimulatedNow())); return true;
+    case BuiltinId::Time: StringValue(out, FormatClockTime(SimulatedNow())); return true;
+    case BuiltinId::Datetime:
+    case BuiltinId::Epoch:
+    case BuiltinId::Day: {
+        int64_t t = 0;
+        if (!MomentOf(args, count, t))
+            return false;
+        if (id == BuiltinId::Datetime)
+            StringValue(out, FormatClockDateTime(t));
+        else if (id == BuiltinId::Epoch)
+            InitValue(out, double(t));
+        else {
+            static const char16_t* const days[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                                   u"Thursday", u"Friday", u"Saturday"};
+            StringValue(out, days[WeekdayOf(t)]);
+        }
+        return true;
+    }
+    default:
+        RaiseError(u"That " + Text(name) + u" function is not simulated yet");
+        return false;
+    }
+}
+
+locale_t CLocale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+} // namespace
+
+void EvaluateBuiltinFunction(std::u16string_view name, const Value* args, int64_t count,
+                             Value& result) {
+    const BuiltinFunction* f = FindBuiltinFunction(name);
+    if (!f || !ServedHere(f->id)) {
+        RaiseError(u"That " + Text(name) + u" function is not simulated yet");
+        return;
+    }
+    if (!CheckArguments(f->id, name, args, count))
+        return;
+    Value out;
+    if (Compute(f->id, name, args, count, out)) {
+        result.type = out.type;
+        result.number = out.number;
+        result.text = std::move(out.text);
+    }
+}
+
+namespace {
+
+// 1 when the text between positions from and to (1-based, to exclusive) is blank.
+bool BlankBetween(int64_t from, int64_t to) {
+    for (int64_t p = from; p < to; ++p)
+        if (!IsBlankChar(StatementCharAt(p)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int64_t ReadInstrArguments(std::vector<Value>& args) {
+    if (AcceptToken(")"))
+        return 0;
+    int64_t count = 0;
+    for (;;) {
+        if (int64_t(args.size()) <= count)
+            args.resize(size_t(count + 1));
+        Value& arg = args[size_t(count)];
+        SkipBlanks();
+        const int64_t start = ParsePosition;
+        int64_t nameStart = 0;
+        const int64_t n = ScanIdentifier(nameStart);
+        int64_t nameEnd = ParsePosition; // just after the name
+        int64_t close = 0;               // the bracket closing NAME( ... ), 0 when none
+        bool wholeArray = false;
+        if (n > 0 && PeekNextCode() == u'(') {
+            CountArguments(StatementText, ParsePosition, close);
+            ++ParsePosition;
+            wholeArray = close > 0 && PeekNextCode() == u')';
+        }
+        if (wholeArray) {
+            // NAME( ): a whole array, which can't take the match length (refused when used).
+            ParsePosition = close + 1;
+            InitValue(arg, 0);
+            arg.refName.clear();
+            arg.refScope = 0;
+        } else {
+            ParsePosition = start;
+            EvaluateExpression(arg);
+            arg.refName.clear();
+            arg.refScope = 0;
+            if (ErrorPending)
+                return count;
+            const int64_t end = ParsePosition;
+            const char16_t next = PeekNextCode();
+            if (n > 0 && (next == u',' || next == u')')) {
+                const Text name = UpperText(
+                    std::u16string_view(StatementText).substr(size_t(nameStart - 1), size_t(n)));
+                const bool plain = close > 0 ? BlankBetween(close + 1, end) : BlankBetween(nameEnd, end);
+                if (plain && !FindBuiltinFunction(name) && !FunctionNames.Find(name)) {
+                    arg.refName = close > 0 ? ElementKey(name, LastElementIndexCount,
+                                                         LastElementIndex1, LastElementIndex2)
+                                            : name;
+                    const int64_t level = FindVariableScope(arg.refName);
+                    arg.refScope = level < 0 ? 0 : level;
+                }
+            }
+        }
+        ++count;
+        if (AcceptToken(","))
+            continue;
+        if (!AcceptToken(")"))
+            RaiseError(u"Expected )");
+        return count;
+    }
+}
+
+double LeadingDecimalNumber(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    std::string buffer;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        buffer += char(text[i++]);
+    size_t digits = 0;
+    while (i < text.size() && IsDigitChar(text[i])) {
+        buffer += char(text[i++]);
+        ++digits;
+    }
+    if (i < text.size() && text[i] == u'.') {
+        buffer += '.';
+        ++i;
+        while (i < text.size() && IsDigitChar(text[i])) {
+            buffer += char(text[i++]);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        if (j < text.size() && IsDigitChar(text[j])) {
+            buffer += 'E';
+            for (size_t k = i + 1; k < j; ++k)
+                buffer += char(text[k]);
+            while (j < text.size() && IsDigitChar(text[j]))
+                buffer += char(text[j++]);
+        }
+    }
+    return strtod_l(buffer.c_str(), nullptr, CLocale());
+}
+
+double ValOfText(std::u16string_view text) {
+    const std::u16string_view trimmed = TrimSpaces(text);
+    if (trimmed.size() >= 2 && trimmed[0] == u'&') {
+        const char16_t kind = UpperAscii(trimmed[1]);
+        const unsigned base = kind == u'H' ? 16 : kind == u'B' ? 2 : kind == u'O' ? 8 : 0;
+        if (base) {
+            uint64_t n = 0;
+            for (size_t i = 2; i < trimmed.size(); ++i) {
+                const char16_t c = UpperAscii(trimmed[i]);
+                unsigned d;
+                if (c >= u'0' && c <= u'9')
+                    d = unsigned(c - u'0');
+                else if (c >= u'A' && c <= u'F')
+                    d = unsigned(c - u'A' + 10);
+                else
+                    break;
+                if (d >= base)
+                    break;
+                n = n * base + d;
+            }
+            return double(int64_t(n));
+        }
+    }
+    const Text upper = UpperText(trimmed.substr(0, 9));
+    if (upper.rfind(u"+INFINITY", 0) == 0)
+        return HUGE_VAL;
+    if (upper.rfind(u"-INFINITY", 0) == 0)
+        return -HUGE_VAL;
+    if (upper.rfind(u"NAN", 0) == 0)
+        return std::nan("");
+    return LeadingDecimalNumber(trimmed);
+}
+
+int64_t NextRandomInteger() {
+    std::uniform_int_distribution<int64_t> range(0, 2147483646);
+    return range(RandomEngine());
+}
+
+void SeedRandomGenerator(uint64_t seed) { RandomEngine().seed(seed); }
+
+} // namespace tav

@@ -1,0 +1,39 @@
+// The generic library of MMBasic functions: numbers, strings, conversions, dates and
+// times, computed from arguments the operand parser has already evaluated.
+#pragma once
+#include "core/value.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tav {
+
+// SPACE$, STRING$ and the padding widths of HEX$, BIN$, OCT$, BASE$ and STR$ build a
+// string of a size the program gives; beyond this many characters they refuse with
+// name + ": the size must not exceed 1000000 characters" instead of exhausting memory.
+constexpr int64_t kMaxBuiltStringLength = 1000000;
+
+// name: upper case with its suffix; args: count evaluated arguments (for DATETIME$,
+// EPOCH and DAY$ a count of 0 means NOW). result is stored only on success; failures
+// are raised with RaiseError.
+void EvaluateBuiltinFunction(std::u16string_view name, const Value* args, int64_t count,
+                             Value& result);
+
+// Entered just after INSTR's "(": reads the arguments up to ")" like ParseArgumentList,
+// and gives an argument that is a plain variable or array element its by-reference
+// key (refName) and scope level (refScope), so the regular-expression form can store
+// the match length in it.
+int64_t ReadInstrArguments(std::vector<Value>& args);
+
+// The number a text begins with: blanks skipped, then an optional sign, digits, an
+// optional point with digits and an optional exponent; 0 when no number starts it.
+double LeadingDecimalNumber(std::u16string_view text);
+// VAL( text$ ).
+double ValOfText(std::u16string_view text);
+
+// The one random generator of RND, RANDOMIZE and PIN(TEMP): 0 to 2147483646.
+int64_t NextRandomInteger();
+void SeedRandomGenerator(uint64_t seed);
+
+} // namespace tav

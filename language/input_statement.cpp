@@ -1,0 +1,163 @@
+#include "language/input_statement.h"
+
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "interpreter/expression.h"
+#include "interpreter/run_control.h"
+#include "interpreter/variables.h"
+#include "language/builtin_library.h"
+#include "shell/console.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+
+Text InputVariables;
+int InputIsLine = 0;
+Text InputPromptLine;
+int64_t InputPromptLineIndex = -1;
+
+namespace {
+
+// The k-th (1-based) comma-separated part of answer, trimmed of blanks; "" when the
+// answer has fewer parts. Quotes do not protect commas here.
+Text AnswerPart(std::u16string_view answer, int64_t k) {
+    size_t from = 0;
+    for (int64_t i = 1; i < k; ++i) {
+        const size_t comma = answer.find(u',', from);
+        if (comma == std::u16string_view::npos)
+            return Text();
+        from = comma + 1;
+    }
+    const size_t comma = answer.find(u',', from);
+    std::u16string_view part = answer.substr(from, comma == std::u16string_view::npos ? comma : comma - from);
+    while (!part.empty() && IsBlankChar(part.front()))
+        part.remove_prefix(1);
+    while (!part.empty() && IsBlankChar(part.back()))
+        part.remove_suffix(1);
+    return Text(part);
+}
+
+// The prompt line shows what was typed: found by its remembered index, or (when lines
+// were trimmed or held meanwhile) as the last line that still reads the prompt.
+void ShowAnswerOnPromptLine(const Text& answer) {
+    const int count = ConsoleLineCount();
+    if (count == 0)
+        return;
+    int64_t index = InputPromptLineIndex;
+    if (index < 0 || index >= count || ConsoleLineText(int(index)) != InputPromptLine) {
+        index = -1;
+        for (int i = count - 1; i >= 0; --i) {
+            if (ConsoleLineText(i) == InputPromptLine) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index >= 0)
+        ReplaceConsoleLine(int(index), InputPromptLine + answer);
+}
+
+// Fills the variables of the list in the parse state from the answer.
+void AssignAnswer(const Text& answer, int isLine) {
+    for (int64_t k = 1;; ++k) {
+        Variable* v = ParseVariableRef();
+        if (ErrorPending || !v)
+            return;
+        const Text item = isLine ? answer : AnswerPart(answer, k);
+        Value value;
+        if (v->isString)
+            StringValue(value, item);
+        else
+            InitValue(value, LeadingDecimalNumber(item));
+        AssignVariable(*v, value);
+        if (ErrorPending || isLine || !AcceptToken(","))
+            return;
+    }
+}
+
+} // namespace
+
+// INPUT ["prompt" ;|,] var [, var ...]
+void CmdInput(std::u16string_view rest, int isLine) {
+    const std::u16string_view trimmed = TrimSpaces(rest);
+    if (!trimmed.empty() && trimmed[0] == u'#') {
+        CmdInputFromFileOrCom(trimmed, isLine);
+        return;
+    }
+    SetStatementText(rest);
+    Text prompt = isLine ? Text() : Text(u"? ");
+    if (PeekNextCode() == u'"') {
+        Value p;
+        EvaluateExpression(p);
+        if (ErrorPending)
+            return;
+        if (!ExpectString(p))
+            return;
+        if (AcceptToken(";"))
+            prompt = isLine ? p.text : p.text + u"? ";
+        else if (AcceptToken(","))
+            prompt = p.text;
+        else {
+            RaiseError(u"Expected ; or , after the prompt");
+            return;
+        }
+    }
+    InputVariables = RestOfStatement();
+    if (InputVariables.empty()) {
+        RaiseError(u"INPUT needs a variable");
+        return;
+    }
+    InputIsLine = isLine;
+    InputPromptLine = PendingConsoleOutput + prompt;
+    PendingConsoleOutput.clear();
+    ConsoleWriteLine(InputPromptLine);
+    InputPromptLineIndex = ConsoleLineCount() - 1;
+    RunState = kWaitingInput;
+    SetConsoleInputLabel(u"Input:");
+    EnableConsoleInput(true);
+    ShowConsoleWindow(1);
+    SetStatusText(u"Waiting for input: type it in the console and press Enter");
+}
+
+void CmdInputFromFileOrCom(std::u16string_view rest, int isLine) {
+    RaiseError(isLine ? u"That LINE INPUT # command is not simulated yet"
+                      : u"That INPUT # command is not simulated yet");
+}
+
+int CmdLineInput(std::u16string_view rest) {
+    SetStatementText(rest);
+    if (!MatchKeyword("INPUT"))
+        return 0;
+    const Text after = StatementText.substr(size_t(ParsePosition - 1));
+    CmdInput(after, 1);
+    return 1;
+}
+
+void ConsoleInputEntered() {
+    if ((RunState == kRunning || RunState == kTimedWait)) {
+        KeyBuffer += ConsoleInputText();
+        KeyBuffer += u'\r';
+        SetConsoleInputText(u"");
+        return;
+    }
+    if (RunState != kWaitingInput || Paused)
+        return;
+    const Text answer = ConsoleInputText();
+    ShowAnswerOnPromptLine(answer);
+    SetConsoleInputText(u"");
+    SetConsoleInputLabel(u"Keys:");
+    ClearError();
+    SetStatementText(InputVariables);
+    AssignAnswer(answer, InputIsLine);
+    InputPromptLineIndex = -1;
+    if (ErrorPending) {
+        if (CurrentLine > 1)
+            ErrorLineIndex = CurrentLine - 1;
+        ReportRunError();
+        return;
+    }
+    RunState = kRunning;
+    SetStatusText(kRunningStatus);
+}
+
+} // namespace tav
