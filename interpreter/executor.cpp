@@ -11,9 +11,13 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
+#include "language/assignment.h"
+#include "language/input_statement.h"
 #include "language/print.h"
 #include "display/display.h"
 #include "shell/boards.h"
+#include "language/read_restore.h"
+#include "language/simulated_clock.h"
 #include "shell/console.h"
 
 namespace tav {
@@ -362,6 +366,13 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Print: CmdPrint(s.rest); return;
   case StatementAction::Let: CmdLet(s.rest); return;
   case StatementAction::Inc: CmdInc(s.rest); return;
+  case StatementAction::SetTimeDate: CmdSetTimeDate(s.keyword, s.rest); return;
+  case StatementAction::SubstringAssign: CmdSubstringAssign(s.keyword, s.rest); return;
+  case StatementAction::Flag: CmdFlag(s.keyword, s.rest); return;
+  case StatementAction::Read: CmdRead(s.rest); return;
+  case StatementAction::Restore: CmdRestore(s.rest); return;
+  case StatementAction::Input: CmdInput(s.rest, 0); return;
+  case StatementAction::Line: if (!CmdLineInput(s.rest)) RaiseNotSimulated(s.keyword); return;
   case StatementAction::Dim: DeclareVariables(s.rest, 0); return;
   case StatementAction::Local: DeclareVariables(s.rest, 1); return;
   case StatementAction::Const: DeclareVariables(s.rest, 2); return;

@@ -8,6 +8,8 @@
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 #include "shell/boards.h"
+#include "language/assignment.h"
+#include "language/builtin_library.h"
 
 #include <string>
 
@@ -141,7 +143,7 @@ void ReadDateFunction(const Text& name, Value& result) {
         if (!AcceptToken(")"))
             RaiseError(u"Expected )");
         if (!ErrorPending)
-            FunctionNotSimulated(name);
+            EvaluateBuiltinFunction(name, nullptr, 0, result);
         return;
     }
     std::vector<Value> args;
@@ -152,7 +154,7 @@ void ReadDateFunction(const Text& name, Value& result) {
         RaiseError(name + u" needs a value or NOW");
         return;
     }
-    FunctionNotSimulated(name);
+    EvaluateBuiltinFunction(name, args.data(), count, result);
 }
 
 void ReadVariableOperand(const Text& name, Value& result) {
@@ -197,6 +199,9 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Call:
             FuncCall(result);
             return;
+        case BuiltinId::Flag:
+            FlagFunction(result);
+            return;
         case BuiltinId::Datetime:
         case BuiltinId::Epoch:
         case BuiltinId::Day:
@@ -217,9 +222,13 @@ void ReadNamedOperand(Value& result) {
             return;
         }
         std::vector<Value> args;
-        ReadOptionalArguments(args);
+        int64_t count = 0;
+        if (builtin->id == BuiltinId::Instr)
+            count = AcceptToken("(") ? ReadInstrArguments(args) : 0;
+        else
+            count = ReadOptionalArguments(args);
         if (!ErrorPending)
-            FunctionNotSimulated(name);
+            EvaluateBuiltinFunction(name, args.data(), count, result);
         return;
     }
     if (BoardRestriction && !IsMmName(name) && BoardFunctions.Contains(name) &&

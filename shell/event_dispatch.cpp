@@ -14,6 +14,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "shell/boards.h"
+#include "language/input_statement.h"
 #include "shell/console.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -214,6 +215,7 @@ int RouteMenu(int id) {
   case MenuIdConsoleCopySelected: CopyConsoleSelection(); return 0;
   case MenuIdConsoleEsc: ConsoleEsc(); return 0;
   case MenuIdConsoleCtrlC: ConsoleCtrlC(); return 0;
+  case MenuIdConsoleEnter: ConsoleInputEntered(); return 0;
   case MenuIdConsoleSave: SaveConsoleText(); return 0;
   case MenuIdConsoleFont: ChooseConsoleFont(); return 0;
   case MenuIdConsoleColours:
