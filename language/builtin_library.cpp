@@ -303,9 +303,10 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
     const double x = count > 0 ? args[0].number : 0;
     switch (id) {
     case BuiltinId::Abs: InitValue(out, std::fabs(x)); return true;
-    case BuiltinId::Int: InitValue(out, std::floor(x)); return true;
-    case BuiltinId::Fix: InitValue(out, std::trunc(x)); return true;
-    case BuiltinId::Cint: InitValue(out, std::round(x)); return true;
+    // "+ 0.0" turns a negative zero (FIX(-0.5)) into a plain one.
+    case BuiltinId::Int: InitValue(out, std::floor(x) + 0.0); return true;
+    case BuiltinId::Fix: InitValue(out, std::trunc(x) + 0.0); return true;
+    case BuiltinId::Cint: InitValue(out, std::round(x) + 0.0); return true;
     case BuiltinId::Sgn: InitValue(out, x > 0 ? 1 : x < 0 ? -1 : 0); return true;
     case BuiltinId::Sqr:
         if (x < 0)

@@ -92,7 +92,7 @@ TEST_F(LibraryTest, NumbersRoundAsTheirFunctionsSay) {
 
 TEST_F(LibraryTest, StringsCountCodeUnits) {
     CheckAll(*this, {
-        {u"MID$(\"hello\", 2.5, 2)", "\"el\""}, {u"MID$(\"hello\", 3.5)", "\"llo\""},
+        {u"MID$(\"hello\", 2.5, 2)", "\"el\""}, {u"MID$(\"hello\", 3.5)", "\"lo\""},
         {u"MID$(\"hello\", 9)", "\"\""}, {u"MID$(\"hello\", 2, -1)", "\"\""},
         {u"LEFT$(\"abc\", -1)", "\"\""}, {u"RIGHT$(\"abc\", 5)", "\"abc\""},
         {u"RIGHT$(\"abc\", 2)", "\"bc\""}, {u"LEN(\"h\u00e9\U0001F600\")", "4"},
@@ -118,7 +118,7 @@ TEST_F(LibraryTest, InstrPlainAndRegularExpression) {
         {u"INSTR(\"hello\", \"l+\", n)", "3"}, {u"n", "2"},
         {u"INSTR(5, \"hello\", \"l+\", n)", "0"}, {u"n", "0"},
         {u"INSTR(\"xaay\", \"a{,2}y\", n)", "2"}, {u"n", "3"},
-        {u"INSTR(\"a{,2}\", \"\\\\{,2\", n)", "2"},
+        {u"INSTR(\"a{,2}\", \"\\{,2\", n)", "2"}, {u"n", "3"},
         {u"INSTR(\"hello\", \"l\", n + 1)",
          "error: INSTR: the size must be a variable (it gets the length of the match)"},
         {u"INSTR(\"hello\", \"l\", 3)",

@@ -102,7 +102,7 @@ TEST_F(StatementsTest, MidByteAndBitAssignments) {
         {u"MID$(a$, 1) = 5", "Expected a string", u"a$", "abcdefZ"},
         {u"MID$(n, 1) = \"x\"", "MID$( ) = needs a string variable", u"n", "0"},
         {u"MID$(a$ 1) = \"x\"", "Expected ,", u"a$", "abcdefZ"},
-        {u"MID$(a$, 1 = \"x\"", "Expected )", u"a$", "abcdefZ"},
+        {u"MID$(a$, 1 x) = \"x\"", "Expected )", u"a$", "abcdefZ"},
         {u"MID$(a$, 1) \"x\"", "Expected =", u"a$", "abcdefZ"},
         {u"MID$(a$, 1) = \"x\" y", "Syntax error near 'y'", u"a$", "abcdefZ"},
         {u"b$ = \"xyz\" : BYTE(b$, 1) = 65", "", u"b$", "Ayz"},

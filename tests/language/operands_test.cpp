@@ -65,7 +65,7 @@ TEST(BuiltinTable, IsBuiltinFunctionNameNeedsArguments) {
 }
 
 TEST_F(OperandsTest, BuiltinsWithoutHandlersSaySo) {
-    EXPECT_EQ(Eval(u"RGB(1, 2, 3)"), "error: That RGB function is not simulated yet");
+    EXPECT_EQ(Eval(u"GPS(1)"), "error: That GPS function is not simulated yet");
     EXPECT_EQ(Eval(u"KEYDOWN(1)"), "error: That KEYDOWN function is not simulated yet");
     EXPECT_EQ(Eval(u"LEN(1 +)"), "error: Syntax error near ')'"); // its arguments first
     EXPECT_EQ(Eval(u"DATETIME$()"), "error: DATETIME$ needs a value or NOW");
