@@ -372,7 +372,6 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Read: CmdRead(s.rest); return;
   case StatementAction::Restore: CmdRestore(s.rest); return;
   case StatementAction::Input: CmdInput(s.rest, 0); return;
-  case StatementAction::Line: if (!CmdLineInput(s.rest)) RaiseNotSimulated(s.keyword); return;
   case StatementAction::Dim: DeclareVariables(s.rest, 0); return;
   case StatementAction::Local: DeclareVariables(s.rest, 1); return;
   case StatementAction::Const: DeclareVariables(s.rest, 2); return;
@@ -380,7 +379,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Pause: CmdPause(s.rest); return;
   case StatementAction::Cls: CmdCls(s.rest); return;
   case StatementAction::Graphics: CmdGraphics(UpperText(s.keyword), s.rest); return;
-  case StatementAction::Line: CmdLine(s.rest); return;
+  case StatementAction::Line: if (!CmdLineInput(s.rest)) CmdLine(s.rest); return;
   case StatementAction::Refresh: CmdRefresh(s.rest); return;
   case StatementAction::Goto: GotoLabel(s.rest); return;
   case StatementAction::End: CmdEnd(s.rest); return;
