@@ -27,6 +27,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "language/input_statement.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -131,21 +132,22 @@ void TypeLine(int gadget, int window, int enterMenuId, const std::string& line) 
 // Answers come from --input, else from standard input one line at a time as INPUT asks.
 bool RunUntilStopped(int64_t deadline, std::vector<std::string>& answers, size_t& nextAnswer,
                      bool fromStdin) {
-  bool typedForThisWait = false;
+  // Each INPUT that waits is answered once; the count tells one wait from the next even
+  // when the program reaches its next INPUT within the same pass.
+  int64_t answeredRequest = -1;
   return RunMainLoopUntil(
       [&] {
         if (RunState == kWaitingInput && !Paused) {
           // INPUT waits: the next answer line goes into the console's input box.
           std::string line;
+          const bool typedForThisWait = answeredRequest == InputRequestCount;
           if (!typedForThisWait && nextAnswer >= answers.size() && fromStdin &&
               ReadAnswerLine(std::cin, line))
             answers.push_back(line);
           if (!typedForThisWait && nextAnswer < answers.size()) {
             TypeLine(GadgetConsoleInput, WindowConsole, MenuIdConsoleEnter, answers[nextAnswer++]);
-            typedForThisWait = true;
+            answeredRequest = InputRequestCount;
           }
-        } else {
-          typedForThisWait = false;
         }
         return RunState == kStopped && PendingAction == kActionNone;
       },

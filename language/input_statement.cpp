@@ -15,6 +15,7 @@ Text InputVariables;
 int InputIsLine = 0;
 Text InputPromptLine;
 int64_t InputPromptLineIndex = -1;
+int64_t InputRequestCount = 0;
 
 namespace {
 
@@ -113,6 +114,7 @@ void CmdInput(std::u16string_view rest, int isLine) {
     ConsoleWriteLine(InputPromptLine);
     InputPromptLineIndex = ConsoleLineCount() - 1;
     RunState = kWaitingInput;
+    ++InputRequestCount;
     SetConsoleInputLabel(u"Input:");
     EnableConsoleInput(true);
     ShowConsoleWindow(1);

@@ -15,6 +15,7 @@ extern Text InputVariables;        // the variable list, trimmed
 extern int InputIsLine;            // 1 for LINE INPUT
 extern Text InputPromptLine;       // the console line INPUT wrote (pending PRINT text + prompt)
 extern int64_t InputPromptLineIndex; // that line's index in the console, -1 when unknown
+extern int64_t InputRequestCount;    // console INPUTs started so far (tells one wait from the next)
 
 // INPUT ["prompt" ;|,] var [, var ...]   (isLine 1: LINE INPUT ["prompt" ;|,] var$)
 // A rest beginning with "#" is the file and COM port form.

@@ -99,10 +99,10 @@ TEST_F(OperandsTest, BoardCheckWhileACommandSetRestricts) {
     BoardRestriction = 1;
     BoardName = u"PicoMite";
     BoardFunctions.Clear();
-    BoardFunctions.Insert(u"LEN") = u"LEN(s$)";
+    BoardFunctions.Insert(u"GPS") = u"GPS(n)";
     BoardFunctions.Insert(u"FOO") = u"FOO(n)";
     EXPECT_EQ(Eval(u"ABS(1)"), "error: ABS is not available on PicoMite");
-    EXPECT_EQ(Eval(u"LEN(\"a\")"), "error: That LEN function is not simulated yet");
+    EXPECT_EQ(Eval(u"GPS(1)"), "error: That GPS function is not simulated yet");
     EXPECT_EQ(Eval(u"FOO(1)"), "error: FOO is a PicoMite function that Tavrino does not simulate yet");
     EXPECT_EQ(Eval(u"EVAL(\"2\")"), "2.000000"); // own handler: no board check
     EXPECT_EQ(Eval(u"MM.VER"), "error: That MM.VER function is not simulated yet");
