@@ -1,11 +1,13 @@
 #include "language/input_statement.h"
 
+#include "core/ids.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "interpreter/expression.h"
 #include "interpreter/run_control.h"
 #include "interpreter/variables.h"
 #include "language/builtin_library.h"
+#include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/status_bar.h"
 
@@ -115,9 +117,12 @@ void CmdInput(std::u16string_view rest, int isLine) {
     InputPromptLineIndex = ConsoleLineCount() - 1;
     RunState = kWaitingInput;
     ++InputRequestCount;
-    SetConsoleInputLabel(u"Input:");
-    EnableConsoleInput(true);
-    ShowConsoleWindow(1);
+    if (GadgetExists(GadgetConsoleInput)) {
+        SetConsoleInputLabel(u"Input:");
+        EnableConsoleInput(true);
+        ShowConsoleWindow(1);
+        SetActiveGadget(GadgetConsoleInput);
+    }
     SetStatusText(u"Waiting for input: type it in the console and press Enter");
 }
 
