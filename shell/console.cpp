@@ -6,6 +6,9 @@
 
 #include "core/ids.h"
 #include "platform/ui/ui.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/message_dialog.h"
 #include "shell/status_bar.h"
 
 namespace tav {
@@ -402,7 +405,7 @@ void SaveConsoleText() {
     path += u".txt";
   }
   if (!WriteConsoleTextFile(file, text)) {
-    SetStatusText(u"Could not write " + path);
+    MessageDialog(u"Tavrino", u"Could not write " + path, MessageIconWarning);
     return;
   }
   SetStatusText(u"Console saved to " + path);
@@ -422,6 +425,7 @@ void ShowConsoleWindow(int show) {
       HideWindow(WindowConsole, true);
     }
   }
+  UpdateMenuChecks();
 }
 
 void ApplyConsoleOnTop() {
@@ -499,6 +503,7 @@ void ChooseConsoleFont() {
   ConsoleFontSize = choice.Size;
   ConsoleFontStyle = choice.Style & (FontBold | FontItalic);
   ApplyConsoleFont();
+  SizeToolWindowsToFonts(1);
   SetStatusText(u"Console font: " + ConsoleFontName + u" " +
                 Utf8ToText(std::to_string(ConsoleFontSize)));
 }
