@@ -7,8 +7,11 @@
 #include "display/images.h"
 #include "display/raster.h"
 #include "platform/ui/ui.h"
+#include "shell/menus.h"
 #include "shell/message_dialog.h"
+#include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "shell/windows.h"
 
 #include <algorithm>
 
@@ -137,6 +140,33 @@ void ShowDisplayWindow(int show) {
         RefreshDisplayWindow();
     } else {
         HideWindow(WindowDisplay, true);
+    }
+    if (MenuExists(MenuBarMain))
+        UpdateMenuChecks();
+}
+
+void SetUpDisplayWindow() {
+    ShellHookTable.ShowDisplayWindow = ShowDisplayWindow;
+    ShellHookTable.DisplayWindowShown = [] { return DisplayWindowShown; };
+    if (GadgetExists(GadgetDisplayPanel) && CountGadgetItems(GadgetDisplayPanel) <= 1)
+        for (int i = 0; i < PanelTableCount; ++i)
+            AddGadgetItem(GadgetDisplayPanel, -1, PanelTableName(i));
+    const Text pins = Settings.Board.LcdCsPinsText;
+    if (GadgetExists(GadgetDisplayCsPins))
+        SetGadgetText(GadgetDisplayCsPins, pins);
+    if (!pins.empty())
+        SetDisplayCsPins(pins);
+    SetLcdPanel(Settings.Board.PanelName, Settings.Board.PanelOrientation);
+}
+
+void HandleDisplayWindowGadget(int gadget) {
+    if (gadget == GadgetDisplayPanel || gadget == GadgetDisplayOrientation) {
+        const int item = GetGadgetState(GadgetDisplayPanel);
+        const Text panel = item <= 0 ? Text() : GetGadgetItemText(GadgetDisplayPanel, item);
+        SetLcdPanel(panel, GetGadgetItemText(GadgetDisplayOrientation,
+                                             GetGadgetState(GadgetDisplayOrientation)));
+    } else if (gadget == GadgetDisplayCsSet) {
+        SetDisplayCsPins(GetGadgetText(GadgetDisplayCsPins));
     }
 }
 

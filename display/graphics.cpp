@@ -10,6 +10,7 @@
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
+#include "shell/boards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,6 +567,27 @@ void CmdGraphics(std::u16string_view keywordIn, std::u16string_view args) {
         CmdPolygon();
     else if (keyword == u"TEXT")
         CmdText();
+}
+
+void CmdMode(std::u16string_view args) {
+    SetStatementText(args);
+    const int64_t n = RoundToInt64(EvaluateNumber());
+    if (ErrorPending)
+        return;
+    // MODE 2, 16 is MODE 2: anything after a comma is ignored.
+    if (n == 4 || n == 5) {
+        if (!IsRp2350Board) {
+            RaiseError(u"MODE " + Number(n) + u" is only on the RP2350 boards");
+            return;
+        }
+    } else if (n < 1 || n > 3) {
+        RaiseError("MODE must be 1 to 3 (1 to 5 on the RP2350)");
+        return;
+    }
+    SetLcdPanel(u"VGA_" + Number(n), u"LANDSCAPE");
+    ShowDisplayWindow(1);
+    LogDisplayActivity(u"MODE " + Number(n) + u": " + Number(DisplayWidth) + u" x " +
+                       Number(DisplayHeight) + u" in the Display window");
 }
 
 void CmdOptionLcdPanel() {

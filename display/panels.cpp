@@ -4,6 +4,7 @@
 #include "display/display_internal.h"
 #include "display/images.h"
 #include "display/raster.h"
+#include "shell/settings.h"
 
 namespace tav {
 
@@ -114,6 +115,8 @@ void SetLcdPanel(std::u16string_view panel, std::u16string_view orientation) {
     }
     SyncDisplayChoosers();
     UpdatePanelInfoText();
+    Settings.Board.PanelName = PanelName;
+    Settings.Board.PanelOrientation = PanelOrientation;
     DisplayChanged = 1;
 }
 
@@ -170,6 +173,7 @@ void SetDisplayCsPins(std::u16string_view list) {
     PanelCount = count;
     TouchPanelIndex = touch;
     LcdCsPinsText = normalised;
+    Settings.Board.LcdCsPinsText = normalised;
     for (int i = 0; i < MaxPanels; ++i)
         PanelCsPins[i] = i < count ? pins[i] : 0;
     RecreatePanelImages();

@@ -5,6 +5,7 @@
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "core/run_state.h"
+#include "display/display.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
@@ -359,6 +360,12 @@ void CallSubByName(std::u16string_view name, std::u16string_view) {
   RaiseError(u"That SUB call (" + UpperText(name) + u") is not simulated yet");
 }
 
+// OPTION LCDPANEL is handled here; the other options belong to the OPTION statement.
+bool IsOptionLcdPanel(std::u16string_view rest) {
+  return rest.size() >= 8 && EqualsUpper(rest.substr(0, 8), u"LCDPANEL") &&
+         (rest.size() == 8 || !IsNameChar(rest[8]));
+}
+
 void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   switch (s.action) {
   case StatementAction::Nothing: return;
@@ -395,6 +402,16 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Continue: CmdContinue(s.rest); return;
   case StatementAction::Sub: CmdRoutineDefinition(false); return;
   case StatementAction::Function: CmdRoutineDefinition(true); return;
+  case StatementAction::Mode: CmdMode(s.rest); return;
+  case StatementAction::Option:
+    if (IsOptionLcdPanel(s.rest)) {
+      SetStatementText(s.rest);
+      MatchKeyword("LCDPANEL");
+      CmdOptionLcdPanel();
+      return;
+    }
+    RaiseNotSimulated(s.keyword);
+    return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

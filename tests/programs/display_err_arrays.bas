@@ -1,0 +1,3 @@
+OPTION LCDPANEL ILI9341
+DIM x(4), c(2)
+PIXEL x(), c()

@@ -1,0 +1,3 @@
+OPTION LCDPANEL ILI9341
+DIM a%(2), b%(2)
+POLYGON 2, a%(), b%()
