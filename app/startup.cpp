@@ -170,6 +170,7 @@ int StartTavrino(const StartOptions& options) {
     EnableConsoleInput(false);
   }
   BuildToolWindows();
+  SetUpDisplayWindow();
 
   // 19: window 2, never shown. 20: its shortcuts and the Pop Out button hidden.
   BuildCodeWindow();

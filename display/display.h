@@ -97,11 +97,9 @@ void UpdatePanelInfoText();
 void RefreshDisplayWindow();
 void ShowDisplayWindow(int show);
 int RequireColourDisplay(std::u16string_view what);
-// At start, after window 15 is built: the panel names into its chooser, the shell's hooks
-// for View > Display, then the saved CS pins and panel (from the settings).
+// At start, after window 15 is built: the panel names into its chooser, then the saved CS
+// pins and panel (from the settings).
 void SetUpDisplayWindow();
-// A change in the panel or orientation chooser (278, 279) or a press of Set (414).
-void HandleDisplayWindowGadget(int gadget);
 // The run reset of the display: drawing back to the panel, GUI TEST TOUCH off, full
 // backlight.
 void ResetGraphicsState();

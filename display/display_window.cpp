@@ -7,11 +7,11 @@
 #include "display/images.h"
 #include "display/raster.h"
 #include "platform/ui/ui.h"
+#include "shell/boards.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
-#include "shell/windows.h"
 
 #include <algorithm>
 
@@ -146,8 +146,11 @@ void ShowDisplayWindow(int show) {
 }
 
 void SetUpDisplayWindow() {
-    ShellHookTable.ShowDisplayWindow = ShowDisplayWindow;
-    ShellHookTable.DisplayWindowShown = [] { return DisplayWindowShown; };
+    // A video board shows its own screen: switch to VGA_1 unless a VGA panel is chosen.
+    BoardHooks.SwitchDisplayToVga = [] {
+        if (WindowExists(WindowDisplay) && PanelName.rfind(u"VGA_", 0) != 0)
+            SetLcdPanel(u"VGA_1", u"LANDSCAPE");
+    };
     if (GadgetExists(GadgetDisplayPanel) && CountGadgetItems(GadgetDisplayPanel) <= 1)
         for (int i = 0; i < PanelTableCount; ++i)
             AddGadgetItem(GadgetDisplayPanel, -1, PanelTableName(i));
@@ -157,17 +160,6 @@ void SetUpDisplayWindow() {
     if (!pins.empty())
         SetDisplayCsPins(pins);
     SetLcdPanel(Settings.Board.PanelName, Settings.Board.PanelOrientation);
-}
-
-void HandleDisplayWindowGadget(int gadget) {
-    if (gadget == GadgetDisplayPanel || gadget == GadgetDisplayOrientation) {
-        const int item = GetGadgetState(GadgetDisplayPanel);
-        const Text panel = item <= 0 ? Text() : GetGadgetItemText(GadgetDisplayPanel, item);
-        SetLcdPanel(panel, GetGadgetItemText(GadgetDisplayOrientation,
-                                             GetGadgetState(GadgetDisplayOrientation)));
-    } else if (gadget == GadgetDisplayCsSet) {
-        SetDisplayCsPins(GetGadgetText(GadgetDisplayCsPins));
-    }
 }
 
 void ShowDisplayMessage(const Text& message) { MessageDialog(u"Tavrino - Display", message, 48); }

@@ -1,0 +1,124 @@
+// The Display window on the real toolkit: the panel picture drawn by the drawing statements,
+// zoomed, centred and darkened by the backlight, as the screen shows it.
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/parse_state.h"
+#include "display/display.h"
+#include "interpreter/expression.h"
+#include "platform/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace tav;
+
+namespace {
+
+void Settle(int ms = 300) {
+    const int64_t end = NowMs() + ms;
+    while (NowMs() < end)
+        WaitWindowEvent(10);
+}
+
+void Draw(std::u16string_view keyword, std::u16string_view rest) {
+    ClearError();
+    CmdGraphics(keyword, rest);
+    ASSERT_EQ(ErrorPending, 0) << TextToUtf8(ErrorMessage);
+}
+
+// Writes the capture as a PPM beside the test's working folder, for a person to look at.
+void SaveCapture(const Image& image, const char* name) {
+    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
+    if (!dir)
+        return;
+    const std::string path = std::string(dir) + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", image.Width, image.Height);
+    for (uint32_t p : image.Pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                      static_cast<unsigned char>(p >> 8),
+                                      static_cast<unsigned char>(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+// Placed away from the other GUI tests' windows: they share one X server, whose screen may
+// still show an earlier window where a new one has not painted yet.
+class DisplayWindowGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildFontGlyphs();
+        ASSERT_EQ(OpenWindow(WindowDisplay, 600, 600, 560, 70, u"Tavrino - Display",
+                             WindowTitleBar | WindowSystemMenu | WindowInvisible),
+                  WindowDisplay);
+        CreateGadget(GadgetKind::Label, GadgetDisplayPanelLabel, WindowDisplay, 8, 12, 40, 18, u"Panel");
+        CreateGadget(GadgetKind::Combo, GadgetDisplayPanel, WindowDisplay, 50, 8, 130, 24);
+        AddGadgetItem(GadgetDisplayPanel, -1, u"(none)");
+        for (int i = 0; i < PanelTableCount; ++i)
+            AddGadgetItem(GadgetDisplayPanel, -1, PanelTableName(i));
+        CreateGadget(GadgetKind::Combo, GadgetDisplayOrientation, WindowDisplay, 186, 8, 110, 24);
+        for (const char16_t* o : {u"LANDSCAPE", u"PORTRAIT", u"RLANDSCAPE", u"RPORTRAIT"})
+            AddGadgetItem(GadgetDisplayOrientation, -1, o);
+        CreateGadget(GadgetKind::Label, GadgetDisplayInfo, WindowDisplay, 8, 38, 404, 18);
+        CreateGadget(GadgetKind::ImageView, GadgetDisplayImage, WindowDisplay, 8, 62, 1, 1);
+        ForeColour = 0xFFFFFF;
+        BackColour = 0;
+        Backlight = 100;
+        PanelCount = 0;
+    }
+    void TearDown() override {
+        DisplayWindowShown = 0;
+        Backlight = 100;
+        CloseWindow(WindowDisplay);
+        Settle(50);
+        FlushEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(DisplayWindowGui, ShowsTheZoomedPanelCentred) {
+    SetLcdPanel(u"ST7735S", u"LANDSCAPE"); // 160 x 80 at zoom 4
+    Draw(u"CLS", u"RGB(BLUE)");
+    Draw(u"BOX", u"10, 10, 20, 10, 1, RGB(RED), RGB(YELLOW)");
+    Draw(u"TEXT", u"80, 40, \"Hi\", \"CM\", 2, 1, RGB(WHITE), -1");
+    ShowDisplayWindow(1);
+    Settle();
+    EXPECT_EQ(DisplayChanged, 0);
+    EXPECT_EQ(WindowWidth(WindowDisplay), 656);
+    EXPECT_EQ(WindowHeight(WindowDisplay), 390);
+    const Image shot = CaptureWindowImage(WindowDisplay);
+    SaveCapture(shot, "display_window.ppm");
+    ASSERT_GE(shot.Width, 656);
+    ASSERT_GE(shot.Height, 390);
+    const int left = (656 - 640) / 2, top = 62;
+    auto at = [&](int px, int py) { // a panel pixel, sampled in the middle of its 4 x 4 block
+        return shot.Pixels[size_t((top + py * 4 + 2) * shot.Width + left + px * 4 + 2)] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(0, 0), 0x0000FFu);
+    EXPECT_EQ(at(10, 10), 0xFF0000u);
+    EXPECT_EQ(at(15, 15), 0xFFFF00u);
+    EXPECT_EQ(at(29, 19), 0xFF0000u);
+    EXPECT_EQ(at(30, 20), 0x0000FFu);
+    // The text's ink is white and lies inside its centred box (68..91 x 30..49 for font 2).
+    int white = 0;
+    for (int py = 30; py < 50; ++py)
+        for (int px = 68; px < 92; ++px)
+            white += at(px, py) == 0xFFFFFFu;
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(at(67, 40), 0x0000FFu);
+
+    // The backlight darkens the window's picture, not the panel picture.
+    Draw(u"BACKLIGHT", u"0");
+    RefreshDisplayWindow();
+    const Image dark = GetGadgetImage(GadgetDisplayImage);
+    ASSERT_EQ(dark.Width, 640);
+    EXPECT_EQ(dark.Pixels[42 * 640 + 42] & 0xFFFFFF, 0u);
+    ClearError();
+    EXPECT_EQ(EvaluateNumberText(u"PIXEL(10, 10)"), 0xFF0000);
+}
