@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
   }
   if (!options.board.empty()) {
     int index = FindBoardByName(Utf8ToText(options.board));
-    if (index < 0 || !SelectBoardByIndex(index)) {
+    if (index < 0 || SelectBoardByIndex(index) != 0) {
       ShutdownFacilities();
       return Usage("unknown board " + options.board);
     }

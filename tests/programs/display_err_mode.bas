@@ -1,1 +1,2 @@
-MODE 0
+MODE 2
+MODE 4
