@@ -127,6 +127,7 @@ int StartTavrino(const StartOptions& options) {
 
   // 7: the settings, before any window is built from them.
   LoadSettings();
+  TakeDisplaySettings();
   TakeConsoleSettings();
 
   // 8: the main window (hidden, centred). Without it Tavrino ends, saving nothing.
@@ -170,7 +171,6 @@ int StartTavrino(const StartOptions& options) {
     EnableConsoleInput(false);
   }
   BuildToolWindows();
-  SetUpDisplayWindow();
 
   // 19: window 2, never shown. 20: its shortcuts and the Pop Out button hidden.
   BuildCodeWindow();

@@ -97,9 +97,10 @@ void UpdatePanelInfoText();
 void RefreshDisplayWindow();
 void ShowDisplayWindow(int show);
 int RequireColourDisplay(std::u16string_view what);
-// At start, after window 15 is built: the panel names into its chooser, then the saved CS
-// pins and panel (from the settings).
-void SetUpDisplayWindow();
+// At start, once the settings are read: the kept panel, orientation and CS pins (which the
+// Display window applies when it is built), and the switch to VGA_1 on a video board.
+// SetLcdPanel and SetDisplayCsPins keep the settings up to date for the exit.
+void TakeDisplaySettings();
 // The run reset of the display: drawing back to the panel, GUI TEST TOUCH off, full
 // backlight.
 void ResetGraphicsState();

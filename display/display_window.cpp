@@ -145,21 +145,15 @@ void ShowDisplayWindow(int show) {
         UpdateMenuChecks();
 }
 
-void SetUpDisplayWindow() {
+void TakeDisplaySettings() {
+    PanelName = Settings.Board.PanelName;
+    PanelOrientation = Settings.Board.PanelOrientation;
+    LcdCsPinsText = Settings.Board.LcdCsPinsText;
     // A video board shows its own screen: switch to VGA_1 unless a VGA panel is chosen.
     BoardHooks.SwitchDisplayToVga = [] {
         if (WindowExists(WindowDisplay) && PanelName.rfind(u"VGA_", 0) != 0)
             SetLcdPanel(u"VGA_1", u"LANDSCAPE");
     };
-    if (GadgetExists(GadgetDisplayPanel) && CountGadgetItems(GadgetDisplayPanel) <= 1)
-        for (int i = 0; i < PanelTableCount; ++i)
-            AddGadgetItem(GadgetDisplayPanel, -1, PanelTableName(i));
-    const Text pins = Settings.Board.LcdCsPinsText;
-    if (GadgetExists(GadgetDisplayCsPins))
-        SetGadgetText(GadgetDisplayCsPins, pins);
-    if (!pins.empty())
-        SetDisplayCsPins(pins);
-    SetLcdPanel(Settings.Board.PanelName, Settings.Board.PanelOrientation);
 }
 
 void ShowDisplayMessage(const Text& message) { MessageDialog(u"Tavrino - Display", message, 48); }

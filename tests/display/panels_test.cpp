@@ -3,6 +3,7 @@
 #include "display/display.h"
 #include "display/images.h"
 #include "platform/ui/ui.h"
+#include "shell/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,26 @@ TEST_F(DisplayWindowTest, SeveralPanelsSideBySide) {
     EXPECT_EQ(shown.Pixels[0], 0x3C3C3Cu);
     EXPECT_EQ(WindowHeight(WindowDisplay), 240 + 88);
     SetDisplayCsPins(u"");
+}
+
+} // namespace
+} // namespace tav
+
+namespace tav {
+namespace {
+
+TEST(DisplaySettings, KeptPanelComesFromAndGoesBackToTheSettings) {
+    Settings.Board.PanelName = u"ST7735S";
+    Settings.Board.PanelOrientation = u"PORTRAIT";
+    Settings.Board.LcdCsPinsText = u"";
+    TakeDisplaySettings();
+    EXPECT_EQ(PanelName, u"ST7735S");
+    EXPECT_EQ(PanelOrientation, u"PORTRAIT");
+    SetLcdPanel(u"ILI9341", u"L");
+    EXPECT_EQ(Settings.Board.PanelName, u"ILI9341");
+    EXPECT_EQ(Settings.Board.PanelOrientation, u"LANDSCAPE");
+    SetLcdPanel(u"", u"LANDSCAPE");
+    EXPECT_EQ(Settings.Board.PanelName, u"");
 }
 
 } // namespace
