@@ -4,9 +4,11 @@
 
 #include "core/app_paths.h"
 #include "core/clock.h"
+#include "core/ids.h"
 #include "core/text_file.h"
 #include "core/text.h"
 #include "deploy/wifi_mask.h"
+#include "platform/ui/ui.h"
 
 namespace tav {
 
@@ -214,8 +216,20 @@ bool BreakRealPico() {
 }
 
 void PollDeployCancel() {
-    if (DeployView.DrainEvents)
+    if (DeployView.DrainEvents) {
         DeployView.DrainEvents(Deploy.DeployCancel);
+        return;
+    }
+    for (;;) {
+        WindowEvent e = WaitWindowEvent(0);
+        if (e.Kind == EventKind::None)
+            return;
+        if ((e.Kind == EventKind::Gadget && e.Gadget == GadgetDeployCancel) ||
+            (e.Kind == EventKind::Close && e.Window == WindowDeploy))
+            Deploy.DeployCancel = true;
+        // Every other event is taken and dropped: nothing else may act while a
+        // deployment runs, while the windows still repaint and move.
+    }
 }
 
 void DeployWait(int ms) {
@@ -230,6 +244,8 @@ void DeployWait(int ms) {
 void SetDeployStep(int row, const std::string &text) {
     if (DeployView.SetStepResult)
         DeployView.SetStepResult(row, text);
+    else if (GadgetExists(GadgetDeploySteps) && row < CountGadgetItems(GadgetDeploySteps))
+        SetGadgetItemText(GadgetDeploySteps, row, Utf8ToText(text), 1);
     PollDeployCancel();
 }
 
@@ -237,8 +253,12 @@ void DeployLogLine(const std::string &text) {
     std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
                        MaskWifiPassword(SafeUtf8(text));
     Deploy.DeployLogText += line + "\r\n";
-    if (DeployView.AppendLogLine)
+    if (DeployView.AppendLogLine) {
         DeployView.AppendLogLine(line);
+    } else if (GadgetExists(GadgetDeployLog)) {
+        AddGadgetItem(GadgetDeployLog, -1, Utf8ToText(line));
+        ScrollTextToEnd(GadgetDeployLog);
+    }
 }
 
 void LogReceivedText(const std::string &text) {

@@ -52,8 +52,8 @@ void SaveDeployLog();
 // The log line's time stamp: seconds with three decimals right-aligned in 8 characters.
 std::string DeployLogStamp(int64_t elapsedMs);
 
-// Where the deploy window shows what the link does. Installed by the deploy window;
-// tests install their own. Each may be left empty.
+// Tests stand in for the deploy window here; an empty entry means the window itself
+// (window 18: the Cancel button, the step list and the log box).
 struct DeployViewHooks {
     void (*DrainEvents)(bool &cancel) = nullptr;           // take pending events, notice Cancel
     void (*SetStepResult)(int row, const std::string &text) = nullptr;

@@ -288,7 +288,14 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 if (r == ZRINIT) {
                     ZmodemPutHeader(ZFIN, 0, true);
                     FlushTxBuffer();
-                    ZmodemReadHeader(5000);
+                    // Wait for the board's own ZFIN; a stale header still queued from
+                    // earlier (a repeated ZRINIT) must not make "OO" go out too soon,
+                    // or a receiver that clears its input after its ZFIN never sees it.
+                    int64_t finStart = NowMs();
+                    for (int h = 0; h != ZFIN && h >= 0;) {
+                        int left = 5000 - int(NowMs() - finStart);
+                        h = left > 0 ? ZmodemReadHeader(left) : -1;
+                    }
                     TxBufferPutByte('O');
                     TxBufferPutByte('O');
                     FlushTxBuffer();

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "deploy/check_and_deploy.h"
 #include "deploy/monitor.h"
 #include "deploy/serial_link.h"
 #include "display/display.h"
@@ -288,6 +289,7 @@ int RouteMenu(int id) {
     BuildMainMenu();
     return 0;
   case MenuIdAbout: ShowAbout(); return 0;
+  case MenuIdDeploy: StartDeployFromMenu(); return 0;
   case MenuIdModulesEsc:
     if (WindowExists(WindowModules))
       CloseWindow(WindowModules);
@@ -395,6 +397,8 @@ void RouteGadget(const WindowEvent& event) {
     SetStatusText(u"Deploy log copied to the clipboard");
     return;
   case GadgetDeployClose: ShowDeployWindow(0); return;
+  case GadgetDeployStart: CheckAndDeploy(); return;
+  case GadgetDeployRefresh: ListComPorts(); return;
   case GadgetDisplayPanel:
   case GadgetDisplayOrientation:
     if (event.Type == EventType::Change || event.Type == EventType::LeftClick ||

@@ -789,7 +789,6 @@ void ShowNetworkMessagesWindow(int show) {
     ShowToolWindow(WindowNetworkMessages, show, nullptr);
 }
 void ShowWebBrowserWindow(int show) { ShowToolWindow(WindowWebBrowser, show, nullptr); }
-void ShowDeployWindow(int show) { ShowToolWindow(WindowDeploy, show, nullptr); }
 
 // ---------------------------------------------------------------------------------------
 // Modules

@@ -94,7 +94,6 @@ void ShowIrRemoteWindow(int show);
 void ShowWifiSimWindow(int show);
 void ShowNetworkMessagesWindow(int show);
 void ShowWebBrowserWindow(int show);
-void ShowDeployWindow(int show);
 
 // Modules 1 to 12 (ModuleIndex): 1 when the module's window is shown; 0 outside 1 to 12.
 int ModuleShown(int module);

@@ -1,0 +1,156 @@
+#include "deploy/check_and_deploy.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "core/ids.h"
+#include "deploy/fake_board.h"
+#include "deploy/monitor.h"
+#include "deploy/serial_link.h"
+#include "deploy/transfers.h"
+#include "editor/code_editor.h"
+#include "platform/ui/ui.h"
+#include "shell/boards.h"
+#include "shell/console.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/settings.h"
+#include "shell/windows.h"
+
+using namespace tav;
+using namespace tav::test;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string ProgramText(int lines) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i)
+        text += (i > 1 ? "\n" : "") + std::string("PRINT \"line ") + std::to_string(i) + "\"";
+    return text;
+}
+
+class CheckAndDeployTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("tav-cad-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        if (!WindowExists(WindowMain))
+            BuildMainWindow();
+        if (!GadgetExists(GadgetCodeEditor))
+            BuildMainWindowGadgets();
+        if (!WindowExists(WindowConsole))
+            BuildConsoleWindow();
+        if (!WindowExists(WindowDeploy))
+            BuildToolWindow(WindowDeploy);
+        DeployView = DeployViewHooks{};
+        LoadBoardList();
+        ResetConsoleState();
+        SetMessageDialogPolicy({true, DialogAnswerChoice::FirstButton});
+        board = std::make_unique<FakeBoard>();
+        board->Folder = folder.string();
+        board->OnCommand = [this](const std::string &line, std::string &reply) {
+            if (line == "PRINT MM.DEVICE$")
+                reply = "PicoMite\r\n";
+            else if (line == "PRINT MM.VER")
+                reply = " 6.00\r\n";
+            else if (line == "OPTION LIST")
+                reply = "OPTION COLOURCODE ON\r\n";
+            else if (line == "LIST ALL")
+                reply = ReadAll(folder / "program.bas");
+            else if (line.rfind("FLASH OVERWRITE", 0) == 0 || line == "RUN")
+                reply = line == "RUN" ? "running\r\n" : "";
+            else
+                return false;
+            return true;
+        };
+        CurrentProgramFile.clear();
+    }
+    void TearDown() override {
+        StopRealPicoMonitor("");
+        board->Stop();
+        SetMessageDialogPolicy({});
+        std::filesystem::remove_all(folder);
+    }
+    std::string StepResult(int row) { return TextToUtf8(GetGadgetItemText(GadgetDeploySteps, row, 1)); }
+    bool LogHas(const std::string &text) { return Deploy.DeployLogText.find(text) != std::string::npos; }
+    std::filesystem::path folder;
+    std::unique_ptr<FakeBoard> board;
+};
+
+} // namespace
+
+TEST_F(CheckAndDeployTest, EmptyPortBoxOnlyAsks) {
+    SetGadgetText(GadgetDeployPort, u"");
+    Settings.Deploy.DeployPort.clear();
+    Deploy.DeployLogText = "previous";
+    CheckAndDeploy();
+    EXPECT_EQ(Deploy.DeployLogText, "previous"); // no log, no file
+}
+
+TEST_F(CheckAndDeployTest, ZmodemDeploymentVerifiesSavesRunsAndHandsOver) {
+    SetEditorText(Utf8ToText(ProgramText(30)));
+    SetGadgetText(GadgetDeployPort, Utf8ToText(board->SlavePath()));
+    SetGadgetState(GadgetDeployMethod, 2);
+    SetGadgetState(GadgetDeployVerify, 1);
+    SetGadgetState(GadgetDeployRun, 1);
+    SetGadgetState(GadgetDeploySaveTo, 1);
+    CheckAndDeploy();
+    EXPECT_EQ(StepResult(0), "OK: PicoMite, MMBasic 6.00") << Deploy.DeployLogText;
+    EXPECT_EQ(StepResult(1).rfind("OK: no problems (30 lines, ", 0), 0u) << StepResult(1) << Deploy.DeployLogText;
+    EXPECT_EQ(StepResult(2), "OK");
+    EXPECT_EQ(StepResult(3), "OK");
+    EXPECT_EQ(StepResult(4), "OK: all 30 lines match") << Deploy.DeployLogText;
+    EXPECT_EQ(StepResult(5), "started: watch it in the console (Monitor real-world device)");
+    EXPECT_EQ(StepResult(6), "OK: saved in FLASH slot 1");
+    EXPECT_EQ(ReadAll(folder / "program.bas"), LinkBytesOfProgram(ProgramText(30)));
+    EXPECT_TRUE(PicoTerminal.MonitoringRealPico);
+    EXPECT_TRUE(LogHas("Handing " + board->SlavePath() + " to the console"));
+    EXPECT_TRUE(LogHas("  OPTION COLOURCODE ON"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "config" / "Tavrino" / "deploy_log.txt"));
+}
+
+TEST_F(CheckAndDeployTest, XmodemNakStormFailsAndSuggestsAutosave) {
+    SetEditorText(Utf8ToText(ProgramText(3)));
+    SetGadgetText(GadgetDeployPort, Utf8ToText(board->SlavePath()));
+    SetGadgetState(GadgetDeployMethod, 0);
+    bool inXmodem = false;
+    board->OnByte = [&](int fd, unsigned char c) {
+        if (!inXmodem)
+            return false;
+        if (c == 0x01 || c == 0x18) {
+            const char nak = 0x15;
+            (void)!write(fd, &nak, 1);
+        }
+        if (c == 3)
+            inXmodem = false; // the break afterwards
+        return c != 3;
+    };
+    auto previous = board->OnCommand;
+    board->OnCommand = [&](const std::string &line, std::string &reply) {
+        if (line == "XMODEM RECEIVE") {
+            reply = "\x15";
+            inXmodem = true;
+            return true;
+        }
+        return previous(line, reply);
+    };
+    SetMessageDialogPolicy({true, DialogAnswerChoice::FirstButton});
+    CheckAndDeploy();
+    EXPECT_EQ(StepResult(3), "FAILED (see the log)") << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("Block 1: NAK, sending it again (9)"));
+    EXPECT_TRUE(LogHas("TX: <18><18><18> (CAN: XMODEM abandoned)"));
+    EXPECT_TRUE(LogHas("Write failed"));
+    EXPECT_FALSE(PicoTerminal.MonitoringRealPico);
+}
