@@ -41,6 +41,23 @@ void EvaluatePrimary(Value& v);
 
 inline void SetIntegerResult(Value& v, int64_t n) { InitValue(v, double(n)); }
 
+// Nesting of brackets and prefix operators, bounded so that a pathological text ends in
+// an error rather than exhausting the stack.
+constexpr int kMaxNesting = 1000;
+int Nesting = 0;
+struct NestingGuard {
+    bool tooDeep;
+    NestingGuard() : tooDeep(++Nesting > kMaxNesting) {
+        if (tooDeep)
+            RaiseError(u"Expression too complex");
+    }
+    ~NestingGuard() { --Nesting; }
+};
+
+// A string built by joining may not grow past this many characters (32 MB), so a
+// program that keeps doubling a string stops with an error instead of exhausting memory.
+constexpr size_t kMaxStringLength = size_t(1) << 24;
+
 // The keyword at the cursor (already past blanks) without consuming it.
 bool KeywordAhead(const char16_t* upperWord, int64_t length) {
     for (int64_t i = 0; i < length; ++i)
@@ -127,8 +144,13 @@ void ApplyComparison(Value& v, const Value& right, Op op) {
 // Every binary operator but the comparisons; v is the left operand and the result.
 void ApplyOperator(Value& v, const Value& right, Op op) {
     if (op == Op::Add && v.type == ValueString) {
-        if (ExpectString(right))
-            v.text += right.text;
+        if (!ExpectString(right))
+            return;
+        if (v.text.size() + right.text.size() > kMaxStringLength) {
+            RaiseError(u"String too long");
+            return;
+        }
+        v.text += right.text;
         return;
     }
     if (!ExpectNumber(v) || !ExpectNumber(right))
@@ -199,6 +221,9 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
 // level L only operators of level L or below may follow, and after the one comparison
 // (or a NOT) only AND, OR and XOR: a second comparison is left unread.
 void EvaluateLevel(Value& v, int minLevel) {
+    NestingGuard guard;
+    if (guard.tooDeep)
+        return;
     int ceiling = kLevelPower;
     if (minLevel <= kLevelNot && (PeekNextCode() | 0x20) == u'n' && MatchKeyword("NOT")) {
         EvaluateLevel(v, kLevelNot);
@@ -235,6 +260,9 @@ void EvaluateLevel(Value& v, int minLevel) {
 void EvaluateUnary(Value& v) {
     char16_t c = PeekNextCode();
     if (c == u'-' || c == u'+') {
+        NestingGuard guard;
+        if (guard.tooDeep)
+            return;
         ++ParsePosition;
         EvaluateUnary(v);
         if (ErrorPending || !ExpectNumber(v))

@@ -211,6 +211,26 @@ TEST_F(ExprTest, LiteralsOutsideTheDoubleRange) {
     EXPECT_EQ(Eval((u"0." + Text(400, u'0') + u"1").c_str()), "0");
 }
 
+TEST_F(ExprTest, PathologicalTextsEndInErrors) {
+    Text deep = Text(5000, u'(') + u"1" + Text(5000, u')');
+    EXPECT_EQ(Eval(deep.c_str()), "error: Expression too complex");
+    Text signs = Text(5000, u'-') + u"1";
+    EXPECT_EQ(Eval(signs.c_str()), "error: Expression too complex");
+    Text fine = Text(200, u'(') + u"-1" + Text(200, u')');
+    EXPECT_EQ(Eval(fine.c_str()), "-1");
+    Run(u"A$ = \"x\"");
+    std::string last;
+    for (int i = 0; i < 30 && last.rfind("error", 0) != 0; ++i) {
+        SetStatementText(u"A$ + A$");
+        Value v;
+        EvaluateExpression(v);
+        if (!ErrorPending)
+            AssignVariable(*FindVariable(u"A$"), v);
+        last = ErrorPending ? "error: " + TextToUtf8(ErrorMessage) : "";
+    }
+    EXPECT_EQ(last, "error: String too long");
+}
+
 TEST_F(ExprTest, TypedReaders) {
     SetStatementText(u"\"x\"");
     EXPECT_EQ(EvaluateNumber(), 0);
