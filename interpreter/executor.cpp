@@ -16,6 +16,7 @@
 #include "language/input_statement.h"
 #include "language/print.h"
 #include "display/display.h"
+#include "hardware/hardware.h"
 #include "shell/boards.h"
 #include "language/read_restore.h"
 #include "language/simulated_clock.h"
@@ -388,6 +389,9 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Graphics: CmdGraphics(UpperText(s.keyword), s.rest); return;
   case StatementAction::Line: if (!CmdLineInput(s.rest)) CmdLine(s.rest); return;
   case StatementAction::Refresh: CmdRefresh(s.rest); return;
+  case StatementAction::Setpin: CmdSetpin(s.rest); return;
+  case StatementAction::Pin: CmdPinAssign(s.rest); return;
+  case StatementAction::Port: CmdPort(s.rest); return;
   case StatementAction::Goto: GotoLabel(s.rest); return;
   case StatementAction::End: CmdEnd(s.rest); return;
   case StatementAction::If: CmdIf(s.rest); return;

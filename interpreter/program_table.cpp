@@ -6,6 +6,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "display/display.h"
+#include "hardware/hardware.h"
 #include "editor/checker.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
@@ -403,6 +404,7 @@ void PrescanDeclarations() {
 void ClearProgramState() {
   ResetVariables(false);
   PrescannedGlobals.clear();
+  ClearPinVoltages();
   ResetPinModel();
   RefreshVariablesWindow();
 }
@@ -415,6 +417,7 @@ void ResetRunResources() {
   FontScale = 1;
   ResetGraphicsState();
   ExecuteActive = 0;
+  ResetSimulatedHardware();
 }
 
 void ResetBreakOnState() {

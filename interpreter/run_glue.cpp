@@ -27,10 +27,7 @@ void ShowTraceState(int) {}
 void TraceRecordLine(int) {}
 
 void SimulatedPicoReset() {}
-void SimulationTick() {}
-void ResetPinModel() {}
 void ReportHardwareUse(int) {}
-void RefreshPinViews() {}
 void RefreshVariablesWindow() {}
 int AnyInterruptPending() { return 0; }
 int StartNextInterrupt() { return 0; }

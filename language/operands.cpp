@@ -3,6 +3,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "display/display.h"
+#include "hardware/hardware.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
@@ -125,13 +126,7 @@ void ReadPin(Value& result) {
         RaiseError(u"Expected (");
         return;
     }
-    if (MatchKeyword("BOOTSEL")) {
-        if (!AcceptToken(")"))
-            RaiseError(u"Expected )");
-        return; // the BOOTSEL button reads as not pressed
-    }
-    // PIN(TEMP) and the GPIO pins are read from the simulated board.
-    FunctionNotSimulated(u"PIN");
+    ReadPinOperand(result);
 }
 
 void ReadDateFunction(const Text& name, Value& result) {
@@ -212,6 +207,9 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::Pixel:
             FuncPixel(result);
+            return;
+        case BuiltinId::Port:
+            FuncPort(result);
             return;
         default:
             break;

@@ -1,0 +1,143 @@
+// The simulated board under the program: thirty GPIO pins and what the program and
+// the user do with them, the per-slice tick of the simulated devices and the reset
+// of the hardware around every run.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/name_map.h"
+#include "core/text.h"
+#include "core/value.h"
+
+namespace tav {
+
+constexpr int kPinCount = 30; // GP0..GP29
+
+// PinUse values.
+constexpr int kPinOff = 0;
+constexpr int kPinDigitalOut = 1; // DOUT, HEARTBEAT
+constexpr int kPinDigitalIn = 2;  // DIN, INTH, INTL, INTB
+constexpr int kPinAnalogIn = 3;   // AIN, ARAW
+constexpr int kPinPwm = 4;
+constexpr int kPinOwned = 5;      // IR, PIO, peripherals and devices (PinOwner)
+constexpr int kPinCounting = 6;   // FIN, PIN, CIN, FFIN
+
+// One row of the pin table, indexed by the GP number.
+struct PinRecord {
+  int64_t PinMode = 0;      // a PinUse value
+  int64_t PinLevel = 0;     // 0/1: output level, input level, LED on
+  Text PinName;             // the program's variable named as the pin argument of SETPIN
+  double PinDuty = 0;       // PWM duty, percent
+  double PinVolts = 0;      // 0..3.3 V input voltage set by the user
+  int64_t PinIntType = 0;   // 0 none, 1 INTH, 2 INTL, 3 INTB
+  Text PinIntRoutine;       // SUB or label the pin interrupt runs
+  int64_t PinIntPending = 0;
+  int64_t PinCountKind = 0; // 1 FIN, 2 PIN, 3 CIN
+  int64_t PinCountParam = 1000; // FIN gate ms; CIN edge option
+  double PinCountValue = 0; // CIN count so far
+  int64_t PinAraw = 0;
+  int64_t PinPulseEnd = 0;  // ms clock at which a running PULSE flips back; 0 none
+  int64_t PinIsServo = 0;
+  double PinServoPos = 0;   // -120..120
+  Text PinOwner;            // holder of a use-5 pin
+};
+
+inline PinRecord PinTable[kPinCount];
+inline double PwmFrequency[8] = {};
+inline NameMap<int> PinNameMap; // upper-cased program name -> GP
+inline int FirstOutputPin = -1;
+inline int HeartbeatOn = 0;
+inline int64_t HeartbeatDue = 0; // ms clock of the next blink
+inline int DraggedPin = -1;
+inline Text LastPinArgumentName;
+inline int PhysToGp[41] = {}; // index 1..40; -1 for a pin that is no GPIO
+
+// ---- Pin model ----
+void InitPinMap();
+// One pin argument at the cursor (GPn or a physical pin number) -> GP, -1 after an error.
+int ParsePinArgument();
+// ", pin-or-number" -> 1 when read (value set), 0 when absent.
+int ParseOptionalPinArgument(double& value);
+int PhysicalPinOf(int gp); // 0 when the GP has no physical pin
+void ClaimPin(int gp, std::u16string_view label);
+int CheckPinFree(int gp, std::u16string_view label);
+int IsSystemOptionPin(int gp);
+Text PinModeName(int gp);
+Text CountingModeName(int gp);
+double PinWatchValue(int gp);
+void PinChangeInterrupt(int gp, int64_t oldLevel, int64_t newLevel);
+void ResetPinModel();
+// Sets every pin's input voltage to 0: part of clearing the program's state.
+void ClearPinVoltages();
+Text PowerPinName(int physicalPin);
+// Gives the pins of the system OPTIONs in force back to their owners after a reset.
+// Nothing until the system OPTIONs are simulated.
+void ReclaimSystemPins();
+
+// ---- Tick and reset ----
+inline int64_t CountingTimeBase = 0; // ms clock up to which CIN counts have advanced
+void SimulationTick();
+void ResetSimulatedHardware();
+
+// The device steps of the tick and the device resets whose owners are not built yet:
+// each owner sets its hook; an empty hook does nothing.
+struct SimulationHooks {
+  void (*OnKeyAsciiStep)() = nullptr;          // ON KEY ascii against the key buffer
+  void (*StepperTick)(int64_t now) = nullptr;
+  void (*AdcConversionStep)(int64_t now) = nullptr;
+  void (*AdcRunStep)(int64_t now) = nullptr;
+  void (*AudioTick)() = nullptr;
+  void (*PollDisplayTouch)() = nullptr;
+  void (*PollGamepadKeys)() = nullptr;
+  void (*PollDisplayMouse)() = nullptr;
+  void (*PioTick)() = nullptr;
+  void (*SetTickStep)(int64_t now) = nullptr;
+  void (*PidStep)(int64_t now) = nullptr;
+  void (*ResetSetTickTimers)() = nullptr; // periods and pending flags to 0 (pin reset)
+
+  void (*ResetPio)() = nullptr;
+  void (*ResetKeysAndI2cSlave)() = nullptr;
+  void (*ResetInputInterrupts)() = nullptr;
+  void (*ResetGps)() = nullptr;
+  void (*ResetMathChannels)() = nullptr;
+  void (*ResetCamera)() = nullptr;
+  void (*ResetWiiAndI2cMaster)() = nullptr;
+  void (*ResetOnewire)() = nullptr;
+  void (*ResetSimulatedMemory)() = nullptr;
+  void (*ResetSteppers)() = nullptr;
+  void (*SelectDefaultVideoPanel)() = nullptr;
+};
+inline SimulationHooks HardwareHooks;
+
+// ---- SETPIN ----
+void CmdSetpin(std::u16string_view arguments);
+void SetpinPeripheralPins(const std::vector<Text>& parts, const Text& peripheral);
+
+// ---- PIN and PORT ----
+// PIN( ... ) as an operand; the cursor stands after "(".
+void ReadPinOperand(Value& result);
+void CmdPinAssign(std::u16string_view arguments);
+void CmdPort(std::u16string_view arguments);
+void FuncPort(Value& result);
+int ParsePortPinList(std::vector<int>& pins);
+// The chip temperature PIN(TEMP) reads, degrees C.
+inline double ChipTemperature = 27.0;
+
+// ---- Counting and analogue inputs ----
+double FrequencyFromVolts(int gp);
+double CountingPinValue(int gp);
+void SetPinVoltageFromSlider(int gp, double x);
+Text CountingValueText(int gp);
+
+// ---- Pin views ----
+void RefreshPinViews();
+void ListPins();
+// The rows of the Pins list: GP, Pin, Mode, Value.
+struct PinsListRow {
+  Text gp, pin, mode, value;
+};
+void BuildPinsListRows(std::vector<PinsListRow>& rows);
+int PinPicturePosition(int gp, double& x, double& y);
+
+} // namespace tav

@@ -1,0 +1,134 @@
+// The pins as the user sees them outside the board picture: the "Pins in use" list of
+// the main window and the LIST PINS table; and the one procedure that every change of
+// the pin table calls.
+#include "hardware/hardware.h"
+
+#include "core/ids.h"
+#include "display/display.h"
+#include "interpreter/run_control.h"
+#include "language/number_format.h"
+#include "platform/ui/ui.h"
+
+namespace tav {
+
+void DrawPicoPicture();
+
+namespace {
+
+Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+Text PhysicalPinText(int gp) {
+  if (gp == 25) return u"LED";
+  const int p = PhysicalPinOf(gp);
+  return p ? IntText(p) : Text(u"-");
+}
+
+Text ServoValueText(const PinRecord& pin) {
+  const double p = pin.PinServoPos;
+  return FixedText(p, 0) + u"  (" + FixedText(p * 0.9 + 90, 0) + u"\u00b0, " +
+         FixedText(p * 0.7 / 120 + 1.5, 2) + u" ms)";
+}
+
+// What the list showed last, so that it is rebuilt only when a row changed.
+Text ShownPinsListKey;
+
+void RefreshPinsList() {
+  if (!GadgetExists(GadgetPinsList)) return;
+  std::vector<PinsListRow> rows;
+  BuildPinsListRows(rows);
+  Text key;
+  for (const PinsListRow& r : rows) key += r.gp + u'\t' + r.pin + u'\t' + r.mode + u'\t' + r.value + u'\n';
+  if (key == ShownPinsListKey && CountGadgetItems(GadgetPinsList) == int(rows.size())) return;
+  ShownPinsListKey = key;
+  ClearGadgetItems(GadgetPinsList);
+  for (const PinsListRow& r : rows)
+    AddGadgetItem(GadgetPinsList, -1, r.gp + u'\n' + r.pin + u'\n' + r.mode + u'\n' + r.value);
+}
+
+} // namespace
+
+void BuildPinsListRows(std::vector<PinsListRow>& rows) {
+  rows.clear();
+  for (int gp = 0; gp < kPinCount; ++gp) {
+    const PinRecord& pin = PinTable[gp];
+    if (pin.PinMode == kPinOff) continue;
+    PinsListRow row;
+    row.gp = u"GP" + IntText(gp);
+    row.pin = PhysicalPinText(gp);
+    switch (pin.PinMode) {
+    case kPinDigitalOut:
+      row.mode = u"DOUT";
+      row.value = IntText(pin.PinLevel);
+      break;
+    case kPinDigitalIn:
+      row.mode = PinModeName(gp);
+      row.value = IntText(pin.PinLevel);
+      break;
+    case kPinAnalogIn:
+      row.mode = u"AIN";
+      row.value = FixedText(pin.PinVolts, 2) + u"V";
+      break;
+    case kPinPwm:
+      if (pin.PinIsServo) {
+        row.mode = u"SERVO";
+        row.value = ServoValueText(pin);
+      } else {
+        row.mode = u"PWM";
+        row.value = FixedText(pin.PinDuty, 1) + u"% @ " +
+                    FixedText(PwmFrequency[(gp >> 1) & 7], 0) + u"Hz";
+      }
+      break;
+    case kPinOwned:
+      row.mode = pin.PinOwner;
+      if (pin.PinOwner.compare(0, 3, u"PIO") == 0) row.value = IntText(pin.PinLevel);
+      break;
+    case kPinCounting:
+      row.mode = CountingModeName(gp);
+      row.value = CountingValueText(gp);
+      break;
+    default: break;
+    }
+    rows.push_back(row);
+  }
+}
+
+void RefreshPinViews() {
+  SyncSelectedPanel();
+  RefreshPinsList();
+  DrawPicoPicture();
+}
+
+// LIST PINS
+void ListPins() {
+  Text text = u"GPIO  Pin  Use";
+  for (int gp = 0; gp < kPinCount; ++gp) {
+    Text line = u"GP" + IntText(gp);
+    line.resize(6, u' ');
+    Text pin = PhysicalPinText(gp);
+    pin.resize(std::max<size_t>(pin.size(), 5), u' ');
+    line += pin + PinModeName(gp);
+    if (!PinTable[gp].PinName.empty()) line += u"  (" + PinTable[gp].PinName + u")";
+    text += u"\n" + line;
+  }
+  PrintTextLines(0, text);
+}
+
+int PinPicturePosition(int gp, double& x, double& y) {
+  if (gp == 25) {
+    x = 49;
+    y = 56;
+    return 1;
+  }
+  const int p = PhysicalPinOf(gp);
+  if (p == 0) return 0;
+  if (p <= 20) {
+    x = 22;
+    y = (p - 1) * 21.9 + 28;
+  } else {
+    x = 178;
+    y = (40 - p) * 21.9 + 28;
+  }
+  return 1;
+}
+
+} // namespace tav

@@ -1,0 +1,19 @@
+' physical pin numbers map to GP pins; a variable names its pin
+SETPIN 4, DOUT
+PIN(GP2) = 1
+PRINT PIN(4), PIN(GP2)
+SETPIN 4.4, DOUT
+PRINT PIN(GP2)
+led = 1
+SETPIN led, DOUT
+PIN(led) = 0.0001
+PRINT PIN(GP0)
+SETPIN 34, ARAW
+PRINT PIN(GP28)
+SETPIN gp27, AIN
+PRINT PIN(32)
+PIN(GP0) = 5
+PRINT PIN(1)
+PIN(GP0) = 0
+PRINT PIN(1); PIN(BOOTSEL)
+SETPIN 3, DOUT

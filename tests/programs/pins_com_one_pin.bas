@@ -1,0 +1,1 @@
+SETPIN GP0, COM1

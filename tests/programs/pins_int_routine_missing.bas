@@ -1,0 +1,1 @@
+SETPIN GP2, INTH, NoSuchSub

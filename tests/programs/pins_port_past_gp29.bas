@@ -1,0 +1,1 @@
+PRINT PORT(GP28, 3)

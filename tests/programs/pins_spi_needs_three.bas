@@ -1,0 +1,1 @@
+SETPIN GP4, GP5, SPI
