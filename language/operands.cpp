@@ -45,11 +45,6 @@ const NameMap<int>& BuiltinIndex() {
     return index;
 }
 
-// Built-in functions whose handlers this build does not have yet say so plainly.
-void FunctionNotSimulated(std::u16string_view name) {
-    RaiseError(u"That " + Text(name) + u" function is not simulated yet");
-}
-
 // Calling a user FUNCTION needs the SUB and FUNCTION call machinery.
 void UserFunctionNotSimulated(std::u16string_view name) {
     RaiseError(u"Calling the FUNCTION " + Text(name) + u" is not simulated yet");
