@@ -198,11 +198,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(options.file, ec);
   const Text path = Utf8ToText(ec ? options.file : full.string());
-  LoadProgramText(program, path);
-  CurrentProgramFile = path;
-  LoadedProgramText = program;
-  ProgramModified = 0;
-  PrescanEditorProgram();
+  OpenProgramFile(path);
+  if (CurrentProgramFile != path) {
+    ShutdownFacilities();
+    return 2;
+  }
 
   // Run, through the dispatcher as the Run button sends it.
   WindowEvent run;

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/main_loop.h"
 #include "core/ids.h"
@@ -59,6 +60,7 @@ void BeforeSettingsSave() {
   GiveConsoleSettings();
   Settings.Program.StartTrace = TraceOn != 0;
   Settings.Program.HardwareSetting = BoardName;
+  Settings.Program.LastFileSetting = CurrentProgramFile;
   if (WindowExists(WindowMain))
     TakeLayoutIntoSettings();
 }
@@ -82,6 +84,7 @@ void ConnectShellHooks() {
   MenuDataTable.SelectedBoard = &MenuSelectedBoard;
   MenuDataTable.BoardName = &MenuBoardName;
   BoardHooks.BuildMainMenu = &BuildMainMenu;
+  BoardHooks.UpdateMainTitle = &UpdateMainTitle;
   BoardHooks.SetEditorKeywords = &SetEditorKeywords;
   SettingsHookTable.BeforeSave = &BeforeSettingsSave;
 }
@@ -101,20 +104,6 @@ void ClearShellState() {
 } // namespace
 
 bool TavrinoStarted() { return Started; }
-
-int ConfirmSaveChanges() {
-  if (!ProgramModified)
-    return 1;
-  int answer = MessageDialog(u"Tavrino", u"Save changes to the program first?",
-                             MessageYesNoCancel);
-  if (answer == AnswerYes) {
-    // Saving belongs to the program-file commands, which this build does not have: stay,
-    // so nothing is lost.
-    FeatureNotAvailable(u"File > Save");
-    return 0;
-  }
-  return answer == AnswerNo ? 1 : 0;
-}
 
 int StartTavrino(const StartOptions& options) {
   // 1 to 3: the globals at their start values; the facilities of this platform start
@@ -212,6 +201,7 @@ int StartTavrino(const StartOptions& options) {
   if (Settings.Program.StartTrace)
     SetTrace(1);
   UpdateRunButtons();
+  UpdateMainTitle();
   SetStatusText(u"Type a program or open a .bas file (File > Open, drag and drop, or command "
                 u"line).");
 
@@ -220,9 +210,17 @@ int StartTavrino(const StartOptions& options) {
     ShowConsoleWindow(1);
     ActivateWindow(WindowMain);
   }
-  // 31: the program named on the command line.
-  if (!options.OpenNoProgram && !options.Arguments.empty() && !options.Arguments[0].empty())
-    FeatureNotAvailable(u"Opening " + Utf8ToText(options.Arguments[0]));
+  // 31: the program named on the command line, else the last one when it still exists.
+  if (!options.OpenNoProgram) {
+    if (!options.Arguments.empty() && !options.Arguments[0].empty()) {
+      std::error_code ec;
+      std::filesystem::path full = std::filesystem::absolute(options.Arguments[0], ec);
+      OpenProgramFile(Utf8ToText(ec ? options.Arguments[0] : full.string()));
+    } else if (!Settings.Program.LastFileSetting.empty() &&
+               !FileStamp(Settings.Program.LastFileSetting).empty()) {
+      OpenProgramFile(Settings.Program.LastFileSetting);
+    }
+  }
   Started = true;
   return 0;
 }

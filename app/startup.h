@@ -45,7 +45,6 @@ int TavrinoMain(const StartOptions& options);
 
 // Asked before the main window closes and before another program replaces the one in
 // the editor: 1 to go on, 0 to stay (Cancel, or a save that did not succeed).
-int ConfirmSaveChanges();
 
 // Closes the facilities start-up opened. Runs once, after the settings are written.
 void ShutdownFacilities();

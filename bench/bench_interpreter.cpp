@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "shell/program_file.h"
 #include "shell/console.h"
 #include "shell/status_bar.h"
 

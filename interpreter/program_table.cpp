@@ -12,6 +12,7 @@
 #include "interpreter/executor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "shell/program_file.h"
 #include "interpreter/variables.h"
 #include "shell/console.h"
 

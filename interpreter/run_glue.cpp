@@ -17,12 +17,6 @@ void HighlightStatement(int) {}
 void UpdateRunButtons() { ApplyEditorReadOnly(); } // the run buttons are still to come
 bool SaveBeforeRunIfAsked() { return true; }
 void FocusCodeEditor() {}
-int LoadProgramText(const Text& text, const Text&) {
-  EditorTextStandIn = text;
-  SetEditorText(text); // when the code editor exists
-  return 1;
-}
-
 void ShowTraceState(int) {}
 void TraceRecordLine(int) {}
 

@@ -34,8 +34,6 @@ void ShowTraceState(int on); // toolbar button and menu item 113
 inline Text EditorTextStandIn; // the editor's text until the code editor is built
 // The program in the code editor (gadget 13) with LF line ends.
 Text EditorGetAllText();
-// Puts text into the code editor as the program path; 0 when the user kept the old one.
-int LoadProgramText(const Text& text, const Text& path);
 void TraceRecordLine(int sourceLine);
 
 // Board, hardware and devices.

@@ -126,7 +126,8 @@ void RouteDrop(const Text& paths) {
   Text first = paths.substr(0, paths.find(u'\n'));
   if (first.empty())
     return;
-  FeatureNotAvailable(u"Opening a dropped file");
+  if (ProgramStopped())
+    OpenProgramFile(first);
 }
 
 void RouteEditorNote(const WindowEvent& event) {
@@ -289,6 +290,12 @@ int RouteMenu(int id) {
     BuildMainMenu();
     return 0;
   case MenuIdAbout: ShowAbout(); return 0;
+  case MenuIdNew: NewProgram(); return 0;
+  case MenuIdOpen: OpenProgramCommand(); return 0;
+  case MenuIdSave: FileSave(); return 0;
+  case MenuIdSaveAs: SaveProgramAs(); return 0;
+  case MenuIdCloseFile: CloseProgramFile(); return 0;
+  case MenuIdReload: ReloadProgramFile(); return 0;
   case MenuIdDeploy: StartDeployFromMenu(); return 0;
   case MenuIdModulesEsc:
     if (WindowExists(WindowModules))
@@ -299,6 +306,10 @@ int RouteMenu(int id) {
   case MenuIdProjectNow:
   case MenuIdDriveBNow: return 0; // disabled items
   default: break;
+  }
+  if (id >= MenuIdRecentFirst && id <= MenuIdRecentLast) {
+    OpenRecentFile(id - MenuIdRecentFirst);
+    return 0;
   }
   // The board menus: only while no program runs.
   if (id >= MenuIdBoardFirst && id <= MenuIdBoardLast) {
@@ -476,7 +487,9 @@ int HandleEvent(WindowEvent event) {
       SlowTimerWork();
     return 0;
   case EventKind::Size: RouteSize(event.Window); return 0;
-  case EventKind::Activate: return 0;
+  case EventKind::Activate:
+    CheckProgramFileOnDisk();
+    return 0;
   case EventKind::Move: RememberWindowPlacement(); return 0;
   case EventKind::Menu: return RouteMenu(event.MenuId);
   case EventKind::Deactivate: RouteDeactivate(event.Window); return 0;

@@ -1,8 +1,9 @@
-// The program file in the code editor: its path and whether the editor's text changed
-// since it was loaded or saved. The program-file commands (open, save, reload, recent
-// files, the title) keep these up to date; until they are built, the dispatcher marks
-// the program modified when the user edits the code editor, so closing asks first.
+// The program file in the code editor: reading it in, saving it (with an optional backup
+// copy), New, Open, Save, Save As, Close and Reload, the recent list, the main window's
+// title, and the watch that notices when another program changes, moves or deletes it.
 #pragma once
+#include <string>
+
 #include "core/text.h"
 
 namespace tav {
@@ -11,5 +12,30 @@ inline Text CurrentProgramFile;  // full path; empty = untitled
 inline int ProgramModified = 0;  // 1 when the editor text differs from LoadedProgramText
 inline Text LoadedProgramText;   // the editor text as last loaded or saved (LF line ends)
 inline Text LoadedFileStamp;     // the file's size and date when last loaded or saved
+
+// Size "/" modification time (seconds and nanoseconds, so an edit within the same second
+// is noticed); empty when the path is empty or the file does not exist.
+Text FileStamp(const Text &path);
+
+// With unsaved changes asks "Save changes to the program first?": 1 to go on (saved, or
+// No), 0 to stop (Cancel, or the save failed).
+int ConfirmSaveChanges();
+int ReadProgramIntoEditor(const Text &path);
+void OpenProgramFile(const Text &path);
+int FileSave();
+int SaveProgramFile();
+int SaveProgramAs();
+void NewProgram();
+void CloseProgramFile();
+void ReloadProgramFile();
+void CheckProgramFileOnDisk();
+void ClearProgram();
+int LoadProgramText(const Text &text, const Text &path);
+void AddRecentFile(const Text &path);
+void OpenRecentFile(int index);
+void OpenProgramCommand(); // File > Open...
+void UpdateMainTitle();
+// The current program's file name when it lies inside the drive A: folder, else "".
+Text ProgramNameInDriveA(const Text &driveAFolder);
 
 } // namespace tav

@@ -1,0 +1,392 @@
+#include "shell/program_file.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "core/text_file.h"
+#include "editor/checker.h"
+#include "editor/code_editor.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "platform/ui/ui.h"
+#include "shell/boards.h"
+#include "shell/console.h"
+#include "shell/menus.h"
+#include "shell/message_dialog.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+
+namespace {
+
+const char16_t *const ProgramPatterns = u"MMBasic programs (*.bas)|*.bas|All files (*.*)|*.*";
+bool DiskCheckBusy = false;
+
+std::string U(const Text &t) { return TextToUtf8(t); }
+
+Text FileNameOf(const Text &path) {
+    size_t slash = path.find_last_of(u"/\\");
+    return slash == Text::npos ? path : path.substr(slash + 1);
+}
+
+bool FileExists(const Text &path) {
+    struct stat st {};
+    return !path.empty() && ::stat(U(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ProgramStopped() { return RunState == kStopped; }
+
+Text WithCrlf(const Text &lfText) {
+    Text out;
+    out.reserve(lfText.size() + lfText.size() / 16);
+    for (char16_t c : lfText) {
+        if (c == u'\n')
+            out += u"\r\n";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+Text LfOnly(const Text &text) {
+    Text out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out.push_back(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+void EmptyCommandBox() {
+    if (GadgetExists(GadgetCommandBox)) {
+        ClearGadgetItems(GadgetCommandBox);
+        SetGadgetText(GadgetCommandBox, u"");
+    }
+}
+
+void ClearConsoleForNewProgram() {
+    ClearConsole();
+    ConsoleCursorLine = -1;
+    ConsoleCursorLineText.clear();
+}
+
+int CaretLine() {
+    if (!GadgetExists(GadgetCodeEditor))
+        return 0;
+    return SciLineFromPosition(GadgetCodeEditor, SciGetCurrentPos(GadgetCodeEditor));
+}
+
+void PutCaretOnLine(int line) {
+    if (!GadgetExists(GadgetCodeEditor))
+        return;
+    int last = SciGetLineCount(GadgetCodeEditor) - 1;
+    SciGotoLine(GadgetCodeEditor, std::min(line, std::max(last, 0)));
+}
+
+void EmptyEditor() {
+    SetEditorText(Text());
+    LoadedProgramText.clear();
+}
+
+} // namespace
+
+Text FileStamp(const Text &path) {
+    if (path.empty())
+        return Text();
+    struct stat st {};
+    if (::stat(U(path).c_str(), &st) != 0)
+        return Text();
+    return Utf8ToText(std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
+                      std::to_string(st.st_mtim.tv_nsec));
+}
+
+int ConfirmSaveChanges() {
+    if (!ProgramModified)
+        return 1;
+    int answer = MessageDialog(u"Tavrino", u"Save changes to the program first?", MessageYesNoCancel);
+    if (answer == AnswerYes)
+        return FileSave();
+    return answer == AnswerNo ? 1 : 0;
+}
+
+int ReadProgramIntoEditor(const Text &path) {
+    Text text;
+    if (!ReadTextFile(U(path), text)) {
+        MessageDialog(u"Tavrino", u"Cannot open " + path, 0);
+        return 0;
+    }
+    SetEditorText(WithCrlf(LfOnly(text)));
+    EmptyCommandBox();
+    LoadedProgramText = EditorGetAllText();
+    LoadedFileStamp = FileStamp(path);
+    return 1;
+}
+
+void UpdateMainTitle() {
+    Text name = CurrentProgramFile.empty() ? Text(u"untitled") : FileNameOf(CurrentProgramFile);
+    SetWindowTitle(WindowMain, u"Tavrino (Ver 1.2a) - " + name + (ProgramModified ? u" *" : u"") +
+                                   u"  [" + BoardName + u"]");
+}
+
+void AddRecentFile(const Text &path) {
+    if (path.empty())
+        return;
+    auto &list = Settings.Program.RecentFileList;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Text &p) { return EqualsNoCase(p, path); }),
+               list.end());
+    list.insert(list.begin(), path);
+    if (list.size() > 10)
+        list.resize(10);
+    if (MenuExists(MenuBarMain))
+        BuildMainMenu();
+}
+
+void OpenProgramFile(const Text &path) {
+    if (!ProgramStopped())
+        return;
+    if (!ConfirmSaveChanges())
+        return;
+    if (!ReadProgramIntoEditor(path))
+        return;
+    CurrentProgramFile = path;
+    ProgramModified = 0;
+    UpdateMainTitle();
+    ClearProgramState();
+    AddRecentFile(path);
+    ClearConsoleForNewProgram();
+    PrescanEditorProgram();
+    SetStatusText(u"Loaded " + FileNameOf(path) + u" - press Run (F5)");
+}
+
+void OpenProgramCommand() {
+    if (!ProgramStopped())
+        return;
+    Text chosen = OpenFileRequester(u"Open MMBasic program", CurrentProgramFile, ProgramPatterns);
+    if (!chosen.empty())
+        OpenProgramFile(chosen);
+}
+
+void OpenRecentFile(int index) {
+    auto &list = Settings.Program.RecentFileList;
+    if (index < 0 || index >= int(list.size()))
+        return;
+    Text path = list[size_t(index)];
+    if (!FileExists(path)) {
+        MessageDialog(u"Tavrino", u"Cannot find " + path + u"\nIt has been taken off the Recent list.", 48);
+        list.erase(list.begin() + index);
+        if (MenuExists(MenuBarMain))
+            BuildMainMenu();
+        return;
+    }
+    if (ProgramStopped())
+        OpenProgramFile(path);
+    else
+        SetStatusText(u"Stop the program before opening another file");
+}
+
+int SaveProgramFile() {
+    if (CurrentProgramFile.empty())
+        return 0;
+    Text text = EditorGetAllText();
+    std::string path = U(CurrentProgramFile);
+    if (Settings.Program.BackupsOption && FileExists(CurrentProgramFile)) {
+        // The previous version, byte for byte, beside it; a failing backup is ignored.
+        std::string bak = path;
+        size_t slash = bak.find_last_of('/');
+        size_t dot = bak.find_last_of('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            bak.resize(dot);
+        bak += ".bak";
+        if (FILE *in = fopen(path.c_str(), "rb")) {
+            std::string bytes;
+            char buf[65536];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+                bytes.append(buf, n);
+            fclose(in);
+            WriteFileAtomically(bak, bytes);
+        }
+    }
+    // A temporary file renamed over the old one: a failed save never destroys it.
+    if (!WriteFileAtomically(path, EncodeTextFileCrlf(text))) {
+        MessageDialog(u"Tavrino", u"Cannot write " + CurrentProgramFile, 0);
+        return 0;
+    }
+    LoadedFileStamp = FileStamp(CurrentProgramFile);
+    LoadedProgramText = text;
+    ProgramModified = 0;
+    UpdateMainTitle();
+    SetStatusText(u"Saved " + FileNameOf(CurrentProgramFile));
+    return 1;
+}
+
+int SaveProgramAs() {
+    for (;;) {
+        Text chosen = SaveFileRequester(u"Save MMBasic program", CurrentProgramFile, ProgramPatterns);
+        if (chosen.empty())
+            return 0;
+        Text name = FileNameOf(chosen);
+        if (name.find(u'.') == Text::npos) {
+            chosen += u".bas";
+            // The requester confirmed the name as typed, not with ".bas" added.
+            if (FileExists(chosen) &&
+                MessageDialog(u"Tavrino", FileNameOf(chosen) + u" already exists.\nReplace it?",
+                              52) != AnswerYes)
+                continue;
+        }
+        CurrentProgramFile = chosen;
+        if (!SaveProgramFile())
+            return 0;
+        AddRecentFile(chosen);
+        return 1;
+    }
+}
+
+int FileSave() {
+    if (CurrentProgramFile.empty())
+        return SaveProgramAs();
+    return SaveProgramFile();
+}
+
+void NewProgram() {
+    if (!ProgramStopped())
+        return;
+    if (!ConfirmSaveChanges())
+        return;
+    EmptyEditor();
+    CurrentProgramFile.clear();
+    LoadedFileStamp.clear();
+    ProgramModified = 0;
+    UpdateMainTitle();
+    ClearProgramState();
+    SetStatusText(u"New program");
+}
+
+void CloseProgramFile() {
+    if (!ProgramStopped()) {
+        SetStatusText(u"Stop the program before closing the file");
+        return;
+    }
+    if (!ConfirmSaveChanges())
+        return;
+    Text closed = CurrentProgramFile;
+    EmptyEditor();
+    CurrentProgramFile.clear();
+    LoadedFileStamp.clear();
+    ProgramModified = 0;
+    UpdateMainTitle();
+    ClearProgramState();
+    ClearErrorMarks();
+    SetStatusText(closed.empty() ? Text(u"Closed") : u"Closed " + FileNameOf(closed));
+}
+
+void ClearProgram() {
+    if (!ProgramStopped())
+        EndRun(u"Stopped");
+    EmptyEditor();
+    CurrentProgramFile.clear();
+    LoadedFileStamp.clear();
+    ProgramModified = 0;
+    UpdateMainTitle();
+    ClearProgramState();
+}
+
+int LoadProgramText(const Text &text, const Text &path) {
+    if (!ConfirmSaveChanges())
+        return 0;
+    EditorTextStandIn = LfOnly(text);
+    SetEditorText(WithCrlf(LfOnly(text)));
+    LoadedProgramText = EditorGetAllText();
+    CurrentProgramFile = path;
+    LoadedFileStamp = FileStamp(path);
+    ProgramModified = 0;
+    UpdateMainTitle();
+    return 1;
+}
+
+void ReloadProgramFile() {
+    if (CurrentProgramFile.empty()) {
+        SetStatusText(u"Nothing to reload: open or save a file first");
+        return;
+    }
+    if (!ProgramStopped()) {
+        SetStatusText(u"Stop the program first");
+        return;
+    }
+    if (!FileExists(CurrentProgramFile)) {
+        MessageDialog(u"Tavrino", u"Cannot find " + CurrentProgramFile, 48);
+        return;
+    }
+    Text name = FileNameOf(CurrentProgramFile);
+    if (ProgramModified &&
+        MessageDialog(u"Tavrino", u"Throw away your changes and load " + name + u" again from the disk?",
+                      4) != AnswerYes)
+        return;
+    int line = CaretLine();
+    if (!ReadProgramIntoEditor(CurrentProgramFile))
+        return;
+    ProgramModified = 0;
+    UpdateMainTitle();
+    PrescanEditorProgram();
+    PutCaretOnLine(line);
+    SetStatusText(u"Reloaded " + name + u" from the disk");
+}
+
+void CheckProgramFileOnDisk() {
+    if (CurrentProgramFile.empty() || LoadedFileStamp.empty() || !ProgramStopped() || DiskCheckBusy)
+        return;
+    Text stamp = FileStamp(CurrentProgramFile);
+    if (stamp == LoadedFileStamp)
+        return;
+    DiskCheckBusy = true;
+    Text name = FileNameOf(CurrentProgramFile);
+    if (stamp.empty()) {
+        LoadedFileStamp.clear();
+        SetStatusText(name + u" is no longer on the disk - Save will create it again");
+        MessageDialog(u"Tavrino",
+                      name + u" has been deleted or moved outside Tavrino.\nThe code is still here: use "
+                             u"Save to write it back.",
+                      48);
+    } else {
+        LoadedFileStamp = stamp;
+        Text question = name + u" has been changed outside Tavrino.\n\nReload it?";
+        if (ProgramModified)
+            question += u"\n\nWarning: your unsaved changes in Tavrino will be lost.";
+        if (MessageDialog(u"Tavrino - File changed", question, 52) == AnswerYes) {
+            int line = CaretLine();
+            if (ReadProgramIntoEditor(CurrentProgramFile)) {
+                ProgramModified = 0;
+                UpdateMainTitle();
+                ClearErrorMarks();
+                PutCaretOnLine(line);
+                SetStatusText(u"Reloaded " + name);
+            }
+        } else {
+            ProgramModified = 1;
+            UpdateMainTitle();
+            SetStatusText(name + u" was changed outside Tavrino - not reloaded");
+        }
+    }
+    DiskCheckBusy = false;
+}
+
+Text ProgramNameInDriveA(const Text &driveAFolder) {
+    if (driveAFolder.empty() || CurrentProgramFile.size() <= driveAFolder.size())
+        return Text();
+    if (!EqualsNoCase(std::u16string_view(CurrentProgramFile).substr(0, driveAFolder.size()), driveAFolder))
+        return Text();
+    return FileNameOf(CurrentProgramFile);
+}
+
+} // namespace tav

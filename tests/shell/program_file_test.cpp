@@ -1,0 +1,153 @@
+#include "shell/program_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "core/ids.h"
+#include "editor/code_editor.h"
+#include "platform/ui/ui.h"
+#include "shell/message_dialog.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+#include "shell/windows.h"
+
+using namespace tav;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ProgramFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("tav-pf-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (!WindowExists(WindowMain))
+            BuildMainWindow();
+        if (!GadgetExists(GadgetCodeEditor))
+            BuildMainWindowGadgets();
+        SetMessageDialogPolicy({true, DialogAnswerChoice::FirstButton});
+        Settings.Program.RecentFileList.clear();
+        Settings.Program.BackupsOption = false;
+        ProgramModified = 0;
+        CurrentProgramFile.clear();
+    }
+    void TearDown() override {
+        SetMessageDialogPolicy({});
+        ProgramModified = 0;
+        std::filesystem::remove_all(folder);
+    }
+    Text PathOf(const std::string &name) { return Utf8ToText((folder / name).string()); }
+    void Write(const std::string &name, const std::string &bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+    void TypeText(const Text &text) {
+        SetEditorText(text);
+        ProgramModified = EditorGetAllText() != LoadedProgramText;
+    }
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+TEST_F(ProgramFileTest, OpenSaveWithBackupAndTitle) {
+    Write("demo.bas", "PRINT 1\r\n");
+    Write("demo.bak", "ancient");
+    OpenProgramFile(PathOf("demo.bas"));
+    EXPECT_EQ(CurrentProgramFile, PathOf("demo.bas"));
+    EXPECT_EQ(StatusText(), u"Loaded demo.bas - press Run (F5)");
+    EXPECT_NE(GetWindowTitle(WindowMain).find(u"Tavrino (Ver 1.2a) - demo.bas  ["), Text::npos);
+    Settings.Program.BackupsOption = true;
+    TypeText(u"PRINT 2\r\nPRINT \"caf\u00e9\"\r\n");
+    EXPECT_NE(GetWindowTitle(WindowMain).find(u"demo.bas"), Text::npos);
+    ASSERT_EQ(FileSave(), 1);
+    EXPECT_EQ(ReadAll(folder / "demo.bak"), "PRINT 1\r\n");
+    EXPECT_EQ(ReadAll(folder / "demo.bas"), "PRINT 2\r\nPRINT \"caf\xc3\xa9\"\r\n");
+    EXPECT_EQ(ProgramModified, 0);
+    EXPECT_EQ(GetWindowTitle(WindowMain).find(u" *"), Text::npos);
+    EXPECT_EQ(StatusText(), u"Saved demo.bas");
+    EXPECT_EQ(Settings.Program.RecentFileList.front(), PathOf("demo.bas"));
+}
+
+TEST_F(ProgramFileTest, SaveAsAppendsBasAndAsksAgainForAnExistingName) {
+    TypeText(u"PRINT 3\r\n");
+    RequesterAnswer answer;
+    answer.Kind = RequesterKind::SaveFile;
+    answer.Value = PathOf("blink");
+    QueueRequesterAnswer(answer);
+    ASSERT_EQ(SaveProgramAs(), 1);
+    EXPECT_EQ(CurrentProgramFile, PathOf("blink.bas"));
+    EXPECT_EQ(ReadAll(folder / "blink.bas"), "PRINT 3\r\n");
+    // Saving as "blink" again: blink.bas exists, the question is answered No (second
+    // button), then the requester is cancelled.
+    SetMessageDialogPolicy({true, DialogAnswerChoice::No});
+    QueueRequesterAnswer(answer);
+    RequesterAnswer cancel;
+    cancel.Kind = RequesterKind::SaveFile;
+    cancel.Cancel = true;
+    QueueRequesterAnswer(cancel);
+    TypeText(u"PRINT 4\r\n");
+    EXPECT_EQ(SaveProgramAs(), 0);
+    EXPECT_EQ(ReadAll(folder / "blink.bas"), "PRINT 3\r\n");
+    answer.Value = PathOf("blink.txt");
+    QueueRequesterAnswer(answer);
+    ASSERT_EQ(SaveProgramAs(), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / "blink.txt"));
+}
+
+TEST_F(ProgramFileTest, ChangesOnDiskAreAskedAboutOnce) {
+    Write("watch.bas", "PRINT 1\r\n");
+    OpenProgramFile(PathOf("watch.bas"));
+    CheckProgramFileOnDisk(); // unchanged: nothing
+    EXPECT_EQ(ProgramModified, 0);
+    {
+        std::ofstream out(folder / "watch.bas", std::ios::binary | std::ios::app);
+        out << "PRINT 2\r\n"; // same second, other size
+    }
+    SetMessageDialogPolicy({true, DialogAnswerChoice::No});
+    CheckProgramFileOnDisk();
+    EXPECT_EQ(ProgramModified, 1);
+    EXPECT_EQ(StatusText(), u"watch.bas was changed outside Tavrino - not reloaded");
+    SetStatusText(u"-");
+    CheckProgramFileOnDisk(); // no further change: no question
+    EXPECT_EQ(StatusText(), u"-");
+    std::filesystem::remove(folder / "watch.bas");
+    CheckProgramFileOnDisk();
+    EXPECT_EQ(StatusText(), u"watch.bas is no longer on the disk - Save will create it again");
+    SetStatusText(u"-");
+    CheckProgramFileOnDisk(); // said once
+    EXPECT_EQ(StatusText(), u"-");
+    EXPECT_EQ(FileSave(), 1); // writes it back and the watch resumes
+    EXPECT_FALSE(LoadedFileStamp.empty());
+}
+
+TEST_F(ProgramFileTest, RecentListAndFailures) {
+    AddRecentFile(u"/x/A.bas");
+    AddRecentFile(u"/x/b.bas");
+    AddRecentFile(u"/x/a.BAS");
+    EXPECT_EQ(Settings.Program.RecentFileList, (std::vector<Text>{u"/x/a.BAS", u"/x/b.bas"}));
+    for (int i = 0; i < 12; ++i)
+        AddRecentFile(Utf8ToText("/y/" + std::to_string(i) + ".bas"));
+    EXPECT_EQ(Settings.Program.RecentFileList.size(), 10u);
+    Settings.Program.RecentFileList = {PathOf("gone.bas")};
+    OpenRecentFile(0);
+    EXPECT_TRUE(Settings.Program.RecentFileList.empty());
+    TypeText(u"KEEP\r\n");
+    LoadedProgramText = EditorGetAllText();
+    ProgramModified = 0;
+    OpenProgramFile(PathOf("missing.bas")); // "Cannot open ...": the editor keeps its text
+    EXPECT_EQ(EditorGetAllText(), u"KEEP\n");
+    CurrentProgramFile = Utf8ToText((folder / "no-such-folder" / "x.bas").string());
+    ProgramModified = 1;
+    EXPECT_EQ(SaveProgramFile(), 0); // "Cannot write ...": still modified
+    EXPECT_EQ(ProgramModified, 1);
+}
