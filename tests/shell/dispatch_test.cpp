@@ -125,11 +125,12 @@ TEST_F(DispatchTest, ExitAndTheMainWindowsCloseBoxQuit) {
   policy.Answer = DialogAnswerChoice::Cancel;
   SetMessageDialogPolicy(policy);
   EXPECT_EQ(HandleEvent(Menu(MenuIdExit)), 0);
-  // Yes would save first; saving is not in this build, so Tavrino stays open.
+  // Yes saves first: the untitled program goes to Save As, whose requester is cancelled,
+  // so Tavrino stays open with the program still unsaved.
   policy.Answer = DialogAnswerChoice::Yes;
   SetMessageDialogPolicy(policy);
   EXPECT_EQ(HandleEvent(Close(WindowMain)), 0);
-  EXPECT_NE(StatusText().find(u"not available"), Text::npos);
+  EXPECT_EQ(ProgramModified, 1);
 }
 
 TEST_F(DispatchTest, TypingInTheEditorMarksTheProgramModified) {
