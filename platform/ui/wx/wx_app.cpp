@@ -195,13 +195,18 @@ public:
 };
 
 // Runs what wx has ready without blocking; bounded, as idle handlers can ask for more.
+// The idle pass is wx's own, as its main loop would run it: windows moved to a new parent are
+// shown there, splitters apply a divider set before their size settled, frames closed are
+// deleted. Without it a reparented container stays hidden at the GTK level.
 void PumpReady() {
     if (!Loop)
         return;
     for (int i = 0; i < 200 && Loop->Pending(); ++i)
         Loop->Dispatch();
-    if (wxTheApp)
+    if (wxTheApp) {
         wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
 }
 
 } // namespace

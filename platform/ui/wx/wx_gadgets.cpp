@@ -446,6 +446,10 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
     }
     if (!c)
         return -1;
+    // wx takes the size given at creation as the smallest the control may get. Gadgets have
+    // no such floor (the program sizes them); in a splitter it would pin the divider, as a pane
+    // could never shrink below the size it was made with.
+    c->SetMinSize(wxDefaultSize);
     g.Ctrl = c;
     auto [it, inserted] = W().Gadgets.emplace(gadget, std::move(g));
     BindKindEvents(gadget, it->second);
@@ -477,6 +481,7 @@ int CreateSplitterGadget(int gadget, GadgetParent parent, int x, int y, int widt
     auto* sp = new wxSplitterWindow(p, wxID_ANY, wxPoint(x, y - yShift),
                                     wxSize(std::max(1, width), std::max(1, height)),
                                     wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    sp->SetMinSize(wxDefaultSize);
     sp->SetMinimumPaneSize(1);
     sp->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& ev) { ev.Veto(); });
     a->Ctrl->Reparent(sp);
@@ -643,7 +648,8 @@ void SetGadgetState(int gadget, int state) {
         break;
     }
     case GadgetKind::Splitter:
-        static_cast<wxSplitterWindow*>(g->Ctrl)->SetSashPosition(state, true);
+        // wx reads 0 as "the middle"; the nearest it allows to an empty first pane is 1.
+        static_cast<wxSplitterWindow*>(g->Ctrl)->SetSashPosition(std::max(1, state), true);
         break;
     case GadgetKind::TrackBar:
         static_cast<wxSlider*>(g->Ctrl)->SetValue(std::clamp(state, g->Min, g->Max));

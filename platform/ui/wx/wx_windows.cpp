@@ -3,6 +3,10 @@
 
 #include <wx/toolbar.h>
 
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
+
 namespace tav {
 namespace wxui {
 
@@ -120,6 +124,29 @@ int TextWidthIn(wxWindow* win, const Text& text) {
     wxClientDC dc(win);
     dc.SetFont(win->GetFont());
     return dc.GetTextExtent(ToWx(text)).x;
+}
+
+// GTK gives every tool with text under its icon the width of the widest one, so a bar of
+// short labels and one long one ("Step Over") runs out of room. Each tool keeps its own width.
+// The three GTK calls are looked up in the loaded toolkit: the build links wx only.
+void CompactTools(wxToolBar* bar) {
+#ifdef __WXGTK__
+    using CountItems = int (*)(GtkToolbar*);
+    using NthItem = void* (*)(GtkToolbar*, int);
+    using SetHomogeneous = void (*)(void*, int);
+    static auto count = reinterpret_cast<CountItems>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_n_items"));
+    static auto nth = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    static auto setHomogeneous =
+        reinterpret_cast<SetHomogeneous>(dlsym(RTLD_DEFAULT, "gtk_tool_item_set_homogeneous"));
+    GtkToolbar* gtkBar = bar->GTKGetToolbar();
+    if (!count || !nth || !setHomogeneous || !gtkBar)
+        return;
+    for (int i = 0, n = count(gtkBar); i < n; ++i)
+        if (void* item = nth(gtkBar, i))
+            setHomogeneous(item, 0);
+#else
+    (void)bar;
+#endif
 }
 
 // The label padded with blanks on both sides up to the width the button keeps.
@@ -585,6 +612,7 @@ void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int
                     mode == ToolBarToggle ? wxITEM_CHECK : wxITEM_NORMAL);
     t->Labels[id] = text;
     t->Bar->Realize();
+    CompactTools(t->Bar);
 }
 
 void ToolBarSeparator(int toolbar) {
@@ -632,6 +660,7 @@ void SetToolBarButtonText(int toolbar, int id, const Text& text) {
     t->Labels[id] = text;
     tool->SetLabel(PaddedLabel(*t, id, text));
     t->Bar->Realize();
+    CompactTools(t->Bar);
 }
 Text GetToolBarButtonText(int toolbar, int id) {
     WxToolBar* t = FindToolBar(toolbar);
