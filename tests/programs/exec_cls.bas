@@ -1,0 +1,4 @@
+PRINT "cleared"
+PRINT "pending";
+CLS
+PRINT "after CLS"
