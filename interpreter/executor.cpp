@@ -151,6 +151,9 @@ bool CurrentInTable() { return CurrentLine >= 1 && CurrentLine <= ProgramLineCou
 
 const ProgramLine& Current() { return ProgramLines[size_t(CurrentLine)]; }
 
+// FOR records below this belong to the routines further out.
+int CurrentForDepth() { return int(Scopes[CallDepth].forDepth); }
+
 // WHILE or UNTIL clause of DO and LOOP; found is 0 when it starts with neither.
 int LoopConditionHolds(std::u16string_view text, int& found) {
   SetStatementText(text);
@@ -272,8 +275,15 @@ void CmdExit(std::u16string_view rest) {
       RaiseError(u"EXIT DO outside a DO loop");
     else
       NextLine = ProgramLines[size_t(d)].link + 1;
-  } else if (EqualsUpper(rest, u"FOR") || EqualsUpper(rest, u"SUB") ||
-             EqualsUpper(rest, u"FUNCTION")) {
+  } else if (EqualsUpper(rest, u"FOR")) {
+    int f = CurrentInTable() ? Current().enclosingFor : 0;
+    if (f == 0) {
+      RaiseError(u"EXIT FOR outside a FOR loop");
+    } else {
+      NextLine = ProgramLines[size_t(f)].link + 1;
+      if (ForStackCount > CurrentForDepth()) --ForStackCount;
+    }
+  } else if (EqualsUpper(rest, u"SUB") || EqualsUpper(rest, u"FUNCTION")) {
     RaiseError(u"That EXIT " + UpperText(rest) + u" command is not simulated yet");
   } else {
     RaiseError(u"Use EXIT DO, EXIT FOR, EXIT SUB or EXIT FUNCTION");
@@ -289,10 +299,100 @@ void CmdContinue(std::u16string_view rest) {
     else
       NextLine = ProgramLines[size_t(d)].link;
   } else if (EqualsUpper(rest, u"FOR")) {
-    RaiseError(u"That CONTINUE FOR command is not simulated yet");
+    int f = CurrentInTable() ? Current().enclosingFor : 0;
+    if (f == 0)
+      RaiseError(u"CONTINUE FOR outside a FOR loop");
+    else
+      NextLine = ProgramLines[size_t(f)].link;
   } else {
     RaiseError(u"Use CONTINUE DO or CONTINUE FOR");
   }
+}
+
+// FOR variable = start TO limit [STEP step]
+void CmdFor(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("FOR"));
+  if (ErrorPending) return;
+  double step = 1;
+  SetStatementText(rest);
+  Variable* v = ParseVariableRef();
+  if (ErrorPending || !v) return;
+  if (v->isString) {
+    RaiseError(u"FOR needs a numeric variable");
+    return;
+  }
+  if (!AcceptToken(std::string_view("="))) {
+    RaiseError(u"Expected =");
+    return;
+  }
+  double start = EvaluateNumber();
+  if (ErrorPending) return;
+  if (!MatchKeyword(std::string_view("TO"))) {
+    RaiseError(u"Expected TO");
+    return;
+  }
+  double limit = EvaluateNumber();
+  if (ErrorPending) return;
+  if (MatchKeyword(std::string_view("STEP"))) step = EvaluateNumber();
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  AssignNumber(*v, start);
+  if (ErrorPending) return;
+  // Running the same FOR again (a GOTO out of the loop) replaces its record.
+  for (int i = ForStackCount - 1; i >= CurrentForDepth(); --i) {
+    if (ForStack[i].variable == v) {
+      ForStackCount = i;
+      break;
+    }
+  }
+  const double x = v->number;
+  if ((step >= 0 && x > limit) || (step < 0 && x < limit)) {
+    if (CurrentInTable()) NextLine = Current().link + 1;
+    return;
+  }
+  if (ForStackCount >= kForStackSize) {
+    RaiseError(u"FOR loops nested too deeply");
+    return;
+  }
+  ForStack[ForStackCount++] = ForRecord{v, CallDepth, limit, step, int(CurrentLine) + 1};
+}
+
+// NEXT [variable]
+void CmdNext(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("NEXT"));
+  if (ErrorPending) return;
+  const int floor = CurrentForDepth();
+  if (ForStackCount <= floor) {
+    RaiseError(u"NEXT without FOR");
+    return;
+  }
+  int c = ForStackCount - 1;
+  if (!rest.empty()) {
+    SetStatementText(rest);
+    Variable* v = ParseVariableRef();
+    ExpectEndOfStatement();
+    if (ErrorPending || !v) return;
+    c = -1;
+    for (int i = ForStackCount - 1; i >= floor; --i) {
+      if (ForStack[i].variable == v) {
+        c = i;
+        break;
+      }
+    }
+    if (c < 0) {
+      RaiseError(u"NEXT without FOR");
+      return;
+    }
+    ForStackCount = c + 1;
+  }
+  ForRecord& r = ForStack[c];
+  AssignNumber(*r.variable, r.variable->number + r.step);
+  if (ErrorPending) return;
+  const double x = r.variable->number;
+  if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit))
+    NextLine = r.bodyLine;
+  else
+    ForStackCount = c;
 }
 
 // SUB or FUNCTION met in the flow: the body runs only when called.
@@ -403,6 +503,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::While: CmdWhile(s.rest); return;
   case StatementAction::Wend: CmdWend(); return;
   case StatementAction::Exit: CmdExit(s.rest); return;
+  case StatementAction::For: CmdFor(s.rest); return;
+  case StatementAction::Next: CmdNext(s.rest); return;
   case StatementAction::Continue: CmdContinue(s.rest); return;
   case StatementAction::Sub: CmdRoutineDefinition(false); return;
   case StatementAction::Function: CmdRoutineDefinition(true); return;

@@ -7,6 +7,7 @@
 
 #include "core/name_map.h"
 #include "core/text.h"
+#include "core/value.h"
 
 namespace tav {
 
@@ -48,6 +49,19 @@ void ExecuteProgramStatement(int index);
 // A statement whose first word is no keyword: assignment, SUB call or error.
 void ExecuteImpliedStatement(std::u16string_view keyword, std::u16string_view rest,
                              std::u16string_view statement);
+
+// One active FOR loop. Two records are of the same loop when they refer to the same
+// variable record (records keep their address until their scope level is emptied).
+struct ForRecord {
+  Variable* variable = nullptr;
+  int64_t callDepth = 0;
+  double limit = 0;
+  double step = 1;
+  int bodyLine = 0; // the statement after the FOR: NEXT jumps there
+};
+constexpr int kForStackSize = 65;
+inline ForRecord ForStack[kForStackSize];
+inline int ForStackCount = 0;
 
 // [LET] variable = expression (also the implied assignment and TIMER = n).
 void CmdLet(std::u16string_view text);

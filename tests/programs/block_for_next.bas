@@ -1,0 +1,20 @@
+FOR I = 1 TO 3 : PRINT I; : NEXT
+PRINT
+FOR I = 5 TO 1 STEP -2 : PRINT I; : NEXT I
+PRINT : PRINT "I ="; I
+FOR J = 1 TO 0 : PRINT "never" : NEXT
+PRINT "J ="; J
+FOR K% = 1 TO 2 STEP 0.5 : PRINT K%; : NEXT
+PRINT : PRINT "K% ="; K%
+FOR A = 1 TO 3
+  FOR B = 1 TO 3
+    IF B = 2 THEN CONTINUE FOR
+    IF A = 3 THEN EXIT FOR
+    PRINT A * 10 + B;
+  NEXT B
+NEXT A
+PRINT
+N = 0
+Again: FOR Q = 1 TO 2 : N = N + 1 : IF N < 5 THEN GOTO Again
+NEXT Q
+PRINT "N ="; N
