@@ -395,6 +395,91 @@ void CmdNext(std::u16string_view rest) {
     ForStackCount = c;
 }
 
+// SELECT CASE expression
+void CmdSelect(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("SELECT CASE"));
+  if (ErrorPending) return;
+  SetStatementText(rest);
+  if (!MatchKeyword(std::string_view("CASE"))) {
+    RaiseError(u"Expected SELECT CASE");
+    return;
+  }
+  if (SelectDepth >= kSelectStackSize) {
+    RaiseError(u"SELECT CASE nested too deeply");
+    return;
+  }
+  EvaluateExpression(SelectStack[SelectDepth]);
+  ExpectEndOfStatement();
+  if (ErrorPending || !CurrentInTable()) return;
+  ++SelectDepth;
+  NextLine = Current().link;
+  BranchTaken = 1;
+}
+
+// Does the innermost SELECT value match an item of the CASE list?
+int CaseItemMatches(std::u16string_view list) {
+  const Value& s = SelectStack[SelectDepth - 1];
+  SetStatementText(list);
+  Value a, b;
+  while (true) {
+    if (MatchKeyword(std::string_view("IS"))) {
+      static const char* const ops[] = {"<=", ">=", "<>", "<", ">", "="};
+      int op = -1;
+      for (int i = 0; i < 6 && op < 0; ++i)
+        if (AcceptToken(std::string_view(ops[i]))) op = i;
+      if (op < 0) {
+        RaiseError(u"Expected a comparison after IS");
+        return 0;
+      }
+      EvaluateExpression(a);
+      if (ErrorPending) return 0;
+      int c = CompareValues(s, a);
+      if (ErrorPending) return 0;
+      const bool match[] = {c <= 0, c >= 0, c != 0, c < 0, c > 0, c == 0};
+      if (match[op]) return 1;
+    } else {
+      EvaluateExpression(a);
+      if (ErrorPending) return 0;
+      if (MatchKeyword(std::string_view("TO"))) {
+        EvaluateExpression(b);
+        if (ErrorPending) return 0;
+        int low = CompareValues(s, a);
+        if (ErrorPending) return 0;
+        int high = CompareValues(s, b);
+        if (ErrorPending) return 0;
+        if (low >= 0 && high <= 0) return 1;
+      } else {
+        int c = CompareValues(s, a);
+        if (ErrorPending) return 0;
+        if (c == 0) return 1;
+      }
+    }
+    if (!AcceptToken(std::string_view(","))) {
+      ExpectEndOfStatement();
+      return 0;
+    }
+  }
+}
+
+// CASE list | CASE ELSE
+void CmdCase(std::u16string_view rest) {
+  RefuseInSingleLineIf(std::string_view("CASE"));
+  if (ErrorPending || !CurrentInTable()) return;
+  if (!EnteredByBranch) {
+    NextLine = Current().blockEnd; // the END SELECT closes the level
+    return;
+  }
+  if (SelectDepth == 0) {
+    RaiseError(u"CASE without SELECT CASE");
+    return;
+  }
+  if (EqualsUpper(rest, u"ELSE")) return;
+  if (!CaseItemMatches(rest) && !ErrorPending) {
+    NextLine = Current().link;
+    BranchTaken = 1;
+  }
+}
+
 // SUB or FUNCTION met in the flow: the body runs only when called.
 void CmdRoutineDefinition(bool isFunction) {
   RefuseInSingleLineIf(isFunction ? std::string_view("FUNCTION") : std::string_view("SUB"));
@@ -504,6 +589,11 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Wend: CmdWend(); return;
   case StatementAction::Exit: CmdExit(s.rest); return;
   case StatementAction::For: CmdFor(s.rest); return;
+  case StatementAction::Select: CmdSelect(s.rest); return;
+  case StatementAction::Case: CmdCase(s.rest); return;
+  case StatementAction::EndSelect:
+    if (SelectDepth > 0) --SelectDepth;
+    return;
   case StatementAction::Next: CmdNext(s.rest); return;
   case StatementAction::Continue: CmdContinue(s.rest); return;
   case StatementAction::Sub: CmdRoutineDefinition(false); return;

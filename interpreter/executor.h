@@ -63,6 +63,11 @@ constexpr int kForStackSize = 65;
 inline ForRecord ForStack[kForStackSize];
 inline int ForStackCount = 0;
 
+// The values of the open SELECT CASE blocks, innermost at SelectDepth - 1.
+constexpr int kSelectStackSize = 33;
+inline Value SelectStack[kSelectStackSize];
+inline int SelectDepth = 0;
+
 // [LET] variable = expression (also the implied assignment and TIMER = n).
 void CmdLet(std::u16string_view text);
 // INC variable [, amount]
