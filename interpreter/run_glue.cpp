@@ -2,6 +2,10 @@
 #include "interpreter/run_glue.h"
 
 #include "editor/code_editor.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "platform/ui/ui.h"
+#include "shell/toolbars.h"
 
 
 namespace tav {
@@ -14,10 +18,8 @@ void ReadBreakOnTable() {}
 int ApplyLiveEdit() { return 1; }
 void MarkExecutingLine(int) {}
 void HighlightStatement(int) {}
-void UpdateRunButtons() { ApplyEditorReadOnly(); } // the run buttons are still to come
 bool SaveBeforeRunIfAsked() { return true; }
 void FocusCodeEditor() {}
-void ShowTraceState(int) {}
 void TraceRecordLine(int) {}
 
 void SimulatedPicoReset() {}
@@ -25,5 +27,17 @@ void ReportHardwareUse(int) {}
 void RefreshVariablesWindow() {}
 int AnyInterruptPending() { return 0; }
 int StartNextInterrupt() { return 0; }
+
+// The run buttons of the toolbar and their menu items follow the run state.
+void UpdateRunButtons() {
+  ApplyRunButtonStates(RunState != kStopped, Paused);
+  ApplyEditorReadOnly();
+}
+
+// Toolbar button and menu item 113 show whether Trace is on.
+void ShowTraceState(int on) {
+  if (ToolBarExists(ToolbarMain)) SetToolBarButtonState(ToolbarMain, MenuIdTrace, on != 0);
+  if (MenuExists(MenuBarMain)) SetMenuItemState(MenuBarMain, MenuIdTrace, on != 0);
+}
 
 } // namespace tav

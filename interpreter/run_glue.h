@@ -24,17 +24,19 @@ void ReadBreakOnTable();
 int ApplyLiveEdit(); // 1 when the paused program may go on
 void MarkExecutingLine(int line);
 void HighlightStatement(int lineIndex);
-void UpdateRunButtons();
 // The checker before a run: false when it found problems and the user chose not to run.
 bool CheckBeforeRun();
 // Options > Save On Run: false when the program had to be saved and was not.
 bool SaveBeforeRunIfAsked();
 void FocusCodeEditor();
-void ShowTraceState(int on); // toolbar button and menu item 113
 inline Text EditorTextStandIn; // the editor's text until the code editor is built
 // The program in the code editor (gadget 13) with LF line ends.
 Text EditorGetAllText();
 void TraceRecordLine(int sourceLine);
+
+// The run buttons and the Trace button, made from the shell's toolbar and menu.
+void UpdateRunButtons();
+void ShowTraceState(int on); // toolbar button and menu item 113
 
 // Board, hardware and devices.
 inline int64_t WatchdogDeadline = 0; // ms clock; 0 = off
