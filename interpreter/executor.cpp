@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "display/display.h"
 #include "interpreter/block_linking.h"
+#include "interpreter/calls.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
@@ -284,7 +285,7 @@ void CmdExit(std::u16string_view rest) {
       if (ForStackCount > CurrentForDepth()) --ForStackCount;
     }
   } else if (EqualsUpper(rest, u"SUB") || EqualsUpper(rest, u"FUNCTION")) {
-    RaiseError(u"That EXIT " + UpperText(rest) + u" command is not simulated yet");
+    ReturnFromRoutine();
   } else {
     RaiseError(u"Use EXIT DO, EXIT FOR, EXIT SUB or EXIT FUNCTION");
   }
@@ -486,6 +487,18 @@ void CmdRoutineDefinition(bool isFunction) {
   if (!ErrorPending && CurrentInTable()) NextLine = Current().link + 1;
 }
 
+// CALL name [arguments]
+void CmdCall(std::u16string_view rest) {
+  SetStatementText(rest);
+  const Text name = ParseIdentifier();
+  if (name.empty()) {
+    RaiseError(u"Syntax error");
+    return;
+  }
+  const Text args = RestOfStatement();
+  CallSubByName(name, args);
+}
+
 // END [SUB | FUNCTION]
 void CmdEnd(std::u16string_view rest) {
   if (rest.empty()) {
@@ -494,7 +507,7 @@ void CmdEnd(std::u16string_view rest) {
   }
   Text upper = UpperText(rest);
   if (upper == u"SUB" || upper == u"FUNCTION")
-    RaiseError(u"That END " + upper + u" command is not simulated yet");
+    ReturnFromRoutine();
   else
     RaiseError(u"END " + upper + u" is not supported");
 }
@@ -539,11 +552,6 @@ void CmdLine(std::u16string_view rest) {
     return;
   }
   CmdGraphics(u"LINE", rest);
-}
-
-// A SUB called by name (with or without CALL): SUB calls come with the routine calls.
-void CallSubByName(std::u16string_view name, std::u16string_view) {
-  RaiseError(u"That SUB call (" + UpperText(name) + u") is not simulated yet");
 }
 
 // OPTION LCDPANEL is handled here; the other options belong to the OPTION statement.
@@ -608,6 +616,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
     }
     RaiseNotSimulated(s.keyword);
     return;
+  case StatementAction::Call: CmdCall(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

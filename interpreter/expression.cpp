@@ -3,6 +3,7 @@
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "interpreter/arrays.h"
+#include "interpreter/calls.h"
 #include "interpreter/variables.h"
 #include "language/operands.h"
 
@@ -470,9 +471,6 @@ void EvaluateEvalFunction(Value& v) {
 }
 
 int64_t ParseArgumentList(std::vector<Value>& args, int byReference) {
-    // Arguments are evaluated by value: a by-reference argument needs the call
-    // machinery of user FUNCTIONs, which records the caller's variable itself.
-    (void)byReference;
     if (AcceptToken(")"))
         return 0;
     int64_t count = 0;
@@ -480,9 +478,13 @@ int64_t ParseArgumentList(std::vector<Value>& args, int byReference) {
         if (int64_t(args.size()) <= count)
             args.resize(size_t(count + 1));
         Value& arg = args[size_t(count)];
-        EvaluateExpression(arg);
-        arg.refName.clear();
-        arg.refScope = 0;
+        if (byReference) {
+            ParseCallArgument(arg);
+        } else {
+            EvaluateExpression(arg);
+            arg.refName.clear();
+            arg.refScope = 0;
+        }
         if (ErrorPending)
             return count;
         ++count;

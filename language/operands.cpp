@@ -6,6 +6,7 @@
 #include "hardware/hardware.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
+#include "interpreter/calls.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 #include "shell/boards.h"
@@ -43,11 +44,6 @@ const NameMap<int>& BuiltinIndex() {
         return map;
     }();
     return index;
-}
-
-// Calling a user FUNCTION needs the SUB and FUNCTION call machinery.
-void UserFunctionNotSimulated(std::u16string_view name) {
-    RaiseError(u"Calling the FUNCTION " + Text(name) + u" is not simulated yet");
 }
 
 void SyntaxErrorFromCursor() {
@@ -231,10 +227,7 @@ void ReadNamedOperand(Value& result) {
     }
     if (FunctionNames.Find(name)) {
         NameKindCache.Insert(name) = kNameIsFunction;
-        std::vector<Value> args;
-        ReadOptionalArguments(args);
-        if (!ErrorPending)
-            UserFunctionNotSimulated(name);
+        CallFunctionInExpression(name, result);
         return;
     }
     ReadVariableOperand(name, result);
@@ -319,7 +312,7 @@ void FuncCall(Value& result) {
         return;
     }
     if (FunctionNames.Find(name))
-        UserFunctionNotSimulated(name);
+        RunUserFunction(name, args, int64_t(args.size()), result);
     else
         RaiseError(u"CALL( ): there is no FUNCTION " + name);
 }

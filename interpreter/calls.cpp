@@ -1,0 +1,362 @@
+// SUB and FUNCTION calls: argument binding, return with copy-back, the SUB call
+// statement and the nested loop that runs a FUNCTION inside an expression.
+#include "interpreter/calls.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "interpreter/arrays.h"
+#include "interpreter/block_linking.h"
+#include "interpreter/executor.h"
+#include "interpreter/expression.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "shell/event_dispatch.h"
+
+namespace tav {
+
+namespace {
+
+Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+bool EndsWithParens(std::u16string_view s) {
+  return s.size() >= 2 && s[s.size() - 2] == u'(' && s[s.size() - 1] == u')';
+}
+
+bool StartsWithText(std::u16string_view s, std::u16string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+void ValueFromVariable(const Variable& v, Value& out) {
+  if (v.isString) {
+    out.type = ValueString;
+    out.number = 0;
+    out.text = v.text;
+  } else {
+    InitValue(out, v.number);
+  }
+}
+
+// An argument form only counts when the argument ends right after it.
+bool ArgumentEndsHere() {
+  const char16_t c = PeekNextCode();
+  return c == 0 || c == u',' || c == u')';
+}
+
+void SetStoppedError() {
+  ErrorPending = 1;
+  ErrorMessage = u"Stopped";
+}
+
+// Hands every waiting window event to HandleEvent; 1 when the run must end.
+int PumpWindowEvents(int timeoutMs) {
+  for (;;) {
+    WindowEvent event = WaitWindowEvent(timeoutMs);
+    if (event.Kind == EventKind::None) break;
+    if (HandleEvent(event) == 1) QuitRequested = 1;
+    if (QuitRequested || RunState == kStopped) return 1;
+    timeoutMs = 0;
+  }
+  return (QuitRequested || RunState == kStopped) ? 1 : 0;
+}
+
+} // namespace
+
+void ParseCallArgument(Value& value) {
+  value.refName.clear();
+  value.refScope = 0;
+  SkipBlanks();
+  const int64_t start = ParsePosition;
+  const Text name = ParseIdentifier();
+  if (!name.empty()) {
+    if (!FunctionNames.Contains(name)) {
+      if (PeekNextCode() != u'(') {
+        const int64_t level = FindVariableScope(name);
+        Variable* v = level >= 0 ? FindVariableAt(level, name) : nullptr;
+        if (v && v->ndims == 0 && !v->isConstant && ArgumentEndsHere()) {
+          ValueFromVariable(*v, value);
+          value.refName = name;
+          value.refScope = level;
+          return;
+        }
+      } else {
+        const int64_t level = FindVariableScope(name + u"()");
+        if (level >= 0) {
+          const int64_t open = ParsePosition;
+          AcceptToken(std::string_view("("));
+          if (AcceptToken(std::string_view(")")) && ArgumentEndsHere()) {
+            InitValue(value, 0);
+            value.refName = name + u"()";
+            value.refScope = level;
+            return;
+          }
+          ParsePosition = open;
+          Variable* element = ParseArrayElement(name);
+          if (ErrorPending) return;
+          if (element && ArgumentEndsHere()) {
+            ValueFromVariable(*element, value);
+            value.refName = ElementKey(name, LastElementIndexCount, LastElementIndex1,
+                                       LastElementIndex2);
+            value.refScope = level;
+            return;
+          }
+        }
+      }
+    }
+  }
+  ParsePosition = start;
+  EvaluateExpression(value);
+  value.refName.clear();
+  value.refScope = 0;
+}
+
+int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int kind,
+                    int returnLine) {
+  if (CallDepth >= kMaxCallDepth) {
+    RaiseError(u"Too many nested SUB / FUNCTION calls");
+    return 0;
+  }
+  if (defLine < 1 || defLine > ProgramLineCount) {
+    RaiseError(u"Syntax error");
+    return 0;
+  }
+  const int64_t level = CallDepth + 1;
+  ClearScopeLevel(level);
+  Scope& scope = Scopes[level];
+  SetStatementText(ProgramLines[size_t(defLine)].text);
+  ParseIdentifier(); // SUB or FUNCTION
+  const Text routine = ParseIdentifier();
+  Text refs;
+  int64_t i = 0;
+  if (AcceptToken(std::string_view("(")) && !AcceptToken(std::string_view(")"))) {
+    for (;; ++i) {
+      const Text p = ParseIdentifier();
+      if (p.empty()) {
+        RaiseError(u"Parameter name expected");
+        return 0;
+      }
+      bool isArray = false;
+      if (AcceptToken(std::string_view("("))) {
+        if (!AcceptToken(std::string_view(")"))) {
+          RaiseError(u"Expected ) after the array parameter " + p);
+          return 0;
+        }
+        isArray = true;
+      }
+      bool isString = false, isInteger = false;
+      TypeFromName(p, isString, isInteger);
+      if (!ParseAsType(isString, isInteger) || ErrorPending) return 0;
+      const Text n = Decimal(i + 1);
+      if (isArray) {
+        if (i >= argCount || !EndsWithParens(args[size_t(i)].refName)) {
+          RaiseError(u"Argument " + n + u" of " + routine + u" must be an array, e.g. " +
+                     routine + u" a()");
+          return 0;
+        }
+        const Value& a = args[size_t(i)];
+        const Text callerArray = a.refName.substr(0, a.refName.size() - 2);
+        const int64_t callerLevel = a.refScope;
+        if (callerLevel < 0 || callerLevel >= level) {
+          RaiseError(u"Argument " + n + u" of " + routine + u" must be an array, e.g. " +
+                     routine + u" a()");
+          return 0;
+        }
+        const Text prefix = callerArray + u"(";
+        Scopes[callerLevel].variables.ForEach([&](const Text& key, const Variable& src) {
+          if (!StartsWithText(key, prefix)) return;
+          Variable& dst = scope.variables.Insert(p + key.substr(callerArray.size()));
+          dst.isString = src.isString;
+          dst.isInteger = src.isInteger;
+          dst.number = src.number;
+          dst.text = src.text;
+          dst.ndims = src.ndims;
+          dst.ub1 = src.ub1;
+          dst.ub2 = src.ub2;
+        });
+        refs += p + u"()\t" + Decimal(callerLevel) + u"\t" + callerArray + u"()\n";
+      } else {
+        Variable* v = DeclareVariable(level, p, isString, isInteger);
+        if (!v || ErrorPending) return 0;
+        if (i < argCount) {
+          const Value& a = args[size_t(i)];
+          if (EndsWithParens(a.refName)) {
+            RaiseError(u"Argument " + n + u" of " + routine + u" is an array but " + p +
+                       u" is not (use " + p + u"())");
+            return 0;
+          }
+          AssignVariable(*v, a);
+          if (ErrorPending) return 0;
+          if (!a.refName.empty() && a.IsString() == isString)
+            refs += p + u"\t" + Decimal(a.refScope) + u"\t" + a.refName + u"\n";
+        }
+      }
+      if (AcceptToken(std::string_view(","))) continue;
+      if (!AcceptToken(std::string_view(")"))) {
+        RaiseError(u"Expected )");
+        return 0;
+      }
+      ++i;
+      break;
+    }
+  }
+  if (argCount > i) {
+    RaiseError(u"Too many arguments for " + routine);
+    return 0;
+  }
+  if (kind == RoutineKindFunction) {
+    bool isString = false, isInteger = false;
+    TypeFromName(routine, isString, isInteger);
+    if (!ParseAsType(isString, isInteger) || ErrorPending) return 0;
+    if (!DeclareVariable(level, routine, isString, isInteger) || ErrorPending) return 0;
+  }
+  CallDepth = level;
+  scope.kind = kind;
+  scope.returnLine = returnLine;
+  scope.routineName = routine;
+  scope.forDepth = ForStackCount;
+  scope.staticNames.clear();
+  scope.refList = std::move(refs);
+  return 1;
+}
+
+void ReturnFromRoutine() {
+  if (CallDepth <= 0) {
+    RaiseError(u"END SUB / END FUNCTION without a call");
+    return;
+  }
+  const int64_t level = CallDepth;
+  Scope& scope = Scopes[level];
+  if (scope.kind == RoutineKindFunction) {
+    const Variable* result = scope.variables.Find(scope.routineName);
+    if (result)
+      ValueFromVariable(*result, FunctionResult);
+    else
+      InitValue(FunctionResult, 0);
+  }
+  CopyBackReferenceArguments(level);
+  if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
+  NextLine = int(scope.returnLine);
+  SaveStaticVariables(level);
+  ClearScopeLevel(level);
+  scope.kind = RoutineKindNone;
+  scope.refList.clear();
+  scope.staticNames.clear();
+  CallDepth = level - 1;
+}
+
+void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
+  const Text upper = UpperText(name);
+  const int* def = RoutineLines.Find(upper);
+  if (!def) {
+    RaiseError(u"Unknown SUB " + upper);
+    return;
+  }
+  const int defLine = *def;
+  const int kind = FunctionNames.Contains(upper) ? RoutineKindFunction : RoutineKindSub;
+  const Text text(TrimSpaces(argsText));
+  std::vector<Value> args;
+  int64_t count = 0;
+  SetStatementText(text);
+  if (IsWholeParenGroup(text)) {
+    AcceptToken(std::string_view("("));
+    count = ParseArgumentList(args, 1);
+  } else if (!text.empty()) {
+    for (;;) {
+      args.resize(size_t(count + 1));
+      ParseCallArgument(args[size_t(count)]);
+      if (ErrorPending) return;
+      ++count;
+      if (!AcceptToken(std::string_view(","))) break;
+    }
+  }
+  if (ErrorPending) return;
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  if (CallUserRoutine(defLine, args, count, kind, int(CurrentLine) + 1)) NextLine = defLine + 1;
+}
+
+void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t argCount,
+                     Value& result) {
+  SavedParseState saved;
+  SaveParseState(saved);
+  const int64_t savedCurrent = CurrentLine;
+  const int savedNext = NextLine;
+  const int savedInline = InlineMode;
+  const int savedEntered = EnteredByBranch;
+  const int savedBranch = BranchTaken;
+
+  const Text upper = UpperText(name);
+  const int* def = RoutineLines.Find(upper);
+  if (!def) {
+    RaiseError(u"Unknown FUNCTION " + upper);
+  } else if (CallUserRoutine(*def, args, argCount, RoutineKindFunction, -1)) {
+    const int64_t entryLevel = CallDepth;
+    CurrentLine = *def + 1;
+    InlineMode = 0;
+    if (StepMode != kStepNone) ++StepStatementCount;
+    ++NestedLoopDepth;
+    int64_t lastPump = NowMs();
+    for (;;) {
+      if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
+        RaiseError(u"FUNCTION " + upper + u" has no END FUNCTION");
+        break;
+      }
+      ExecuteCurrentLine();
+      ++StepStatementCount;
+      LastBreakLine = -1;
+      if (ErrorPending || RunState == kStopped) break;
+      const int64_t now = NowMs();
+      if (now - lastPump >= kSliceTimeMs) {
+        lastPump = now;
+        FlushPendingOutput();
+        const int stop = PumpWindowEvents(0);
+        UpdateHasBreakpoints();
+        if (stop) {
+          SetStoppedError();
+          break;
+        }
+      }
+      if (RunState == kTimedWait) {
+        // PAUSE inside the FUNCTION: the windows stay alive while it waits.
+        int stop = 0;
+        for (int64_t left = WakeTime - NowMs(); left > 0 && !stop; left = WakeTime - NowMs())
+          stop = PumpWindowEvents(int(std::min<int64_t>(left, kSliceTimeMs)));
+        if (stop) {
+          SetStoppedError();
+          break;
+        }
+        RunState = kRunning;
+        lastPump = NowMs();
+      }
+      if (CallDepth < entryLevel) break;
+      CurrentLine = NextLine;
+    }
+    --NestedLoopDepth;
+  }
+
+  RestoreParseState(saved);
+  CurrentLine = savedCurrent;
+  NextLine = savedNext;
+  InlineMode = savedInline;
+  EnteredByBranch = savedEntered;
+  BranchTaken = savedBranch;
+  if (!ErrorPending) {
+    result.type = FunctionResult.type;
+    result.number = FunctionResult.number;
+    result.text = FunctionResult.text;
+  }
+}
+
+void CallFunctionInExpression(std::u16string_view name, Value& result) {
+  std::vector<Value> args;
+  int64_t count = 0;
+  if (AcceptToken(std::string_view("("))) count = ParseArgumentList(args, 1);
+  if (ErrorPending) return;
+  RunUserFunction(name, args, count, result);
+}
+
+} // namespace tav

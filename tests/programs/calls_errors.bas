@@ -1,0 +1,4 @@
+SUB NEEDS(A, B$, C())
+  PRINT A; "["; B$; "]"
+END SUB
+NEEDS 1

@@ -1,0 +1,41 @@
+X = 1
+BUMP X
+PRINT X
+BUMP X + 0
+PRINT X
+BUMP (X)
+PRINT X
+CALL BUMP X
+PRINT X
+DIM A(3)
+A(2) = 10
+BUMP A(2)
+PRINT A(2)
+FILL A()
+PRINT A(0); A(1); A(3)
+F = 2.6
+TAKEINT F
+PRINT F
+SHOW "hi"
+END
+
+SUB BUMP(N)
+  N = N + 1
+END SUB
+
+SUB FILL(P())
+  LOCAL I
+  FOR I = 0 TO 3
+    P(I) = I * 2
+  NEXT
+END SUB
+
+SUB TAKEINT(K%)
+  PRINT K%
+END SUB
+
+SUB SHOW(S$, T$, U)
+  PRINT S$; "["; T$; "]"; U
+  EXIT SUB
+  PRINT "never"
+END SUB
