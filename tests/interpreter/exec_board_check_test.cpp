@@ -52,7 +52,8 @@ TEST_F(BoardCheck, BoardWordsTavrinoLacks) {
   EXPECT_FALSE(CheckedKeywordCache.Contains(u"FOOBAR"));
   EXPECT_EQ(Exec(u"PRINT"), u"");
   EXPECT_TRUE(CheckedKeywordCache.Contains(u"PRINT"));
-  // END SELECT is looked up as END: it passes the board check.
-  EXPECT_EQ(Exec(u"END SELECT"), u"That END SELECT command is not simulated yet");
+  // END SELECT is looked up as END: it passes the board check (and, with no open
+  // SELECT CASE, does nothing).
+  EXPECT_EQ(Exec(u"END SELECT"), u"");
   EXPECT_EQ(Exec(u"END IF"), u"Unknown command ENDIF (not a PicoMite command)");
 }

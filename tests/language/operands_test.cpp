@@ -87,11 +87,12 @@ TEST_F(OperandsTest, NamesAreRecordedAsVariables) {
 
 TEST_F(OperandsTest, UserFunctionNamesAreRecorded) {
     FunctionNames.Insert(u"TWICE") = true;
-    EXPECT_EQ(Eval(u"twice(2)"), "error: Calling the FUNCTION TWICE is not simulated yet");
+    // Known as a FUNCTION but with no definition line to run.
+    EXPECT_EQ(Eval(u"twice(2)"), "error: Unknown FUNCTION TWICE");
     const int* kind = NameKindCache.Find(u"TWICE");
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(*kind, kNameIsFunction);
-    EXPECT_EQ(Eval(u"CALL(\"Twice\", 1)"), "error: Calling the FUNCTION TWICE is not simulated yet");
+    EXPECT_EQ(Eval(u"CALL(\"Twice\", 1)"), "error: Unknown FUNCTION TWICE");
     FunctionNames.Clear();
 }
 
