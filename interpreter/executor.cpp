@@ -487,6 +487,25 @@ void CmdRoutineDefinition(bool isFunction) {
   if (!ErrorPending && CurrentInTable()) NextLine = Current().link + 1;
 }
 
+// GOSUB target
+void CmdGosub(std::u16string_view rest) {
+  if (GosubCount >= kGosubStackSize) {
+    RaiseError(u"GOSUB nested too deeply");
+    return;
+  }
+  GotoLabel(rest);
+  if (!ErrorPending) GosubStack[GosubCount++] = int(CurrentLine) + 1;
+}
+
+// RETURN (anything after it is ignored)
+void CmdReturn() {
+  if (GosubCount == 0) {
+    RaiseError(u"RETURN without GOSUB");
+    return;
+  }
+  NextLine = GosubStack[--GosubCount];
+}
+
 // CALL name [arguments]
 void CmdCall(std::u16string_view rest) {
   SetStatementText(rest);
@@ -617,6 +636,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
     RaiseNotSimulated(s.keyword);
     return;
   case StatementAction::Call: CmdCall(s.rest); return;
+  case StatementAction::Gosub: CmdGosub(s.rest); return;
+  case StatementAction::Return: CmdReturn(); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

@@ -59,6 +59,11 @@ struct ForRecord {
   double step = 1;
   int bodyLine = 0; // the statement after the FOR: NEXT jumps there
 };
+// The return points of the open GOSUBs: the statement after each GOSUB.
+constexpr int kGosubStackSize = 65;
+inline int GosubStack[kGosubStackSize];
+inline int GosubCount = 0;
+
 constexpr int kForStackSize = 65;
 inline ForRecord ForStack[kForStackSize];
 inline int ForStackCount = 0;

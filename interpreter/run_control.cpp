@@ -126,6 +126,7 @@ void RunProgram() {
 
     ResetVariables(KeepVariablesOnRun != 0);
     ForStackCount = 0;
+    GosubCount = 0;
     SelectDepth = 0;
     BranchTaken = 0;
     InlineMode = 0;

@@ -1,0 +1,11 @@
+GOSUB Twice
+PRINT "back"
+IF 1 THEN GOSUB Twice : PRINT "never"
+PRINT "after IF"
+GOSUB 100
+END
+Twice:
+  PRINT "in"
+  RETURN
+100 PRINT "line 100"
+RETURN
