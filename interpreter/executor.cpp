@@ -506,6 +506,34 @@ void CmdReturn() {
   NextLine = GosubStack[--GosubCount];
 }
 
+// ON n GOTO | GOSUB targets (ON KEY and ON ERROR are not simulated yet)
+void CmdOn(std::u16string_view rest) {
+  SetStatementText(rest);
+  if (MatchKeyword(std::string_view("KEY"))) {
+    RaiseError(u"That ON KEY command is not simulated yet");
+    return;
+  }
+  if (MatchKeyword(std::string_view("ERROR"))) {
+    RaiseError(u"That ON ERROR command is not simulated yet");
+    return;
+  }
+  const int64_t n = RoundToInt64(EvaluateNumber());
+  if (ErrorPending) return;
+  const bool gosub = MatchKeyword(std::string_view("GOSUB")) != 0;
+  if (!gosub && !MatchKeyword(std::string_view("GOTO"))) {
+    RaiseError(u"ON supports ERROR, KEY, and n GOTO / GOSUB for now");
+    return;
+  }
+  std::vector<Text> targets;
+  SplitArguments(RestOfStatement(), targets);
+  if (n < 1 || n > int64_t(targets.size())) return;
+  const Text target = targets[size_t(n - 1)];
+  if (gosub)
+    CmdGosub(target);
+  else
+    GotoLabel(target);
+}
+
 // CALL name [arguments]
 void CmdCall(std::u16string_view rest) {
   SetStatementText(rest);
@@ -637,6 +665,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
     return;
   case StatementAction::Call: CmdCall(s.rest); return;
   case StatementAction::Gosub: CmdGosub(s.rest); return;
+  case StatementAction::On: CmdOn(s.rest); return;
   case StatementAction::Return: CmdReturn(); return;
   default: RaiseNotSimulated(s.keyword); return;
   }

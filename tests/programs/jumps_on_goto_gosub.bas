@@ -1,0 +1,15 @@
+ON 2 GOSUB A, B, C
+PRINT "after ON"
+ON 0 GOTO A, B
+ON 3 GOTO A, B
+ON 1.5 GOTO A, B
+END
+A:
+  PRINT "A"
+  RETURN
+B:
+  PRINT "B"
+  RETURN
+C:
+  PRINT "C"
+  RETURN
