@@ -534,6 +534,17 @@ void CmdOn(std::u16string_view rest) {
     GotoLabel(target);
 }
 
+// ERROR [message]
+void CmdError(std::u16string_view rest) {
+  if (rest.empty()) {
+    RaiseError(u"Error");
+    return;
+  }
+  SetStatementText(rest);
+  const Text message = EvaluateString();
+  if (!ErrorPending) RaiseError(message);
+}
+
 // CALL name [arguments]
 void CmdCall(std::u16string_view rest) {
   SetStatementText(rest);
@@ -666,6 +677,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Call: CmdCall(s.rest); return;
   case StatementAction::Gosub: CmdGosub(s.rest); return;
   case StatementAction::On: CmdOn(s.rest); return;
+  case StatementAction::Error: CmdError(s.rest); return;
   case StatementAction::Return: CmdReturn(); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
