@@ -210,7 +210,11 @@ TEST_F(VariablesTest, ElementCacheFollowsRedeclaration) {
     Leave();
     SetStatementText(u"(5)");
     EXPECT_EQ(ParseArrayElement(u"A")->number, 7);
-    Declare(u"BIG(2000, 2000)"); // over the cache limit: works without one
+    // Over the cache limit: works without one. DIM refuses an array beyond the board's
+    // RAM, so the descriptor is widened by hand.
+    Declare(u"BIG(2, 2)");
+    FindVariable(u"BIG()")->ub1 = 2000;
+    FindVariable(u"BIG()")->ub2 = 2000;
     SetStatementText(u"(2000, 1999)");
     Variable* e = ParseArrayElement(u"BIG");
     ASSERT_NE(e, nullptr);
