@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "editor/checker.h"
+#include "interpreter/program_table.h"
 #include "platform/ui/ui.h"
 
 namespace tav {
@@ -35,11 +36,7 @@ Text CheckReportList() {
   const size_t shown = std::min<size_t>(ProblemList.size(), 15);
   for (size_t i = 0; i < shown; ++i) {
     const CheckProblem& p = ProblemList[i];
-    if (p.line < 0) {
-      list += "Library line " + std::to_string(-p.line);
-    } else {
-      list += "Line " + std::to_string(p.line);
-    }
+    list += TextToUtf8(FormatLineNumber(int(p.line)));
     list += ":  " + TextToUtf8(p.message) + "\n";
   }
   if (ProblemList.size() > 15) list += "... and " + std::to_string(ProblemList.size() - 15) + " more\n";
