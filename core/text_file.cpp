@@ -35,21 +35,6 @@ Text DecodeUtf16Le(std::string_view bytes) {
     return out;
 }
 
-Text LineEndsToLf(const Text &text) {
-    Text out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            out.push_back(u'\n');
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 std::string FolderOf(const std::string &path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
@@ -109,6 +94,21 @@ std::string EncodeLatin1(std::u16string_view text) {
     out.reserve(text.size());
     for (char16_t u : text)
         out.push_back(u <= 0xFF ? static_cast<char>(u) : '?');
+    return out;
+}
+
+Text LineEndsToLf(const Text &text) {
+    Text out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out.push_back(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
     return out;
 }
 

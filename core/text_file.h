@@ -27,6 +27,8 @@ bool WriteTextFileCrlf(std::u16string_view path, std::u16string_view text);
 // The decoding step of ReadTextFile on bytes already in memory (mark, encoding, and
 // CR LF / lone CR made LF).
 Text DecodeTextFileBytes(std::string_view bytes);
+// CR LF and lone CR made LF.
+Text LineEndsToLf(const Text &text);
 // The encoding step of WriteTextFileCrlf.
 std::string EncodeTextFileCrlf(std::u16string_view text);
 

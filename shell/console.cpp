@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/ids.h"
+#include "core/text_file.h"
 #include "platform/ui/ui.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -373,24 +374,6 @@ void CopyConsoleSelection() {
   SetStatusText(u"Selected console text copied to the clipboard");
 }
 
-bool WriteConsoleTextFile(const std::string& path, const std::string& text) {
-  // Through a temporary file, so a failed write leaves an existing file as it was.
-  std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f)
-    return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = (std::fclose(f) == 0) && ok;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    ok = !ec;
-  }
-  if (!ok)
-    std::filesystem::remove(temp, ec);
-  return ok;
-}
-
 void SaveConsoleText() {
   FlushConsoleOutput();
   std::string text = ConsoleSaveText();
@@ -404,7 +387,7 @@ void SaveConsoleText() {
     file += ".txt";
     path += u".txt";
   }
-  if (!WriteConsoleTextFile(file, text)) {
+  if (!WriteFileAtomically(file, text)) {
     MessageDialog(u"Tavrino", u"Could not write " + path, MessageIconWarning);
     return;
   }

@@ -70,9 +70,6 @@ void CopyConsoleSelection();
 void SaveConsoleText();
 // The text SaveConsoleText writes: the output (plus pending output) with CR LF ends.
 std::string ConsoleSaveText();
-// Writes text to path as UTF-8 without BOM (replacing the file through a temporary
-// one); false when it cannot be written.
-bool WriteConsoleTextFile(const std::string& path, const std::string& text);
 
 void ShowConsoleWindow(int show);
 void ApplyConsoleOnTop();

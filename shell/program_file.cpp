@@ -52,21 +52,6 @@ Text WithCrlf(const Text &lfText) {
     return out;
 }
 
-Text LfOnly(const Text &text) {
-    Text out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            out.push_back(u'\n');
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 void EmptyCommandBox() {
     if (GadgetExists(GadgetCommandBox)) {
         ClearGadgetItems(GadgetCommandBox);
@@ -125,7 +110,7 @@ int ReadProgramIntoEditor(const Text &path) {
         MessageDialog(u"Tavrino", u"Cannot open " + path, 0);
         return 0;
     }
-    SetEditorText(WithCrlf(LfOnly(text)));
+    SetEditorText(WithCrlf(LineEndsToLf(text)));
     EmptyCommandBox();
     LoadedProgramText = EditorGetAllText();
     LoadedFileStamp = FileStamp(path);
@@ -305,8 +290,8 @@ void ClearProgram() {
 int LoadProgramText(const Text &text, const Text &path) {
     if (!ConfirmSaveChanges())
         return 0;
-    EditorTextStandIn = LfOnly(text);
-    SetEditorText(WithCrlf(LfOnly(text)));
+    EditorTextStandIn = LineEndsToLf(text);
+    SetEditorText(WithCrlf(LineEndsToLf(text)));
     LoadedProgramText = EditorGetAllText();
     CurrentProgramFile = path;
     LoadedFileStamp = FileStamp(path);
