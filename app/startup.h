@@ -43,9 +43,6 @@ int StartTavrino(const StartOptions& options);
 // opened; 1 only when the window toolkit itself cannot start (no display).
 int TavrinoMain(const StartOptions& options);
 
-// Asked before the main window closes and before another program replaces the one in
-// the editor: 1 to go on, 0 to stay (Cancel, or a save that did not succeed).
-
 // Closes the facilities start-up opened. Runs once, after the settings are written.
 void ShutdownFacilities();
 

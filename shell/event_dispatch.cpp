@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/startup.h"
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
