@@ -122,3 +122,21 @@ TEST_F(DisplayWindowGui, ShowsTheZoomedPanelCentred) {
     ClearError();
     EXPECT_EQ(EvaluateNumberText(u"PIXEL(10, 10)"), 0xFF0000);
 }
+
+// A running program redraws the panel many times: each new picture must reach the screen,
+// not only the gadget's record.
+TEST_F(DisplayWindowGui, EveryNewPictureReachesTheScreen) {
+    SetLcdPanel(u"ST7735S", u"LANDSCAPE");
+    ShowDisplayWindow(1);
+    const int left = (656 - 640) / 2, top = 62;
+    for (const char16_t* colour : {u"RGB(RED)", u"RGB(GREEN)", u"RGB(BLUE)"}) {
+        Draw(u"CLS", colour);
+        RefreshDisplayWindow();
+        Settle(100);
+        const Image shot = CaptureWindowImage(WindowDisplay);
+        ASSERT_GE(shot.Width, 656);
+        const uint32_t want = GetGadgetImage(GadgetDisplayImage).Pixels[0] & 0xFFFFFF;
+        EXPECT_EQ(shot.Pixels[size_t((top + 2) * shot.Width + left + 2)] & 0xFFFFFF, want)
+            << TextToUtf8(colour);
+    }
+}

@@ -123,14 +123,28 @@ TEST_F(ShellWindowsGui, MainWindowPictureIsNotBlankAndShowsTheToolbar) {
 }
 
 TEST_F(ShellWindowsGui, BreakBecomesContinueWithoutMovingTheButtonsAfterIt) {
-    // The Stop button's picture (dark red) must stay where it is when Break is relabelled.
+    // The Stop button's picture must stay where it is when Break is relabelled. Break's circle
+    // and Stop's square are the two red pictures on the toolbar (faded when disabled): Stop's
+    // is the second group of columns holding a plain red pixel (green and blue alike and well
+    // below red, which leaves out Pause's orange).
     auto stopColumn = [] {
         const Image shot = CaptureWindowImage(WindowMain);
-        for (int x = 0; x < shot.Width; ++x) {
+        auto reddish = [&](int x) {
             for (int y = 0; y < std::min(shot.Height, 80); ++y) {
-                if ((ImagePixel(shot, x, y) & 0xFFFFFF) == 0xAA1414)
-                    return x;
+                const uint32_t p = ImagePixel(shot, x, y);
+                const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+                if (r >= 0x90 && r - g >= 0x40 && std::abs(g - b) <= 24)
+                    return true;
             }
+            return false;
+        };
+        int groups = 0;
+        bool inGroup = false;
+        for (int x = 0; x < shot.Width; ++x) {
+            const bool red = reddish(x);
+            if (red && !inGroup && ++groups == 2)
+                return x;
+            inGroup = red;
         }
         return -1;
     };

@@ -15,6 +15,14 @@
 #include <wx/textdlg.h>
 #include <wx/tokenzr.h>
 
+#ifdef TAV_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib defines names that clash with ours.
+#undef Status
+#undef None
+#endif
+
 namespace tav {
 namespace wxui {
 
@@ -569,6 +577,52 @@ Text GetClipboardText() {
 // ---------------------------------------------------------------------------------------
 // Pictures of windows, taken from the screen as it shows them.
 
+namespace {
+
+#ifdef TAV_HAVE_X11
+// Reads a rectangle of the screen as the X server holds it. wxScreenDC on GTK 3 can hand
+// back an earlier picture of a window that has since repainted, so the server is asked
+// directly, on a connection of our own. Empty when there is no X server (Wayland).
+Image CaptureScreenRect(int x, int y, int width, int height) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return Image();
+    const int screen = DefaultScreen(display);
+    const int screenW = DisplayWidth(display, screen), screenH = DisplayHeight(display, screen);
+    Image out = MakeImage(width, height);
+    // Only the part that lies on the screen can be read; the rest stays black.
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, screenW), y1 = std::min(y + height, screenH);
+    if (x1 > x0 && y1 > y0) {
+        XImage* xi = XGetImage(display, RootWindow(display, screen), x0, y0, unsigned(x1 - x0),
+                               unsigned(y1 - y0), AllPlanes, ZPixmap);
+        if (xi) {
+            const unsigned long rm = xi->red_mask, gm = xi->green_mask, bm = xi->blue_mask;
+            auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+                if (!mask)
+                    return 0;
+                int shift = 0;
+                while (!((mask >> shift) & 1))
+                    ++shift;
+                const unsigned long max = mask >> shift;
+                return uint32_t(((pixel & mask) >> shift) * 255 / max);
+            };
+            for (int py = y0; py < y1; ++py)
+                for (int px = x0; px < x1; ++px) {
+                    const unsigned long p = XGetPixel(xi, px - x0, py - y0);
+                    out.Pixels[size_t(py - y) * size_t(width) + size_t(px - x)] =
+                        channel(p, rm) << 16 | channel(p, gm) << 8 | channel(p, bm);
+                }
+            XDestroyImage(xi);
+        }
+    }
+    XCloseDisplay(display);
+    return out;
+}
+#endif
+
+} // namespace
+
 Image CaptureWindowImage(int window) {
     WxWindow* w = FindWindow(window);
     if (!w || !w->Frame->IsShown())
@@ -582,6 +636,11 @@ Image CaptureWindowImage(int window) {
     if (size.x < 1 || size.y < 1)
         return Image();
     wxPoint origin = w->Frame->ClientToScreen(wxPoint(0, -ToolBarOffset(window)));
+#ifdef TAV_HAVE_X11
+    Image fromServer = CaptureScreenRect(origin.x, origin.y, size.x, size.y);
+    if (fromServer.Width > 0)
+        return fromServer;
+#endif
     wxBitmap bmp(size.x, size.y, 24);
     wxMemoryDC mem(bmp);
     wxScreenDC screen;
