@@ -63,69 +63,6 @@ Text FormatArrayNumber(double v) {
 
 Image* Target() { return FindImage(DrawTarget); }
 
-// Arrays handed to drawing statements whole (written NAME()). Reading more elements than
-// this in one statement is refused: elements are made on first use, so a huge DIM costs
-// nothing until a statement like these walks it.
-constexpr int64_t MaxArrayElements = 4000000;
-
-struct ArrayArgument {
-    Text name;        // upper case with its suffix
-    int64_t level = 0; // scope level holding it
-    const Variable* descriptor = nullptr;
-};
-
-// 1 when NAME() stands at the cursor; the cursor does not move.
-int WholeArrayAhead() {
-    const int64_t mark = ParsePosition;
-    SkipBlanks();
-    int64_t start = 0;
-    int result = 0;
-    if (ScanIdentifier(start) > 0) {
-        ParsePosition = start + ScanIdentifier(start);
-        if (AcceptToken("(") && AcceptToken(")"))
-            result = 1;
-    }
-    ParsePosition = mark;
-    return result;
-}
-
-// NAME() at the cursor: the array and the scope that holds it.
-bool ParseWholeArray(ArrayArgument& array) {
-    SkipBlanks();
-    const int64_t mark = ParsePosition;
-    const Text name = ParseIdentifier();
-    if (name.empty() || !AcceptToken("(") || !AcceptToken(")")) {
-        ParsePosition = mark;
-        RaiseError("Array expected, e.g. a()");
-        return false;
-    }
-    const Text key = name + u"()";
-    const int64_t level = FindVariableScope(key);
-    const Variable* v = level < 0 ? nullptr : FindVariableAt(level, key);
-    if (!v || v->ndims < 1) {
-        RaiseError(u"Array " + name + u" is not declared (use DIM " + name + u"(n))");
-        return false;
-    }
-    array.name = name;
-    array.level = level;
-    array.descriptor = v;
-    return true;
-}
-
-int64_t ArrayCount(const ArrayArgument& array) {
-    const Variable& d = *array.descriptor;
-    return ArrayElementCount(d.ndims, d.ub1, d.ub2);
-}
-
-// Element n (0-based, storage order) of a numeric array; 0 when it was never set.
-double ArrayNumberAt(const ArrayArgument& array, int64_t n) {
-    const Variable& d = *array.descriptor;
-    Value v;
-    GetElementValue(array.level, ArrayElementKey(array.name, d.ndims, d.ub1, n), ValueNumber, v);
-    return v.number;
-}
-
-
 // Normalises a negative width or height as BOX and RBOX do.
 void NormaliseBox(int64_t& x, int64_t& y, int64_t& w, int64_t& h) {
     if (w < 0) {
@@ -138,11 +75,13 @@ void NormaliseBox(int64_t& x, int64_t& y, int64_t& w, int64_t& h) {
     }
 }
 
+// PIXEL, LINE, BOX, RBOX, CIRCLE, TRIANGLE with whole arrays: the statement is drawn
+// once for each element, an array argument giving that element, a number itself.
 void DrawGraphicsArrays(const Text& keyword) {
     struct Argument {
         int kind = 0; // 0 empty, 1 number, 2 array
         double number = 0;
-        ArrayArgument array;
+        std::vector<double> values;
     };
     std::vector<Argument> args;
     int64_t count = -1;
@@ -155,20 +94,11 @@ void DrawGraphicsArrays(const Text& keyword) {
         const char16_t c = PeekNextCode();
         if (c == u',' || c == 0) {
             a.kind = 0;
-        } else if (WholeArrayAhead()) {
+        } else if (IsWholeArrayArgument()) {
             a.kind = 2;
-            if (!ParseWholeArray(a.array))
+            const int64_t n = ReadNumericArray(a.values);
+            if (n < 0)
                 return;
-            if (a.array.descriptor->isString) {
-                RaiseError(u"A numeric array is needed, not " + a.array.name);
-                return;
-            }
-            const int64_t n = ArrayCount(a.array);
-            if (n > MaxArrayElements) {
-                RaiseError(keyword + u": arrays of more than " + Number(MaxArrayElements) +
-                           u" elements are not simulated");
-                return;
-            }
             if (count < 0) {
                 count = n;
             } else if (n < count) {
@@ -201,7 +131,7 @@ void DrawGraphicsArrays(const Text& keyword) {
             if (args[i].kind == 1)
                 text += FormatArrayNumber(args[i].number);
             else if (args[i].kind == 2)
-                text += FormatArrayNumber(ArrayNumberAt(args[i].array, e));
+                text += FormatArrayNumber(args[i].values[size_t(e)]);
         }
         CmdGraphics(keyword, text);
         if (ErrorPending)
@@ -444,9 +374,17 @@ void CmdPolygon() {
     const int64_t n = RoundToInt64(EvaluateNumber());
     if (ErrorPending || !ExpectComma(usage))
         return;
-    ArrayArgument xs, ys;
-    if (!ParseWholeArray(xs) || !ExpectComma(usage) || !ParseWholeArray(ys))
+    int64_t xLevel = 0, yLevel = 0;
+    const Variable* xs = ParseArrayArgument(xLevel);
+    if (!xs)
         return;
+    const Text xName = LastArrayArgument;
+    if (!ExpectComma(usage))
+        return;
+    const Variable* ys = ParseArrayArgument(yLevel);
+    if (!ys)
+        return;
+    const Text yName = LastArrayArgument;
     int64_t border = ForeColour, fill = -1;
     ParseOptionalInteger(border);
     ParseOptionalInteger(fill);
@@ -459,23 +397,22 @@ void CmdPolygon() {
     }
     // Elements past the arrays' ends read as 0: all those points are (0, 0), and a run of
     // equal points draws as one, so one (0, 0) stands for them all.
-    const int64_t existing = std::min(xs.descriptor->ub1, ys.descriptor->ub1) - OptionBase + 1;
+    const int64_t existing = std::min(xs->ub1, ys->ub1) - OptionBase + 1;
     const int64_t real = std::max<int64_t>(0, std::min(n, existing));
-    if (real > MaxArrayElements) {
-        RaiseError(u"POLYGON: more than " + Number(MaxArrayElements) +
+    if (real > kMaxArrayReadElements) {
+        RaiseError(u"POLYGON: more than " + Number(kMaxArrayReadElements) +
                    u" points are not simulated");
         return;
     }
     RasterPoints points;
     points.reserve(size_t(real) + 1);
+    auto element = [](int64_t level, const Text& name, int64_t index) {
+        const Variable* e = FindArrayElement(level, name, index);
+        return ClampCoord(RoundToInt64(e ? e->number : 0.0));
+    };
     for (int64_t i = 0; i < real; ++i) {
         const int64_t index = OptionBase + i;
-        auto element = [&](const ArrayArgument& a) {
-            Value v;
-            GetElementValue(a.level, ElementKey(a.name, 1, index, 0), ValueNumber, v);
-            return ClampCoord(RoundToInt64(v.number));
-        };
-        points.push_back({element(xs), element(ys)});
+        points.push_back({element(xLevel, xName, index), element(yLevel, yName, index)});
     }
     if (n > real)
         points.push_back({0, 0});
@@ -509,7 +446,7 @@ void CmdGraphics(std::u16string_view keywordIn, std::u16string_view args) {
     SetStatementText(args);
     const bool arrayForm = keyword == u"PIXEL" || keyword == u"LINE" || keyword == u"BOX" ||
                            keyword == u"RBOX" || keyword == u"CIRCLE" || keyword == u"TRIANGLE";
-    if (arrayForm && WholeArrayAhead()) {
+    if (arrayForm && IsWholeArrayArgument()) {
         DrawGraphicsArrays(keyword);
         return;
     }

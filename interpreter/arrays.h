@@ -37,8 +37,56 @@ Text ElementKey(std::u16string_view name, int64_t count, int64_t i, int64_t j);
 // Entered with the cursor before the "(" after an array name; reads the indexes and
 // gives the element (created when missing), or nullptr after an error.
 Variable* ParseArrayElement(std::u16string_view name);
+// After an opening bracket already read: the indexes and ")" checked against those
+// bounds as ParseArrayElement checks them; "(i)" or "(i,j)", or "" after an error.
+Text ParseIndexSuffix(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2);
+// The entry NAME(index) of that level as written (no bounds test, no OPTION BASE added).
+Variable* FindArrayElement(int64_t level, std::u16string_view name, int64_t index);
 
 void AllocateElementCache(int64_t level, Variable& descriptor);
 void ReleaseScopeCaches(int64_t level);
+
+// ---- Whole arrays handed to statements (an argument written NAME()) ----
+
+// Shape of the last array read by ReadNumericArray, and the name of the last array
+// taken whole (for messages).
+extern int64_t ArrayDimCount;  // 1 or 2
+extern int64_t ArrayDim1Size;  // ub1 - OptionBase + 1
+extern int64_t ArrayDim2Size;  // ub2 - OptionBase + 1, or 1 for one dimension
+extern Text LastArrayArgument;
+
+// Reading more elements than this in one go is refused: elements are made on first
+// use, so a descriptor's bounds alone cost nothing until something walks them.
+constexpr int64_t kMaxArrayReadElements = 4000000;
+
+// 1 when a name followed by "(" and ")" stands at the cursor; the cursor stays put.
+int IsWholeArrayArgument();
+int LooksLikeArrayArgument();
+// NAME() at the cursor: the descriptor (current level, then the globals) and its level.
+Variable* ParseArrayArgument(int64_t& level);
+// Reads and drops a whole array NAME() or a variable reference.
+void SkipVariableOrArray();
+// A whole numeric array into values (flat order, a missing element 0): its element
+// count, or -1 after an error. Sets ArrayDimCount, ArrayDim1Size and ArrayDim2Size.
+int64_t ReadNumericArray(std::vector<double>& values);
+// The bytes of a whole numeric array (2) or of a string expression (1); 0 after an error.
+int ParseByteSource(std::vector<uint8_t>& bytes);
+// Stores received bytes into the array, string or number named at the cursor.
+void ReceiveIntoVariable(const std::vector<uint8_t>& bytes);
+// The LF-separated pieces of text in lines[1..n] (lines[0] unused); gives n.
+int64_t SplitLinesToArray(std::u16string_view text, std::vector<Text>& lines);
+// The text of the long string NAME() of that level: its first element holds the
+// characters in its text and their count in its number.
+Text LongStringText(int64_t level, std::u16string_view name);
+
+// ---- Statements ----
+// REDIM [PRESERVE] name(b1 [, b2]) [, name(...) ...]
+void CmdRedim(std::u16string_view text);
+// ERASE name[()] [, ...]
+void CmdErase(std::u16string_view text);
+// Deletes these entries of a level and releases the level's caches. A FOR loop whose
+// variable is among them is dropped (with the loops inside it), so no NEXT can reach
+// a deleted variable: it finds no FOR instead.
+void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys);
 
 } // namespace tav

@@ -305,6 +305,17 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
         RaiseError(u"FUNCTION " + upper + u" has no END FUNCTION");
         break;
       }
+      if (ShouldBreakInFunction()) {
+        // A breakpoint, a finished step or a Pause inside the FUNCTION: held here, then
+        // the same statement is tested again (its breakpoint does not fire twice).
+        PauseInsideFunction(upper);
+        if (RunState == kStopped) {
+          SetStoppedError();
+          break;
+        }
+        lastPump = NowMs();
+        continue;
+      }
       ExecuteCurrentLine();
       ++StepStatementCount;
       LastBreakLine = -1;

@@ -6,12 +6,14 @@
 #include "core/rounding.h"
 #include "core/run_state.h"
 #include "display/display.h"
+#include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/simple_statements.h"
 #include "interpreter/variables.h"
 #include "language/assignment.h"
 #include "language/input_statement.h"
@@ -506,7 +508,7 @@ void CmdReturn() {
   NextLine = GosubStack[--GosubCount];
 }
 
-// ON n GOTO | GOSUB targets (ON KEY and ON ERROR are not simulated yet)
+// ON n GOTO | GOSUB targets, ON ERROR ... (ON KEY is not simulated yet)
 void CmdOn(std::u16string_view rest) {
   SetStatementText(rest);
   if (MatchKeyword(std::string_view("KEY"))) {
@@ -514,7 +516,7 @@ void CmdOn(std::u16string_view rest) {
     return;
   }
   if (MatchKeyword(std::string_view("ERROR"))) {
-    RaiseError(u"That ON ERROR command is not simulated yet");
+    CmdOnError();
     return;
   }
   const int64_t n = RoundToInt64(EvaluateNumber());
@@ -678,6 +680,10 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Gosub: CmdGosub(s.rest); return;
   case StatementAction::On: CmdOn(s.rest); return;
   case StatementAction::Error: CmdError(s.rest); return;
+  case StatementAction::Redim: CmdRedim(s.rest); return;
+  case StatementAction::Erase: CmdErase(s.rest); return;
+  case StatementAction::Clear: CmdClear(s.rest); return;
+  case StatementAction::Randomize: CmdRandomize(s.rest); return;
   case StatementAction::Return: CmdReturn(); return;
   default: RaiseNotSimulated(s.keyword); return;
   }

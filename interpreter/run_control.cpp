@@ -345,7 +345,8 @@ void RunSlice() {
     RunCurrentStatement();
     ++StepStatementCount;
     LastBreakLine = -1;
-    if (RunState != kRunning) return;
+    // A Pause handled by a FUNCTION's event pump during the statement holds here too.
+    if (RunState != kRunning || Paused) return;
     if (BreakOnActive) {
       Text message;
       int row = CheckBreakOn(message);

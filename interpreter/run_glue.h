@@ -16,8 +16,16 @@ namespace tav {
 // Editor and debugger.
 inline int HasBreakpoints = 0; // 1 when any editor line carries a breakpoint
 inline int BreakOnActive = 0;  // 1 when any Break On row is in use
+// Breakpoints are marker 0 of the code editor's lines (none when there is no editor).
 void UpdateHasBreakpoints();
 int LineHasBreakpoint(int sourceLine);
+// Inside a user FUNCTION's own loop: 1 when the statement about to run must stop (a
+// breakpoint on its line, a step come to its end, or a Pause that arrived meanwhile).
+int ShouldBreakInFunction();
+// Holds the program paused inside FUNCTION name, handing window events on, until the
+// user continues or steps (running again) or stops (RunState 0).
+void PauseInsideFunction(std::u16string_view name);
+inline int FunctionPauseDepth = 0; // pauses inside a FUNCTION now open
 int CheckBreakOn(Text& message); // the row that fired, or -1
 void DrawBreakOnLamps();
 void ReadBreakOnTable();
@@ -29,7 +37,9 @@ bool CheckBeforeRun();
 // Options > Save On Run: false when the program had to be saved and was not.
 bool SaveBeforeRunIfAsked();
 void FocusCodeEditor();
-inline Text EditorTextStandIn; // the editor's text until the code editor is built
+inline Text EditorTextStandIn;
+// The Variables view's content at its last rebuild; emptied (CLEAR, ERASE) to force one.
+inline Text VariablesViewSignature; // the editor's text until the code editor is built
 // The program in the code editor (gadget 13) with LF line ends.
 Text EditorGetAllText();
 void TraceRecordLine(int sourceLine);

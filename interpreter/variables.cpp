@@ -33,27 +33,6 @@ Text IntegerText(int64_t n) {
     return Latin1ToText(std::string_view(buf, size_t(end - buf)));
 }
 
-// A DIM may not ask for more than the board's RAM (8 bytes a number, 256 a string). The
-// element count is worked out with checked arithmetic, so a huge or overflowing size is
-// refused with an error instead of wrapping round.
-bool ArraySizeFits(const Text& name, int64_t ndims, int64_t b1, int64_t b2, bool isString) {
-    const int64_t ram = (IsRp2350Board ? 360 : 228) * int64_t(1024);
-    int64_t size1 = 0, size2 = 1, count = 0, bytes = 0;
-    bool overflow = __builtin_sub_overflow(b1, int64_t(OptionBase) - 1, &size1);
-    if (!overflow && ndims == 2)
-        overflow = __builtin_sub_overflow(b2, int64_t(OptionBase) - 1, &size2);
-    if (!overflow && (size1 <= 0 || size2 <= 0))
-        return true; // empty or inverted bounds are the bounds check's business
-    overflow = overflow || __builtin_mul_overflow(size1, size2, &count) ||
-               __builtin_mul_overflow(count, int64_t(isString ? 256 : 8), &bytes);
-    if (overflow || bytes > ram) {
-        RaiseError(u"Not enough memory for " + name + u"(): the board has " +
-                   IntegerText(ram / 1024) + u" K of RAM");
-        return false;
-    }
-    return true;
-}
-
 bool EndsWith(std::u16string_view text, std::u16string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -67,6 +46,27 @@ double StoredNumber(const Variable& variable, double x) {
 }
 
 } // namespace
+
+// A DIM may not ask for more than the board's RAM (8 bytes a number, 256 a string). The
+// element count is worked out with checked arithmetic, so a huge or overflowing size is
+// refused with an error instead of wrapping round.
+bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2, bool isString) {
+    const int64_t ram = (IsRp2350Board ? 360 : 228) * int64_t(1024);
+    int64_t size1 = 0, size2 = 1, count = 0, bytes = 0;
+    bool overflow = __builtin_sub_overflow(b1, int64_t(OptionBase) - 1, &size1);
+    if (!overflow && ndims == 2)
+        overflow = __builtin_sub_overflow(b2, int64_t(OptionBase) - 1, &size2);
+    if (!overflow && (size1 <= 0 || size2 <= 0))
+        return true; // empty or inverted bounds are the bounds check's business
+    overflow = overflow || __builtin_mul_overflow(size1, size2, &count) ||
+               __builtin_mul_overflow(count, int64_t(isString ? 256 : 8), &bytes);
+    if (overflow || bytes > ram) {
+        RaiseError(u"Not enough memory for " + Text(name) + u"(): the board has " +
+                   IntegerText(ram / 1024) + u" K of RAM");
+        return false;
+    }
+    return true;
+}
 
 // ---- Lookup ----
 

@@ -39,6 +39,12 @@ int ParseAsType(bool& isString, bool& isInteger);
 // raises an error and gives nullptr.
 Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger);
 
+// 1 when an array of these bounds fits the board's RAM (8 bytes a number, 256 a
+// string), its size worked out with checked arithmetic; else raises "Not enough
+// memory for NAME(): ..." and gives 0. Empty or inverted bounds pass.
+bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2,
+                   bool isString);
+
 // ---- Reading and writing ----
 void AssignVariable(Variable& variable, const Value& value);
 void AssignNumber(Variable& variable, double x);

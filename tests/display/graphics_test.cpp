@@ -87,7 +87,7 @@ TEST_F(Graphics, Messages) {
         {u"ARC 1, 2, 3, , 4 5", u"Use ARC x, y, r1, [r2], a1, a2 [, c]"},
         {u"ARC 1, 2, 3, 4", u"Use ARC x, y, r1, [r2], a1, a2 [, c]"},
         {u"POLYGON 3 x()", u"Use POLYGON n, xarray%(), yarray%() [, bordercolour [, fillcolour]]"},
-        {u"POLYGON 3, x", u"Array expected, e.g. a()"},
+        {u"POLYGON 3, x", u"Array expected, e.g. X()"},
         {u"POLYGON 3, nope(), nope()", u"Array NOPE is not declared (use DIM NOPE(n))"},
         {u"BACKLIGHT 101", u"BACKLIGHT: 0 to 100"},
         {u"BACKLIGHT -1", u"BACKLIGHT: 0 to 100"},

@@ -1,0 +1,3 @@
+DIM A(2)
+ERASE A
+ERASE A

@@ -1,0 +1,18 @@
+DIM A(3)
+A(1) = 4
+S
+PRINT A(1)
+X = 5 : ERASE X : PRINT X
+DIM B$(2) : B$(1) = "b"
+ERASE A, B$()
+DIM A(1)
+PRINT A(1)
+FOR I = 1 TO 3
+  ERASE I
+NEXT
+SUB S
+  LOCAL A(2)
+  A(1) = 9
+  ERASE A()
+  PRINT A(1)
+END SUB

@@ -1,0 +1,17 @@
+DIM A(5)
+A(5) = 7
+REDIM A(20)
+PRINT A(5)
+A(5) = 7 : A(3) = 3
+REDIM PRESERVE A(20)
+PRINT A(5); A(3)
+A(20) = 20
+REDIM PRESERVE A(3)
+REDIM PRESERVE A(20)
+PRINT A(3); A(5); A(20)
+DIM B(1, 2), S$(2)
+B(0, 1) = 1 : B(1, 2) = 5 : S$(1) = "x"
+REDIM PRESERVE B(1, 1), S$(4)
+REDIM PRESERVE B(1, 3)
+PRINT B(0, 1); B(1, 2); "[" S$(1) "]"
+REDIM PRESERVE B(2, 9)
