@@ -176,6 +176,10 @@ void ReadNamedOperand(Value& result) {
         StringValue(result, MmErrMsg);
         return;
     }
+    if (name == u"MM.ERRLINE") {
+        InitValue(result, double(MmErrLine));
+        return;
+    }
     const BuiltinFunction* builtin = FindBuiltinFunction(name);
     if (builtin) {
         switch (builtin->id) {
