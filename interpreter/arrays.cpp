@@ -387,9 +387,22 @@ Text LongStringText(int64_t level, std::u16string_view name) {
 
 // ---- Deleting entries: REDIM, ERASE ----
 
+uint64_t EntryDeletionCount = 0;
+
+Variable* RefreshVariableRef(Variable* v, int64_t targetStart, uint64_t deletionsBefore) {
+    if (EntryDeletionCount == deletionsBefore || ErrorPending)
+        return v;
+    const int64_t resume = ParsePosition;
+    ParsePosition = targetStart;
+    Variable* fresh = ParseVariableRef();
+    ParsePosition = resume;
+    return ErrorPending ? nullptr : fresh;
+}
+
 void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys) {
     if (level < 0 || level > 64 || keys.empty())
         return;
+    ++EntryDeletionCount;
     VariableMap& map = Scopes[level].variables;
     std::vector<const Variable*> gone;
     gone.reserve(keys.size());

@@ -88,5 +88,13 @@ void CmdErase(std::u16string_view text);
 // variable is among them is dropped (with the loops inside it), so no NEXT can reach
 // a deleted variable: it finds no FOR instead.
 void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys);
+// Counts the deletions of scope entries (ERASE, REDIM, CLEAR).
+extern uint64_t EntryDeletionCount;
+// A FUNCTION called inside a statement's expressions (or a command typed while it is
+// paused) may ERASE or REDIM the very variable the statement holds. A statement that
+// keeps a variable across expressions calls this after them: when entries were
+// deleted meanwhile, the reference written at targetStart is read again (nullptr
+// after an error); otherwise v is still good.
+Variable* RefreshVariableRef(Variable* v, int64_t targetStart, uint64_t deletionsBefore);
 
 } // namespace tav

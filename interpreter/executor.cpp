@@ -318,6 +318,8 @@ void CmdFor(std::u16string_view rest) {
   if (ErrorPending) return;
   double step = 1;
   SetStatementText(rest);
+  const int64_t targetStart = ParsePosition;
+  const uint64_t deletions = EntryDeletionCount;
   Variable* v = ParseVariableRef();
   if (ErrorPending || !v) return;
   if (v->isString) {
@@ -339,6 +341,8 @@ void CmdFor(std::u16string_view rest) {
   if (MatchKeyword(std::string_view("STEP"))) step = EvaluateNumber();
   ExpectEndOfStatement();
   if (ErrorPending) return;
+  v = RefreshVariableRef(v, targetStart, deletions);
+  if (!v) return;
   AssignNumber(*v, start);
   if (ErrorPending) return;
   // Running the same FOR again (a GOTO out of the loop) replaces its record.
@@ -774,6 +778,8 @@ void CmdLet(std::u16string_view text) {
     }
     ParsePosition = 1;
   }
+  const int64_t targetStart = ParsePosition;
+  const uint64_t deletions = EntryDeletionCount;
   Variable* variable = ParseVariableRef();
   if (ErrorPending || !variable) return;
   if (!AcceptToken(std::string_view("="))) {
@@ -785,12 +791,16 @@ void CmdLet(std::u16string_view text) {
   if (ErrorPending) return;
   ExpectEndOfStatement();
   if (ErrorPending) return;
+  variable = RefreshVariableRef(variable, targetStart, deletions);
+  if (!variable) return;
   AssignVariable(*variable, *lease.value);
 }
 
 // INC variable [, amount]
 void CmdInc(std::u16string_view text) {
   SetStatementText(text);
+  const int64_t targetStart = ParsePosition;
+  const uint64_t deletions = EntryDeletionCount;
   Variable* variable = ParseVariableRef();
   if (ErrorPending || !variable) return;
   AssignValueLease lease;
@@ -806,6 +816,8 @@ void CmdInc(std::u16string_view text) {
   }
   ExpectEndOfStatement();
   if (ErrorPending) return;
+  variable = RefreshVariableRef(variable, targetStart, deletions);
+  if (!variable) return;
   if (variable->isString) {
     if (!ExpectString(amount)) return;
     amount.text.insert(0, variable->text);

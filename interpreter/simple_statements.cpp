@@ -28,6 +28,7 @@ void CmdClear(std::u16string_view rest) {
     }
     // Every FOR loop open at this level counts a global that is about to go.
     ForStackCount = 0;
+    ++EntryDeletionCount;
     Scopes[0].variables.Clear();
     ReleaseScopeCaches(0);
     StaticStore.Clear();

@@ -2,6 +2,7 @@
 
 #include "core/parse_state.h"
 #include "core/rounding.h"
+#include "interpreter/arrays.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 
@@ -42,6 +43,8 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
     SetStatementText(text);
     if (!Expect("(", u"Expected ("))
         return;
+    const int64_t targetStart = ParsePosition;
+    const uint64_t deletions = EntryDeletionCount;
     Variable* target = ParseVariableRef();
     if (ErrorPending || !target)
         return;
@@ -72,6 +75,9 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
         return;
     ExpectEndOfStatement();
     if (ErrorPending)
+        return;
+    target = RefreshVariableRef(target, targetStart, deletions);
+    if (!target)
         return;
 
     if (word == u"MID$") {
