@@ -169,6 +169,16 @@ TEST_F(Calls, BreakpointInsideAFunctionPausesThere) {
   EXPECT_EQ(Number(u"X"), 20);
   EXPECT_EQ(Number(u"A"), 2);
   EXPECT_EQ(FunctionPauseDepth, 0);
+
+  // Stop while held there ends the run; the statement that called F never completes.
+  PlayUser({MenuIdStop});
+  RunProgram();
+  EXPECT_EQ(Finish(), u"Stopped");
+  EXPECT_EQ(Seen.size(), 2u);
+  EXPECT_EQ(Number(u"X"), 0);
+  EXPECT_EQ(Number(u"A"), 1);
+  EXPECT_EQ(NestedLoopDepth, 0);
+  EXPECT_EQ(FunctionPauseDepth, 0);
 }
 
 TEST_F(Calls, StepsWalkThroughAFunction) {
