@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "interpreter/executor.h"
 #include "interpreter/expression.h"
+#include "interpreter/program_table.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
 
@@ -416,8 +417,11 @@ void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys) {
             break;
         }
     }
-    for (const Text& key : keys)
+    for (const Text& key : keys) {
         map.Erase(key);
+        if (level == 0)
+            PrescannedGlobals.erase(key); // a later DIM declares it anew, once
+    }
     ReleaseScopeCaches(level);
 }
 

@@ -7,6 +7,7 @@
 #include "interpreter/arrays.h"
 #include "interpreter/executor.h"
 #include "interpreter/expression.h"
+#include "interpreter/program_table.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
 #include "language/builtin_library.h"
@@ -30,6 +31,7 @@ void CmdClear(std::u16string_view rest) {
     ForStackCount = 0;
     ++EntryDeletionCount;
     Scopes[0].variables.Clear();
+    PrescannedGlobals.clear(); // a DIM after CLEAR declares anew
     ReleaseScopeCaches(0);
     StaticStore.Clear();
     VariablesViewSignature.clear();

@@ -1,0 +1,4 @@
+CLEAR
+DIM A = 2
+PRINT A
+DIM A = 3
