@@ -220,7 +220,14 @@ int main(int argc, char** argv) {
   // Lines typed into the command box after the run, as a user would.
   for (const std::string& command : options.commands) {
     if (timedOut) break;
-    TypeLine(GadgetCommandBox, WindowCommand, MenuIdCommandEnter, command);
+    // Typed into box 113 and Enter handled at once: the loop below would otherwise
+    // find the program stopped before it took the posted key.
+    SetGadgetText(GadgetCommandBox, Utf8ToText(command));
+    WindowEvent enter;
+    enter.Kind = EventKind::Menu;
+    enter.Window = WindowCommand;
+    enter.MenuId = MenuIdCommandEnter;
+    HandleEvent(enter);
     timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
     if (timedOut) StopRunningProgram();
   }

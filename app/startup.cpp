@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "display/display.h"
@@ -137,6 +138,7 @@ int StartTavrino(const StartOptions& options) {
     NoteProgramTextChange(note);
   });
   BuildPopupMenus();
+  RefillCommandHistory(); // the command box's list from the remembered history
 
   // 15: word wrap; the console font (the console output gets it at 17).
   ApplyWordWrap();

@@ -52,7 +52,8 @@ void SetStoppedError() {
   ErrorMessage = u"Stopped";
 }
 
-// Hands every waiting window event to HandleEvent; 1 when the run must end.
+} // namespace
+
 int PumpWindowEvents(int timeoutMs) {
   for (;;) {
     WindowEvent event = WaitWindowEvent(timeoutMs);
@@ -64,7 +65,16 @@ int PumpWindowEvents(int timeoutMs) {
   return (QuitRequested || RunState == kStopped) ? 1 : 0;
 }
 
-} // namespace
+int WaitOutTimedWait(bool endOnPause) {
+  const int startPaused = Paused;
+  int stop = 0;
+  for (int64_t left = WakeTime - NowMs(); left > 0 && !stop; left = WakeTime - NowMs()) {
+    stop = PumpWindowEvents(int(std::min<int64_t>(left, kSliceTimeMs)));
+    if (endOnPause && Paused != startPaused) stop = 1;
+  }
+  if (!stop) RunState = kRunning;
+  return stop;
+}
 
 void ParseCallArgument(Value& value) {
   value.refName.clear();
@@ -333,14 +343,10 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
       }
       if (RunState == kTimedWait) {
         // PAUSE inside the FUNCTION: the windows stay alive while it waits.
-        int stop = 0;
-        for (int64_t left = WakeTime - NowMs(); left > 0 && !stop; left = WakeTime - NowMs())
-          stop = PumpWindowEvents(int(std::min<int64_t>(left, kSliceTimeMs)));
-        if (stop) {
+        if (WaitOutTimedWait()) {
           SetStoppedError();
           break;
         }
-        RunState = kRunning;
         lastPump = NowMs();
       }
       if (CallDepth < entryLevel) break;

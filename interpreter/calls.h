@@ -30,4 +30,14 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
 // NAME or NAME(args) inside an expression, the cursor after the name.
 void CallFunctionInExpression(std::u16string_view name, Value& result);
 
+// The nested loops that run program statements inside one event (a FUNCTION in an
+// expression, a SUB called from the command box) keep the windows alive with these.
+// Every waiting window event goes to HandleEvent (the first waited for at most
+// timeoutMs); 1 when the run must end (stopped, or Tavrino is quitting).
+int PumpWindowEvents(int timeoutMs);
+// A timed wait (PAUSE) waited out on the spot while events are handled; RunState is 1
+// afterwards unless the run must end (result 1). With endOnPause, Pause or Break
+// (a change of Paused) also ends the wait early with result 1.
+int WaitOutTimedWait(bool endOnPause = false);
+
 } // namespace tav

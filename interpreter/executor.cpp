@@ -9,7 +9,9 @@
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
+#include "interpreter/command_box.h"
 #include "interpreter/expression.h"
+#include "interpreter/options.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -618,12 +620,6 @@ void CmdLine(std::u16string_view rest) {
   CmdGraphics(u"LINE", rest);
 }
 
-// OPTION LCDPANEL is handled here; the other options belong to the OPTION statement.
-bool IsOptionLcdPanel(std::u16string_view rest) {
-  return rest.size() >= 8 && EqualsUpper(rest.substr(0, 8), u"LCDPANEL") &&
-         (rest.size() == 8 || !IsNameChar(rest[8]));
-}
-
 void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   switch (s.action) {
   case StatementAction::Nothing: return;
@@ -671,14 +667,10 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Sub: CmdRoutineDefinition(false); return;
   case StatementAction::Function: CmdRoutineDefinition(true); return;
   case StatementAction::Mode: CmdMode(s.rest); return;
-  case StatementAction::Option:
-    if (IsOptionLcdPanel(s.rest)) {
-      SetStatementText(s.rest);
-      MatchKeyword("LCDPANEL");
-      CmdOptionLcdPanel();
-      return;
-    }
-    RaiseNotSimulated(s.keyword);
+  case StatementAction::Option: CmdOption(s.rest); return;
+  case StatementAction::Execute: CmdExecute(s.rest); return;
+  case StatementAction::Program:
+    if (!CmdSaveLoadContext(s.keyword, s.rest)) RaiseNotSimulated(s.keyword);
     return;
   case StatementAction::Call: CmdCall(s.rest); return;
   case StatementAction::Gosub: CmdGosub(s.rest); return;

@@ -87,6 +87,17 @@ void CmdInput(std::u16string_view rest, int isLine) {
         CmdInputFromFileOrCom(trimmed, isLine);
         return;
     }
+    // The answer comes through the main loop, which a command-box line and a FUNCTION
+    // running inside an expression never return to before they finish.
+    const char16_t* word = isLine ? u"LINE INPUT" : u"INPUT";
+    if (CommandBoxActive) {
+        RaiseError(Text(word) + u" can't be used in the command box (it needs the program around it)");
+        return;
+    }
+    if (NestedLoopDepth > 0) {
+        RaiseError(Text(word) + u" can't be used inside a FUNCTION (it can't wait there for the answer)");
+        return;
+    }
     SetStatementText(rest);
     Text prompt = isLine ? Text() : Text(u"? ");
     if (PeekNextCode() == u'"') {

@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "shell/boards.h"
@@ -217,6 +218,9 @@ int RouteMenu(int id) {
   case MenuIdConsoleEsc: ConsoleEsc(); return 0;
   case MenuIdConsoleCtrlC: ConsoleCtrlC(); return 0;
   case MenuIdConsoleEnter: ConsoleInputEntered(); return 0;
+  case MenuIdCommandEnter: RunCommandBoxLine(); return 0;
+  case MenuIdCommandUp: CommandHistoryMove(-1); return 0;
+  case MenuIdCommandDown: CommandHistoryMove(1); return 0;
   case MenuIdConsoleSave: SaveConsoleText(); return 0;
   case MenuIdConsoleFont: ChooseConsoleFont(); return 0;
   case MenuIdConsoleColours:
@@ -399,6 +403,11 @@ void RouteGadget(const WindowEvent& event) {
       AddCommandBoxShortcuts();
     else if (event.Type == EventType::LostFocus)
       RemoveCommandBoxShortcuts();
+    return;
+  case GadgetCommandRun:
+    RunCommandBoxLine();
+    if (GadgetExists(GadgetCommandBox))
+      SetActiveGadget(GadgetCommandBox);
     return;
   case GadgetI2cLogClear: SetGadgetText(GadgetI2cBusLog, Text()); return;
   case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;

@@ -8,6 +8,7 @@
 #include "core/text_file.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "interpreter/command_box.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -52,12 +53,7 @@ Text WithCrlf(const Text &lfText) {
     return out;
 }
 
-void EmptyCommandBox() {
-    if (GadgetExists(GadgetCommandBox)) {
-        ClearGadgetItems(GadgetCommandBox);
-        SetGadgetText(GadgetCommandBox, u"");
-    }
-}
+void EmptyCommandBox() { ClearCommandHistory(); }
 
 void ClearConsoleForNewProgram() {
     ClearConsole();

@@ -1,0 +1,427 @@
+// The command box, its history, EXECUTE and SAVE / LOAD CONTEXT.
+#include "interpreter/command_box.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "hardware/hardware.h"
+#include "interpreter/arrays.h"
+#include "interpreter/block_linking.h"
+#include "interpreter/calls.h"
+#include "interpreter/executor.h"
+#include "interpreter/expression.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "language/operands.h"
+#include "platform/ui/ui.h"
+#include "shell/boards.h"
+#include "shell/console.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+#include "shell/windows.h"
+
+namespace tav {
+
+namespace {
+
+Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+bool Contains(std::u16string_view text, char16_t c) {
+  return text.find(c) != std::u16string_view::npos;
+}
+
+// Lines that are bare expressions become PRINT statements; the keyword follows.
+void MakeBareExpressionPrint(Text& line, Text& keyword, std::u16string_view rest) {
+  if (keyword == u"PRINT") return;
+  if (RoutineLines.Contains(keyword) && !FunctionNames.Contains(keyword)) return;
+  const bool statement =
+      !keyword.empty() && (IsSimulatedStatement(keyword) || BoardCommands.Contains(keyword));
+  bool print = false;
+  if (!statement) {
+    const bool assignment = !rest.empty() && rest[0] == u'=';
+    const bool elementAssignment = !rest.empty() && rest[0] == u'(' && Contains(rest, u'=');
+    print = !assignment && !elementAssignment;
+  } else if (FindBuiltinFunction(keyword)) {
+    print = !Contains(rest, u'=');
+  }
+  if (!print) return;
+  line = u"PRINT " + line;
+  keyword = u"PRINT";
+}
+
+// The program's place, kept while a command-box line runs.
+struct ProgramPlace {
+  int64_t currentLine = 0;
+  int nextLine = 0;
+  int runState = kStopped;
+  int paused = 0;
+  int enteredByBranch = 0;
+  int branchTaken = 0;
+  int inlineMode = 0;
+  int forStackCount = 0;
+  int gosubCount = 0;
+  int selectDepth = 0;
+  int64_t callDepth = 0;
+};
+
+ProgramPlace SavePlace() {
+  ProgramPlace p;
+  p.currentLine = CurrentLine;
+  p.nextLine = NextLine;
+  p.runState = RunState;
+  p.paused = Paused;
+  p.enteredByBranch = EnteredByBranch;
+  p.branchTaken = BranchTaken;
+  p.inlineMode = InlineMode;
+  p.forStackCount = ForStackCount;
+  p.gosubCount = GosubCount;
+  p.selectDepth = SelectDepth;
+  p.callDepth = CallDepth;
+  return p;
+}
+
+void StopCommand() {
+  ErrorPending = 1;
+  ErrorMessage = u"Stopped";
+}
+
+// The body of the SUB that the line called, run here to its END SUB. Window events
+// are handled every slice and during PAUSE, so Stop and Esc act at once (Esc breaks
+// the command, not the program).
+void RunCalledSub(const ProgramPlace& saved) {
+  // Stop and Break are offered while the SUB runs, also when no program was running.
+  if (saved.runState == kStopped) UpdateRunButtons();
+  CurrentLine = NextLine;
+  int64_t count = 0;
+  int64_t lastPump = NowMs();
+  ++NestedLoopDepth;
+  for (;;) {
+    if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
+      RaiseError(u"SUB has no END SUB");
+      break;
+    }
+    ExecuteCurrentLine();
+    if (ErrorPending || RunState == kStopped) break;
+    int stop = 0;
+    const int64_t now = NowMs();
+    if (now - lastPump >= kSliceTimeMs) {
+      lastPump = now;
+      FlushPendingOutput();
+      stop = PumpWindowEvents(0);
+    }
+    if (!stop && RunState == kTimedWait) {
+      stop = WaitOutTimedWait(true);
+      lastPump = NowMs();
+    }
+    if (stop || Paused != saved.paused) {
+      if (RunState != kStopped) StopCommand();
+      break;
+    }
+    if (CallDepth <= saved.callDepth) break;
+    CurrentLine = NextLine;
+    if (++count > kCommandBoxStatementLimit) {
+      RaiseError(u"The command ran for too long and was stopped");
+      break;
+    }
+  }
+  --NestedLoopDepth;
+}
+
+// Levels the line opened and did not close (an error, a stop, END inside a SUB).
+void DropCommandScopes(int64_t savedDepth) {
+  for (int64_t level = CallDepth; level > savedDepth; --level) {
+    ClearScopeLevel(level);
+    Scopes[level].kind = RoutineKindNone;
+    Scopes[level].routineName.clear();
+  }
+  if (CallDepth > savedDepth) CallDepth = savedDepth;
+}
+
+void AddToHistory(const Text& line) {
+  std::vector<Text>& history = Settings.Editor.CommandHistory;
+  history.erase(std::remove(history.begin(), history.end(), line), history.end());
+  history.insert(history.begin(), line);
+  if (history.size() > size_t(kMaxCommandHistory)) history.resize(size_t(kMaxCommandHistory));
+}
+
+// ---- SAVE / LOAD CONTEXT ----
+
+// A copy of every variable record without its element cache: the cache's slots point
+// into the map it was made for, and its block belongs to that map's scope level.
+void CopyVariablesWithoutCaches(VariableMap& dst, const VariableMap& src) {
+  dst.Clear();
+  src.ForEach([&](const Text& key, const Variable& v) { CopyVariable(dst.Insert(key), v); });
+}
+
+// The global map is about to be replaced: the open FOR loops hold the addresses of
+// their variables, so each is found again by name in the new map afterwards. A loop
+// whose variable is gone is closed, with every loop inside it.
+struct ForVariableNames {
+  std::vector<Text> names;
+};
+
+ForVariableNames NameForVariables() {
+  ForVariableNames f;
+  f.names.resize(size_t(ForStackCount));
+  Scopes[0].variables.ForEach([&](const Text& key, Variable& v) {
+    for (int i = 0; i < ForStackCount; ++i)
+      if (ForStack[i].variable == &v) f.names[size_t(i)] = key;
+  });
+  return f;
+}
+
+void RebindForVariables(const ForVariableNames& f) {
+  for (int i = 0; i < ForStackCount; ++i) {
+    Variable* v = f.names[size_t(i)].empty() ? nullptr : Scopes[0].variables.Find(f.names[size_t(i)]);
+    if (!v || v->isString || v->ndims != 0) {
+      ForStackCount = i;
+      return;
+    }
+    ForStack[i].variable = v;
+  }
+}
+
+void ReplaceGlobals(const VariableMap* with) {
+  const ForVariableNames names = NameForVariables();
+  if (with)
+    CopyVariablesWithoutCaches(Scopes[0].variables, *with);
+  else
+    Scopes[0].variables.Clear();
+  ReleaseScopeCaches(0);
+  RebindForVariables(names);
+}
+
+} // namespace
+
+// ---- History ----
+
+void RefillCommandHistory() {
+  if (!GadgetExists(GadgetCommandBox)) return;
+  ClearGadgetItems(GadgetCommandBox);
+  for (const Text& entry : Settings.Editor.CommandHistory) AddGadgetItem(GadgetCommandBox, -1, entry);
+}
+
+void CommandHistoryMove(int step) {
+  const int n = int(Settings.Editor.CommandHistory.size());
+  if (n == 0) return;
+  int i = CommandHistoryIndex - step;
+  if (i >= n) i = n - 1;
+  if (i < 0) {
+    CommandHistoryIndex = -1;
+    if (GadgetExists(GadgetCommandBox)) SetGadgetText(GadgetCommandBox, Text());
+    return;
+  }
+  CommandHistoryIndex = i;
+  if (!GadgetExists(GadgetCommandBox)) return;
+  const Text& entry = Settings.Editor.CommandHistory[size_t(i)];
+  SetGadgetText(GadgetCommandBox, entry);
+  SetTextSelection(GadgetCommandBox, int(entry.size()), int(entry.size()));
+}
+
+void ClearCommandHistory() {
+  Settings.Editor.CommandHistory.clear();
+  CommandHistoryIndex = -1;
+  if (GadgetExists(GadgetCommandBox)) {
+    ClearGadgetItems(GadgetCommandBox);
+    SetGadgetText(GadgetCommandBox, Text());
+  }
+}
+
+// ---- The command box ----
+
+void RunCommandBoxLine() {
+  if (!GadgetExists(GadgetCommandBox)) return;
+  const Text line(TrimSpaces(GetGadgetText(GadgetCommandBox)));
+  if (line.empty()) return;
+  if (StatementTableBusy()) {
+    // A statement is still executing under a nested event loop (a FUNCTION, or an
+    // earlier command's SUB); the typed line stays in the box for later.
+    SetStatusText(u"Not now: a FUNCTION or an earlier command is still running - let it "
+                  u"finish, or stop it first");
+    return;
+  }
+  AddToHistory(line);
+  CommandHistoryIndex = -1;
+  RefillCommandHistory();
+  SetGadgetText(GadgetCommandBox, Text());
+  ExecuteImmediateLine(line);
+}
+
+int IsProgramOnlyKeyword(std::u16string_view word) {
+  static const char16_t* const words[] = {
+      u"FOR",    u"NEXT",   u"DO",     u"LOOP",     u"WHILE", u"WEND",   u"SELECT",
+      u"CASE",   u"GOTO",   u"GOSUB",  u"RETURN",   u"EXIT",  u"SUB",    u"FUNCTION",
+      u"END",    u"ELSE",   u"ELSEIF", u"ENDIF",    u"IRETURN", u"CONTINUE", u"DATA",
+      u"INPUT",  u"LINE",   u"PAUSE",  u"STATIC",   u"LOCAL"};
+  for (const char16_t* w : words)
+    if (word == w) return 1;
+  return 0;
+}
+
+void ExecuteImmediateLine(std::u16string_view text) {
+  Text line(TrimSpaces(text));
+  if (line.empty()) return;
+  if (RunState == kWaitingInput) {
+    SetStatusText(u"The program is waiting for INPUT - answer it in the console first");
+    return;
+  }
+  if (BootselMode) {
+    SetStatusText(u"The Pico is in BOOTSEL mode (MMBasic is not running): use Reset or Copy "
+                  u"UF2 File in the Pico Device window");
+    return;
+  }
+  if (!ConsoleShownFlag()) {
+    ShowConsoleWindowNow(1);
+    if (WindowExists(WindowMain)) ActivateWindow(WindowMain);
+  }
+  FlushPendingOutput();
+  ConsoleWriteLine(u"> " + line);
+
+  Text keyword;
+  Text rest;
+  SetStatementText(line);
+  if (PeekNextCode() == u'?') {
+    keyword = u"PRINT";
+    ++ParsePosition;
+  } else {
+    keyword = ParseIdentifier();
+  }
+  rest = RestOfStatement();
+  MakeBareExpressionPrint(line, keyword, rest);
+  if (IsProgramOnlyKeyword(keyword)) {
+    ConsoleWriteLine(u"Error: " + keyword +
+                     u" can't be used in the command box (it needs the program around it)");
+    return;
+  }
+
+  const ProgramPlace saved = SavePlace();
+  CommandBoxActive = 1;
+  CommandBoxWhileStopped = RunState == kStopped ? 1 : 0;
+  // A stopped program counts as running while the line executes; a timed wait runs
+  // the line at once and goes on afterwards with its wake time unchanged.
+  if (RunState == kStopped || RunState == kTimedWait) RunState = kRunning;
+  ClearError();
+  CurrentLine = 0;
+  NextLine = 1;
+  EnteredByBranch = 0;
+  BranchTaken = 0;
+  InlineMode = 1;
+  ExecuteStatement(line);
+  InlineMode = 0;
+  if (!ErrorPending && CallDepth > saved.callDepth && RunState != kStopped) RunCalledSub(saved);
+  if (CallDepth > saved.callDepth) DropCommandScopes(saved.callDepth);
+
+  FlushPendingOutput();
+  if (ErrorPending) {
+    ConsoleWriteLine(u"Error: " + ErrorMessage);
+    ClearError();
+  }
+  CommandBoxActive = 0;
+  CommandBoxWhileStopped = 0;
+  if (RunState != kStopped) {
+    RunState = saved.runState;
+    if (Paused != saved.paused) {
+      // Esc (or Pause) broke the command; the program keeps the state it had.
+      Paused = saved.paused;
+      SetStatusText(u"The command was stopped");
+    }
+  }
+  if (RunState != saved.runState || Paused != saved.paused || saved.runState == kStopped)
+    UpdateRunButtons();
+  CurrentLine = saved.currentLine;
+  NextLine = saved.nextLine;
+  EnteredByBranch = saved.enteredByBranch;
+  BranchTaken = saved.branchTaken;
+  InlineMode = saved.inlineMode;
+  ForStackCount = std::min(ForStackCount, saved.forStackCount);
+  GosubCount = saved.gosubCount;
+  SelectDepth = saved.selectDepth;
+
+  RefreshPinViews();
+  RefreshVariablesWindow();
+}
+
+// ---- EXECUTE ----
+
+// EXECUTE command$
+void CmdExecute(std::u16string_view text) {
+  if (ExecuteActive) {
+    RaiseError(u"EXECUTE cannot be used inside EXECUTE");
+    return;
+  }
+  SetStatementText(text);
+  const Text command(TrimSpaces(EvaluateString()));
+  if (ErrorPending) return;
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  bool inQuotes = false;
+  for (char16_t c : command) {
+    if (c == u'"') inQuotes = !inQuotes;
+    if (c == u':' && !inQuotes) {
+      RaiseError(u"EXECUTE: multiple statements separated by : are not allowed");
+      return;
+    }
+  }
+  if (command.empty()) return;
+  ExecuteActive = 1;
+  ExecuteStatement(command);
+  ExecuteActive = 0;
+}
+
+// ---- SAVE / LOAD CONTEXT ----
+
+// SAVE CONTEXT [CLEAR] | LOAD CONTEXT [KEEP]
+void CmdContext(int isSave) {
+  const bool option = MatchKeyword(isSave ? std::string_view("CLEAR") : std::string_view("KEEP"));
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  if (CallDepth > 0) {
+    RaiseError(u"SAVE / LOAD CONTEXT must be used in the main program, not in a SUB or FUNCTION");
+    return;
+  }
+  if (isSave) {
+    CopyVariablesWithoutCaches(SavedContextMap, Scopes[0].variables);
+    SavedContextValid = 1;
+    if (option) ReplaceGlobals(nullptr);
+    LogActivity(u"SAVE CONTEXT: " + Decimal(int64_t(SavedContextMap.Size())) +
+                u" variables put aside" + (option ? u", and cleared" : u""));
+    return;
+  }
+  if (!SavedContextValid) {
+    RaiseError(u"No saved context (use SAVE CONTEXT first)");
+    return;
+  }
+  ReplaceGlobals(&SavedContextMap);
+  if (!option) {
+    SavedContextMap.Clear();
+    SavedContextValid = 0;
+  }
+  LogActivity(u"LOAD CONTEXT: " + Decimal(int64_t(Scopes[0].variables.Size())) +
+              u" variables back" + (option ? u", saved copy kept" : u""));
+}
+
+int CmdSaveLoadContext(std::u16string_view keyword, std::u16string_view rest) {
+  const bool isSave = EqualsNoCase(keyword, u"SAVE");
+  if (!isSave && !EqualsNoCase(keyword, u"LOAD")) return 0;
+  SetStatementText(rest);
+  if (!MatchKeyword(std::string_view("CONTEXT"))) return 0;
+  CmdContext(isSave ? 1 : 0);
+  return 1;
+}
+
+void ResetCommandBox() {
+  CommandHistoryIndex = -1;
+  SavedContextMap.Clear();
+  SavedContextValid = 0;
+  CommandBoxActive = 0;
+  CommandBoxWhileStopped = 0;
+  ExecuteActive = 0;
+}
+
+} // namespace tav

@@ -1,0 +1,128 @@
+// The OPTION statement.
+#include "interpreter/options.h"
+
+#include <vector>
+
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "core/text.h"
+#include "display/display.h"
+#include "interpreter/expression.h"
+#include "interpreter/variables.h"
+#include "shell/boards.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+#include "shell/windows.h"
+
+namespace tav {
+
+namespace {
+
+// Options whose owners are not in this build say so.
+void OptionNotSimulated(std::u16string_view words) {
+  RaiseError(u"That OPTION " + Text(words) + u" command is not simulated yet");
+}
+
+// OPTION AUTORUN ON | OFF | slot
+void OptionAutorun() {
+  if (MatchKeyword(std::string_view("ON"))) {
+    Settings.Board.AutorunSetting = u"On";
+  } else if (MatchKeyword(std::string_view("OFF"))) {
+    Settings.Board.AutorunSetting = u"Off";
+  } else {
+    const int64_t n = RoundToInt64(EvaluateNumber());
+    if (!ErrorPending) {
+      if (n < 1 || n > 3)
+        RaiseError(u"OPTION AUTORUN must be ON, OFF or a flash slot 1 to 3");
+      else
+        Settings.Board.AutorunSetting = Utf8ToText(std::to_string(n));
+    }
+  }
+  if (ShellHookTable.RefreshPicoDeviceWindow) ShellHookTable.RefreshPicoDeviceWindow();
+}
+
+// OPTION LCDPANEL DISABLE | panel [, orientation [, pins ...]]: the board's further
+// arguments (its pins) mean nothing here and are left out before the display reads
+// the statement.
+void OptionLcdPanel() {
+  std::vector<Text> parts;
+  SplitArguments(RestOfStatement(), parts);
+  Text kept = parts[0];
+  if (parts.size() > 1) kept += u", " + parts[1];
+  SetStatementText(kept);
+  CmdOptionLcdPanel();
+}
+
+// OPTION WIFI ssid$ [, password$ [, name$ [, ip$]]]
+void OptionWifi() {
+  if (!IsWebMiteBoard) {
+    RaiseError(u"OPTION WIFI is only on the WebMite");
+    return;
+  }
+  const Text ssid = EvaluateString();
+  Text password;
+  Text ip;
+  if (!ErrorPending && AcceptToken(std::string_view(","))) {
+    password = EvaluateString();
+    if (!ErrorPending && AcceptToken(std::string_view(","))) {
+      EvaluateString(); // the board's host name: no use here
+      if (!ErrorPending && AcceptToken(std::string_view(","))) ip = EvaluateString();
+    }
+  }
+  if (ErrorPending) return;
+  Settings.Wifi.WifiSsid = ssid;
+  Settings.Wifi.WifiPassword = password;
+  if (!ip.empty()) Settings.Wifi.WifiIp = ip;
+  // The settings are kept for the WiFi simulation. Joining a network is not in this
+  // build yet: as with a refused connection, the program goes on unconnected and the
+  // status bar tells (the statements that need the network say so themselves).
+  SetStatusText(u"OPTION WIFI: connecting to " + ssid +
+                u" is not simulated yet (the WiFi settings were stored)");
+}
+
+} // namespace
+
+// OPTION LIST | EXPLICIT | DEFAULT type | BASE n | AUTORUN ... | LCDPANEL ... | GPS ... |
+//        AUDIO ... | SYSTEM I2C|SPI ... | SDCARD ... | WIFI ... | (others: ignored)
+void CmdOption(std::u16string_view rest) {
+  SetStatementText(rest);
+  if (MatchKeyword(std::string_view("LIST"))) {
+    OptionNotSimulated(u"LIST");
+  } else if (MatchKeyword(std::string_view("EXPLICIT"))) {
+    OptionExplicit = 1;
+  } else if (MatchKeyword(std::string_view("DEFAULT"))) {
+    if (MatchKeyword(std::string_view("INTEGER")))
+      OptionDefault = 1;
+    else if (MatchKeyword(std::string_view("STRING")))
+      OptionDefault = 2;
+    else
+      OptionDefault = 0;
+  } else if (MatchKeyword(std::string_view("BASE"))) {
+    const int64_t n = RoundToInt64(EvaluateNumber());
+    if (ErrorPending) return;
+    if (n != 0 && n != 1)
+      RaiseError(u"OPTION BASE must be 0 or 1");
+    else
+      OptionBase = n;
+  } else if (MatchKeyword(std::string_view("AUTORUN"))) {
+    OptionAutorun();
+  } else if (MatchKeyword(std::string_view("LCDPANEL"))) {
+    OptionLcdPanel();
+  } else if (MatchKeyword(std::string_view("GPS"))) {
+    OptionNotSimulated(u"GPS");
+  } else if (MatchKeyword(std::string_view("AUDIO"))) {
+    OptionNotSimulated(u"AUDIO");
+  } else if (MatchKeyword(std::string_view("SYSTEM"))) {
+    if (MatchKeyword(std::string_view("I2C")))
+      OptionNotSimulated(u"SYSTEM I2C");
+    else if (MatchKeyword(std::string_view("SPI")))
+      OptionNotSimulated(u"SYSTEM SPI");
+  } else if (MatchKeyword(std::string_view("SDCARD"))) {
+    OptionNotSimulated(u"SDCARD");
+  } else if (MatchKeyword(std::string_view("WIFI"))) {
+    OptionWifi();
+  }
+  // Any other option of the real board has no meaning in the simulation.
+}
+
+} // namespace tav

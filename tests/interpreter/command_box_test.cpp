@@ -1,0 +1,289 @@
+// The command box with Tavrino started on the headless toolkit: the history, lines run
+// while the program is paused or waiting, Stop and Esc during a command's SUB, and
+// SAVE / LOAD CONTEXT's copies.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/parse_state.h"
+#include "core/run_state.h"
+#include "editor/code_editor.h"
+#include "interpreter/command_box.h"
+#include "interpreter/executor.h"
+#include "interpreter/run_control.h"
+#include "interpreter/variables.h"
+#include "platform/ui/headless/headless_ui.h"
+#include "platform/ui/ui.h"
+#include "shell/boards.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/message_dialog.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+WindowEvent Menu(int window, int id) {
+  WindowEvent e;
+  e.Kind = EventKind::Menu;
+  e.Window = window;
+  e.MenuId = id;
+  return e;
+}
+
+void Type(const Text& line) {
+  SetGadgetText(GadgetCommandBox, line);
+  HandleEvent(Menu(WindowCommand, MenuIdCommandEnter));
+}
+
+double Number(const char16_t* name) {
+  Variable* v = FindVariable(name);
+  return v ? v->number : -12345;
+}
+
+bool ConsoleHas(const Text& line) {
+  for (const Text& l : ConsoleLines())
+    if (l == line) return true;
+  return false;
+}
+
+class CommandBox : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_cmdbox_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder / "config");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    HeadlessResetUi();
+    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
+    StartOptions options;
+    options.Headless = true;
+    options.OpenNoProgram = true;
+    ASSERT_EQ(StartTavrino(options), 0);
+    ResetCommandBox();
+    Settings.Editor.CommandHistory.clear();
+    RefillCommandHistory();
+  }
+  void TearDown() override {
+    StopRunningProgram();
+    RunState = kStopped;
+    Paused = 0;
+    NestedLoopDepth = 0;
+    ResetCommandBox();
+    SetMessageDialogPolicy({});
+    ShutdownFacilities();
+    HeadlessResetUi();
+    std::filesystem::remove_all(Folder);
+  }
+  // Runs the program until it stops, pauses or waits.
+  void Start(const char* program) {
+    SetEditorText(Utf8ToText(program));
+    RunProgram();
+    ASSERT_NE(RunState, kStopped) << TextToUtf8(StatusText());
+  }
+  void RunToEnd() {
+    ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 5000, 0));
+  }
+  std::filesystem::path Folder;
+};
+
+} // namespace
+
+TEST_F(CommandBox, HistoryKeepsTwentyDistinctLinesNewestFirst) {
+  Type(u"A = 1");
+  Type(u"B = 2");
+  Type(u"  A = 1  ");
+  EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"");
+  ASSERT_EQ(Settings.Editor.CommandHistory.size(), 2u);
+  EXPECT_EQ(Settings.Editor.CommandHistory[0], u"A = 1");
+  EXPECT_EQ(Settings.Editor.CommandHistory[1], u"B = 2");
+  for (int i = 1; i <= 20; ++i) Type(Utf8ToText("X" + std::to_string(i) + " = " + std::to_string(i)));
+  ASSERT_EQ(Settings.Editor.CommandHistory.size(), 20u);
+  EXPECT_EQ(Settings.Editor.CommandHistory.front(), u"X20 = 20");
+  EXPECT_EQ(Settings.Editor.CommandHistory.back(), u"X1 = 1");
+  // The combo's list follows the history.
+  ASSERT_EQ(CountGadgetItems(GadgetCommandBox), 20);
+  EXPECT_EQ(GetGadgetItemText(GadgetCommandBox, 0), u"X20 = 20");
+  EXPECT_EQ(Number(u"X20"), 20);
+  // A blank line does nothing at all.
+  Type(u"   ");
+  EXPECT_EQ(Settings.Editor.CommandHistory.front(), u"X20 = 20");
+}
+
+TEST_F(CommandBox, UpAndDownStepThroughTheHistory) {
+  Type(u"A = 1");
+  Type(u"B = 2");
+  Type(u"C = 3");
+  const WindowEvent up = Menu(WindowCommand, MenuIdCommandUp);
+  const WindowEvent down = Menu(WindowCommand, MenuIdCommandDown);
+  const char16_t* expectedUp[] = {u"C = 3", u"B = 2", u"A = 1", u"A = 1"};
+  for (const char16_t* e : expectedUp) {
+    HandleEvent(up);
+    EXPECT_EQ(GetGadgetText(GadgetCommandBox), e);
+  }
+  const char16_t* expectedDown[] = {u"B = 2", u"C = 3", u""};
+  for (const char16_t* e : expectedDown) {
+    HandleEvent(down);
+    EXPECT_EQ(GetGadgetText(GadgetCommandBox), e);
+  }
+  EXPECT_EQ(CommandHistoryIndex, -1);
+  // Enter puts the position back to none.
+  HandleEvent(up);
+  HandleEvent(Menu(WindowCommand, MenuIdCommandEnter));
+  EXPECT_EQ(CommandHistoryIndex, -1);
+}
+
+TEST_F(CommandBox, LineWhilePausedKeepsTheProgramsPlace) {
+  Start("A = 1\nB = A * 2\nC = A + B\n");
+  PauseProgram();
+  RunCurrentStatement(); // A = 1
+  const int64_t place = CurrentLine;
+  Type(u"A = 10");
+  Type(u"? A + 1");
+  EXPECT_TRUE(ConsoleHas(u" 11"));
+  EXPECT_EQ(CurrentLine, place);
+  EXPECT_EQ(Paused, 1);
+  EXPECT_EQ(RunState, kRunning);
+  EXPECT_EQ(CommandBoxActive, 0);
+  ContinueRun();
+  RunToEnd();
+  EXPECT_EQ(Number(u"B"), 20);
+  EXPECT_EQ(Number(u"C"), 30);
+}
+
+TEST_F(CommandBox, LineDuringATimedWaitRunsAtOnceAndTheWaitGoesOn) {
+  Start("PAUSE 60000\nA = 1\n");
+  RunSlice();
+  ASSERT_EQ(RunState, kTimedWait);
+  const int64_t wake = WakeTime;
+  Type(u"Q = 7");
+  EXPECT_EQ(Number(u"Q"), 7);
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, wake);
+  // And while INPUT waits, nothing runs.
+  StopRunningProgram();
+  Start("INPUT A\n");
+  RunSlice();
+  ASSERT_EQ(RunState, kWaitingInput);
+  Type(u"Q = 8");
+  EXPECT_EQ(FindVariable(u"Q"), nullptr);
+  EXPECT_EQ(StatusText(), u"The program is waiting for INPUT - answer it in the console first");
+}
+
+TEST_F(CommandBox, StopAndEscActAtOnceDuringAPauseInACommandsSub) {
+  SetEditorText(u"SUB Waits\n  PAUSE 5000\n  PRINT \"after\"\nEND SUB\n");
+  RunProgram();
+  RunToEnd();
+  ClearConsole();
+
+  // Esc in the console breaks the command; the stopped program stays stopped.
+  PostEvent(Menu(WindowConsole, MenuIdConsoleEsc));
+  int64_t start = NowMs();
+  Type(u"Waits");
+  EXPECT_LT(NowMs() - start, 2000);
+  EXPECT_TRUE(ConsoleHas(u"Error: Stopped"));
+  EXPECT_FALSE(ConsoleHas(u"after"));
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Paused, 0);
+  EXPECT_EQ(CallDepth, 0);
+
+  // Stop (the toolbar's, enabled while the SUB runs) ends it too.
+  PostEvent(Menu(WindowMain, MenuIdStop));
+  start = NowMs();
+  Type(u"Waits");
+  EXPECT_LT(NowMs() - start, 2000);
+  EXPECT_FALSE(ConsoleHas(u"after"));
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(CallDepth, 0);
+  EXPECT_EQ(NestedLoopDepth, 0);
+}
+
+TEST_F(CommandBox, InputCannotWaitInsideAFunction) {
+  SetEditorText(u"FUNCTION Ask()\n  INPUT \"x\"; A\n  Ask = A\nEND FUNCTION\nPRINT Ask()\n");
+  RunProgram();
+  RunToEnd();
+  EXPECT_EQ(StatusText(), u"Error in line 2: INPUT can't be used inside a FUNCTION (it can't wait "
+                          u"there for the answer)");
+}
+
+TEST_F(CommandBox, ContextCopiesCarryNoElementCache) {
+  Start("DIM C(3)\nFOR k = 0 TO 3 : C(k) = k : NEXT\nS = C(2)\n");
+  RunToEnd();
+  Variable* live = FindVariableAt(0, u"C()");
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(live->elementCache, nullptr); // the loop made the cache
+
+  Type(u"SAVE CONTEXT CLEAR");
+  const Variable* parked = SavedContextMap.Find(u"C()");
+  ASSERT_NE(parked, nullptr);
+  EXPECT_EQ(parked->elementCache, nullptr);
+  EXPECT_EQ(FindVariableAt(0, u"C()"), nullptr);
+  EXPECT_NE(GetGadgetText(GadgetActivityLog).find(u"SAVE CONTEXT: 7 variables put aside, and cleared"),
+            Text::npos);
+
+  Type(u"LOAD CONTEXT KEEP");
+  EXPECT_EQ(SavedContextValid, 1);
+  live = FindVariableAt(0, u"C()");
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->elementCache, nullptr);
+  Type(u"C(2) = C(3) * 10");
+  Type(u"? C(2); S");
+  EXPECT_TRUE(ConsoleHas(u" 30 2"));
+  EXPECT_NE(GetGadgetText(GadgetActivityLog).find(u"LOAD CONTEXT: 7 variables back, saved copy kept"),
+            Text::npos);
+  // The parked copy did not change with the live one.
+  EXPECT_EQ(SavedContextMap.Find(u"C(2)")->number, 2);
+}
+
+TEST_F(CommandBox, OptionAutorunKeepsItsSettingOnABadSlot) {
+  struct Case {
+    const char16_t* statement;
+    const char16_t* setting;
+    const char16_t* error;
+  } cases[] = {
+      {u"OPTION AUTORUN ON", u"On", nullptr},
+      {u"OPTION AUTORUN 2", u"2", nullptr},
+      {u"OPTION AUTORUN 4", u"2", u"OPTION AUTORUN must be ON, OFF or a flash slot 1 to 3"},
+      {u"option autorun off", u"Off", nullptr},
+      {u"OPTION AUTORUN 2.5", u"3", nullptr},
+      {u"OPTION AUTORUN 0", u"3", u"OPTION AUTORUN must be ON, OFF or a flash slot 1 to 3"},
+  };
+  for (const Case& c : cases) {
+    ClearError();
+    ExecuteStatement(c.statement);
+    EXPECT_EQ(Settings.Board.AutorunSetting, c.setting) << TextToUtf8(c.statement);
+    EXPECT_EQ(ErrorPending, c.error ? 1 : 0) << TextToUtf8(c.statement);
+    if (c.error) {
+      EXPECT_EQ(ErrorMessage, c.error);
+    }
+  }
+  ClearError();
+}
+
+TEST_F(CommandBox, OptionWifiOnAWebMiteStoresTheSettings) {
+  ASSERT_EQ(SelectBoardByIndex(FindBoardByName(u"WebMiteRP2040")), 0);
+  ClearError();
+  ExecuteStatement(u"OPTION WIFI \"Home\", \"s3cret\", \"pico\", \"10.0.0.9\"");
+  EXPECT_EQ(ErrorPending, 0) << TextToUtf8(ErrorMessage);
+  EXPECT_EQ(Settings.Wifi.WifiSsid, u"Home");
+  EXPECT_EQ(Settings.Wifi.WifiPassword, u"s3cret");
+  EXPECT_EQ(Settings.Wifi.WifiIp, u"10.0.0.9");
+  EXPECT_NE(StatusText().find(u"Home"), Text::npos);
+  EXPECT_EQ(StatusText().find(u"s3cret"), Text::npos);
+  // An empty address keeps the one there was; no password means an open network.
+  ExecuteStatement(u"OPTION WIFI \"Cafe\", \"\", \"\", \"\"");
+  EXPECT_EQ(Settings.Wifi.WifiSsid, u"Cafe");
+  EXPECT_EQ(Settings.Wifi.WifiPassword, u"");
+  EXPECT_EQ(Settings.Wifi.WifiIp, u"10.0.0.9");
+  ClearError();
+}
+
+} // namespace tav
