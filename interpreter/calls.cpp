@@ -258,6 +258,16 @@ void ReturnFromRoutine() {
   CallDepth = level - 1;
 }
 
+void AbandonRoutineLevels(int64_t depth) {
+  while (CallDepth > depth && CallDepth > 0) {
+    Scope& scope = Scopes[CallDepth];
+    if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
+    ClearScopeLevel(CallDepth);
+    scope.kind = RoutineKindNone;
+    --CallDepth;
+  }
+}
+
 void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
   const Text upper = UpperText(name);
   const int* def = RoutineLines.Find(upper);

@@ -20,6 +20,10 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
                     int returnLine);
 // END SUB, END FUNCTION, EXIT SUB, EXIT FUNCTION: leaves the current level.
 void ReturnFromRoutine();
+// Closes the levels above depth without copying anything back: FUNCTIONs that an
+// error ended half way, when ON ERROR lets the program go on after the statement
+// that called them.
+void AbandonRoutineLevels(int64_t depth);
 // The SUB call statement (NAME args, NAME(args), CALL NAME args).
 void CallSubByName(std::u16string_view name, std::u16string_view argsText);
 // One argument at the cursor, with the caller's variable when it is one.

@@ -5,6 +5,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "interpreter/block_linking.h"
+#include "interpreter/calls.h"
 #include "interpreter/executor.h"
 #include "interpreter/program_table.h"
 #include "deploy/monitor.h"
@@ -233,6 +234,7 @@ void ExecuteCurrentLine() {
 
 void RunCurrentStatement() {
   ClearError();
+  const int64_t depth = CallDepth;
   ExecuteCurrentLine();
   if (RunState == kStopped) {
     ClearError();
@@ -243,6 +245,8 @@ void RunCurrentStatement() {
     MmErrMsg = ErrorMessage;
     MmErrLine = SourceLineOf(CurrentLine);
     ClearError();
+    // A FUNCTION the error ended half way must not leave its level open.
+    AbandonRoutineLevels(depth);
   }
   if (OnErrorSkipArmed)
     OnErrorSkipArmed = 0;
