@@ -239,11 +239,15 @@ void RunCommandBoxLine() {
   if (!GadgetExists(GadgetCommandBox)) return;
   const Text line(TrimSpaces(GetGadgetText(GadgetCommandBox)));
   if (line.empty()) return;
-  if (StatementTableBusy()) {
-    // A statement is still executing under a nested event loop (a FUNCTION, or an
-    // earlier command's SUB); the typed line stays in the box for later.
-    SetStatusText(u"Not now: a FUNCTION or an earlier command is still running - let it "
-                  u"finish, or stop it first");
+  // A statement may still be executing under a nested event loop; the typed line then
+  // stays in the box for later. A program held at a pause inside a FUNCTION is the
+  // exception: the line runs there as at any other pause.
+  if (CommandBoxActive) {
+    SetStatusText(u"Not now: the last command is still running - let it finish, or stop it");
+    return;
+  }
+  if (StatementTableBusy() && !(Paused && FunctionPauseDepth > 0)) {
+    SetStatusText(u"Not now: the program is inside a FUNCTION - let it finish, or stop it first");
     return;
   }
   AddToHistory(line);

@@ -15,6 +15,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "interpreter/run_glue.h"
 #include "interpreter/command_box.h"
 #include "interpreter/executor.h"
 #include "interpreter/run_control.h"
@@ -139,6 +140,16 @@ TEST_F(CommandBox, UpAndDownStepThroughTheHistory) {
   HandleEvent(up);
   HandleEvent(Menu(WindowCommand, MenuIdCommandEnter));
   EXPECT_EQ(CommandHistoryIndex, -1);
+  // The Run button beside the box does what Enter does, and gives the box the focus.
+  SetGadgetText(GadgetCommandBox, u"Z = 4");
+  WindowEvent click;
+  click.Kind = EventKind::Gadget;
+  click.Window = WindowCommand;
+  click.Gadget = GadgetCommandRun;
+  click.Type = EventType::LeftClick;
+  HandleEvent(click);
+  EXPECT_EQ(Number(u"Z"), 4);
+  EXPECT_EQ(GetActiveGadget(), GadgetCommandBox);
 }
 
 TEST_F(CommandBox, LineWhilePausedKeepsTheProgramsPlace) {
@@ -204,6 +215,27 @@ TEST_F(CommandBox, StopAndEscActAtOnceDuringAPauseInACommandsSub) {
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(CallDepth, 0);
   EXPECT_EQ(NestedLoopDepth, 0);
+}
+
+TEST_F(CommandBox, LineRunsAtABreakpointInsideAFunctionButNotWhileOneRuns) {
+  SetEditorText(u"X = F(2)\nEND\nFUNCTION F(N)\n  A = 1\n  A = 2\n  F = N * 10\nEND FUNCTION\n");
+  SciMarkerAdd(GadgetCodeEditor, 4, 0); // line 5
+  SetClockSourceForTests([] { return int64_t(1000); }); // no pump before the breakpoint
+  SetGadgetText(GadgetCommandBox, u"? N * 100 + A");
+  PostEvent(Menu(WindowCommand, MenuIdCommandEnter));
+  PostEvent(Menu(WindowMain, MenuIdRun));
+  RunProgram();
+  while (RunState != kStopped) RunSlice();
+  SetClockSourceForTests({});
+  EXPECT_TRUE(ConsoleHas(u" 201"));
+  EXPECT_EQ(Number(u"X"), 20);
+
+  // While a FUNCTION runs (its loop handing events on), the line waits in the box.
+  NestedLoopDepth = 1;
+  Type(u"Q = 1");
+  NestedLoopDepth = 0;
+  EXPECT_EQ(FindVariable(u"Q"), nullptr);
+  EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"Q = 1");
 }
 
 TEST_F(CommandBox, InputCannotWaitInsideAFunction) {
