@@ -405,6 +405,8 @@ void RouteGadget(const WindowEvent& event) {
       RemoveCommandBoxShortcuts();
     return;
   case GadgetCommandRun:
+    if (event.Type == EventType::Focus || event.Type == EventType::LostFocus)
+      return; // tabbing onto the button is no press
     RunCommandBoxLine();
     if (GadgetExists(GadgetCommandBox))
       SetActiveGadget(GadgetCommandBox);
