@@ -11,6 +11,7 @@
 #include "interpreter/run_glue.h"
 #include "display/display.h"
 #include "editor/code_editor.h"
+#include "hardware/hardware.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -87,6 +88,8 @@ void ConnectShellHooks() {
   BoardHooks.BuildMainMenu = &BuildMainMenu;
   BoardHooks.UpdateMainTitle = &UpdateMainTitle;
   BoardHooks.SetEditorKeywords = &SetEditorKeywords;
+  BoardHooks.RedrawBoardPicture = &DrawPicoPicture;
+  ShellHookTable.DrawPicoPicture = &DrawPicoPicture;
   SettingsHookTable.BeforeSave = &BeforeSettingsSave;
 }
 
@@ -114,6 +117,8 @@ int StartTavrino(const StartOptions& options) {
 
   // 4: the display fonts.
   BuildFontGlyphs();
+  // 6: runtime images 0 and 1, the two board pictures.
+  LoadBoardPictures();
 
   // 7: the settings, before any window is built from them.
   LoadSettings();

@@ -139,5 +139,59 @@ struct PinsListRow {
 };
 void BuildPinsListRows(std::vector<PinsListRow>& rows);
 int PinPicturePosition(int gp, double& x, double& y);
+// LIST PINS as the program-command dispatch hands it over: true when keyword and rest
+// are LIST PINS (then the table is printed), false for every other form.
+bool CmdListPins(std::u16string_view keyword, std::u16string_view rest);
+
+// ---- Board picture (window 25, canvas 15) ----
+// The boxes of the last drawing: where the mouse finds a pin. Hover ids are GP numbers, or
+// 100 + the physical pin for a power pin; places are canvas pixels, right and bottom
+// exclusive.
+struct PinHoverBox {
+  int Id = 0;
+  int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+struct PinClickBox {
+  int Gp = 0;
+  int HasSlider = 0;
+  int SliderLeft = 0, SliderRight = 0; // the slider's bar, canvas x
+  int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+struct BoardPictureState {
+  std::vector<PinHoverBox> HoverBoxes; // at most 64, rebuilt by every drawing
+  std::vector<PinClickBox> ClickBoxes; // at most 41
+  int HoveredPin = -1;                 // hover id under the mouse, -1 none
+  int64_t HoverSince = 0;              // ms clock when HoveredPin last changed
+  int MouseX = 0, MouseY = 0;          // last mouse place on the canvas
+  int MouseOver = 0;                   // the mouse is over the canvas
+  int TipShown = 0;                    // the last drawing carried a tip
+  int64_t Drawings = 0;                // how often the canvas was drawn
+};
+inline BoardPictureState BoardPicture;
+
+struct WindowEvent;
+// Decodes the two built-in board pictures into runtime images 0 (Pico) and 1 (Pico W).
+void LoadBoardPictures();
+// Draws the board picture into canvas 15, unless the canvas already shows exactly that.
+void DrawPicoPicture();
+// The canvas's mouse events: hover, tips, clicks on inputs, slider drags, LED colours.
+void HandleBoardPictureMouse(const WindowEvent& event);
+// Timer 1: draws the tip once the mouse has rested a second on a pin.
+void BoardPictureTimerTick();
+// Forgets the last drawing and the mouse (a new canvas, or a test starting clean).
+void ResetBoardPictureState();
+// colour (0xRRGGBB) with each component times factor (limited to 0..1), rounded.
+uint32_t ScaleColour(uint32_t colour, double factor);
+// The pin's LED colour: the user's choice or standard, at 0.28 + 0.72 x level brightness.
+uint32_t PinLedColour(int gp, uint32_t standard, double level);
+
+// ---- Pin tips ----
+// The tip of a GP pin (id 0..29) or a power pin (id 100 + physical pin); lines end in LF.
+Text PinTipText(int id);
+// What the chip offers on a GP pin.
+Text PinFunctionsText(int gp);
+// ADC OPEN as the tips tell it; the ADC statements keep these.
+inline int AdcOpen = 0;
+inline double AdcFrequency = 0; // samples per second per channel
 
 } // namespace tav

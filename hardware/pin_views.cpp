@@ -10,9 +10,6 @@
 #include "platform/ui/ui.h"
 
 namespace tav {
-
-void DrawPicoPicture();
-
 namespace {
 
 Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
@@ -111,6 +108,12 @@ void ListPins() {
     text += u"\n" + line;
   }
   PrintTextLines(0, text);
+}
+
+bool CmdListPins(std::u16string_view keyword, std::u16string_view rest) {
+  if (!EqualsNoCase(keyword, u"LIST") || !EqualsNoCase(TrimSpaces(rest), u"PINS")) return false;
+  ListPins();
+  return true;
 }
 
 int PinPicturePosition(int gp, double& x, double& y) {

@@ -670,7 +670,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Option: CmdOption(s.rest); return;
   case StatementAction::Execute: CmdExecute(s.rest); return;
   case StatementAction::Program:
-    if (!CmdSaveLoadContext(s.keyword, s.rest)) RaiseNotSimulated(s.keyword);
+    if (!CmdSaveLoadContext(s.keyword, s.rest) && !CmdListPins(s.keyword, s.rest))
+      RaiseNotSimulated(s.keyword);
     return;
   case StatementAction::Call: CmdCall(s.rest); return;
   case StatementAction::Gosub: CmdGosub(s.rest); return;

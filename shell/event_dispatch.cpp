@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "hardware/hardware.h"
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -430,11 +431,12 @@ void RouteGadget(const WindowEvent& event) {
     }
     return;
   case GadgetDisplayCsSet: SetDisplayCsPins(GetGadgetText(GadgetDisplayCsPins)); return;
+  case GadgetBoardPicture: HandleBoardPictureMouse(event); return;
   case GadgetWifiWebBrowser: ShowWebBrowserWindow(1); return;
   case GadgetWifiMessages: ShowNetworkMessagesWindow(1); return;
   default: break;
   }
-  if (g == GadgetCodeEditor || g == GadgetConsoleOutput || g == GadgetBoardPicture)
+  if (g == GadgetCodeEditor || g == GadgetConsoleOutput)
     return; // mouse and focus traffic of views with nothing to do yet
   GadgetNotAvailable(event);
 }
@@ -454,6 +456,8 @@ void FeatureNotAvailable(const Text& feature) {
 }
 
 void FastTimerWork() {
+  // The board picture's tip once the mouse has rested on a pin.
+  BoardPictureTimerTick();
   // The editor's deferred restyling, declarations, fold levels and case fixes.
   EditorTimerTick();
   // Console: the Copy Selected button, held lines after a drag, the focus rule.
