@@ -188,6 +188,7 @@ void RebindForVariables(const ForVariableNames& f) {
 }
 
 void ReplaceGlobals(const VariableMap* with) {
+  ++EntryDeletionCount; // every global record is replaced
   const ForVariableNames names = NameForVariables();
   if (with)
     CopyVariablesWithoutCaches(Scopes[0].variables, *with);
