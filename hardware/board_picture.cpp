@@ -554,6 +554,7 @@ void ResetBoardPictureState() {
 }
 
 void BoardPictureTimerTick() {
+  RefreshStalePinViews();
   if (BoardPicture.TipShown || !Settings.Board.PinHoverTipsOption) return;
   if (TipPin() >= 0) DrawPicoPicture();
 }

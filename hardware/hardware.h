@@ -131,7 +131,11 @@ void SetPinVoltageFromSlider(int gp, double x);
 Text CountingValueText(int gp);
 
 // ---- Pin views ----
+// The Pins list and the board picture after a change of the pin table; while a program
+// runs unpaused they are only marked out of date, for timer 1.
 void RefreshPinViews();
+// Timer 1: the views marked out of date are drawn now.
+void RefreshStalePinViews();
 void ListPins();
 // The rows of the Pins list: GP, Pin, Mode, Value.
 struct PinsListRow {
@@ -176,7 +180,8 @@ void LoadBoardPictures();
 void DrawPicoPicture();
 // The canvas's mouse events: hover, tips, clicks on inputs, slider drags, LED colours.
 void HandleBoardPictureMouse(const WindowEvent& event);
-// Timer 1: draws the tip once the mouse has rested a second on a pin.
+// Timer 1: the pin views marked out of date, and the tip once the mouse has rested a
+// second on a pin.
 void BoardPictureTimerTick();
 // Forgets the last drawing and the mouse (a new canvas, or a test starting clean).
 void ResetBoardPictureState();

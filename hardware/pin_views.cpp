@@ -4,6 +4,7 @@
 #include "hardware/hardware.h"
 
 #include "core/ids.h"
+#include "core/run_state.h"
 #include "display/display.h"
 #include "interpreter/run_control.h"
 #include "language/number_format.h"
@@ -89,8 +90,25 @@ void BuildPinsListRows(std::vector<PinsListRow>& rows) {
   }
 }
 
+// While a program runs, its statements may change the pins thousands of times between two
+// event passes, and the screen shows only the last state: the list and the picture are then
+// brought up to date by timer 1 (within 60 ms) instead of after every change.
+int PinViewsStale = 0;
+
 void RefreshPinViews() {
   SyncSelectedPanel();
+  if (RunState == kRunning && !Paused) {
+    PinViewsStale = 1;
+    return;
+  }
+  PinViewsStale = 0;
+  RefreshPinsList();
+  DrawPicoPicture();
+}
+
+void RefreshStalePinViews() {
+  if (!PinViewsStale) return;
+  PinViewsStale = 0;
   RefreshPinsList();
   DrawPicoPicture();
 }

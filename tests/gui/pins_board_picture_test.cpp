@@ -68,6 +68,7 @@ protected:
     ResetBoardPictureState();
     ResetVariables(false);
     ResetPinModel();
+    AddWindowTimer(WindowPicoPicture, TimerFast, TimerFastMs);
     HideWindow(WindowPicoPicture, false);
     PumpUntil([] { return false; }, 300);
   }
@@ -109,13 +110,14 @@ TEST_F(PinsGui, ClickingAnInputLabelTogglesItAndTheListFollows) {
   ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1)) << "no X display with the XTEST extension";
   EXPECT_TRUE(PumpUntil([] { return PinTable[2].PinLevel == 1; }));
   EXPECT_EQ(PinTable[2].PinIntPending, 1);
-  EXPECT_EQ(GetGadgetItemText(GadgetPinsList, 0, 3), u"1");
+  // While the program runs, timer 1 brings the list up to date.
+  EXPECT_TRUE(PumpUntil([] { return GetGadgetItemText(GadgetPinsList, 0, 3) == u"1"; }));
 
   // The second click takes the level back to 0: no INTH interrupt for a falling edge.
   PinTable[2].PinIntPending = 0;
   ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1));
   EXPECT_TRUE(PumpUntil([] { return PinTable[2].PinLevel == 0; }));
   EXPECT_EQ(PinTable[2].PinIntPending, 0);
-  EXPECT_EQ(GetGadgetItemText(GadgetPinsList, 0, 3), u"0");
+  EXPECT_TRUE(PumpUntil([] { return GetGadgetItemText(GadgetPinsList, 0, 3) == u"0"; }));
   PinsTestMoveMouseTo(0, 0);
 }

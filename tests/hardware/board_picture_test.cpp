@@ -269,6 +269,16 @@ TEST_F(BoardPictureTest, RedrawsOnlyOnChange) {
   EXPECT_EQ(BoardPicture.Drawings, drawn + 1);
   Exec(u"PIN(GP3) = 1");
   EXPECT_EQ(BoardPicture.Drawings, drawn + 1);
+
+  // While a program runs, many changes make one drawing, on timer 1.
+  RunState = kRunning;
+  for (int i = 0; i <= 100; ++i) Exec(i % 2 ? u"PIN(GP3) = 1" : u"PIN(GP3) = 0");
+  EXPECT_EQ(BoardPicture.Drawings, drawn + 1);
+  BoardPictureTimerTick();
+  EXPECT_EQ(BoardPicture.Drawings, drawn + 2);
+  BoardPictureTimerTick();
+  EXPECT_EQ(BoardPicture.Drawings, drawn + 2);
+  RunState = kStopped;
 }
 
 // The picture on a WebMite board is the Pico W's.
