@@ -8,6 +8,7 @@
 #include "deploy/monitor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/trace_sync.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 
@@ -39,6 +40,7 @@ int MainLoopPass(int maxWaitMs) {
   // Each test reads the state afresh: HandleEvent may have started or stopped the run.
   if (PicoTerminal.MonitoringRealPico)
     PollRealPicoMonitor();
+  CheckWatchdog();
   if (RunState != kStopped && !Paused)
     RunSlice();
   if (PendingAction != kActionNone)

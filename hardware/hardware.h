@@ -83,7 +83,6 @@ void ResetSimulatedHardware();
 // The device steps of the tick and the device resets whose owners are not built yet:
 // each owner sets its hook; an empty hook does nothing.
 struct SimulationHooks {
-  void (*OnKeyAsciiStep)() = nullptr;          // ON KEY ascii against the key buffer
   void (*StepperTick)(int64_t now) = nullptr;
   void (*AdcConversionStep)(int64_t now) = nullptr;
   void (*AdcRunStep)(int64_t now) = nullptr;
@@ -92,12 +91,10 @@ struct SimulationHooks {
   void (*PollGamepadKeys)() = nullptr;
   void (*PollDisplayMouse)() = nullptr;
   void (*PioTick)() = nullptr;
-  void (*SetTickStep)(int64_t now) = nullptr;
   void (*PidStep)(int64_t now) = nullptr;
-  void (*ResetSetTickTimers)() = nullptr; // periods and pending flags to 0 (pin reset)
 
   void (*ResetPio)() = nullptr;
-  void (*ResetKeysAndI2cSlave)() = nullptr;
+  void (*ResetI2cSlaveAndWii)() = nullptr;
   void (*ResetInputInterrupts)() = nullptr;
   void (*ResetGps)() = nullptr;
   void (*ResetMathChannels)() = nullptr;

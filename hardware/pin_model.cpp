@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "core/run_state.h"
 #include "interpreter/expression.h"
+#include "interpreter/interrupts.h"
 #include "interpreter/variables.h"
 #include "shell/boards.h"
 
@@ -187,7 +188,7 @@ void ResetPinModel() {
     pin.PinCountParam = gate;
   }
   for (double& f : PwmFrequency) f = 0;
-  if (HardwareHooks.ResetSetTickTimers) HardwareHooks.ResetSetTickTimers();
+  ResetSetTickTimers();
   HeartbeatOn = 0;
   DraggedPin = -1;
   FirstOutputPin = -1;

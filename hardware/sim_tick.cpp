@@ -4,6 +4,8 @@
 #include "hardware/hardware.h"
 
 #include "core/clock.h"
+#include "interpreter/interrupts.h"
+#include "interpreter/trace_sync.h"
 
 namespace tav {
 
@@ -51,7 +53,7 @@ void SimulationTick() {
   const SimulationHooks& h = HardwareHooks;
   const int64_t now = NowMs();
   bool redraw = EndDuePulses(now);
-  if (h.OnKeyAsciiStep) h.OnKeyAsciiStep();
+  OnKeyAsciiStep();
   AdvanceCounts(now);
   if (h.StepperTick) h.StepperTick(now);
   if (StepHeartbeat(now)) redraw = true;
@@ -63,14 +65,16 @@ void SimulationTick() {
   if (h.PollGamepadKeys) h.PollGamepadKeys();
   if (h.PollDisplayMouse) h.PollDisplayMouse();
   if (h.PioTick) h.PioTick();
-  if (h.SetTickStep) h.SetTickStep(now);
+  SetTickStep(now);
   if (h.PidStep) h.PidStep(now);
 }
 
 void ResetSimulatedHardware() {
   const SimulationHooks& h = HardwareHooks;
   if (h.ResetPio) h.ResetPio();
-  if (h.ResetKeysAndI2cSlave) h.ResetKeysAndI2cSlave();
+  ResetKeyInterrupts();
+  ResetSyncPeriod();
+  if (h.ResetI2cSlaveAndWii) h.ResetI2cSlaveAndWii();
   if (h.ResetInputInterrupts) h.ResetInputInterrupts();
   if (h.ResetGps) h.ResetGps();
   if (h.ResetMathChannels) h.ResetMathChannels();

@@ -11,6 +11,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
 #include "interpreter/expression.h"
+#include "interpreter/interrupts.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -240,6 +241,7 @@ void ReturnFromRoutine() {
   }
   const int64_t level = CallDepth;
   Scope& scope = Scopes[level];
+  const bool interruptRoutine = scope.kind == RoutineKindInterrupt;
   if (scope.kind == RoutineKindFunction) {
     const Variable* result = scope.variables.Find(scope.routineName);
     if (result)
@@ -256,6 +258,7 @@ void ReturnFromRoutine() {
   scope.refList.clear();
   scope.staticNames.clear();
   CallDepth = level - 1;
+  if (interruptRoutine) EndInterrupt();
 }
 
 void AbandonRoutineLevels(int64_t depth) {

@@ -11,11 +11,13 @@
 #include "interpreter/calls.h"
 #include "interpreter/command_box.h"
 #include "interpreter/expression.h"
+#include "interpreter/interrupts.h"
 #include "interpreter/options.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/simple_statements.h"
+#include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
 #include "language/assignment.h"
 #include "language/input_statement.h"
@@ -514,11 +516,11 @@ void CmdReturn() {
   NextLine = GosubStack[--GosubCount];
 }
 
-// ON n GOTO | GOSUB targets, ON ERROR ... (ON KEY is not simulated yet)
+// ON n GOTO | GOSUB targets, ON KEY ..., ON ERROR ...
 void CmdOn(std::u16string_view rest) {
   SetStatementText(rest);
   if (MatchKeyword(std::string_view("KEY"))) {
-    RaiseError(u"That ON KEY command is not simulated yet");
+    CmdOnKey();
     return;
   }
   if (MatchKeyword(std::string_view("ERROR"))) {
@@ -682,6 +684,11 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Clear: CmdClear(s.rest); return;
   case StatementAction::Randomize: CmdRandomize(s.rest); return;
   case StatementAction::Return: CmdReturn(); return;
+  case StatementAction::SetTick: CmdSetTick(s.rest); return;
+  case StatementAction::Ireturn: CmdIreturn(); return;
+  case StatementAction::Trace: CmdTrace(s.rest); return;
+  case StatementAction::Sync: CmdSync(s.rest); return;
+  case StatementAction::Watchdog: CmdWatchdog(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

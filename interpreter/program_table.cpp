@@ -12,6 +12,7 @@
 #include "interpreter/executor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/trace_sync.h"
 #include "shell/program_file.h"
 #include "interpreter/variables.h"
 #include "shell/console.h"
@@ -418,6 +419,7 @@ void ResetRunResources() {
   FontScale = 1;
   ResetGraphicsState();
   ExecuteActive = 0;
+  ResetTraceForRun();
   ResetSimulatedHardware();
 }
 

@@ -7,10 +7,12 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
 #include "interpreter/executor.h"
+#include "interpreter/interrupts.h"
 #include "interpreter/program_table.h"
 #include "deploy/monitor.h"
 #include "editor/checker.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
 #include "language/print.h"
 #include "shell/console.h"
@@ -325,6 +327,11 @@ void RunSlice() {
 
   for (int count = 0;;) {
     if (!InInterrupt && InTable(CurrentLine) && AnyInterruptPending()) StartNextInterrupt();
+    if (!InInterrupt && InterruptedWaitRemaining > 0) {
+      // The interrupt that cut the wait short could not start: the wait goes on.
+      ResumeInterruptedWait();
+      return;
+    }
     if (!InTable(CurrentLine)) {
       EndRun(u"Program finished");
       return;

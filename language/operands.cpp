@@ -8,6 +8,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
 #include "interpreter/expression.h"
+#include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
 #include "shell/boards.h"
 #include "language/assignment.h"
@@ -178,6 +179,10 @@ void ReadNamedOperand(Value& result) {
     }
     if (name == u"MM.ERRLINE") {
         InitValue(result, double(MmErrLine));
+        return;
+    }
+    if (name == u"MM.WATCHDOG") {
+        InitValue(result, double(WatchdogCausedLastReset()));
         return;
     }
     const BuiltinFunction* builtin = FindBuiltinFunction(name);

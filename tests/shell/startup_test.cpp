@@ -15,6 +15,7 @@
 #include "editor/code_editor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/trace_sync.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"

@@ -1,0 +1,53 @@
+// The interrupt dispatcher: between two statements it serves the first pending of the
+// twenty interrupt sources, in their fixed order, by entering the routine's SUB or
+// label; interrupts never nest. Also SETTICK with its four timers, ON KEY and IRETURN.
+// The run state flags (InInterrupt, LabelInterrupt, InterruptReturnLine,
+// InterruptedWaitRemaining) are run control's, in core/run_state.h.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace tav {
+
+// SETTICK timers 1..4 (index 0 unused).
+constexpr int kSetTickTimers = 4;
+inline int64_t SetTickPeriod[kSetTickTimers + 1] = {}; // ms; 0 = off
+inline int64_t SetTickDue[kSetTickTimers + 1] = {};    // ms clock of the next tick
+inline Text SetTickRoutine[kSetTickTimers + 1];
+inline int SetTickPending[kSetTickTimers + 1] = {};
+
+// ON KEY target (any key) and ON KEY ascii, target.
+inline Text OnKeySub;          // empty = off
+inline int OnKeyCode = 0;      // 0 = off
+inline Text OnKeyCodeSub;      // empty = off
+inline int OnKeyCodePending = 0;
+
+// 1 when any source is pending (ON KEY: a routine set and keys waiting; TCP: due;
+// network: a message queued).
+int AnyInterruptPending();
+// Enters the routine of the first pending source; 1 when a routine was entered.
+int StartNextInterrupt();
+// Leaves the interrupt state and resumes a timed wait the interrupt cut short.
+void EndInterrupt();
+// A wait cut short by an interrupt that could not start goes on with its rest.
+void ResumeInterruptedWait();
+
+// SETTICK period, routine [, n]
+void CmdSetTick(std::u16string_view text);
+// ON KEY target | ON KEY 0 | ON KEY ascii, target | ON KEY ascii, 0 (cursor after KEY).
+void CmdOnKey();
+// IRETURN
+void CmdIreturn();
+
+// Simulation tick steps: SETTICK timers that have come due, and the ON KEY ascii key
+// taken out of the key buffer.
+void SetTickStep(int64_t now);
+void OnKeyAsciiStep();
+// Hardware reset before and after a run: ON KEY, the SETTICK timers and every device
+// interrupt source.
+void ResetKeyInterrupts();
+void ResetSetTickTimers();
+
+} // namespace tav

@@ -1,0 +1,265 @@
+// The interrupt dispatcher, SETTICK, ON KEY and IRETURN, driven through real runs with
+// a test clock.
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/run_state.h"
+#include "hardware/hardware.h"
+#include "interpreter/interrupt_sources.h"
+#include "interpreter/interrupts.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "shell/console.h"
+#include "shell/message_dialog.h"
+#include "shell/status_bar.h"
+
+using namespace tav;
+
+namespace {
+
+double Number(const char16_t* name) {
+  Variable* v = FindVariable(name);
+  return v ? v->number : -12345;
+}
+
+// SUB name ... END SUB lines that append tag and "," to S$.
+Text Appender(const char16_t* name, const char16_t* tag) {
+  return Text(u"SUB ") + name + u"\nS$ = S$ + \"" + tag + u",\"\nEND SUB\n";
+}
+
+Text String(const char16_t* name) {
+  Variable* v = FindVariable(name);
+  return v ? v->text : u"<none>";
+}
+
+class Interrupts : public ::testing::Test {
+protected:
+  int64_t now = 0;
+  void SetUp() override {
+    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
+    SetClockSourceForTests([this] { return now; });
+  }
+  void TearDown() override {
+    StopRunningProgram();
+    SetMessageDialogPolicy({});
+    SetClockSourceForTests({});
+  }
+  void Start(const char16_t* program) {
+    EditorTextStandIn = program;
+    RunProgram();
+    ASSERT_EQ(RunState, kRunning) << TextToUtf8(StatusText());
+  }
+  // Runs slices at the current clock until the program stops or waits.
+  void Slices(int n = 50) {
+    for (int i = 0; i < n && RunState == kRunning; ++i) RunSlice();
+  }
+};
+
+} // namespace
+
+// Every source raised at once: each routine runs once, in the fixed order, one per
+// statement; a pending source without a routine is consumed and skipped.
+TEST_F(Interrupts, SourcesAreServedInTheirFixedOrder) {
+  Text program = u"FOR I = 1 TO 60 : NEXT\nEND\n";
+  const char16_t* subs[][2] = {{u"PA", u"pa"}, {u"PB", u"pb"}, {u"KP", u"kp"}, {u"G1", u"g1"},
+                               {u"G2", u"g2"}, {u"G3", u"g3"}, {u"G4", u"g4"}, {u"OK", u"ok"},
+                               {u"PI", u"pio"}, {u"MQ", u"mq"}, {u"T1", u"t1"}, {u"T2", u"t2"},
+                               {u"PD", u"pid"}};
+  for (auto& sub : subs) program += Appender(sub[0], sub[1]);
+  Start(program.c_str());
+  PinTable[7] = {};
+  PinTable[7].PinIntRoutine = u"PB";
+  PinTable[7].PinIntPending = 1;
+  PinTable[2].PinIntRoutine = u"PA";
+  PinTable[2].PinIntPending = 1;
+  KeypadInterruptPending = 1;
+  KeypadInterruptSub = u"KP";
+  KeypadVariable = u"K";
+  KeypadKeyCode = 7;
+  AdcInterruptPending = 1; // no routine: consumed, nothing runs
+  for (int c = 1; c <= 4; ++c) {
+    GamepadInterruptPending[c] = 1;
+    GamepadInterruptSub[c] = u"G" + Utf8ToText(std::to_string(c));
+  }
+  OnKeyCodePending = 1;
+  OnKeyCodeSub = u"OK";
+  PioPendingSub = u"PI";
+  NetworkMessageQueue.push_back({kNetworkMessageMqtt, u"t/1", u"", u"hello"});
+  MqttInterruptSub = u"MQ";
+  SetTickRoutine[2] = u"T2";
+  SetTickPending[2] = 1;
+  SetTickRoutine[1] = u"T1";
+  SetTickPending[1] = 1;
+  PidInterruptPending[3] = 1;
+  PidInterruptSub[3] = u"PD";
+  Slices();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(String(u"S$"), u"pa,pb,kp,g3,g4,g1,g2,ok,pio,mq,t1,t2,pid,");
+  EXPECT_EQ(Number(u"K"), 7); // stored before the keypad routine ran
+  EXPECT_EQ(AdcInterruptPending, 0);
+  EXPECT_EQ(MmTopic, u"t/1");
+  EXPECT_EQ(MmMessage, u"hello");
+  EXPECT_EQ(AnyInterruptPending(), 0);
+}
+
+// An interrupt during PAUSE runs at once; after its return the rest of the wait goes on.
+TEST_F(Interrupts, SetTickCutsAPauseShortAndTheRestIsWaited) {
+  Start(u"SETTICK 100, T\nPAUSE 1000\nDONE = 1\nEND\nSUB T\nN = N + 1\nEND SUB");
+  Slices();
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, 1000);
+  now = 150;
+  RunSlice();
+  EXPECT_EQ(Number(u"N"), 1);
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, 1000); // 850 ms were left at 150
+  EXPECT_EQ(InterruptedWaitRemaining, 0);
+  EXPECT_EQ(InInterrupt, 0);
+  now = 1000;
+  RunSlice();
+  EXPECT_EQ(Number(u"DONE"), 1);
+}
+
+// A wait cut short by an interrupt whose routine cannot start goes on with its rest,
+// and no stale remainder is left for a later interrupt.
+TEST_F(Interrupts, WaitCutByAnUnstartableInterruptResumes) {
+  Start(u"PAUSE 1000\nDONE = 1\nEND\nSUB T\nN = N + 1\nEND SUB");
+  Slices();
+  now = 200;
+  PinTable[4].PinIntRoutine = u"NOWHERE";
+  PinTable[4].PinIntPending = 1;
+  RunSlice();
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, 1000);
+  EXPECT_EQ(InterruptedWaitRemaining, 0);
+  EXPECT_EQ(FindVariable(u"DONE"), nullptr);
+  // A later interrupt that does start returns to the same wait, not a stale one.
+  now = 400;
+  PinTable[4].PinIntRoutine = u"T";
+  PinTable[4].PinIntPending = 1;
+  RunSlice();
+  EXPECT_EQ(Number(u"N"), 1);
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, 1000);
+  now = 1000;
+  RunSlice();
+  EXPECT_EQ(Number(u"DONE"), 1);
+}
+
+// Interrupts do not nest: a flag raised while a routine runs waits for its return.
+TEST_F(Interrupts, NoInterruptStartsInsideAnother) {
+  Start(u"FOR I = 1 TO 20 : NEXT\nEND\nSUB A\nS$ = S$ + \"a\"\nS$ = S$ + \"A\"\nEND SUB\n"
+        u"SUB B\nS$ = S$ + \"b\"\nEND SUB");
+  PinTable[1].PinIntRoutine = u"A";
+  PinTable[1].PinIntPending = 1;
+  EXPECT_EQ(StartNextInterrupt(), 1);
+  PinTable[3].PinIntRoutine = u"B";
+  PinTable[3].PinIntPending = 1;
+  EXPECT_EQ(StartNextInterrupt(), 0); // inside A
+  Slices();
+  EXPECT_EQ(String(u"S$"), u"aAb");
+}
+
+// A late simulation tick fires once and re-bases the timer.
+TEST_F(Interrupts, LateSetTickFiresOnceAndRebases) {
+  Start(u"SETTICK 100, T, 3\nDO : LOOP\nSUB T\nEND SUB");
+  RunSlice();
+  EXPECT_EQ(SetTickDue[3], 100);
+  SetTickStep(350);
+  EXPECT_EQ(SetTickPending[3], 1);
+  EXPECT_EQ(SetTickDue[3], 450);
+  SetTickPending[3] = 0;
+  SetTickStep(449);
+  EXPECT_EQ(SetTickPending[3], 0);
+  SetTickStep(460); // a little late: the next due time keeps its step
+  EXPECT_EQ(SetTickPending[3], 1);
+  EXPECT_EQ(SetTickDue[3], 550);
+}
+
+// ON KEY runs its routine as long as keys wait; the routine reads them with INKEY$.
+TEST_F(Interrupts, OnKeyRepeatsWhileKeysWait) {
+  Start(u"ON KEY K\nDO WHILE LEN(S$) < 3 : LOOP\nON KEY 0\nEND\n"
+        u"SUB K\nC = C + 1\nS$ = S$ + INKEY$\nEND SUB");
+  KeyBuffer = u"xyz";
+  Slices();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(String(u"S$"), u"xyz");
+  EXPECT_EQ(Number(u"C"), 3);
+}
+
+TEST_F(Interrupts, OnKeyAsciiTakesItsKeyFromTheBuffer) {
+  OnKeyCode = 65;
+  KeyBuffer = u"xAyA";
+  OnKeyAsciiStep();
+  EXPECT_EQ(KeyBuffer, u"xyA");
+  EXPECT_EQ(OnKeyCodePending, 1);
+  OnKeyCodePending = 0;
+  KeyBuffer = u"xy";
+  OnKeyAsciiStep();
+  EXPECT_EQ(OnKeyCodePending, 0);
+  OnKeyCode = 0;
+  KeyBuffer.clear();
+}
+
+TEST_F(Interrupts, StatementForms) {
+  struct Case {
+    const char16_t* statement;
+    const char16_t* status; // "" = runs without error
+  };
+  const Case cases[] = {
+      {u"ON KEY MySub", u""},
+      {u"ON KEY Here", u""},
+      {u"ON KEY 0", u""},
+      {u"ON KEY 27, MySub", u""},
+      {u"ON KEY 27, 0", u""},
+      {u"ON KEY Unset", u""}, // an unset variable: 0 turns ON KEY off
+      {u"ON KEY 300, MySub", u"Error in line 1: ON KEY: the key code must be 1 to 255"},
+      {u"ON KEY 5", u"Error in line 1: Use ON KEY target, ON KEY 0, or ON KEY ascii, target"},
+      {u"ON KEY 5 6", u"Error in line 1: Use ON KEY target, ON KEY 0, or ON KEY ascii, target"},
+      {u"ON KEY 27, NOWHERE", u"Error in line 1: Interrupt routine NOWHERE not found"},
+      {u"ON KEY 27, 5", u"Error in line 1: ON KEY: the interrupt SUB or label is missing"},
+      {u"SETTICK 100, NOWHERE", u"Error in line 1: SETTICK routine NOWHERE not found"},
+      {u"SETTICK 100, MySub, 5", u"Error in line 1: SETTICK number must be 1 to 4"},
+      {u"SETTICK 100 MySub", u"Error in line 1: Expected ,"},
+      {u"SETTICK 0, 0, 2", u""},
+      {u"SETTICK 50, Here, 4", u""},
+      {u"IRETURN", u"Error in line 1: IRETURN without an interrupt"},
+  };
+  for (const Case& c : cases) {
+    EditorTextStandIn = Text(c.statement) + u"\nEND\nSUB MySub\nEND SUB\nHere:";
+    RunProgram();
+    for (int i = 0; i < 5 && RunState == kRunning; ++i) RunSlice();
+    const Text expected = *c.status ? Text(c.status) : Text(u"Program ended (END)");
+    EXPECT_EQ(StatusText(), expected) << TextToUtf8(c.statement);
+  }
+}
+
+TEST_F(Interrupts, OnKeySettingsTakeEffectUntilTheRunEnds) {
+  Start(u"ON KEY MySub\nON KEY 27, MySub\nON KEY 0\nPAUSE 10\nEND\nSUB MySub\nEND SUB");
+  RunSlice();
+  ASSERT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(OnKeySub, u"");
+  EXPECT_EQ(OnKeyCode, 27);
+  EXPECT_EQ(OnKeyCodeSub, u"MYSUB");
+  // The hardware reset at the end of the run clears them.
+  StopRunningProgram();
+  EXPECT_EQ(OnKeyCode, 0);
+  EXPECT_EQ(OnKeyCodeSub, u"");
+}
+
+// IRETURN and END SUB both end an interrupt SUB; EXIT SUB too.
+TEST_F(Interrupts, InterruptSubEndsByIreturnOrExitSub) {
+  Start(u"FOR I = 1 TO 20 : NEXT\nEND\nSUB A\nS$ = S$ + \"a\"\nIRETURN\nS$ = S$ + \"x\"\n"
+        u"END SUB\nSUB B\nS$ = S$ + \"b\"\nEXIT SUB\nEND SUB");
+  PinTable[1].PinIntRoutine = u"A";
+  PinTable[1].PinIntPending = 1;
+  PinTable[2].PinIntRoutine = u"B";
+  PinTable[2].PinIntPending = 1;
+  Slices();
+  EXPECT_EQ(StatusText(), u"Program ended (END)");
+  EXPECT_EQ(String(u"S$"), u"ab");
+  EXPECT_EQ(InInterrupt, 0);
+  EXPECT_EQ(Number(u"I"), 21);
+}

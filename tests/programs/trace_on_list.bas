@@ -1,0 +1,6 @@
+TRACE ON
+PRINT "a";
+X = 1 : Y = 2
+TRACE OFF
+FOR I = 1 TO 2 : NEXT
+TRACE LIST 5
