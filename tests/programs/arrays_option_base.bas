@@ -1,0 +1,13 @@
+OPTION BASE 1
+DIM A(3), B(2, 2)
+A(1) = 10 : A(3) = 30
+B(2, 1) = 21
+PRINT A(1); A(3); B(2, 1)
+REDIM PRESERVE A(5)
+PRINT A(1); A(3); A(5)
+DIM C(3) = (1, 2, 3)
+SHOW C()
+PRINT A(0)
+SUB SHOW(P())
+  PRINT P(1); P(3)
+END SUB
