@@ -88,7 +88,6 @@ enum class Indicator { None, Led, RoundLed, Slider };
 struct PinLabel {
   int id = 0;        // GP number, or 100 + physical pin
   int clickGp = -1;  // the GP whose click box this label records (-1 none)
-  bool hover = true; // records a hover box
   double x = 0, y = 0; // the pin's place on the canvas
   bool leftSide = true;
   Text text;
@@ -490,7 +489,7 @@ void DrawPicoPicture() {
   state.HoverBoxes.clear();
   state.ClickBoxes.clear();
   for (const PinLabel& l : labels) {
-    if (l.hover && state.HoverBoxes.size() < kMaxHoverBoxes)
+    if (state.HoverBoxes.size() < kMaxHoverBoxes)
       state.HoverBoxes.push_back({l.id, l.left, l.left + l.width, l.top, l.top + l.height});
     if (l.clickGp >= 0 && state.ClickBoxes.size() < kMaxClickBoxes)
       state.ClickBoxes.push_back({l.clickGp, l.indicator == Indicator::Slider ? 1 : 0,
