@@ -36,9 +36,9 @@ bool CheckBeforeRun();
 // Options > Save On Run: false when the program had to be saved and was not.
 bool SaveBeforeRunIfAsked();
 void FocusCodeEditor();
-inline Text EditorTextStandIn;
+inline Text EditorTextStandIn; // the editor's text until the code editor is built
 // The Variables view's content at its last rebuild; emptied (CLEAR, ERASE) to force one.
-inline Text VariablesViewSignature; // the editor's text until the code editor is built
+inline Text VariablesViewSignature;
 // The program in the code editor (gadget 13) with LF line ends.
 Text EditorGetAllText();
 
