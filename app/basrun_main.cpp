@@ -27,6 +27,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "language/drives.h"
 #include "language/input_statement.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "basrun: start-up failed\n");
     return 2;
   }
+  std::error_code ec;
   if (!options.board.empty()) {
     int index = FindBoardByName(Utf8ToText(options.board));
     if (index < 0 || SelectBoardByIndex(index) != 0) {
@@ -194,8 +196,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The drive folders named here stand in for the chosen ones, for this run only.
+  if (!options.driveA.empty() || !options.driveB.empty()) {
+    for (const std::string* folder : {&options.driveA, &options.driveB}) {
+      if (folder->empty()) continue;
+      std::filesystem::path full = std::filesystem::absolute(*folder, ec);
+      if (ec || !std::filesystem::is_directory(full, ec)) {
+        ShutdownFacilities();
+        return Usage("no such folder " + *folder);
+      }
+      (folder == &options.driveA ? DriveARoot : DriveBRoot) = Utf8ToText(full.string());
+    }
+    EnsureDriveAFolder();
+  }
+
   // The program goes into the code editor as File > Open puts it there.
-  std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(options.file, ec);
   const Text path = Utf8ToText(ec ? options.file : full.string());
   OpenProgramFile(path);

@@ -9,6 +9,7 @@
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "language/drives.h"
 #include "display/display.h"
 #include "editor/code_editor.h"
 #include "hardware/hardware.h"
@@ -20,6 +21,7 @@
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
+#include "shell/projects.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
@@ -77,6 +79,11 @@ std::vector<MenuBoardEntry> MenuBoards() {
 }
 int MenuSelectedBoard() { return SelectedBoard; }
 Text MenuBoardName() { return BoardName; }
+Text MenuDriveARoot() { return DriveARoot; }
+Text MenuDriveBRoot() {
+  EnsureDriveBFolder();
+  return DriveBRoot;
+}
 
 // Calls from the shell's window code into the console and the run state.
 void ConnectShellHooks() {
@@ -85,6 +92,8 @@ void ConnectShellHooks() {
   MenuDataTable.Boards = &MenuBoards;
   MenuDataTable.SelectedBoard = &MenuSelectedBoard;
   MenuDataTable.BoardName = &MenuBoardName;
+  MenuDataTable.DriveARoot = &MenuDriveARoot;
+  MenuDataTable.DriveBRoot = &MenuDriveBRoot;
   BoardHooks.BuildMainMenu = &BuildMainMenu;
   BoardHooks.UpdateMainTitle = &UpdateMainTitle;
   BoardHooks.SetEditorKeywords = &SetEditorKeywords;
@@ -124,6 +133,8 @@ int StartTavrino(const StartOptions& options) {
   LoadSettings();
   TakeDisplaySettings();
   TakeConsoleSettings();
+  TakeDriveSettings();
+  EnsureDriveAFolder();
 
   // 8: the main window (hidden, centred). Without it Tavrino ends, saving nothing.
   if (!BuildMainWindow())
@@ -184,6 +195,20 @@ int StartTavrino(const StartOptions& options) {
 
   // 23: window 0 is shown before any message can be.
   HideWindow(WindowMain, false);
+  SetStatusText(u"Drive A: is " + DriveARoot + u"   (Options > Drive A:)");
+
+  // 24: the project open at the last exit, without its main program.
+  ReopenProjectAtStart();
+
+  // 25: a chosen drive A: folder that has gone is reported once.
+  Text& missing = Settings.Board.MissingDriveAFolder;
+  if (!missing.empty()) {
+    MessageDialog(u"Tavrino - Drive A:",
+                  u"The Drive A: folder\n" + missing + u"\ncan't be found, so Tavrino is using\n" +
+                      DriveARoot + u"\n\nOptions > Drive A: chooses another.",
+                  MessageIconWarning);
+    missing.clear();
+  }
 
   // 26 to 28: the main window's final place and size, dividers, pop-outs, menu marks;
   // then the board list (it builds the board menu and sets the board button).
@@ -237,7 +262,9 @@ void RunExitSequence() {
     return;
   ExitDone = true;
   // 1: nothing to give back for the timer resolution on this platform.
-  // 2: the settings file, whole and atomically (BeforeSettingsSave gathers the state).
+  // 2: the project's main program, then the settings file, whole and atomically
+  // (BeforeSettingsSave gathers the state).
+  SaveProjectMainFile();
   SaveSettings();
   // 3: the facilities.
   ShutdownFacilities();

@@ -13,6 +13,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
+#include "language/drives.h"
 #include "shell/program_file.h"
 #include "interpreter/variables.h"
 #include "shell/console.h"
@@ -413,6 +414,7 @@ void ClearProgramState() {
 
 void ResetRunResources() {
   KeyBuffer.clear();
+  DriveACurrentDir = u"/";
   ForeColour = 0xFFFFFF;
   BackColour = 0;
   CurrentFont = 1;

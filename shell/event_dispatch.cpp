@@ -16,12 +16,14 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "shell/boards.h"
+#include "language/drives.h"
 #include "language/input_statement.h"
 #include "shell/console.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
+#include "shell/projects.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
@@ -186,6 +188,8 @@ void ResetPinColours() {
 
 void ToggleSdCard() {
   ToggleOption(Settings.Board.SdCardPresent, MenuIdSdCardInserted);
+  if (!Settings.Board.SdCardPresent && CurrentDrive == 1)
+    CurrentDrive = 0;
   SetStatusText(Settings.Board.SdCardPresent ? u"SD card in"
                                              : u"SD card out: drive B: gives 'SD card not found'");
 }
@@ -305,6 +309,10 @@ int RouteMenu(int id) {
     if (WindowExists(WindowModules))
       CloseWindow(WindowModules);
     return 0;
+  case MenuIdChooseDriveA: ChooseDriveAFolder(); return 0;
+  case MenuIdDriveADefault: UseDriveAFolder(Text()); return 0;
+  case MenuIdChooseDriveB: ChooseDriveBFolder(); return 0;
+  case MenuIdDriveBDefault: UseDriveBFolder(Text()); return 0;
   case MenuIdProjectLater:
   case MenuIdDriveANow:
   case MenuIdProjectNow:
@@ -321,9 +329,29 @@ int RouteMenu(int id) {
       SelectBoardByIndex(id - MenuIdBoardFirst);
     return 0;
   }
+  if (id >= MenuIdDriveARecentFirst && id <= MenuIdDriveARecentLast) {
+    UseRecentDriveAFolder(id - MenuIdDriveARecentFirst);
+    return 0;
+  }
+  if (id >= MenuIdDriveBRecentFirst && id <= MenuIdDriveBRecentLast) {
+    UseRecentDriveBFolder(id - MenuIdDriveBRecentFirst);
+    return 0;
+  }
   if ((id == MenuIdOpen || (id >= MenuIdNewProject && id <= MenuIdCloseProject)) &&
       !ProgramStopped())
     return 0;
+  if (id == MenuIdNewProject) {
+    NewProject();
+    return 0;
+  }
+  if (id == MenuIdOpenProject) {
+    OpenProjectDialog();
+    return 0;
+  }
+  if (id == MenuIdCloseProject) {
+    CloseProject();
+    return 0;
+  }
   if (id == MenuIdCheck) {
     if (!RefuseWhileStatementBusy())
       CheckProgramCommand();

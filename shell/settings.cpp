@@ -262,6 +262,9 @@ void ReadOptions(const GroupReader &r, SettingsRecord &s) {
     b.PinHoverTipsOption = r.Flag(u"PinHoverTips", false);
     b.ShowUnusedPinNames = r.Flag(u"UnusedPinNames", true);
     p.ProjectFilePath = r.Str(u"Project", u"");
+    p.AllowedProjectDriveFolders = ReadList(r.Str(u"ProjectDriveAAllowed", u""), u'\t', 0);
+    if (p.AllowedProjectDriveFolders.size() % 2)
+        p.AllowedProjectDriveFolders.pop_back(); // a broken pair allows nothing
     p.OpenUsedModulesOnLoad = r.Flag(u"OpenUsedModules", false);
     Text ticked = r.Str(u"ModulesTicked", u"");
     for (int m = 1; m <= kModuleCount; ++m)
@@ -507,6 +510,7 @@ void WriteOptions(const GroupWriter &w, const SettingsRecord &s) {
     w.Flag(u"PinHoverTips", b.PinHoverTipsOption);
     w.Flag(u"UnusedPinNames", b.ShowUnusedPinNames);
     w.Str(u"Project", p.ProjectFilePath);
+    w.Str(u"ProjectDriveAAllowed", JoinList(p.AllowedProjectDriveFolders, u'\t'));
     w.Flag(u"OpenUsedModules", p.OpenUsedModulesOnLoad);
     Text ticked;
     for (int m = 1; m <= kModuleCount; ++m)

@@ -113,6 +113,9 @@ struct ProgramSettings {
     bool SaveOnRunOption = false;
     bool BackupsOption = false;
     Text ProjectFilePath;                  // key Project
+    // Project drive A: folders outside their project folder that the user allowed:
+    // pairs of project file and folder (key ProjectDriveAAllowed, TAB-separated).
+    std::vector<Text> AllowedProjectDriveFolders;
     bool OpenUsedModulesOnLoad = true;     // 1 without a settings file, else default 0
     std::array<bool, kModuleCount + 1> ModulesTicked{}; // index 1 to 12
     std::vector<Text> RecentFileList;      // most recent first, at most 10
