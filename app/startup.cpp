@@ -6,7 +6,9 @@
 #include "app/main_loop.h"
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "core/text_file.h"
 #include "interpreter/command_box.h"
+#include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
@@ -135,6 +137,9 @@ int StartTavrino(const StartOptions& options) {
   TakeConsoleSettings();
   TakeDriveSettings();
   EnsureDriveAFolder();
+  // The LIBRARY program kept in the simulated flash; none when the file is missing.
+  LibraryText.clear();
+  ReadTextFile(TextToUtf8(LibraryFilePath()), LibraryText);
 
   // 8: the main window (hidden, centred). Without it Tavrino ends, saving nothing.
   if (!BuildMainWindow())

@@ -15,12 +15,14 @@
 #include "core/ini_file.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "interpreter/program_table.h"
 #include "language/drives.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/event_dispatch.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
 #include "shell/settings.h"
@@ -79,6 +81,7 @@ protected:
         ResetDriveStateForTests();
         ProgramModified = 0;
         CurrentProgramFile.clear();
+        LibraryText.clear();
         fs::remove_all(base);
     }
     static Text T(const fs::path &p) { return Utf8ToText(p.string()); }
@@ -275,12 +278,14 @@ TEST_F(ProjectsTest, StartReopensTheProjectAndExitStoresItsMain) {
     WriteIniString(ini, u"Main", u"LastFile", T(proj / "main.bas"));
     ASSERT_TRUE(EnsureSettingsFolder());
     ASSERT_TRUE(WriteIniFile(SettingsFilePath(), ini));
+    Write(base / "config/Tavrino/Flash/library.bas", "SUB LIB\r\nEND SUB\r\n");
 
     StartOptions options;
     options.Headless = true;
     ASSERT_EQ(StartTavrino(options), 0);
     EXPECT_EQ(Settings.Program.ProjectFilePath, file);
     EXPECT_EQ(DriveARoot, T(proj / "Drive A") + u"/");
+    EXPECT_EQ(LibraryText, u"SUB LIB\nEND SUB\n");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Title, u"Tavrino - Drive A:");
     EXPECT_EQ(dialogs[0].Text_, u"The Drive A: folder\n" + T(base / "vanished") +
@@ -303,4 +308,52 @@ TEST_F(ProjectsTest, StartReopensTheProjectAndExitStoresItsMain) {
     ASSERT_EQ(StartTavrino(options), 0);
     EXPECT_EQ(Settings.Program.ProjectFilePath, u"");
     EXPECT_EQ(DriveARoot, T(base / "prog/Drive A") + u"/");
+}
+
+TEST_F(ProjectsTest, DriveMenuItemsAndTheSdCard) {
+    BuildMainMenu();
+    auto menu = [](int id) {
+        WindowEvent e;
+        e.Kind = EventKind::Menu;
+        e.Window = WindowMain;
+        e.MenuId = id;
+        return HandleEvent(e);
+    };
+    const Text defaultA = T(base / "prog/Drive A") + u"/";
+    fs::create_directories(base / "Mine");
+    QueuePath(base / "Mine");
+    menu(MenuIdChooseDriveA);
+    EXPECT_EQ(DriveARoot, T(base / "Mine") + u"/");
+    EXPECT_EQ(GetMenuItemText(MenuBarMain, MenuIdDriveANow), u"Now: " + T(base / "Mine"));
+    EXPECT_EQ(GetMenuItemText(MenuBarMain, MenuIdDriveARecentFirst).find(T(base / "Mine")),
+              4u); // "&1  " + folder
+    menu(MenuIdDriveADefault);
+    EXPECT_EQ(DriveARoot, defaultA);
+    EXPECT_EQ(Settings.Board.DriveAFolderSetting, u"");
+    menu(MenuIdDriveARecentFirst);
+    EXPECT_EQ(DriveARoot, T(base / "Mine") + u"/");
+    RequesterAnswer cancel;
+    cancel.Kind = RequesterKind::Path;
+    cancel.Cancel = true;
+    QueueRequesterAnswer(cancel);
+    menu(MenuIdChooseDriveB);
+    EXPECT_EQ(Settings.Board.DriveBFolderSetting, u"");
+
+    // The card taken out while B: is the current drive: back to A:.
+    Settings.Board.SdCardCsPin = 5;
+    CurrentDrive = 1;
+    menu(MenuIdSdCardInserted);
+    EXPECT_FALSE(Settings.Board.SdCardPresent);
+    EXPECT_EQ(CurrentDrive, 0);
+
+    // Project commands wait while a program runs.
+    Text file = MakeProject(base / "Busy", u"");
+    ASSERT_EQ(OpenProject(file, 0), 1);
+    RunState = kRunning;
+    menu(MenuIdCloseProject);
+    EXPECT_EQ(Settings.Program.ProjectFilePath, file);
+    RunState = kStopped;
+    menu(MenuIdCloseProject);
+    EXPECT_EQ(Settings.Program.ProjectFilePath, u"");
+    EXPECT_EQ(DriveARoot, T(base / "Mine") + u"/");
 }
