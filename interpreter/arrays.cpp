@@ -6,6 +6,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/structures.h"
 #include "interpreter/variables.h"
 
 #include <algorithm>
@@ -137,8 +138,8 @@ Variable* ParseArrayElement(std::u16string_view name) {
     DescriptorKeyBuffer += u"()";
     const int64_t level = FindVariableScope(DescriptorKeyBuffer);
     if (level < 0) {
-        // A structure array's member (NAME(i).M) is handed over here once structures
-        // exist: its marker is NAME{}.
+        if (IsStructureName(name)) // NAME(i).member of a structure array
+            return StructureArrayMember(name);
         const Text upper = UpperText(name);
         RaiseError(u"Array " + upper + u" is not declared (use DIM " + upper + u"(n))");
         return nullptr;

@@ -7,6 +7,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
+#include "language/type_definitions.h"
 
 namespace tav {
 
@@ -94,6 +95,7 @@ int FindEndTypeLine(int typeLine) {
 int BuildBlockLinks() {
   RoutineLines.Clear();
   FunctionNames.Clear();
+  StructTypes.Clear();
   NameKindCache.Clear();
   static BlockStack doStack, forStack, whileStack, ifStack, selectStack;
   doStack.depth = forStack.depth = whileStack.depth = ifStack.depth = selectStack.depth = 0;
@@ -124,6 +126,7 @@ int BuildBlockLinks() {
       int end = FindEndTypeLine(i);
       if (end == 0) return fail(i, u"TYPE without END TYPE");
       line.link = end;
+      if (!DefineType(i, end)) return 0;
       break;
     }
     case BlockWord::Do: doStack.entries[doStack.depth++] = i; break;

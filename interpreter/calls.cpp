@@ -15,7 +15,9 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/structures.h"
 #include "interpreter/variables.h"
+#include "language/type_definitions.h"
 #include "shell/event_dispatch.h"
 
 namespace tav {
@@ -82,6 +84,17 @@ void ParseCallArgument(Value& value) {
   value.refScope = 0;
   SkipBlanks();
   const int64_t start = ParsePosition;
+  if (StructuresInUse()) {
+    StructRef ref;
+    if (ParseStructureReference(ref) == 1 && ArgumentEndsHere()) {
+      InitValue(value, 0);
+      value.refName = StructureArgumentMarker(ref);
+      value.refScope = ref.scope;
+      return;
+    }
+    if (ErrorPending) return;
+    ParsePosition = start;
+  }
   const Text name = ParseIdentifier();
   if (!name.empty()) {
     if (!FunctionNames.Contains(name)) {
@@ -158,10 +171,27 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
         }
         isArray = true;
       }
+      const Text n = Decimal(i + 1);
+      const int64_t asPosition = ParsePosition;
+      if (MatchKeyword(std::string_view("AS"))) {
+        const Text typeName = ParseIdentifier();
+        if (!typeName.empty() && StructTypes.Contains(typeName)) {
+          refs += BindStructureArgument(level, p, typeName, isArray,
+                                        i < argCount ? &args[size_t(i)] : nullptr, routine, i);
+          if (ErrorPending) return 0;
+          if (AcceptToken(std::string_view(","))) continue;
+          if (!AcceptToken(std::string_view(")"))) {
+            RaiseError(u"Expected )");
+            return 0;
+          }
+          ++i;
+          break;
+        }
+        ParsePosition = asPosition;
+      }
       bool isString = false, isInteger = false;
       TypeFromName(p, isString, isInteger);
       if (!ParseAsType(isString, isInteger) || ErrorPending) return 0;
-      const Text n = Decimal(i + 1);
       if (isArray) {
         if (i >= argCount || !EndsWithParens(args[size_t(i)].refName)) {
           RaiseError(u"Argument " + n + u" of " + routine + u" must be an array, e.g. " +
@@ -201,7 +231,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
           }
           AssignVariable(*v, a);
           if (ErrorPending) return 0;
-          if (!a.refName.empty() && a.IsString() == isString)
+          if (!a.refName.empty() && a.IsString() == isString && a.refName[0] != u'{')
             refs += p + u"\t" + Decimal(a.refScope) + u"\t" + a.refName + u"\n";
         }
       }
@@ -316,6 +346,8 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
   const int* def = RoutineLines.Find(upper);
   if (!def) {
     RaiseError(u"Unknown FUNCTION " + upper);
+  } else if (UserFunctionsBlocked) {
+    RaiseError(u"FUNCTION " + upper + u" can't run before the program starts");
   } else if (CallUserRoutine(*def, args, argCount, RoutineKindFunction, -1)) {
     const int64_t entryLevel = CallDepth;
     CurrentLine = *def + 1;

@@ -13,6 +13,10 @@ namespace tav {
 // The value of the FUNCTION that returned last.
 inline Value FunctionResult;
 
+// Set while the program is linked and its declarations prescanned: expressions read
+// then must not run the program's own FUNCTIONs.
+inline int UserFunctionsBlocked = 0;
+
 // Opens and binds a new level for the routine defined at statement defLine; 1 when
 // done, 0 after an error. kind is RoutineKindSub, RoutineKindFunction or
 // RoutineKindInterrupt.

@@ -18,15 +18,18 @@
 #include "interpreter/run_glue.h"
 #include "interpreter/simple_statements.h"
 #include "interpreter/trace_sync.h"
+#include "interpreter/structures.h"
 #include "interpreter/variables.h"
 #include "language/assignment.h"
 #include "language/input_statement.h"
+#include "language/peek_poke.h"
 #include "language/print.h"
 #include "display/display.h"
 #include "hardware/hardware.h"
 #include "shell/boards.h"
 #include "language/read_restore.h"
 #include "language/simulated_clock.h"
+#include "language/type_definitions.h"
 #include "shell/console.h"
 
 namespace tav {
@@ -689,6 +692,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Trace: CmdTrace(s.rest); return;
   case StatementAction::Sync: CmdSync(s.rest); return;
   case StatementAction::Watchdog: CmdWatchdog(s.rest); return;
+  case StatementAction::Type: CmdType(s.rest); return;
+  case StatementAction::Poke: CmdPoke(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }
@@ -778,6 +783,7 @@ void CmdLet(std::u16string_view text) {
     }
     ParsePosition = 1;
   }
+  if (StructuresInUse() && CmdStructAssign()) return;
   const int64_t targetStart = ParsePosition;
   const uint64_t deletions = EntryDeletionCount;
   Variable* variable = ParseVariableRef();

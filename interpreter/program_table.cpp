@@ -9,6 +9,7 @@
 #include "hardware/hardware.h"
 #include "editor/checker.h"
 #include "interpreter/block_linking.h"
+#include "interpreter/calls.h"
 #include "interpreter/executor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -378,6 +379,8 @@ namespace tav {
 
 void PrescanDeclarations() {
   PrescannedGlobals.clear();
+  // The prescan only takes declarations: it never runs the program's FUNCTIONs.
+  UserFunctionsBlocked = 1;
   for (int i = 1; i <= ProgramLineCount; ++i) {
     SetStatementText(ProgramLines[size_t(i)].text);
     Text word = ParseIdentifier();
@@ -392,6 +395,7 @@ void PrescanDeclarations() {
       ClearError();
     }
   }
+  UserFunctionsBlocked = 0;
   Scope& globals = Scopes[0];
   for (const auto& slot : globals.variables.slots)
     if (slot.node) PrescannedGlobals.insert(slot.node->key);

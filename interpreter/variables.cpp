@@ -6,6 +6,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
+#include "interpreter/structures.h"
 #include "language/number_format.h"
 #include "language/operands.h"
 #include "shell/boards.h"
@@ -328,6 +329,16 @@ void DeclareVariables(std::u16string_view text, int mode) {
             if (!AcceptToken(")")) {
                 RaiseError(u"Expected )");
                 return;
+            }
+        }
+        if (mode != 2 && StructuresInUse()) {
+            const int64_t ub2 = ndims == 2 ? b2 : 0;
+            if (InitStructureFromList(level, name, ndims, b1, ub2)) {
+                if (ErrorPending)
+                    return;
+                if (!AcceptToken(","))
+                    break;
+                continue;
             }
         }
         if (!ParseAsType(isString, isInteger))

@@ -13,6 +13,7 @@
 #include "shell/boards.h"
 #include "language/assignment.h"
 #include "language/builtin_library.h"
+#include "language/peek_poke.h"
 
 #include <string>
 
@@ -211,6 +212,15 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Port:
             FuncPort(result);
             return;
+        case BuiltinId::Peek:
+            FuncPeek(result);
+            return;
+        case BuiltinId::Varaddr: {
+            const int64_t address = FuncVarAddr();
+            if (!ErrorPending)
+                InitValue(result, double(address));
+            return;
+        }
         default:
             break;
         }

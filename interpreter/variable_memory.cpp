@@ -1,0 +1,187 @@
+#include "interpreter/variable_memory.h"
+
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "hardware/hardware.h"
+#include "interpreter/arrays.h"
+#include "interpreter/variables.h"
+
+#include <cstring>
+
+namespace tav {
+
+std::vector<VariableBinding> VariableBindings;
+int64_t CurrentBinding = -1;
+int64_t NextSimulatedAddress = kFirstSimulatedAddress;
+std::unordered_map<int64_t, uint8_t> SimulatedFreeMemory;
+
+namespace {
+
+// The hardware reset before every run clears the simulated memory too.
+const bool kResetRegistered = [] {
+    HardwareHooks.ResetSimulatedMemory = ResetSimulatedMemory;
+    return true;
+}();
+
+// The 8-byte little-endian image of a number: an integer as two's complement (rounded,
+// halves to even), a float as its IEEE double.
+uint64_t NumberImage(double x, bool isInteger) {
+    if (isInteger)
+        return uint64_t(RoundHalfEvenToInt64(x));
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double NumberFromImage(uint64_t bits, bool isInteger) {
+    if (isInteger)
+        return double(int64_t(bits));
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+} // namespace
+
+void ResetSimulatedMemory() {
+    (void)kResetRegistered;
+    VariableBindings.clear();
+    SimulatedFreeMemory.clear();
+    CurrentBinding = -1;
+    NextSimulatedAddress = kFirstSimulatedAddress;
+}
+
+int64_t VariableAddress(std::u16string_view key, int64_t level) {
+    const Text upper = UpperText(key);
+    for (const VariableBinding& b : VariableBindings)
+        if (b.scope == level && b.name == upper)
+            return b.baseAddress;
+    const Variable* v = FindVariableAt(level, upper);
+    if (!v)
+        return 0;
+    VariableBinding b;
+    b.name = upper;
+    b.scope = level;
+    b.baseAddress = NextSimulatedAddress;
+    b.isString = v->isString;
+    b.isInteger = v->isInteger;
+    b.elementSize = v->isString ? 256 : 8;
+    int64_t count = 1;
+    if (upper.size() > 2 && upper.compare(upper.size() - 2, 2, u"()") == 0) {
+        b.arrayName = upper.substr(0, upper.size() - 2);
+        b.ndims = v->ndims;
+        b.ub1 = v->ub1;
+        count = ArrayElementCount(v->ndims, v->ub1, v->ub2);
+    }
+    b.totalSize = count * b.elementSize;
+    NextSimulatedAddress += (b.totalSize + 15) / 16 * 16 + 16;
+    VariableBindings.push_back(std::move(b));
+    return VariableBindings.back().baseAddress;
+}
+
+int AddressInBinding(int64_t address) {
+    for (size_t k = 0; k < VariableBindings.size(); ++k) {
+        const VariableBinding& b = VariableBindings[k];
+        if (b.baseAddress <= address && address < b.baseAddress + b.totalSize) {
+            CurrentBinding = int64_t(k);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+Variable* BoundElementAt(int64_t address, bool create) {
+    if (CurrentBinding < 0 || CurrentBinding >= int64_t(VariableBindings.size()))
+        return nullptr;
+    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    if (b.scope < 0 || b.scope >= kScopeLevels)
+        return nullptr;
+    const int64_t n = (address - b.baseAddress) / b.elementSize;
+    const Text key = b.arrayName.empty() ? b.name : ArrayElementKey(b.arrayName, b.ndims, b.ub1, n);
+    VariableMap& map = Scopes[b.scope].variables;
+    if (Variable* v = map.Find(key))
+        return v;
+    if (!create)
+        return nullptr;
+    Variable& v = map.Insert(key);
+    v.isString = b.isString;
+    v.isInteger = b.isInteger;
+    return &v;
+}
+
+int PeekSimulatedByte(int64_t address) {
+    if (!AddressInBinding(address)) {
+        auto found = SimulatedFreeMemory.find(address);
+        return found == SimulatedFreeMemory.end() ? 0 : found->second;
+    }
+    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const int64_t offset = (address - b.baseAddress) % b.elementSize;
+    const Variable* v = BoundElementAt(address, false);
+    if (!v)
+        return 0;
+    if (b.isString) {
+        if (offset == 0)
+            return int(v->text.size() & 255);
+        return int64_t(v->text.size()) >= offset ? int(v->text[size_t(offset - 1)] & 255) : 0;
+    }
+    return int((NumberImage(v->number, b.isInteger) >> (8 * offset)) & 255);
+}
+
+void PokeSimulatedByte(int64_t address, int64_t byte) {
+    const uint8_t value = uint8_t(byte & 255);
+    if (!AddressInBinding(address)) {
+        SimulatedFreeMemory[address] = value;
+        return;
+    }
+    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const int64_t offset = (address - b.baseAddress) % b.elementSize;
+    const bool isString = b.isString, isInteger = b.isInteger;
+    Variable* v = BoundElementAt(address, true);
+    if (!v)
+        return;
+    if (v->isConstant) {
+        RaiseError(u"Cannot change a constant");
+        return;
+    }
+    if (isString) {
+        Text& text = v->text;
+        if (offset == 0) {
+            if (value < text.size())
+                text.resize(value);
+            else
+                text.append(value - text.size(), u' ');
+        } else if (int64_t(text.size()) >= offset && value != 0) {
+            text[size_t(offset - 1)] = char16_t(value);
+        }
+        return;
+    }
+    uint64_t image = NumberImage(v->number, isInteger);
+    const int shift = int(8 * offset);
+    image = (image & ~(uint64_t(255) << shift)) | (uint64_t(value) << shift);
+    v->number = NumberFromImage(image, isInteger);
+}
+
+bool PokeSimulatedNumberBytes(int64_t address, uint64_t value, int n) {
+    if (n < 1 || n > 8 || !AddressInBinding(address))
+        return false;
+    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const int64_t offset = (address - b.baseAddress) % b.elementSize;
+    if (b.isString || offset + n > 8 || address + n > b.baseAddress + b.totalSize)
+        return false;
+    const bool isInteger = b.isInteger;
+    Variable* v = BoundElementAt(address, true);
+    if (!v)
+        return false;
+    if (v->isConstant) {
+        RaiseError(u"Cannot change a constant");
+        return true;
+    }
+    const int shift = int(8 * offset);
+    const uint64_t mask = n == 8 ? ~uint64_t(0) : ((uint64_t(1) << (8 * n)) - 1);
+    uint64_t image = NumberImage(v->number, isInteger);
+    image = (image & ~(mask << shift)) | ((value & mask) << shift);
+    v->number = NumberFromImage(image, isInteger);
+    return true;
+}
+
+} // namespace tav
