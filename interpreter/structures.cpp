@@ -31,34 +31,6 @@ Variable* MarkerAt(int64_t level, std::u16string_view name) {
     return FindVariableAt(level, key);
 }
 
-// The indexes of one structure array element after its "(": "(i)" or "(i,j)" with the
-// checks of an array element access; "" after an error.
-Text ReadIndexSuffix(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2) {
-    int64_t count = 1, j = 0;
-    const int64_t i = RoundToInt64(EvaluateNumber());
-    if (ErrorPending)
-        return Text();
-    if (AcceptToken(",")) {
-        count = 2;
-        j = RoundToInt64(EvaluateNumber());
-        if (ErrorPending)
-            return Text();
-    }
-    if (!AcceptToken(")")) {
-        RaiseError(u"Expected )");
-        return Text();
-    }
-    if (count != ndims) {
-        RaiseError(u"Array " + UpperText(name) + u" has " + Decimal(ndims) + u" dimension(s)");
-        return Text();
-    }
-    if (i < OptionBase || i > ub1 || (count == 2 && (j < OptionBase || j > ub2))) {
-        RaiseError(u"Index out of bounds");
-        return Text();
-    }
-    return ElementKey(u"", count, i, j);
-}
-
 int RefuseArrayMember() {
     RaiseError(u"Tavrino can't make an array of structures whose members are arrays yet");
     return 0;
@@ -221,7 +193,7 @@ int ParseStructureReference(StructRef& ref) {
     if (AcceptToken(")")) {
         ref.wholeArray = true;
     } else {
-        ref.suffix = ReadIndexSuffix(name, ref.ndims, ref.ub1, ref.ub2);
+        ref.suffix = ParseIndexSuffix(name, ref.ndims, ref.ub1, ref.ub2);
         if (ErrorPending)
             return 0;
     }
@@ -343,7 +315,7 @@ Variable* StructureArrayMember(std::u16string_view name) {
         RaiseError(u"Expected (");
         return nullptr;
     }
-    const Text suffix = ReadIndexSuffix(upper, ndims, ub1, ub2);
+    const Text suffix = ParseIndexSuffix(upper, ndims, ub1, ub2);
     if (ErrorPending)
         return nullptr;
     if (CurrentChar() != u'.') {
