@@ -12,6 +12,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "language/drives.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -360,6 +361,11 @@ void CheckProgramFileOnDisk() {
         }
     }
     DiskCheckBusy = false;
+}
+
+Text ProgramNameInDriveA() {
+    EnsureDriveAFolder();
+    return ProgramNameInDriveA(DriveARoot);
 }
 
 Text ProgramNameInDriveA(const Text &driveAFolder) {

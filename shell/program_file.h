@@ -37,5 +37,7 @@ void OpenProgramCommand(); // File > Open...
 void UpdateMainTitle();
 // The current program's file name when it lies inside the drive A: folder, else "".
 Text ProgramNameInDriveA(const Text &driveAFolder);
+// The same for the drive A: folder in use, made valid first.
+Text ProgramNameInDriveA();
 
 } // namespace tav

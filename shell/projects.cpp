@@ -159,9 +159,12 @@ int OpenProject(const Text& path, int loadMain) {
   EnsureDriveAFolder();
   DriveACurrentDir = u"/";
 
+  // Main is always a program inside the project folder; a value that leads out of it
+  // (through "..", or a link) is not opened.
   if (loadMain && !main.empty() && RunState == kStopped) {
     const Text mainPath = ProjectFolder() + main;
-    if (IsFile(mainPath)) OpenProgramFile(mainPath);
+    if (IsFile(mainPath) && LiesWithin(RealFolder(mainPath), RealFolder(ProjectFolder())))
+      OpenProgramFile(mainPath);
   }
   if (MenuExists(MenuBarMain)) BuildMainMenu();
   SetStatusText(u"Project " + WithoutExtension(FileNameOf(path)) + u": drive A: is " + DriveARoot);

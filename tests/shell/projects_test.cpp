@@ -157,6 +157,13 @@ TEST_F(ProjectsTest, NewProjectMakesItsFileAndDriveAndFollowsTheProgramAsMain) {
     EXPECT_EQ(PathRelativeToProject(T(arm / "SRC/x.bas")), u"SRC/x.bas"); // lower-case compare
     EXPECT_EQ(PathRelativeToProject(T(base / "Robots/Armx/x.bas")), u"");
 
+    EXPECT_EQ(ProgramNameInDriveA(), u"");
+    QueueSave(arm / "Drive A/Main.bas");
+    ASSERT_EQ(SaveProgramAs(), 1);
+    EXPECT_EQ(ProgramNameInDriveA(), u"Main.bas");
+    QueueSave(arm / "src/Main.bas");
+    ASSERT_EQ(SaveProgramAs(), 1);
+
     CloseProject();
     EXPECT_EQ(ProjectValue(file, u"Main"), u"src/Main.bas");
     EXPECT_EQ(Settings.Program.ProjectFilePath, u"");
@@ -258,6 +265,17 @@ TEST_F(ProjectsTest, CancelledSaveKeepsTheProgramButSwitchesTheProject) {
     EXPECT_EQ(CurrentProgramFile, T(base / "mine.bas"));
     EXPECT_EQ(Settings.Program.ProjectFilePath, file);
     EXPECT_EQ(DriveARoot, T(proj / "Drive A") + u"/");
+
+    // A Main that leads out of the project folder is not opened.
+    ProgramModified = 0;
+    Write(base / "private.bas", "PRINT \"private\"\r\n");
+    NewProgram();
+    for (const Text &main : {Text(u"../private.bas"), Text(u"link.bas")}) {
+        fs::create_symlink(base / "private.bas", proj / "link.bas");
+        ASSERT_EQ(OpenProject(MakeProject(proj, u"", main), 1), 1);
+        EXPECT_EQ(CurrentProgramFile, u"") << TextToUtf8(main);
+        fs::remove(proj / "link.bas");
+    }
 
     // A project file that is gone changes nothing.
     const Text before = DriveARoot;
