@@ -25,398 +25,447 @@ constexpr int kMaxLinkHops = 40;
 // DriveAUsedBytes counts files down to this many folder levels below the root.
 constexpr int kUsedBytesDepth = 4;
 
-fs::path PcPath(std::u16string_view t) { return fs::path(TextToUtf8(t)); }
-
-Text WithSlash(Text folder) {
-  if (folder.empty() || folder.back() != u'/') folder.push_back(u'/');
-  return folder;
+fs::path PcPath(std::u16string_view t) {
+    return fs::path(TextToUtf8(t));
 }
 
-bool IsFolder(const Text& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(PcPath(path), ec);
+Text WithSlash(Text folder) {
+    if (folder.empty() || folder.back() != u'/')
+        folder.push_back(u'/');
+    return folder;
+}
+
+bool IsFolder(const Text &path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(PcPath(path), ec);
 }
 
 // An existing folder, or one made now (with its parents).
-bool FolderExistsOrMade(const Text& path) {
-  if (IsFolder(path)) return true;
-  std::error_code ec;
-  fs::create_directories(PcPath(path), ec);
-  return IsFolder(path);
+bool FolderExistsOrMade(const Text &path) {
+    if (IsFolder(path))
+        return true;
+    std::error_code ec;
+    fs::create_directories(PcPath(path), ec);
+    return IsFolder(path);
 }
 
-bool HoldsCommandsFolder(const Text& folder) { return IsFolder(WithSlash(folder) + u"commands"); }
+bool HoldsCommandsFolder(const Text &folder) {
+    return IsFolder(WithSlash(folder) + u"commands");
+}
 
-Text ProgramFolderText() { return WithSlash(Utf8ToText(ProgramFolder())); }
+Text ProgramFolderText() {
+    return WithSlash(Utf8ToText(ProgramFolder()));
+}
 
 // The program's own folder, or the board definitions' folder, must never be a drive.
-bool RefusedAsDriveA(const Text& folder) {
-  return EqualsNoCase(WithSlash(folder), ProgramFolderText()) || HoldsCommandsFolder(folder);
+bool RefusedAsDriveA(const Text &folder) {
+    return EqualsNoCase(WithSlash(folder), ProgramFolderText()) || HoldsCommandsFolder(folder);
 }
 
 // A default drive folder: beside the program when it exists or can be made there, else
 // in the user's documents folder (made when missing; a failure shows later, when a
 // file operation on the drive fails with its own message).
-Text DefaultDriveFolder(const char16_t* besideProgram, const char16_t* inDocuments) {
-  Text folder = ProgramFolderText() + besideProgram + u"/";
-  if (FolderExistsOrMade(folder)) return folder;
-  folder = WithSlash(Utf8ToText(DocumentsFolder())) + inDocuments + u"/";
-  FolderExistsOrMade(folder);
-  return folder;
+Text DefaultDriveFolder(const char16_t *besideProgram, const char16_t *inDocuments) {
+    Text folder = ProgramFolderText() + besideProgram + u"/";
+    if (FolderExistsOrMade(folder))
+        return folder;
+    folder = WithSlash(Utf8ToText(DocumentsFolder())) + inDocuments + u"/";
+    FolderExistsOrMade(folder);
+    return folder;
 }
 
-void MoveToFront(std::array<Text, kRecentFolderCount>& list, const Text& folder) {
-  int found = -1;
-  for (int i = 0; i < kRecentFolderCount; i++)
-    if (EqualsNoCase(list[size_t(i)], folder)) {
-      found = i;
-      break;
-    }
-  int last = found < 0 ? kRecentFolderCount - 1 : found;
-  for (int i = last; i > 0; i--) list[size_t(i)] = list[size_t(i - 1)];
-  list[0] = folder;
+void MoveToFront(std::array<Text, kRecentFolderCount> &list, const Text &folder) {
+    int found = -1;
+    for (int i = 0; i < kRecentFolderCount; i++)
+        if (EqualsNoCase(list[size_t(i)], folder)) {
+            found = i;
+            break;
+        }
+    int last = found < 0 ? kRecentFolderCount - 1 : found;
+    for (int i = last; i > 0; i--)
+        list[size_t(i)] = list[size_t(i - 1)];
+    list[0] = folder;
 }
 
 void RebuildMenu() {
-  if (MenuExists(MenuBarMain)) BuildMainMenu();
+    if (MenuExists(MenuBarMain))
+        BuildMainMenu();
 }
 
 // The entry of folder whose name equals name without regard to case, as the board's FAT
 // file system finds it; "" when there is none. Several candidates (possible on this
 // platform, not on FAT): the first in name order, so the choice does not depend on the
 // order the folder lists them.
-std::string FindNameNoCase(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec), end;
-  std::string best;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (EqualsNoCase(std::string_view(entry), std::string_view(name)) &&
-        (best.empty() || entry < best))
-      best = entry;
-  }
-  return best;
+std::string FindNameNoCase(const fs::path &folder, const std::string &name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    std::string best;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (EqualsNoCase(std::string_view(entry), std::string_view(name)) &&
+            (best.empty() || entry < best))
+            best = entry;
+    }
+    return best;
 }
 
-std::vector<std::string> SplitParts(const fs::path& p) {
-  std::vector<std::string> parts;
-  for (const auto& part : p.relative_path()) {
-    std::string s = part.string();
-    if (!s.empty()) parts.push_back(s);
-  }
-  return parts;
+std::vector<std::string> SplitParts(const fs::path &p) {
+    std::vector<std::string> parts;
+    for (const auto &part : p.relative_path()) {
+        std::string s = part.string();
+        if (!s.empty())
+            parts.push_back(s);
+    }
+    return parts;
 }
 
 // True when inner is root or lies below it (both free of "." and ".." parts).
-bool IsWithin(const fs::path& inner, const fs::path& root) {
-  auto i = inner.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++i) {
-    if (r->empty()) continue; // a trailing separator
-    if (i == inner.end() || *i != *r) return false;
-  }
-  return true;
+bool IsWithin(const fs::path &inner, const fs::path &root) {
+    auto i = inner.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++i) {
+        if (r->empty())
+            continue; // a trailing separator
+        if (i == inner.end() || *i != *r)
+            return false;
+    }
+    return true;
 }
 
 // Walks the parts of a normalised Pico path from the drive's root as the PC's file
 // system would, following every symbolic link, and fixes the case of names that do not
 // exist as written. Returns false when the walk leaves the root (or the links loop);
 // else names holds the parts to put after the root.
-bool ResolveUnderRoot(const Text& root, std::vector<std::string>& names) {
-  std::error_code ec;
-  fs::path rootReal = fs::weakly_canonical(PcPath(root), ec);
-  if (ec) rootReal = PcPath(root).lexically_normal();
-  fs::path at = rootReal;
-  struct Step {
-    std::string name;
-    int original; // index in names, or -1 for a part that came from a link
-  };
-  std::deque<Step> todo;
-  for (size_t i = 0; i < names.size(); i++) todo.push_back({names[i], int(i)});
-  int hops = 0;
-  bool missing = false; // once a part is missing, nothing after it can be a link
-  while (!todo.empty()) {
-    Step step = todo.front();
-    todo.pop_front();
-    if (step.name == ".") continue;
-    if (step.name == "..") {
-      at = at.parent_path();
-      continue;
+bool ResolveUnderRoot(const Text &root, std::vector<std::string> &names) {
+    std::error_code ec;
+    fs::path rootReal = fs::weakly_canonical(PcPath(root), ec);
+    if (ec)
+        rootReal = PcPath(root).lexically_normal();
+    fs::path at = rootReal;
+    struct Step {
+        std::string name;
+        int original; // index in names, or -1 for a part that came from a link
+    };
+    std::deque<Step> todo;
+    for (size_t i = 0; i < names.size(); i++)
+        todo.push_back({names[i], int(i)});
+    int hops = 0;
+    bool missing = false; // once a part is missing, nothing after it can be a link
+    while (!todo.empty()) {
+        Step step = todo.front();
+        todo.pop_front();
+        if (step.name == ".")
+            continue;
+        if (step.name == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        fs::path next = at / step.name;
+        fs::file_status st =
+            missing ? fs::file_status(fs::file_type::not_found) : fs::symlink_status(next, ec);
+        if (!missing && !fs::exists(st)) {
+            std::string match = FindNameNoCase(at, step.name);
+            if (!match.empty()) {
+                step.name = match;
+                if (step.original >= 0)
+                    names[size_t(step.original)] = match;
+                next = at / match;
+                st = fs::symlink_status(next, ec);
+            } else {
+                missing = true;
+            }
+        }
+        if (fs::is_symlink(st)) {
+            if (++hops > kMaxLinkHops)
+                return false;
+            fs::path target = fs::read_symlink(next, ec);
+            if (ec)
+                return false;
+            std::vector<std::string> parts = SplitParts(target);
+            if (target.is_absolute())
+                at = target.root_path();
+            for (auto p = parts.rbegin(); p != parts.rend(); ++p)
+                todo.push_front({*p, -1});
+            continue;
+        }
+        at = next;
     }
-    fs::path next = at / step.name;
-    fs::file_status st = missing ? fs::file_status(fs::file_type::not_found)
-                                 : fs::symlink_status(next, ec);
-    if (!missing && !fs::exists(st)) {
-      std::string match = FindNameNoCase(at, step.name);
-      if (!match.empty()) {
-        step.name = match;
-        if (step.original >= 0) names[size_t(step.original)] = match;
-        next = at / match;
-        st = fs::symlink_status(next, ec);
-      } else {
-        missing = true;
-      }
-    }
-    if (fs::is_symlink(st)) {
-      if (++hops > kMaxLinkHops) return false;
-      fs::path target = fs::read_symlink(next, ec);
-      if (ec) return false;
-      std::vector<std::string> parts = SplitParts(target);
-      if (target.is_absolute()) at = target.root_path();
-      for (auto p = parts.rbegin(); p != parts.rend(); ++p) todo.push_front({*p, -1});
-      continue;
-    }
-    at = next;
-  }
-  return IsWithin(at, rootReal);
+    return IsWithin(at, rootReal);
 }
 
-Text DriveName(int drive) { return drive == 1 ? Text(u"B:") : Text(u"A:"); }
+Text DriveName(int drive) {
+    return drive == 1 ? Text(u"B:") : Text(u"A:");
+}
 
 } // namespace
 
 void TakeDriveSettings() {
-  DriveARoot = Settings.Board.DriveAFolderSetting;
-  DriveBRoot = Settings.Board.DriveBFolderSetting;
-  CurrentDrive = 0;
-  DriveACurrentDir = u"/";
-  DriveBCurrentDir = u"/";
+    DriveARoot = Settings.Board.DriveAFolderSetting;
+    DriveBRoot = Settings.Board.DriveBFolderSetting;
+    CurrentDrive = 0;
+    DriveACurrentDir = u"/";
+    DriveBCurrentDir = u"/";
 }
 
 void ResetDriveStateForTests() {
-  DriveARoot.clear();
-  DriveBRoot.clear();
-  CurrentDrive = 0;
-  DriveACurrentDir = u"/";
-  DriveBCurrentDir = u"/";
-  FlashFolder.clear();
+    DriveARoot.clear();
+    DriveBRoot.clear();
+    CurrentDrive = 0;
+    DriveACurrentDir = u"/";
+    DriveBCurrentDir = u"/";
+    FlashFolder.clear();
 }
 
 int PathDrive(std::u16string_view path) {
-  std::u16string_view t = TrimSpaces(path);
-  if (t.size() >= 2 && t[1] == u':') {
-    char16_t letter = UpperAscii(t[0]);
-    if (letter == u'A') return 0;
-    if (letter == u'B') return 1;
-  }
-  return CurrentDrive;
+    std::u16string_view t = TrimSpaces(path);
+    if (t.size() >= 2 && t[1] == u':') {
+        char16_t letter = UpperAscii(t[0]);
+        if (letter == u'A')
+            return 0;
+        if (letter == u'B')
+            return 1;
+    }
+    return CurrentDrive;
 }
 
 Text NormalisePicoPath(std::u16string_view path) {
-  Text t(TrimSpaces(path));
-  std::replace(t.begin(), t.end(), u'\\', u'/');
-  const int drive = PathDrive(t);
-  if (t.size() >= 2 && t[1] == u':' && (UpperAscii(t[0]) == u'A' || UpperAscii(t[0]) == u'B'))
-    t.erase(0, 2);
-  if (t.empty() || t[0] != u'/') t = (drive == 1 ? DriveBCurrentDir : DriveACurrentDir) + t;
-  std::vector<Text> names;
-  size_t start = 0;
-  while (start <= t.size()) {
-    size_t end = t.find(u'/', start);
-    if (end == Text::npos) end = t.size();
-    Text part = t.substr(start, end - start);
-    if (part == u"..") {
-      if (!names.empty()) names.pop_back();
-    } else if (!part.empty() && part != u".") {
-      names.push_back(std::move(part));
+    Text t(TrimSpaces(path));
+    std::replace(t.begin(), t.end(), u'\\', u'/');
+    const int drive = PathDrive(t);
+    if (t.size() >= 2 && t[1] == u':' && (UpperAscii(t[0]) == u'A' || UpperAscii(t[0]) == u'B'))
+        t.erase(0, 2);
+    if (t.empty() || t[0] != u'/')
+        t = (drive == 1 ? DriveBCurrentDir : DriveACurrentDir) + t;
+    std::vector<Text> names;
+    size_t start = 0;
+    while (start <= t.size()) {
+        size_t end = t.find(u'/', start);
+        if (end == Text::npos)
+            end = t.size();
+        Text part = t.substr(start, end - start);
+        if (part == u"..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!part.empty() && part != u".") {
+            names.push_back(std::move(part));
+        }
+        start = end + 1;
     }
-    start = end + 1;
-  }
-  Text out;
-  for (const Text& name : names) out += u"/" + name;
-  return out.empty() ? Text(u"/") : out;
+    Text out;
+    for (const Text &name : names)
+        out += u"/" + name;
+    return out.empty() ? Text(u"/") : out;
 }
 
 int CheckSdCard() {
-  if (Settings.Board.SdCardCsPin < 0) {
-    RaiseError(u"SD card not configured");
-    return 0;
-  }
-  if (!Settings.Board.SdCardPresent) {
-    RaiseError(u"SD card not found");
-    return 0;
-  }
-  EnsureDriveBFolder();
-  return 1;
+    if (Settings.Board.SdCardCsPin < 0) {
+        RaiseError(u"SD card not configured");
+        return 0;
+    }
+    if (!Settings.Board.SdCardPresent) {
+        RaiseError(u"SD card not found");
+        return 0;
+    }
+    EnsureDriveBFolder();
+    return 1;
 }
 
 Text PicoPathToPcPath(std::u16string_view path) {
-  const int drive = PathDrive(path);
-  if (drive == 1) {
-    if (!CheckSdCard()) return Text();
-  } else {
-    EnsureDriveAFolder();
-  }
-  // A NUL would cut the name short on the way to the PC's file system.
-  if (path.find(u'\0') != std::u16string_view::npos) {
-    RaiseError(u"Invalid file name");
-    return Text();
-  }
-  const Text& root = drive == 1 ? DriveBRoot : DriveARoot;
-  const Text normalised = NormalisePicoPath(path);
-  std::vector<std::string> names = SplitParts(PcPath(normalised));
-  if (!ResolveUnderRoot(root, names)) {
-    RaiseError(u"Access denied: " + Text(TrimSpaces(path)) + u" leads outside drive " +
-               DriveName(drive));
-    return Text();
-  }
-  Text out = root;
-  for (size_t i = 0; i < names.size(); i++) {
-    if (i) out += u"/";
-    out += Utf8ToText(names[i]);
-  }
-  return out;
+    const int drive = PathDrive(path);
+    if (drive == 1) {
+        if (!CheckSdCard())
+            return Text();
+    } else {
+        EnsureDriveAFolder();
+    }
+    // A NUL would cut the name short on the way to the PC's file system.
+    if (path.find(u'\0') != std::u16string_view::npos) {
+        RaiseError(u"Invalid file name");
+        return Text();
+    }
+    const Text &root = drive == 1 ? DriveBRoot : DriveARoot;
+    const Text normalised = NormalisePicoPath(path);
+    std::vector<std::string> names = SplitParts(PcPath(normalised));
+    if (!ResolveUnderRoot(root, names)) {
+        RaiseError(u"Access denied: " + Text(TrimSpaces(path)) + u" leads outside drive " +
+                   DriveName(drive));
+        return Text();
+    }
+    Text out = root;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (i)
+            out += u"/";
+        out += Utf8ToText(names[i]);
+    }
+    return out;
 }
 
 void EnsureDriveAFolder() {
-  if (!DriveARoot.empty()) {
-    DriveARoot = WithSlash(DriveARoot);
-    // A relative folder would move with the working folder, and one that cannot be
-    // made would leave the drive nowhere: both give way to the default.
-    if (RefusedAsDriveA(DriveARoot) || !PcPath(DriveARoot).is_absolute() ||
-        !FolderExistsOrMade(DriveARoot))
-      DriveARoot.clear();
-  }
-  if (DriveARoot.empty()) DriveARoot = DefaultDriveFolder(u"Drive A", u"Tavrino Drive A");
+    if (!DriveARoot.empty()) {
+        DriveARoot = WithSlash(DriveARoot);
+        // A relative folder would move with the working folder, and one that cannot be
+        // made would leave the drive nowhere: both give way to the default.
+        if (RefusedAsDriveA(DriveARoot) || !PcPath(DriveARoot).is_absolute() ||
+            !FolderExistsOrMade(DriveARoot))
+            DriveARoot.clear();
+    }
+    if (DriveARoot.empty())
+        DriveARoot = DefaultDriveFolder(u"Drive A", u"Tavrino Drive A");
 }
 
 void EnsureDriveBFolder() {
-  if (!DriveBRoot.empty()) {
-    DriveBRoot = WithSlash(DriveBRoot);
-    if (PcPath(DriveBRoot).is_absolute() && FolderExistsOrMade(DriveBRoot)) return;
-  }
-  DriveBRoot = DefaultDriveFolder(u"Drive B", u"Tavrino Drive B");
+    if (!DriveBRoot.empty()) {
+        DriveBRoot = WithSlash(DriveBRoot);
+        if (PcPath(DriveBRoot).is_absolute() && FolderExistsOrMade(DriveBRoot))
+            return;
+    }
+    DriveBRoot = DefaultDriveFolder(u"Drive B", u"Tavrino Drive B");
 }
 
-void UseDriveAFolder(const Text& folder) {
-  Text chosen = folder;
-  if (!chosen.empty()) {
-    chosen = WithSlash(chosen);
-    if (RefusedAsDriveA(chosen)) chosen += u"Drive A/";
-  }
-  DriveARoot = chosen;
-  EnsureDriveAFolder();
-  BoardSettings& b = Settings.Board;
-  b.DriveAFolderSetting =
-      EqualsNoCase(DriveARoot, ProgramFolderText() + u"Drive A/") ? Text() : DriveARoot;
-  if (!b.DriveAFolderSetting.empty()) MoveToFront(b.RecentDriveAFolders, b.DriveAFolderSetting);
-  DriveACurrentDir = u"/";
-  SetStatusText(u"Drive A: is " + DriveARoot);
-  RebuildMenu();
+void UseDriveAFolder(const Text &folder) {
+    Text chosen = folder;
+    if (!chosen.empty()) {
+        chosen = WithSlash(chosen);
+        if (RefusedAsDriveA(chosen))
+            chosen += u"Drive A/";
+    }
+    DriveARoot = chosen;
+    EnsureDriveAFolder();
+    BoardSettings &b = Settings.Board;
+    b.DriveAFolderSetting =
+        EqualsNoCase(DriveARoot, ProgramFolderText() + u"Drive A/") ? Text() : DriveARoot;
+    if (!b.DriveAFolderSetting.empty())
+        MoveToFront(b.RecentDriveAFolders, b.DriveAFolderSetting);
+    DriveACurrentDir = u"/";
+    SetStatusText(u"Drive A: is " + DriveARoot);
+    RebuildMenu();
 }
 
-void UseDriveBFolder(const Text& folder) {
-  DriveBRoot = folder.empty() ? Text() : WithSlash(folder);
-  EnsureDriveBFolder();
-  BoardSettings& b = Settings.Board;
-  b.DriveBFolderSetting =
-      EqualsNoCase(DriveBRoot, ProgramFolderText() + u"Drive B/") ? Text() : DriveBRoot;
-  if (!b.DriveBFolderSetting.empty()) MoveToFront(b.RecentDriveBFolders, b.DriveBFolderSetting);
-  DriveBCurrentDir = u"/";
-  SetStatusText(u"Drive B: (the SD card) is " + DriveBRoot);
-  RebuildMenu();
+void UseDriveBFolder(const Text &folder) {
+    DriveBRoot = folder.empty() ? Text() : WithSlash(folder);
+    EnsureDriveBFolder();
+    BoardSettings &b = Settings.Board;
+    b.DriveBFolderSetting =
+        EqualsNoCase(DriveBRoot, ProgramFolderText() + u"Drive B/") ? Text() : DriveBRoot;
+    if (!b.DriveBFolderSetting.empty())
+        MoveToFront(b.RecentDriveBFolders, b.DriveBFolderSetting);
+    DriveBCurrentDir = u"/";
+    SetStatusText(u"Drive B: (the SD card) is " + DriveBRoot);
+    RebuildMenu();
 }
 
 void ChooseDriveAFolder() {
-  EnsureDriveAFolder();
-  Text chosen =
-      PathRequester(u"Folder for the Pico's drive A: (Make New Folder makes a new one)", DriveARoot);
-  if (!chosen.empty()) UseDriveAFolder(chosen);
+    EnsureDriveAFolder();
+    Text chosen = PathRequester(u"Folder for the Pico's drive A: (Make New Folder makes a new one)",
+                                DriveARoot);
+    if (!chosen.empty())
+        UseDriveAFolder(chosen);
 }
 
 void ChooseDriveBFolder() {
-  EnsureDriveBFolder();
-  Text chosen = PathRequester(
-      u"Folder for the Pico's SD card, drive B: (Make New Folder makes a new one)", DriveBRoot);
-  if (!chosen.empty()) UseDriveBFolder(chosen);
+    EnsureDriveBFolder();
+    Text chosen = PathRequester(
+        u"Folder for the Pico's SD card, drive B: (Make New Folder makes a new one)", DriveBRoot);
+    if (!chosen.empty())
+        UseDriveBFolder(chosen);
 }
 
 void UseRecentDriveAFolder(int index) {
-  if (index < 0 || index >= kRecentFolderCount) return;
-  const Text entry = Settings.Board.RecentDriveAFolders[size_t(index)];
-  if (IsFolder(entry)) UseDriveAFolder(entry);
+    if (index < 0 || index >= kRecentFolderCount)
+        return;
+    const Text entry = Settings.Board.RecentDriveAFolders[size_t(index)];
+    if (IsFolder(entry))
+        UseDriveAFolder(entry);
 }
 
 void UseRecentDriveBFolder(int index) {
-  if (index < 0 || index >= kRecentFolderCount) return;
-  const Text entry = Settings.Board.RecentDriveBFolders[size_t(index)];
-  if (IsFolder(entry)) UseDriveBFolder(entry);
+    if (index < 0 || index >= kRecentFolderCount)
+        return;
+    const Text entry = Settings.Board.RecentDriveBFolders[size_t(index)];
+    if (IsFolder(entry))
+        UseDriveBFolder(entry);
 }
 
 Text CurrentDirectoryText() {
-  Text dir = CurrentDrive == 1 ? DriveBCurrentDir : DriveACurrentDir;
-  if (dir.size() > 1 && dir.back() == u'/') dir.pop_back();
-  if (dir.empty()) dir = u"/";
-  return DriveName(CurrentDrive) + dir;
+    Text dir = CurrentDrive == 1 ? DriveBCurrentDir : DriveACurrentDir;
+    if (dir.size() > 1 && dir.back() == u'/')
+        dir.pop_back();
+    if (dir.empty())
+        dir = u"/";
+    return DriveName(CurrentDrive) + dir;
 }
 
 int64_t DriveAUsedBytes() {
-  if (DriveARoot.empty()) return 0;
-  std::error_code ec;
-  // Links are not followed: a link may lead out of the drive or round in a loop.
-  fs::recursive_directory_iterator it(PcPath(DriveARoot), fs::directory_options::none, ec), end;
-  int64_t total = 0;
-  for (; !ec && it != end; it.increment(ec)) {
-    if (it.depth() >= kUsedBytesDepth && it->is_directory(ec)) it.disable_recursion_pending();
-    if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
-      uintmax_t size = it->file_size(ec);
-      if (!ec) total += int64_t(size);
-      ec.clear();
+    if (DriveARoot.empty())
+        return 0;
+    std::error_code ec;
+    // Links are not followed: a link may lead out of the drive or round in a loop.
+    fs::recursive_directory_iterator it(PcPath(DriveARoot), fs::directory_options::none, ec), end;
+    int64_t total = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it.depth() >= kUsedBytesDepth && it->is_directory(ec))
+            it.disable_recursion_pending();
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
+            uintmax_t size = it->file_size(ec);
+            if (!ec)
+                total += int64_t(size);
+            ec.clear();
+        }
     }
-  }
-  return total;
+    return total;
 }
 
 void EnsureFlashFolder() {
-  if (FlashFolder.empty()) FlashFolder = WithSlash(Utf8ToText(SettingsFolder())) + u"Flash/";
-  if (!IsFolder(FlashFolder)) {
-    EnsureSettingsFolder();
-    FolderExistsOrMade(FlashFolder);
-  }
+    if (FlashFolder.empty())
+        FlashFolder = WithSlash(Utf8ToText(SettingsFolder())) + u"Flash/";
+    if (!IsFolder(FlashFolder)) {
+        EnsureSettingsFolder();
+        FolderExistsOrMade(FlashFolder);
+    }
 }
 
 Text FlashSlotFileName(int slot) {
-  EnsureFlashFolder();
-  return FlashFolder + u"slot" + Latin1ToText(std::to_string(slot)) + u".bas";
+    EnsureFlashFolder();
+    return FlashFolder + u"slot" + Latin1ToText(std::to_string(slot)) + u".bas";
 }
 
 Text LibraryFilePath() {
-  EnsureFlashFolder();
-  return FlashFolder + u"library.bas";
+    EnsureFlashFolder();
+    return FlashFolder + u"library.bas";
 }
 
 Text SavedVariablesPath() {
-  EnsureFlashFolder();
-  return FlashFolder + u"savedvars.txt";
+    EnsureFlashFolder();
+    return FlashFolder + u"savedvars.txt";
 }
 
 Text AddBasExtension(std::u16string_view name) {
-  Text t(name);
-  std::replace(t.begin(), t.end(), u'\\', u'/');
-  size_t slash = t.rfind(u'/');
-  size_t dot = t.rfind(u'.');
-  bool hasExtension = dot != Text::npos && (slash == Text::npos || dot > slash) &&
-                      dot + 1 < t.size();
-  return hasExtension ? Text(name) : Text(name) + u".bas";
+    Text t(name);
+    std::replace(t.begin(), t.end(), u'\\', u'/');
+    size_t slash = t.rfind(u'/');
+    size_t dot = t.rfind(u'.');
+    bool hasExtension =
+        dot != Text::npos && (slash == Text::npos || dot > slash) && dot + 1 < t.size();
+    return hasExtension ? Text(name) : Text(name) + u".bas";
 }
 
 int64_t Utf8SizeWithCrlf(std::u16string_view text) {
-  int64_t bytes = 0;
-  for (size_t i = 0; i < text.size(); i++) {
-    char16_t c = text[i];
-    if (c == u'\n')
-      bytes += 2;
-    else if (c < 0x80)
-      bytes += 1;
-    else if (c < 0x800)
-      bytes += 2;
-    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-             text[i + 1] <= 0xDFFF) {
-      bytes += 4; // a surrogate pair is one character of four bytes
-      i++;
-    } else
-      bytes += 3; // an unpaired surrogate is written as U+FFFD, three bytes
-  }
-  return bytes;
+    int64_t bytes = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        char16_t c = text[i];
+        if (c == u'\n')
+            bytes += 2;
+        else if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                 text[i + 1] <= 0xDFFF) {
+            bytes += 4; // a surrogate pair is one character of four bytes
+            i++;
+        } else
+            bytes += 3; // an unpaired surrogate is written as U+FFFD, three bytes
+    }
+    return bytes;
 }
 
 } // namespace tav

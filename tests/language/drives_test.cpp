@@ -255,7 +255,7 @@ TEST_F(DrivesTest, CurrentFolderTextAndUsedBytes) {
     EXPECT_EQ(CurrentDirectoryText(), u"B:/");
 
     Touch(driveA / "a.txt", "12345");
-    Touch(driveA / "1/2/3/4/deep.txt", "123");      // four levels down: counted
+    Touch(driveA / "1/2/3/4/deep.txt", "123");         // four levels down: counted
     Touch(driveA / "1/2/3/4/5/deeper.txt", "1234567"); // five: not counted
     Touch(base / "big.txt", std::string(1000, 'x'));
     fs::create_symlink(base / "big.txt", driveA / "link.txt"); // not followed
@@ -266,8 +266,10 @@ TEST_F(DrivesTest, ExtensionsSizesAndFlashFiles) {
     struct Case {
         const char16_t *name, *expected;
     } cases[] = {
-        {u"prog", u"prog.bas"},        {u"prog.txt", u"prog.txt"},
-        {u"dir.v2/prog", u"dir.v2/prog.bas"}, {u"dir.v2\\prog", u"dir.v2\\prog.bas"},
+        {u"prog", u"prog.bas"},
+        {u"prog.txt", u"prog.txt"},
+        {u"dir.v2/prog", u"dir.v2/prog.bas"},
+        {u"dir.v2\\prog", u"dir.v2\\prog.bas"},
         {u"prog.", u"prog..bas"},
     };
     for (const auto &c : cases)

@@ -210,7 +210,7 @@ TEST_F(ProjectsTest, DriveAValuesAndFoldersOutsideTheProject) {
         {u"Data", proj / "Data", false},
         {u"Data\\Sub", proj / "Data/Sub", false},
         {T(proj / "Abs"), proj / "Abs", false},
-        {u"D:\\Shared", proj / "Drive A", false},      // names no folder on this system
+        {u"D:\\Shared", proj / "Drive A", false}, // names no folder on this system
         {u"\\\\server\\share", proj / "Drive A", false},
     };
     for (const auto &c : cases) {
