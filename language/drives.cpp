@@ -145,14 +145,14 @@ bool ResolveUnderRoot(const Text &root, std::vector<std::string> &names) {
         std::string name;
         int original; // index in names, or -1 for a part that came from a link
     };
-    std::deque<Step> todo;
+    std::deque<Step> pending;
     for (size_t i = 0; i < names.size(); i++)
-        todo.push_back({names[i], int(i)});
+        pending.push_back({names[i], int(i)});
     int hops = 0;
     bool missing = false; // once a part is missing, nothing after it can be a link
-    while (!todo.empty()) {
-        Step step = todo.front();
-        todo.pop_front();
+    while (!pending.empty()) {
+        Step step = pending.front();
+        pending.pop_front();
         if (step.name == ".")
             continue;
         if (step.name == "..") {
@@ -184,7 +184,7 @@ bool ResolveUnderRoot(const Text &root, std::vector<std::string> &names) {
             if (target.is_absolute())
                 at = target.root_path();
             for (auto p = parts.rbegin(); p != parts.rend(); ++p)
-                todo.push_front({*p, -1});
+                pending.push_front({*p, -1});
             continue;
         }
         at = next;
