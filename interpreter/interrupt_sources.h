@@ -80,7 +80,7 @@ constexpr int kPidChannels = 8;
 inline int PidInterruptPending[kPidChannels + 1] = {};
 inline Text PidInterruptSub[kPidChannels + 1];
 
-// Clears every flag, routine name and queued message above.
+// Clears every flag, routine name, queued message and MM. value above.
 void ResetInterruptSources();
 
 } // namespace tav

@@ -329,7 +329,7 @@ void ResetInterruptSources() {
                     &GuiDownSub, &GuiUpSub, &SpriteInterruptSub, &WiiInterruptSub,
                     &MouseInterruptSub, &I2cSlaveReceiveSub, &I2cSlaveSendSub, &PioPendingSub,
                     &TcpInterruptSub, &MqttInterruptSub, &UdpInterruptSub, &KeypadVariable,
-                    &IrDeviceVariable, &IrKeyVariable})
+                    &IrDeviceVariable, &IrKeyVariable, &MmTopic, &MmAddress, &MmMessage})
     sub->clear();
   for (int c = 0; c <= 4; ++c) {
     GamepadInterruptPending[c] = 0;

@@ -62,7 +62,7 @@ protected:
 // Every source raised at once: each routine runs once, in the fixed order, one per
 // statement; a pending source without a routine is consumed and skipped.
 TEST_F(Interrupts, SourcesAreServedInTheirFixedOrder) {
-  Text program = u"FOR I = 1 TO 60 : NEXT\nEND\n";
+  Text program = u"FOR I = 1 TO 60 : NEXT\nPAUSE 10\nEND\n";
   const char16_t* subs[][2] = {{u"PA", u"pa"}, {u"PB", u"pb"}, {u"KP", u"kp"}, {u"G1", u"g1"},
                                {u"G2", u"g2"}, {u"G3", u"g3"}, {u"G4", u"g4"}, {u"OK", u"ok"},
                                {u"PI", u"pio"}, {u"MQ", u"mq"}, {u"T1", u"t1"}, {u"T2", u"t2"},
@@ -95,7 +95,7 @@ TEST_F(Interrupts, SourcesAreServedInTheirFixedOrder) {
   PidInterruptPending[3] = 1;
   PidInterruptSub[3] = u"PD";
   Slices();
-  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(RunState, kTimedWait); // still running: the run's end clears the sources
   EXPECT_EQ(String(u"S$"), u"pa,pb,kp,g3,g4,g1,g2,ok,pio,mq,t1,t2,pid,");
   EXPECT_EQ(Number(u"K"), 7); // stored before the keypad routine ran
   EXPECT_EQ(AdcInterruptPending, 0);

@@ -194,3 +194,19 @@ TEST_F(TraceSync, AutorunOnRunsTheProgramAfterAReset) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->number, 42);
 }
+
+// The network latency delays the next statement of a running program, never a
+// command-box line.
+TEST_F(TraceSync, NetworkLatencyDelaysTheNextStatement) {
+  EditorTextStandIn = u"A = 1\nB = 2";
+  RunProgram();
+  WifiLatencyMs = 40;
+  CommandBoxActive = 1;
+  DelayNextStatement();
+  EXPECT_EQ(RunState, kRunning);
+  CommandBoxActive = 0;
+  DelayNextStatement();
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, now + 40);
+  WifiLatencyMs = 0;
+}
