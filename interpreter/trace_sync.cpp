@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/text_file.h"
 #include "core/ids.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
@@ -12,6 +13,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "language/drives.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/settings.h"
@@ -204,6 +206,7 @@ void SimulatedPicoReset() {
   ConsoleCursorLineText.clear();
 
   ClearProgramState();
+  DriveACurrentDir = u"/";
 
   ConsoleWriteLine(Settings.Board.FirmwareBanner + u"  (simulated by Tavrino)");
   if (WatchdogCausedLastReset())
@@ -211,7 +214,8 @@ void SimulatedPicoReset() {
   LogActivity(u"Reset (" + ResetCause + u")");
   SetStatusText(u"Reset");
 
-  if (Settings.Board.AutorunSetting == u"On") {
+  const Text autorun = Settings.Board.AutorunSetting;
+  if (autorun == u"On") {
     Text program = EditorGetAllText();
     std::erase(program, u'\n');
     std::erase(program, u'\r');
@@ -220,6 +224,18 @@ void SimulatedPicoReset() {
       PendingAction = kActionRestartRun;
       PendingActionArg = 0;
       NextRunCommandLine.clear();
+    }
+  } else if (autorun == u"1" || autorun == u"2" || autorun == u"3") {
+    // Slot 3 holds the library while there is one.
+    const int slot = autorun[0] - u'0';
+    Text program;
+    if (!(slot == 3 && !LibraryText.empty()) && ReadTextFile(FlashSlotFileName(slot), program)) {
+      ConsoleWriteLine(u"OPTION AUTORUN " + autorun + u": running flash slot " + autorun);
+      LoadNewProgram(program, Text(), true, false, Text());
+      if (ErrorPending) {
+        ConsoleWriteLine(u"Error: " + ErrorMessage);
+        ClearError();
+      }
     }
   }
 

@@ -1,13 +1,18 @@
 // TRACE and its ring, SYNC, the watchdog and the simulated reset, with a test clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "interpreter/expression.h"
+#include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
+#include "language/drives.h"
 #include "shell/console.h"
 #include "shell/message_dialog.h"
 #include "shell/settings.h"
@@ -209,4 +214,43 @@ TEST_F(TraceSync, NetworkLatencyDelaysTheNextStatement) {
   EXPECT_EQ(RunState, kTimedWait);
   EXPECT_EQ(WakeTime, now + 40);
   WifiLatencyMs = 0;
+}
+
+// OPTION AUTORUN 1 to 3 loads and runs a flash slot; slot 3 is skipped while the
+// library occupies it, and a missing slot file runs nothing and says nothing.
+TEST_F(TraceSync, AutorunSlotRunsTheSlotsProgram) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tav-autorun-slots";
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  const Text savedFlash = FlashFolder;
+  FlashFolder = Utf8ToText(folder.string() + "/");
+  for (int slot : {2, 3})
+    std::ofstream(folder / ("slot" + std::to_string(slot) + ".bas")) << "A = " << slot * 10 << "\r\n";
+
+  Settings.Board.AutorunSetting = u"1"; // no slot1.bas
+  SimulatedPicoReset();
+  EXPECT_EQ(ConsoleLines().size(), 1u);
+  EXPECT_EQ(PendingAction, kActionNone);
+
+  Settings.Board.AutorunSetting = u"3";
+  LibraryText = u"B = 1";
+  SimulatedPicoReset();
+  LibraryText.clear();
+  EXPECT_EQ(ConsoleLines().size(), 1u);
+  EXPECT_EQ(PendingAction, kActionNone);
+
+  Settings.Board.AutorunSetting = u"2";
+  SimulatedPicoReset();
+  EXPECT_EQ(ConsoleLines().back(), u"OPTION AUTORUN 2: running flash slot 2");
+  ASSERT_EQ(PendingAction, kActionRestartRun);
+  RunPendingAction();
+  for (int i = 0; i < 5 && RunState == kRunning; ++i) RunSlice();
+  Variable* a = FindVariable(u"A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->number, 20);
+
+  FlashFolder = savedFlash;
+  fs::remove_all(folder, ec);
 }
