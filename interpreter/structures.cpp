@@ -16,6 +16,7 @@ namespace {
 Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 const Text kMarkerTag = u"{S}";
+Text MarkerKeyBuffer; // NAME{} of the name being looked at, reused between calls
 
 // The marker NAME{} visible from here (current level, then globals); level -1 when none.
 Variable* FindMarker(std::u16string_view name, int64_t& level) {
@@ -168,13 +169,24 @@ int InitStructureFromList(int64_t scope, std::u16string_view name, int64_t ndims
 
 int ParseStructureReference(StructRef& ref) {
     const int64_t start = ParsePosition;
-    const Text name = ParseIdentifier();
-    int64_t level = -1;
-    const Variable* marker = name.empty() ? nullptr : FindMarker(name, level);
+    // Every assignment and argument asks first, so a name that is no structure is
+    // turned away without building a string.
+    SkipBlanks();
+    int64_t nameStart = 0;
+    const int64_t length = ScanIdentifier(nameStart);
+    if (length == 0) {
+        ParsePosition = start;
+        return 0;
+    }
+    MarkerKeyBuffer.assign(StatementText, size_t(nameStart - 1), size_t(length));
+    MarkerKeyBuffer += u"{}";
+    const int64_t level = FindVariableScope(MarkerKeyBuffer);
+    const Variable* marker = level >= 0 ? FindVariableAt(level, MarkerKeyBuffer) : nullptr;
     if (!marker) {
         ParsePosition = start;
         return 0;
     }
+    const Text name = UpperText(std::u16string_view(MarkerKeyBuffer).substr(0, size_t(length)));
     ref.scope = level;
     ref.name = name;
     ref.suffix.clear();

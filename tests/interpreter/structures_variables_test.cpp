@@ -120,3 +120,35 @@ TEST_F(StructuresTest, Errors) {
   for (const Case& c : cases) EXPECT_EQ(Exec(c.statement), c.message) << TextToUtf8(c.statement);
   EXPECT_EQ(CallDepth, 0);
 }
+
+TEST_F(StructuresTest, BoundOfAStructureArray) {
+  ASSERT_EQ(Exec(u"DIM pts(3) AS POINT, grid(2, 5) AS POINT, p AS POINT"), u"");
+  struct Case {
+    const char16_t* argument;
+    double value;
+    const char16_t* message;
+  } cases[] = {
+      {u"pts())", 3, u""},          {u"pts(), 0)", 0, u""},
+      {u"grid(), 2)", 5, u""},      {u"pts(), 2)", 0, u"PTS() has no dimension 2"},
+      {u"grid(), 3)", 0, u"GRID() has no dimension 3"},
+  };
+  for (const Case& c : cases) {
+    ClearError();
+    SetStatementText(c.argument);
+    Value result;
+    EXPECT_EQ(StructureArrayBound(result), 1) << TextToUtf8(c.argument);
+    EXPECT_EQ(ErrorPending ? ErrorMessage : Text(), c.message) << TextToUtf8(c.argument);
+    if (!ErrorPending) {
+      EXPECT_EQ(result.number, c.value) << TextToUtf8(c.argument);
+    }
+  }
+  ClearError();
+  // Anything but a whole structure array is left to BOUND's own array reading.
+  for (const char16_t* argument : {u"a())", u"p)", u"pts(1))"}) {
+    SetStatementText(argument);
+    Value result;
+    EXPECT_EQ(StructureArrayBound(result), 0) << TextToUtf8(argument);
+    EXPECT_EQ(ParsePosition, 1);
+    EXPECT_FALSE(ErrorPending);
+  }
+}
