@@ -1,0 +1,21 @@
+' ERASE takes a structure or structure array with all its members; a LOCAL one first.
+TYPE POINT
+  X AS INTEGER
+  NAME AS STRING
+END TYPE
+DIM P AS POINT, PTS(3) AS POINT
+P.X = 5 : PTS(2).X = 7 : PTS(2).NAME = "b"
+ERASE P, PTS()
+DIM P AS POINT
+PRINT P.X
+DIM PTS(1) AS POINT
+PRINT PTS(1).X; "[" PTS(1).NAME "]"
+SHOWLOCAL
+PRINT PTS(1).X
+ERASE Q
+SUB SHOWLOCAL
+  LOCAL PTS(2) AS POINT
+  PTS(2).X = 9
+  ERASE PTS
+  PTS(1).X = 3
+END SUB
