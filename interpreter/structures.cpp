@@ -53,6 +53,27 @@ bool SplitMarker(std::u16string_view refName, Text fields[4]) {
     return true;
 }
 
+// With the cursor after the "(" of NAME(: true when the bracket group is followed by
+// "." and a member name that is not a nested structure. Nothing is evaluated.
+bool IsScalarMemberAhead(int64_t level, std::u16string_view name) {
+    int64_t closePos = 0;
+    CountArguments(StatementText, ParsePosition - 1, closePos);
+    if (closePos == 0 || StatementCharAt(closePos + 1) != u'.')
+        return false;
+    int64_t p = closePos + 2;
+    const int64_t memberStart = p;
+    while (p <= StatementLength && IsNameChar(StatementText[size_t(p - 1)]))
+        ++p;
+    if (p <= StatementLength && IsTypeSuffixChar(StatementText[size_t(p - 1)]))
+        ++p;
+    if (p == memberStart || !IsNameStartChar(StatementText[size_t(memberStart - 1)]))
+        return false;
+    Text path = UpperText(name) + u".";
+    path += UpperText(std::u16string_view(StatementText).substr(size_t(memberStart - 1),
+                                                                 size_t(p - memberStart)));
+    return MarkerAt(level, path) == nullptr;
+}
+
 } // namespace
 
 bool StructuresInUse() { return !StructTypes.Empty(); }
@@ -205,6 +226,12 @@ int ParseStructureReference(StructRef& ref) {
     if (AcceptToken(")")) {
         ref.wholeArray = true;
     } else {
+        // NAME(i).M with M a plain member is an ordinary operand: it is turned away
+        // before the indexes are evaluated, so they are evaluated once, by the operand.
+        if (IsScalarMemberAhead(level, name)) {
+            ParsePosition = start;
+            return 0;
+        }
         ref.suffix = ParseIndexSuffix(name, ref.ndims, ref.ub1, ref.ub2);
         if (ErrorPending)
             return 0;
