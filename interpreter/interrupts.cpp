@@ -32,6 +32,13 @@ bool Take(int& flag) {
   return true;
 }
 
+// routine = sub when sub names a routine.
+bool Named(const Text& sub, Text& routine) {
+  if (sub.empty()) return false;
+  routine = sub;
+  return true;
+}
+
 // Examines the sources in their fixed order and gives the routine of the first one
 // that is pending and names a routine. Every pending source examined on the way is
 // consumed, also when its routine name is empty; the sources after the winner keep
@@ -39,22 +46,18 @@ bool Take(int& flag) {
 bool TakeNextRoutine(Text& routine) {
   for (PinRecord& pin : PinTable) {
     if (!pin.PinIntPending) continue;
-    // Only the lowest pending pin is examined in one call.
-    pin.PinIntPending = 0;
-    if (!pin.PinIntRoutine.empty()) {
-      routine = pin.PinIntRoutine;
-      return true;
-    }
+    pin.PinIntPending = 0; // only the lowest pending pin is examined in one call
+    if (Named(pin.PinIntRoutine, routine)) return true;
     break;
   }
   if (Take(KeypadInterruptPending)) {
     if (!KeypadVariable.empty()) SetGlobalNumber(KeypadVariable, KeypadKeyCode);
-    if (!KeypadInterruptSub.empty()) return routine = KeypadInterruptSub, true;
+    if (Named(KeypadInterruptSub, routine)) return true;
   }
   if (Take(IrInterruptPending)) {
     if (!IrDeviceVariable.empty()) SetGlobalNumber(IrDeviceVariable, IrDeviceCode);
     if (!IrKeyVariable.empty()) SetGlobalNumber(IrKeyVariable, IrKeyCode);
-    if (!IrInterruptSub.empty()) return routine = IrInterruptSub, true;
+    if (Named(IrInterruptSub, routine)) return true;
   }
   struct FlagSource {
     int* pending;
@@ -74,9 +77,9 @@ bool TakeNextRoutine(Text& routine) {
       {&OnKeyCodePending, &OnKeyCodeSub},
   };
   for (const FlagSource& s : devices)
-    if (Take(*s.pending) && !s.sub->empty()) return routine = *s.sub, true;
+    if (Take(*s.pending) && Named(*s.sub, routine)) return true;
   // ON KEY for any key: no flag; due again as long as keys wait for INKEY$.
-  if (!OnKeySub.empty() && !KeyBuffer.empty()) return routine = OnKeySub, true;
+  if (!KeyBuffer.empty() && Named(OnKeySub, routine)) return true;
   if (!PioPendingSub.empty()) {
     routine = std::move(PioPendingSub);
     PioPendingSub.clear();
@@ -84,7 +87,7 @@ bool TakeNextRoutine(Text& routine) {
   }
   if (TcpInterruptPending && NowMs() >= TcpInterruptDueMs) {
     TcpInterruptPending = 0;
-    if (!TcpInterruptSub.empty()) return routine = TcpInterruptSub, true;
+    if (Named(TcpInterruptSub, routine)) return true;
   }
   if (!NetworkMessageQueue.empty()) {
     NetworkMessage m = std::move(NetworkMessageQueue.front());
@@ -97,14 +100,12 @@ bool TakeNextRoutine(Text& routine) {
       MmAddress = m.address;
     }
     MmMessage = m.text;
-    if (!sub->empty()) return routine = *sub, true;
+    if (Named(*sub, routine)) return true;
   }
   for (int n = 1; n <= kSetTickTimers; ++n)
-    if (Take(SetTickPending[n]) && !SetTickRoutine[n].empty())
-      return routine = SetTickRoutine[n], true;
+    if (Take(SetTickPending[n]) && Named(SetTickRoutine[n], routine)) return true;
   for (int n = 1; n <= kPidChannels; ++n)
-    if (Take(PidInterruptPending[n]) && !PidInterruptSub[n].empty())
-      return routine = PidInterruptSub[n], true;
+    if (Take(PidInterruptPending[n]) && Named(PidInterruptSub[n], routine)) return true;
   return false;
 }
 
