@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/main_loop.h"
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "interpreter/expression.h"
@@ -253,4 +254,15 @@ TEST_F(TraceSync, AutorunSlotRunsTheSlotsProgram) {
 
   FlashFolder = savedFlash;
   fs::remove_all(folder, ec);
+}
+
+// The main loop checks the watchdog on every pass and performs the reset it leaves.
+TEST_F(TraceSync, MainLoopPassFiresTheWatchdog) {
+  ResetCause.clear();
+  WatchdogIsHardware = 0;
+  WatchdogDeadline = now;
+  MainLoopPass(0);
+  EXPECT_EQ(WatchdogDeadline, 0);
+  EXPECT_EQ(PendingAction, kActionNone);
+  EXPECT_EQ(ResetCause, u"S/W Watchdog");
 }
