@@ -183,6 +183,24 @@ void EndInterrupt() {
   ResumeInterruptedWait();
 }
 
+Text ParseInterruptTarget() {
+  SkipBlanks();
+  if (CurrentChar() == u'0') {
+    EvaluateNumber();
+    return Text();
+  }
+  Text name = ParseIdentifier();
+  if (!name.empty() && !IsRoutineOrLabel(name)) RaiseError(u"There is no SUB or label " + name);
+  return name;
+}
+
+int ExpectSubOrLabel(std::u16string_view context) {
+  LastSubOrLabel = ParseIdentifier();
+  if (!LastSubOrLabel.empty() && IsRoutineOrLabel(LastSubOrLabel)) return 1;
+  RaiseError(Text(context) + u": no SUB or label called " + LastSubOrLabel);
+  return 0;
+}
+
 // SETTICK period, routine [, n]
 void CmdSetTick(std::u16string_view text) {
   SetStatementText(text);

@@ -34,6 +34,15 @@ void EndInterrupt();
 // A wait cut short by an interrupt that could not start goes on with its rest.
 void ResumeInterruptedWait();
 
+// The interrupt target of a device statement at the cursor: the name of a SUB or
+// label, or the empty name after a literal 0 (the interrupt off) or when no name
+// stands there. An unknown name raises "There is no SUB or label " + name.
+Text ParseInterruptTarget();
+// 1 when the identifier at the cursor names a SUB, FUNCTION or label (kept in
+// LastSubOrLabel); else context + ": no SUB or label called " + name is raised.
+inline Text LastSubOrLabel;
+int ExpectSubOrLabel(std::u16string_view context);
+
 // SETTICK period, routine [, n]
 void CmdSetTick(std::u16string_view text);
 // ON KEY target | ON KEY 0 | ON KEY ascii, target | ON KEY ascii, 0 (cursor after KEY).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/parse_state.h"
 #include "core/run_state.h"
 #include "hardware/hardware.h"
 #include "interpreter/interrupt_sources.h"
@@ -262,4 +263,35 @@ TEST_F(Interrupts, InterruptSubEndsByIreturnOrExitSub) {
   EXPECT_EQ(String(u"S$"), u"ab");
   EXPECT_EQ(InInterrupt, 0);
   EXPECT_EQ(Number(u"I"), 21);
+}
+
+// The two target parsers that device statements use for their interrupt routines.
+TEST_F(Interrupts, InterruptTargetParsers) {
+  Start(u"PAUSE 10\nSUB MySub\nEND SUB\nHere:");
+  struct Case {
+    const char16_t* text;
+    const char16_t* name;
+    const char16_t* error; // "" = none
+  };
+  const Case targets[] = {
+      {u"0", u"", u""},
+      {u"  MySub", u"MYSUB", u""},
+      {u"here", u"HERE", u""},
+      {u"", u"", u""},
+      {u"Nowhere", u"NOWHERE", u"There is no SUB or label NOWHERE"},
+  };
+  for (const Case& c : targets) {
+    ClearError();
+    SetStatementText(c.text);
+    EXPECT_EQ(ParseInterruptTarget(), c.name) << TextToUtf8(c.text);
+    EXPECT_EQ(ErrorPending ? ErrorMessage : Text(), c.error) << TextToUtf8(c.text);
+  }
+  ClearError();
+  SetStatementText(u"MySub");
+  EXPECT_EQ(ExpectSubOrLabel(u"GUI INTERRUPT"), 1);
+  EXPECT_EQ(LastSubOrLabel, u"MYSUB");
+  SetStatementText(u"Nope");
+  EXPECT_EQ(ExpectSubOrLabel(u"GUI INTERRUPT"), 0);
+  EXPECT_EQ(ErrorMessage, u"GUI INTERRUPT: no SUB or label called NOPE");
+  ClearError();
 }
