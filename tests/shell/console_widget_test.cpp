@@ -1,7 +1,6 @@
 // The console output gadget 18: batched writing, selections, held lines during drags.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -136,18 +135,16 @@ TEST_F(ConsoleWidgetTest, HeldLinesAreCapped) {
   HeadlessSetMouseCapture(-1);
 }
 
-TEST_F(ConsoleWidgetTest, HundredThousandLinesWellUnderASecond) {
-  auto start = std::chrono::steady_clock::now();
+// Batched writes keep only the last 2000 lines; how fast this runs is the console
+// benchmark's business (bench/), not a test's.
+TEST_F(ConsoleWidgetTest, HundredThousandLinesKeepTheLast2000) {
   for (int slice = 0; slice < 100; slice++) {
     for (int i = 0; i < 1000; i++)
       ConsolePrintLine(u"line " + Num(slice * 1000 + i));
     FlushConsoleOutput();
   }
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start)
-                .count();
-  EXPECT_LT(ms, 500);
   EXPECT_EQ(CountGadgetItems(GadgetConsoleOutput), 2000);
+  EXPECT_EQ(GetGadgetItemText(GadgetConsoleOutput, 0), u"line 98000");
   EXPECT_EQ(GetGadgetItemText(GadgetConsoleOutput, 1999), u"line 99999");
 }
 
