@@ -379,7 +379,9 @@ namespace tav {
 
 void PrescanDeclarations() {
   PrescannedGlobals.clear();
-  // The prescan only takes declarations: it never runs the program's FUNCTIONs.
+  // The prescan only takes declarations and the language options: it never runs the
+  // program's FUNCTIONs, and options that change the board or the settings (AUTORUN,
+  // WIFI, LCDPANEL...) wait until the run reaches them, so opening a file changes nothing.
   UserFunctionsBlocked = 1;
   for (int i = 1; i <= ProgramLineCount; ++i) {
     SetStatementText(ProgramLines[size_t(i)].text);
@@ -388,6 +390,9 @@ void PrescanDeclarations() {
       if (ProgramLines[size_t(i)].link > i) i = ProgramLines[size_t(i)].link;
       continue;
     }
+    if (word == u"OPTION" && !MatchKeyword("EXPLICIT") && !MatchKeyword("DEFAULT") &&
+        !MatchKeyword("BASE"))
+      continue;
     if (word == u"OPTION" || word == u"CONST" || word == u"DIM" || word == u"SETPIN") {
       CurrentLine = i;
       ClearError();
