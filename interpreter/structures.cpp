@@ -17,13 +17,14 @@ Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 const Text kMarkerTag = u"{S}";
 Text MarkerKeyBuffer; // NAME{} of the name being looked at, reused between calls
+Text MemberKeyBuffer; // NAME.M() and NAME.M(i) of a structure array member
 
 // The marker NAME{} visible from here (current level, then globals); level -1 when none.
 Variable* FindMarker(std::u16string_view name, int64_t& level) {
-    Text key(name);
-    key += u"{}";
-    level = FindVariableScope(key);
-    return level >= 0 ? FindVariableAt(level, key) : nullptr;
+    MarkerKeyBuffer.assign(name.data(), name.size());
+    MarkerKeyBuffer += u"{}";
+    level = FindVariableScope(MarkerKeyBuffer);
+    return level >= 0 ? FindVariableAt(level, MarkerKeyBuffer) : nullptr;
 }
 
 Variable* MarkerAt(int64_t level, std::u16string_view name) {
@@ -340,13 +341,14 @@ int CmdStructAssign() {
 }
 
 Variable* StructureArrayMember(std::u16string_view name) {
+    // Member access in a loop is a hot path: keys are built in reused buffers, and map
+    // lookups ignore case, so nothing is allocated once the element exists.
     int64_t level = -1;
     const Variable* marker = FindMarker(name, level);
     if (!marker)
         return nullptr;
-    const Text upper = UpperText(name);
     if (marker->ndims == 0) {
-        RaiseError(upper + u" is a structure, not an array");
+        RaiseError(UpperText(name) + u" is a structure, not an array");
         return nullptr;
     }
     const int64_t ndims = marker->ndims, ub1 = marker->ub1, ub2 = marker->ub2;
@@ -354,36 +356,47 @@ Variable* StructureArrayMember(std::u16string_view name) {
         RaiseError(u"Expected (");
         return nullptr;
     }
-    const Text suffix = ParseIndexSuffix(upper, ndims, ub1, ub2);
+    const Text suffix = ParseIndexSuffix(name, ndims, ub1, ub2);
     if (ErrorPending)
         return nullptr;
     if (CurrentChar() != u'.') {
-        RaiseError(upper + suffix + u" is a structure: use a member, e.g. " + upper + suffix +
-                   u".name");
+        const Text element = UpperText(name) + suffix;
+        RaiseError(element + u" is a structure: use a member, e.g. " + element + u".name");
         return nullptr;
     }
     ++ParsePosition;
-    const Text member = ParseIdentifier();
-    if (member.empty()) {
+    int64_t memberStart = 0;
+    const int64_t memberLength = ScanIdentifier(memberStart);
+    if (memberLength == 0) {
         RaiseError(u"Structure member name expected after .");
         return nullptr;
     }
-    const Text path = upper + u"." + member;
-    const Variable* descriptor = FindVariableAt(level, path + u"()");
+    Text& key = MemberKeyBuffer;
+    key.assign(name.data(), name.size());
+    key += u'.';
+    key.append(StatementText, size_t(memberStart - 1), size_t(memberLength));
+    const size_t pathLength = key.size();
+    key += u"()";
+    const Variable* descriptor = FindVariableAt(level, key);
     if (!descriptor) {
+        const Text path = UpperText(std::u16string_view(key).substr(0, pathLength));
         if (MarkerAt(level, path))
             RaiseError(path + u" is a structure: use one of its members");
         else
-            RaiseError(u"Unknown structure member " + member);
+            RaiseError(u"Unknown structure member " +
+                       UpperText(std::u16string_view(key).substr(name.size() + 1,
+                                                                 size_t(memberLength))));
         return nullptr;
     }
     const bool isString = descriptor->isString, isInteger = descriptor->isInteger;
-    bool inserted = false;
-    Variable& element = Scopes[level].variables.Insert(path + suffix, &inserted);
-    if (inserted) {
-        element.isString = isString;
-        element.isInteger = isInteger;
-    }
+    key.resize(pathLength);
+    key += suffix;
+    VariableMap& map = Scopes[level].variables;
+    if (Variable* found = map.Find(key))
+        return found;
+    Variable& element = map.Insert(key);
+    element.isString = isString;
+    element.isInteger = isInteger;
     return &element;
 }
 

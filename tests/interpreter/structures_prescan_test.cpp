@@ -34,4 +34,6 @@ TEST(DeclarationPrescan, TakesDeclarationsOnly) {
   EXPECT_EQ(FindVariable(u"B"), nullptr);
   EXPECT_EQ(OptionBase, 0);
   EXPECT_FALSE(ErrorPending);
+  PrescannedGlobals.clear();
+  ResetVariables(false);
 }

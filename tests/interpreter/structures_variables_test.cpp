@@ -25,6 +25,7 @@ protected:
     ASSERT_EQ(BuildBlockLinks(), 1);
     CheckingMode = 0;
     ResetVariables(false);
+    PrescannedGlobals.clear();
   }
   Text Exec(const char16_t* statement) {
     ClearError();
