@@ -13,21 +13,23 @@ namespace tav {
 
 namespace {
 
-Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
+Text Decimal(int64_t n) {
+    return Utf8ToText(std::to_string(n));
+}
 
 const Text kMarkerTag = u"{S}";
 Text MarkerKeyBuffer; // NAME{} of the name being looked at, reused between calls
 Text MemberKeyBuffer; // NAME.M() and NAME.M(i) of a structure array member
 
 // The marker NAME{} visible from here (current level, then globals); level -1 when none.
-Variable* FindMarker(std::u16string_view name, int64_t& level) {
+Variable *FindMarker(std::u16string_view name, int64_t &level) {
     MarkerKeyBuffer.assign(name.data(), name.size());
     MarkerKeyBuffer += u"{}";
     level = FindVariableScope(MarkerKeyBuffer);
     return level >= 0 ? FindVariableAt(level, MarkerKeyBuffer) : nullptr;
 }
 
-Variable* MarkerAt(int64_t level, std::u16string_view name) {
+Variable *MarkerAt(int64_t level, std::u16string_view name) {
     Text key(name);
     key += u"{}";
     return FindVariableAt(level, key);
@@ -70,14 +72,16 @@ bool IsScalarMemberAhead(int64_t level, std::u16string_view name) {
     if (p == memberStart || !IsNameStartChar(StatementText[size_t(memberStart - 1)]))
         return false;
     Text path = UpperText(name) + u".";
-    path += UpperText(std::u16string_view(StatementText).substr(size_t(memberStart - 1),
-                                                                 size_t(p - memberStart)));
+    path += UpperText(std::u16string_view(StatementText)
+                          .substr(size_t(memberStart - 1), size_t(p - memberStart)));
     return MarkerAt(level, path) == nullptr;
 }
 
 } // namespace
 
-bool StructuresInUse() { return !StructTypes.Empty(); }
+bool StructuresInUse() {
+    return !StructTypes.Empty();
+}
 
 bool IsStructureName(std::u16string_view name) {
     if (!StructuresInUse())
@@ -88,19 +92,19 @@ bool IsStructureName(std::u16string_view name) {
 
 int DimStructure(int64_t scope, std::u16string_view name, std::u16string_view typeName,
                  int64_t ndims, int64_t ub1, int64_t ub2) {
-    const StructType* type = StructTypes.Find(typeName);
+    const StructType *type = StructTypes.Find(typeName);
     if (!type) {
         RaiseError(u"Structure type not found");
         return 0;
     }
-    Variable* marker = DeclareVariable(scope, Text(name) + u"{}", true, false);
+    Variable *marker = DeclareVariable(scope, Text(name) + u"{}", true, false);
     if (!marker)
         return 0;
     marker->text = UpperText(typeName);
     marker->ndims = ndims;
     marker->ub1 = ub1;
     marker->ub2 = ndims == 2 ? ub2 : 0;
-    for (const StructMember& m : type->members) {
+    for (const StructMember &m : type->members) {
         const Text path = Text(name) + u"." + m.name;
         if (m.isStruct) {
             if (m.ndims > 0) {
@@ -128,7 +132,7 @@ int DimStructure(int64_t scope, std::u16string_view name, std::u16string_view ty
         }
         if (!ArraySizeFits(path, dims, b1, b2, m.isString))
             return 0;
-        Variable* d = DeclareVariable(scope, path + u"()", m.isString, m.isInteger);
+        Variable *d = DeclareVariable(scope, path + u"()", m.isString, m.isInteger);
         if (!d)
             return 0;
         d->ndims = dims;
@@ -189,7 +193,7 @@ int InitStructureFromList(int64_t scope, std::u16string_view name, int64_t ndims
     return 1;
 }
 
-int ParseStructureReference(StructRef& ref) {
+int ParseStructureReference(StructRef &ref) {
     const int64_t start = ParsePosition;
     // Every assignment and argument asks first, so a name that is no structure is
     // turned away without building a string.
@@ -203,7 +207,7 @@ int ParseStructureReference(StructRef& ref) {
     MarkerKeyBuffer.assign(StatementText, size_t(nameStart - 1), size_t(length));
     MarkerKeyBuffer += u"{}";
     const int64_t level = FindVariableScope(MarkerKeyBuffer);
-    const Variable* marker = level >= 0 ? FindVariableAt(level, MarkerKeyBuffer) : nullptr;
+    const Variable *marker = level >= 0 ? FindVariableAt(level, MarkerKeyBuffer) : nullptr;
     if (!marker) {
         ParsePosition = start;
         return 0;
@@ -245,7 +249,7 @@ int ParseStructureReference(StructRef& ref) {
             return 0;
         }
         const Text path = name + u"." + member;
-        if (const Variable* nested = MarkerAt(level, path)) {
+        if (const Variable *nested = MarkerAt(level, path)) {
             ref.name = path;
             ref.typeName = nested->text;
             return 1;
@@ -261,11 +265,11 @@ int ParseStructureReference(StructRef& ref) {
 }
 
 void ListStructureFields(std::u16string_view prefix, std::u16string_view suffix,
-                         std::u16string_view typeName, std::vector<StructField>& list) {
-    const StructType* type = StructTypes.Find(typeName);
+                         std::u16string_view typeName, std::vector<StructField> &list) {
+    const StructType *type = StructTypes.Find(typeName);
     if (!type)
         return;
-    for (const StructMember& m : type->members) {
+    for (const StructMember &m : type->members) {
         const Text path = Text(prefix) + u"." + m.name;
         const bool expand = m.ndims > 0 && suffix.empty();
         const int64_t count = expand ? ArrayElementCount(m.ndims, m.ub1, m.ub2) : 1;
@@ -281,7 +285,7 @@ void ListStructureFields(std::u16string_view prefix, std::u16string_view suffix,
     }
 }
 
-void ListStructureReferenceFields(const StructRef& ref, std::vector<StructField>& list) {
+void ListStructureReferenceFields(const StructRef &ref, std::vector<StructField> &list) {
     list.clear();
     if (!ref.wholeArray) {
         ListStructureFields(ref.name, ref.suffix, ref.typeName, list);
@@ -293,7 +297,7 @@ void ListStructureReferenceFields(const StructRef& ref, std::vector<StructField>
                             list);
 }
 
-void CopyStructure(const StructRef& dst, const StructRef& src) {
+void CopyStructure(const StructRef &dst, const StructRef &src) {
     if (dst.typeName != src.typeName) {
         RaiseError(u"Structure type mismatch");
         return;
@@ -340,11 +344,11 @@ int CmdStructAssign() {
     return 1;
 }
 
-Variable* StructureArrayMember(std::u16string_view name) {
+Variable *StructureArrayMember(std::u16string_view name) {
     // Member access in a loop is a hot path: keys are built in reused buffers, and map
     // lookups ignore case, so nothing is allocated once the element exists.
     int64_t level = -1;
-    const Variable* marker = FindMarker(name, level);
+    const Variable *marker = FindMarker(name, level);
     if (!marker)
         return nullptr;
     if (marker->ndims == 0) {
@@ -371,37 +375,36 @@ Variable* StructureArrayMember(std::u16string_view name) {
         RaiseError(u"Structure member name expected after .");
         return nullptr;
     }
-    Text& key = MemberKeyBuffer;
+    Text &key = MemberKeyBuffer;
     key.assign(name.data(), name.size());
     key += u'.';
     key.append(StatementText, size_t(memberStart - 1), size_t(memberLength));
     const size_t pathLength = key.size();
     key += u"()";
-    const Variable* descriptor = FindVariableAt(level, key);
+    const Variable *descriptor = FindVariableAt(level, key);
     if (!descriptor) {
         const Text path = UpperText(std::u16string_view(key).substr(0, pathLength));
         if (MarkerAt(level, path))
             RaiseError(path + u" is a structure: use one of its members");
         else
-            RaiseError(u"Unknown structure member " +
-                       UpperText(std::u16string_view(key).substr(name.size() + 1,
-                                                                 size_t(memberLength))));
+            RaiseError(u"Unknown structure member " + UpperText(std::u16string_view(key).substr(
+                                                          name.size() + 1, size_t(memberLength))));
         return nullptr;
     }
     const bool isString = descriptor->isString, isInteger = descriptor->isInteger;
     key.resize(pathLength);
     key += suffix;
-    VariableMap& map = Scopes[level].variables;
-    if (Variable* found = map.Find(key))
+    VariableMap &map = Scopes[level].variables;
+    if (Variable *found = map.Find(key))
         return found;
-    Variable& element = map.Insert(key);
+    Variable &element = map.Insert(key);
     element.isString = isString;
     element.isInteger = isInteger;
     return &element;
 }
 
-Variable* FindStructureMemberArray(const StructRef& ref) {
-    Variable* descriptor = FindVariableAt(ref.scope, ref.name + u"." + ref.member + u"()");
+Variable *FindStructureMemberArray(const StructRef &ref) {
+    Variable *descriptor = FindVariableAt(ref.scope, ref.name + u"." + ref.member + u"()");
     if (!descriptor) {
         RaiseError(u"Member not found in structure");
         return nullptr;
@@ -414,7 +417,7 @@ Variable* FindStructureMemberArray(const StructRef& ref) {
 }
 
 // BOUND(name() [, n]) for a structure array; the caller reads the closing bracket.
-int StructureArrayBound(Value& result) {
+int StructureArrayBound(Value &result) {
     if (!StructuresInUse())
         return 0;
     const int64_t start = ParsePosition;
@@ -442,13 +445,13 @@ int StructureArrayBound(Value& result) {
     return 1;
 }
 
-Text StructureArgumentMarker(const StructRef& ref) {
+Text StructureArgumentMarker(const StructRef &ref) {
     return kMarkerTag + ref.name + u"\t" + ref.suffix + u"\t" + ref.typeName + u"\t" +
            (ref.wholeArray ? u"1" : u"0");
 }
 
 Text BindStructureArgument(int64_t level, std::u16string_view paramName,
-                           std::u16string_view typeName, bool isArray, const Value* arg,
+                           std::u16string_view typeName, bool isArray, const Value *arg,
                            std::u16string_view routineName, int64_t index) {
     const Text n = Decimal(index + 1);
     const Text routine(routineName);
@@ -471,7 +474,7 @@ Text BindStructureArgument(int64_t level, std::u16string_view paramName,
     src.suffix = fields[1];
     src.typeName = fields[2];
     src.wholeArray = fields[3] == u"1";
-    const Variable* marker =
+    const Variable *marker =
         src.scope >= 0 && src.scope < level ? MarkerAt(src.scope, src.name) : nullptr;
     if (!marker) {
         RaiseError(u"Expected a structure variable");
@@ -511,13 +514,13 @@ Text BindStructureArgument(int64_t level, std::u16string_view paramName,
     std::vector<StructField> to, from;
     ListStructureReferenceFields(dst, to);
     ListStructureReferenceFields(src, from);
-    VariableMap& callerMap = Scopes[src.scope].variables;
+    VariableMap &callerMap = Scopes[src.scope].variables;
     const Text callerLevel = Decimal(src.scope);
     Text lines;
     Value v;
     for (size_t k = 0; k < to.size() && k < from.size(); ++k) {
         bool inserted = false;
-        Variable& source = callerMap.Insert(from[k].key, &inserted);
+        Variable &source = callerMap.Insert(from[k].key, &inserted);
         if (inserted) {
             source.isString = from[k].isString;
             source.isInteger = from[k].isInteger;

@@ -44,28 +44,28 @@ int InitStructureFromList(int64_t scope, std::u16string_view name, int64_t ndims
                           int64_t ub2);
 // 0 no structure here (cursor restored), 1 a structure / element / whole array, 2 a
 // member across a whole array (NAME().M).
-int ParseStructureReference(StructRef& ref);
+int ParseStructureReference(StructRef &ref);
 void ListStructureFields(std::u16string_view prefix, std::u16string_view suffix,
-                         std::u16string_view typeName, std::vector<StructField>& list);
-void ListStructureReferenceFields(const StructRef& ref, std::vector<StructField>& list);
-void CopyStructure(const StructRef& dst, const StructRef& src);
+                         std::u16string_view typeName, std::vector<StructField> &list);
+void ListStructureReferenceFields(const StructRef &ref, std::vector<StructField> &list);
+void CopyStructure(const StructRef &dst, const StructRef &src);
 // 1 when the statement at the cursor assigns a whole structure (done or refused);
 // 0 with the cursor restored when it is an ordinary assignment.
 int CmdStructAssign();
 // NAME(index).M with the cursor on "(": the element, or nullptr after an error.
-Variable* StructureArrayMember(std::u16string_view name);
+Variable *StructureArrayMember(std::u16string_view name);
 // The descriptor NAME.M() of a kind 2 reference, or nullptr after an error.
-Variable* FindStructureMemberArray(const StructRef& ref);
+Variable *FindStructureMemberArray(const StructRef &ref);
 // BOUND( on a whole structure array: 1 (result filled or an error raised), else 0
 // with the cursor restored.
-int StructureArrayBound(Value& result);
+int StructureArrayBound(Value &result);
 
 // A structure argument's refName: "{S}" NAME TAB suffix TAB type TAB 0|1.
-Text StructureArgumentMarker(const StructRef& ref);
+Text StructureArgumentMarker(const StructRef &ref);
 // Binds a parameter declared AS a structure type at level; gives the by-reference
 // lines for its members. arg is nullptr when the argument was left out.
 Text BindStructureArgument(int64_t level, std::u16string_view paramName,
-                           std::u16string_view typeName, bool isArray, const Value* arg,
+                           std::u16string_view typeName, bool isArray, const Value *arg,
                            std::u16string_view routineName, int64_t index);
 
 // True when any structure marker may exist (a TYPE is defined): lets hot paths skip

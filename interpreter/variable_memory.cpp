@@ -53,10 +53,10 @@ void ResetSimulatedMemory() {
 
 int64_t VariableAddress(std::u16string_view key, int64_t level) {
     const Text upper = UpperText(key);
-    for (const VariableBinding& b : VariableBindings)
+    for (const VariableBinding &b : VariableBindings)
         if (b.scope == level && b.name == upper)
             return b.baseAddress;
-    const Variable* v = FindVariableAt(level, upper);
+    const Variable *v = FindVariableAt(level, upper);
     if (!v)
         return 0;
     VariableBinding b;
@@ -81,7 +81,7 @@ int64_t VariableAddress(std::u16string_view key, int64_t level) {
 
 int AddressInBinding(int64_t address) {
     for (size_t k = 0; k < VariableBindings.size(); ++k) {
-        const VariableBinding& b = VariableBindings[k];
+        const VariableBinding &b = VariableBindings[k];
         if (b.baseAddress <= address && address < b.baseAddress + b.totalSize) {
             CurrentBinding = int64_t(k);
             return 1;
@@ -90,20 +90,20 @@ int AddressInBinding(int64_t address) {
     return 0;
 }
 
-Variable* BoundElementAt(int64_t address, bool create) {
+Variable *BoundElementAt(int64_t address, bool create) {
     if (CurrentBinding < 0 || CurrentBinding >= int64_t(VariableBindings.size()))
         return nullptr;
-    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     if (b.scope < 0 || b.scope >= kScopeLevels)
         return nullptr;
     const int64_t n = (address - b.baseAddress) / b.elementSize;
     const Text key = b.arrayName.empty() ? b.name : ArrayElementKey(b.arrayName, b.ndims, b.ub1, n);
-    VariableMap& map = Scopes[b.scope].variables;
-    if (Variable* v = map.Find(key))
+    VariableMap &map = Scopes[b.scope].variables;
+    if (Variable *v = map.Find(key))
         return v;
     if (!create)
         return nullptr;
-    Variable& v = map.Insert(key);
+    Variable &v = map.Insert(key);
     v.isString = b.isString;
     v.isInteger = b.isInteger;
     return &v;
@@ -114,9 +114,9 @@ int PeekSimulatedByte(int64_t address) {
         auto found = SimulatedFreeMemory.find(address);
         return found == SimulatedFreeMemory.end() ? 0 : found->second;
     }
-    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     const int64_t offset = (address - b.baseAddress) % b.elementSize;
-    const Variable* v = BoundElementAt(address, false);
+    const Variable *v = BoundElementAt(address, false);
     if (!v)
         return 0;
     if (b.isString) {
@@ -133,10 +133,10 @@ void PokeSimulatedByte(int64_t address, int64_t byte) {
         SimulatedFreeMemory[address] = value;
         return;
     }
-    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     const int64_t offset = (address - b.baseAddress) % b.elementSize;
     const bool isString = b.isString, isInteger = b.isInteger;
-    Variable* v = BoundElementAt(address, true);
+    Variable *v = BoundElementAt(address, true);
     if (!v)
         return;
     if (v->isConstant) {
@@ -144,7 +144,7 @@ void PokeSimulatedByte(int64_t address, int64_t byte) {
         return;
     }
     if (isString) {
-        Text& text = v->text;
+        Text &text = v->text;
         if (offset == 0) {
             if (value < text.size())
                 text.resize(value);
@@ -164,12 +164,12 @@ void PokeSimulatedByte(int64_t address, int64_t byte) {
 bool PokeSimulatedNumberBytes(int64_t address, uint64_t value, int n) {
     if (n < 1 || n > 8 || !AddressInBinding(address))
         return false;
-    const VariableBinding& b = VariableBindings[size_t(CurrentBinding)];
+    const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     const int64_t offset = (address - b.baseAddress) % b.elementSize;
     if (b.isString || offset + n > 8 || address + n > b.baseAddress + b.totalSize)
         return false;
     const bool isInteger = b.isInteger;
-    Variable* v = BoundElementAt(address, true);
+    Variable *v = BoundElementAt(address, true);
     if (!v)
         return false;
     if (v->isConstant) {

@@ -41,7 +41,7 @@ int64_t VariableAddress(std::u16string_view key, int64_t level);
 // 1 when a binding holds the address (it becomes CurrentBinding), else 0.
 int AddressInBinding(int64_t address);
 // The element of CurrentBinding at address; created when missing and create is set.
-Variable* BoundElementAt(int64_t address, bool create);
+Variable *BoundElementAt(int64_t address, bool create);
 int PeekSimulatedByte(int64_t address);
 void PokeSimulatedByte(int64_t address, int64_t byte);
 // Writes the n low bytes of value (least significant first) at address when they all

@@ -13,7 +13,7 @@ namespace tav {
 
 namespace {
 
-int BytesOfWord(const Text& word) {
+int BytesOfWord(const Text &word) {
     if (word == u"BYTE")
         return 1;
     if (word == u"SHORT")
@@ -37,7 +37,9 @@ double BitsToFloat(uint64_t bits) {
     return x;
 }
 
-int64_t EvaluateAddress() { return RoundToInt64(EvaluateNumber()); }
+int64_t EvaluateAddress() {
+    return RoundToInt64(EvaluateNumber());
+}
 
 } // namespace
 
@@ -76,7 +78,7 @@ int64_t FuncVarAddr() {
         RaiseError(u"Array " + name + u" is not declared");
         return 0;
     }
-    const Variable* descriptor = FindVariableAt(scope, key);
+    const Variable *descriptor = FindVariableAt(scope, key);
     const bool isString = descriptor->isString;
     const int64_t ub1 = descriptor->ub1;
     const int64_t base = VariableAddress(key, scope);
@@ -106,7 +108,7 @@ int64_t FuncVarAddr() {
 
 // PEEK(BYTE | SHORT | WORD | INTEGER | FLOAT addr) | PEEK(VARADDR | VARHEADER var)
 // | PEEK(VAR var, offset) | PEEK(VARTBL | PROGMEM, offset)
-void FuncPeek(Value& result) {
+void FuncPeek(Value &result) {
     if (!AcceptToken("(")) {
         RaiseError(u"Expected (");
         return;
@@ -178,8 +180,7 @@ void CmdPoke(std::u16string_view text) {
         const double value = EvaluateNumber();
         if (ErrorPending)
             return;
-        const int64_t bits =
-            word == u"FLOAT" ? int64_t(FloatBits(value)) : RoundToInt64(value);
+        const int64_t bits = word == u"FLOAT" ? int64_t(FloatBits(value)) : RoundToInt64(value);
         if (n == 1)
             PokeSimulatedByte(address, bits & 255);
         else

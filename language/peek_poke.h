@@ -9,7 +9,7 @@
 namespace tav {
 
 // PEEK( ... ), the cursor after the word PEEK.
-void FuncPeek(Value& result);
+void FuncPeek(Value &result);
 // VARADDR name | name() | name(i [, j]), the cursor after the word; 0 after an error.
 int64_t FuncVarAddr();
 // POKE BYTE | SHORT | WORD | INTEGER | FLOAT address, value / POKE VAR var, offset, value

@@ -14,7 +14,7 @@ namespace tav {
 namespace {
 
 // The name at the cursor, upper case, with the text as it was written.
-Text ReadName(Text& written) {
+Text ReadName(Text &written) {
     SkipBlanks();
     const int64_t start = ParsePosition;
     Text name = ParseIdentifier();
@@ -24,7 +24,7 @@ Text ReadName(Text& written) {
 
 // One member line: names with optional bounds, AS and the type shared by all of them.
 // Errors are raised; the members go into list.
-void ParseMemberLine(const Text& typeName, std::vector<StructMember>& list) {
+void ParseMemberLine(const Text &typeName, std::vector<StructMember> &list) {
     for (;;) {
         StructMember m;
         m.name = ReadName(m.writtenName);
@@ -87,7 +87,7 @@ void ParseMemberLine(const Text& typeName, std::vector<StructMember>& list) {
         isStruct = true;
     }
     ExpectEndOfStatement();
-    for (StructMember& m : list) {
+    for (StructMember &m : list) {
         m.isString = isString;
         m.isInteger = isInteger;
         m.isStruct = isStruct;
@@ -119,7 +119,7 @@ int DefineType(int typeLine, int endLine) {
         ReportLineError(typeLine, u"Too many TYPEs (32 at most)");
         return 0;
     }
-    StructType& type = StructTypes.Insert(name);
+    StructType &type = StructTypes.Insert(name);
     type.writtenName = written;
     type.members.clear();
     // Bounds and lengths are expressions; they must not run the program's FUNCTIONs
@@ -137,8 +137,8 @@ int DefineType(int typeLine, int endLine) {
             ReportLineError(i, message);
             return 0;
         }
-        for (StructMember& m : list) {
-            for (const StructMember& old : type.members) {
+        for (StructMember &m : list) {
+            for (const StructMember &old : type.members) {
                 if (old.name == m.name) {
                     UserFunctionsBlocked = blockedBefore;
                     ReportLineError(i, u"Member " + m.writtenName + u" is in TYPE " + written +

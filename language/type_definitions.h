@@ -20,7 +20,7 @@ struct StructMember {
     bool isString = false;
     bool isInteger = false;
     bool isStruct = false;
-    Text structType; // the member's TYPE (upper case) when isStruct
+    Text structType;   // the member's TYPE (upper case) when isStruct
     int64_t ndims = 0; // 0, 1 or 2
     int64_t ub1 = 0;
     int64_t ub2 = 0;
@@ -28,7 +28,7 @@ struct StructMember {
 };
 
 struct StructType {
-    Text writtenName;                 // the name as written in the TYPE line
+    Text writtenName;                  // the name as written in the TYPE line
     std::vector<StructMember> members; // in declaration order
 };
 
