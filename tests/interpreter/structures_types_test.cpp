@@ -96,6 +96,9 @@ TEST(TypeDefinitions, ErrorsAtTheirLines) {
          u"Too many members in TYPE Big (16 at most)"},
         {"TYPE Empty\nEND TYPE", 1, u"TYPE Empty has no members"},
         {"TYPE A\n x AS FLOAT\nENDTYPE", 1, u"TYPE without END TYPE"},
+        // Bounds are read when the program is linked, before any FUNCTION may run.
+        {"FUNCTION F()\n F = 3\nEND FUNCTION\nTYPE A\n x(F()) AS FLOAT\nEND TYPE", 5,
+         u"FUNCTION F can't run before the program starts"},
     };
     for (const Case &c : cases) {
         Text message;
