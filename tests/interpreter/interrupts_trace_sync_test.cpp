@@ -16,6 +16,7 @@
 #include "language/drives.h"
 #include "shell/console.h"
 #include "shell/message_dialog.h"
+#include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 
@@ -243,6 +244,7 @@ TEST_F(TraceSync, AutorunSlotRunsTheSlotsProgram) {
   EXPECT_EQ(PendingAction, kActionNone);
 
   Settings.Board.AutorunSetting = u"2";
+  ProgramModified = 0; // an earlier test may have left an edited program behind
   SimulatedPicoReset();
   EXPECT_EQ(ConsoleLines().back(), u"OPTION AUTORUN 2: running flash slot 2");
   ASSERT_EQ(PendingAction, kActionRestartRun);
