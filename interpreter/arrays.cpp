@@ -477,20 +477,9 @@ void CmdRedim(std::u16string_view text) {
             RaiseError(u"Expected array(dimensions)");
             return;
         }
-        int64_t count = 1, b2 = 0;
-        const int64_t b1 = RoundToInt64(EvaluateNumber());
-        if (ErrorPending)
+        int64_t count = 1, b1 = 0, b2 = 0;
+        if (!ReadArrayBounds(count, b1, b2))
             return;
-        if (AcceptToken(",")) {
-            count = 2;
-            b2 = RoundToInt64(EvaluateNumber());
-            if (ErrorPending)
-                return;
-        }
-        if (!AcceptToken(")")) {
-            RaiseError(u"Expected )");
-            return;
-        }
         const Text descriptorKey = name + u"()";
         const int64_t level = FindVariableScope(descriptorKey);
         Variable* d = level < 0 ? nullptr : FindVariableAt(level, descriptorKey);

@@ -51,6 +51,25 @@ double StoredNumber(const Variable& variable, double x) {
 // A DIM may not ask for more than the board's RAM (8 bytes a number, 256 a string). The
 // element count is worked out with checked arithmetic, so a huge or overflowing size is
 // refused with an error instead of wrapping round.
+bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2) {
+    ndims = 1;
+    b2 = 0;
+    b1 = RoundToInt64(EvaluateNumber());
+    if (ErrorPending)
+        return false;
+    if (AcceptToken(",")) {
+        ndims = 2;
+        b2 = RoundToInt64(EvaluateNumber());
+        if (ErrorPending)
+            return false;
+    }
+    if (!AcceptToken(")")) {
+        RaiseError(u"Expected )");
+        return false;
+    }
+    return true;
+}
+
 bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2, bool isString) {
     const int64_t ram = (IsRp2350Board ? 360 : 228) * int64_t(1024);
     int64_t size1 = 0, size2 = 1, count = 0, bytes = 0;
@@ -315,22 +334,8 @@ void DeclareVariables(std::u16string_view text, int mode) {
             isInteger = forced == 1;
         }
         int64_t ndims = 0, b1 = 0, b2 = 0;
-        if (AcceptToken("(")) {
-            ndims = 1;
-            b1 = RoundToInt64(EvaluateNumber());
-            if (ErrorPending)
-                return;
-            if (AcceptToken(",")) {
-                ndims = 2;
-                b2 = RoundToInt64(EvaluateNumber());
-                if (ErrorPending)
-                    return;
-            }
-            if (!AcceptToken(")")) {
-                RaiseError(u"Expected )");
-                return;
-            }
-        }
+        if (AcceptToken("(") && !ReadArrayBounds(ndims, b1, b2))
+            return;
         if (mode != 2 && StructuresInUse()) {
             const int64_t ub2 = ndims == 2 ? b2 : 0;
             if (InitStructureFromList(level, name, ndims, b1, ub2)) {

@@ -39,6 +39,9 @@ int ParseAsType(bool& isString, bool& isInteger);
 // raises an error and gives nullptr.
 Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger);
 
+// Reads the bounds of DIM, LOCAL and REDIM after their "(": b1 [, b2] and the ")".
+// ndims is 1 or 2 (b2 = 0 for one dimension); false after an error.
+bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2);
 // 1 when an array of these bounds fits the board's RAM (8 bytes a number, 256 a
 // string), its size worked out with checked arithmetic; else raises "Not enough
 // memory for NAME(): ..." and gives 0. Empty or inverted bounds pass.
