@@ -10,17 +10,14 @@
 #include "interpreter/executor.h"
 #include "interpreter/variables.h"
 #include "shell/boards.h"
+#include "support/statement.h"
 
 using namespace tav;
 
 namespace {
 
 Text Exec(const char16_t* statement) {
-  ClearError();
-  ExecuteStatement(statement);
-  Text message = ErrorPending ? ErrorMessage : Text();
-  ClearError();
-  return message;
+  return test::StatementMessage(statement);
 }
 
 int64_t FakeNow = 100000;

@@ -5,6 +5,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/variables.h"
 #include "shell/boards.h"
+#include "support/statement.h"
 
 using namespace tav;
 
@@ -26,11 +27,7 @@ protected:
     CheckedKeywordCache.Clear();
   }
   Text Exec(const char16_t* statement) {
-    ClearError();
-    ExecuteStatement(statement);
-    Text message = ErrorPending ? ErrorMessage : Text();
-    ClearError();
-    return message;
+    return test::StatementMessage(statement);
   }
 };
 

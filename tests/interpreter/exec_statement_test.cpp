@@ -5,17 +5,14 @@
 #include "interpreter/executor.h"
 #include "interpreter/program_table.h"
 #include "interpreter/variables.h"
+#include "support/statement.h"
 
 using namespace tav;
 
 namespace {
 
 Text Exec(const char16_t* statement) {
-  ClearError();
-  ExecuteStatement(statement);
-  Text message = ErrorPending ? ErrorMessage : Text();
-  ClearError();
-  return message;
+  return test::StatementMessage(statement);
 }
 
 } // namespace

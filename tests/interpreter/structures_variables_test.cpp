@@ -7,6 +7,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
+#include "support/statement.h"
 
 using namespace tav;
 
@@ -28,11 +29,7 @@ protected:
         PrescannedGlobals.clear();
     }
     Text Exec(const char16_t *statement) {
-        ClearError();
-        ExecuteStatement(statement);
-        Text message = ErrorPending ? ErrorMessage : Text();
-        ClearError();
-        return message;
+        return test::StatementMessage(statement);
     }
     const Variable *At(const char16_t *key) { return FindVariable(key); }
 };

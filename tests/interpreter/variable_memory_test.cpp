@@ -6,6 +6,7 @@
 #include "interpreter/variable_memory.h"
 #include "interpreter/variables.h"
 #include "language/peek_poke.h"
+#include "support/statement.h"
 
 using namespace tav;
 
@@ -18,11 +19,7 @@ protected:
         ResetSimulatedHardware();
     }
     Text Exec(const char16_t *statement) {
-        ClearError();
-        ExecuteStatement(statement);
-        Text message = ErrorPending ? ErrorMessage : Text();
-        ClearError();
-        return message;
+        return test::StatementMessage(statement);
     }
 };
 
