@@ -1,4 +1,5 @@
 #include "core/parse_state.h"
+#include "core/run_state.h"
 
 #include <utility>
 
@@ -169,7 +170,8 @@ void ClearError() { ErrorPending = 0; }
 
 void RefuseInSingleLineIf(std::u16string_view keyword) {
     if (InlineMode)
-        RaiseError(Text(keyword) + u" cannot be used in a single-line IF");
+        RaiseError(Text(keyword) +
+                   (ExecuteActive ? u" cannot be used in EXECUTE" : u" cannot be used in a single-line IF"));
 }
 
 void RefuseInSingleLineIf(std::string_view keyword) {

@@ -375,8 +375,13 @@ void CmdExecute(std::u16string_view text) {
     }
   }
   if (command.empty()) return;
+  // The command stands outside the statement table: a block statement run here would
+  // follow the EXECUTE line's own links, so block statements are refused as in an inline IF.
+  const int savedInline = InlineMode;
   ExecuteActive = 1;
+  InlineMode = 1;
   ExecuteStatement(command);
+  InlineMode = savedInline;
   ExecuteActive = 0;
 }
 
