@@ -1,6 +1,7 @@
 // The interrupt dispatcher, SETTICK, ON KEY and IRETURN.
 #include "interpreter/interrupts.h"
 
+#include <limits>
 #include <vector>
 
 #include "core/clock.h"
@@ -230,7 +231,11 @@ void CmdSetTick(std::u16string_view text) {
     }
     SetTickPeriod[n] = period;
     SetTickRoutine[n] = routine;
-    SetTickDue[n] = NowMs() + period;
+    // A period near the 64-bit limit would wrap the due time into the past.
+    const int64_t now = NowMs();
+    SetTickDue[n] = period > std::numeric_limits<int64_t>::max() - now
+                        ? std::numeric_limits<int64_t>::max()
+                        : now + period;
     SetTickPending[n] = 0;
   } else {
     SetTickPeriod[n] = 0;

@@ -2,6 +2,8 @@
 // a test clock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
@@ -177,6 +179,16 @@ TEST_F(Interrupts, LateSetTickFiresOnceAndRebases) {
   SetTickStep(460); // a little late: the next due time keeps its step
   EXPECT_EQ(SetTickPending[3], 1);
   EXPECT_EQ(SetTickDue[3], 550);
+}
+
+// A period too long to add to the clock waits for ever instead of firing at once.
+TEST_F(Interrupts, SetTickPeriodNearTheLimitNeverFires) {
+  now = 5000;
+  Start(u"SETTICK 9223372036854774784, T, 2\nDO : LOOP\nSUB T\nEND SUB");
+  RunSlice();
+  EXPECT_EQ(SetTickDue[2], std::numeric_limits<int64_t>::max());
+  SetTickStep(6000);
+  EXPECT_EQ(SetTickPending[2], 0);
 }
 
 // ON KEY runs its routine as long as keys wait; the routine reads them with INKEY$.
