@@ -32,6 +32,14 @@
 namespace tav {
 namespace {
 
+// Drive > Show in Explorer: the folder without its trailing "/" in the file manager.
+void ShowDriveFolder(Text folder) {
+  while (folder.size() > 1 && folder.back() == u'/')
+    folder.pop_back();
+  if (!ShowFolderInFileManager(folder))
+    SetStatusText(u"No file manager could be started to show " + folder);
+}
+
 bool ProgramStopped() { return RunState == kStopped; }
 
 // Actions that would load another program into the statement table are refused while
@@ -308,6 +316,14 @@ int RouteMenu(int id) {
   case MenuIdModulesEsc:
     if (WindowExists(WindowModules))
       CloseWindow(WindowModules);
+    return 0;
+  case MenuIdShowDriveA:
+    EnsureDriveAFolder();
+    ShowDriveFolder(DriveARoot);
+    return 0;
+  case MenuIdShowDriveB:
+    EnsureDriveBFolder();
+    ShowDriveFolder(DriveBRoot);
     return 0;
   case MenuIdChooseDriveA: ChooseDriveAFolder(); return 0;
   case MenuIdDriveADefault: UseDriveAFolder(Text()); return 0;

@@ -379,6 +379,9 @@ bool InputRequester(const Text& title, const Text& message, Text& value);
 // flags & 7: 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No. Returns 1 OK, 2 Cancel, 6 Yes,
 // 7 No.
 int SystemMessageBox(const Text& title, const Text& text, int flags);
+// Opens folder in the desktop's file manager (no shell between: the path is one argument).
+// false when no file manager could be started.
+bool ShowFolderInFileManager(const Text& folder);
 
 enum class RequesterKind { OpenFile, SaveFile, Path, Color, Font, Input, MessageBox };
 struct RequesterAnswer {

@@ -350,6 +350,8 @@ TEST_F(ProjectsTest, DriveMenuItemsAndTheSdCard) {
     EXPECT_EQ(Settings.Board.DriveAFolderSetting, u"");
     menu(MenuIdDriveARecentFirst);
     EXPECT_EQ(DriveARoot, T(base / "Mine") + u"/");
+    menu(MenuIdShowDriveA); // the file manager gets the folder without its last "/"
+    EXPECT_EQ(HeadlessLastFolderShown(), T(base / "Mine"));
     RequesterAnswer cancel;
     cancel.Kind = RequesterKind::Path;
     cancel.Cancel = true;

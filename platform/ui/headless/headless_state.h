@@ -139,6 +139,7 @@ struct State {
     int ActiveGadget = -1;
     int CaptureGadget = -1;
     Text Clipboard;
+    Text LastFolderShown;
     int MouseX = 0, MouseY = 0;
     bool LeftDown = false;
     std::vector<UiRect> Monitors{UiRect{0, 0, 1920, 1080}};

@@ -22,5 +22,7 @@ const std::vector<Text>& HeadlessRequesterLog();
 // The menu as text: one line per item, indented by two blanks per level; "-" a separator;
 // items as "id text", with " [x]" when checked and " [disabled]" when disabled.
 Text HeadlessMenuDump(int menu);
+// The folder ShowFolderInFileManager was last asked to show ("" when none).
+Text HeadlessLastFolderShown();
 
 } // namespace tav

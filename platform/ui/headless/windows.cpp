@@ -871,6 +871,12 @@ int SystemMessageBox(const Text& title, const Text& text, int flags) {
 void SetClipboardText(const Text& text) { S().Clipboard = text; }
 Text GetClipboardText() { return S().Clipboard; }
 
+bool ShowFolderInFileManager(const Text& folder) {
+    S().LastFolderShown = folder;
+    return true;
+}
+Text HeadlessLastFolderShown() { return S().LastFolderShown; }
+
 // ---------------------------------------------------------------------------------------
 // Test calls
 

@@ -14,6 +14,9 @@
 #include <wx/fontenum.h>
 #include <wx/textdlg.h>
 #include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
 
 #ifdef TAV_HAVE_X11
 #include <X11/Xlib.h>
@@ -558,6 +561,21 @@ void SetClipboardText(const Text& text) {
         wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
         wxTheClipboard->Close();
     }
+}
+
+bool ShowFolderInFileManager(const Text& folder) {
+    // The desktop's own opener; asked first whether it is there at all, so that a missing
+    // one gives our status text rather than a toolkit error box.
+    const char* pathEnv = std::getenv("PATH");
+    bool found = false;
+    for (const wxString& dir : wxSplit(pathEnv ? wxString(pathEnv) : wxString(), ':', '\0'))
+        if (!dir.empty() && wxFileName::IsFileExecutable(dir + "/xdg-open"))
+            found = true;
+    if (!found)
+        return false;
+    const wxString path = ToWx(folder);
+    const wchar_t* argv[] = {L"xdg-open", path.wc_str(), nullptr};
+    return wxExecute(argv, wxEXEC_ASYNC) > 0;
 }
 
 Text GetClipboardText() {
