@@ -99,10 +99,8 @@ void ReleaseScopeCaches(int64_t level) {
 
 namespace {
 
-// After "(": the indexes i [, j] and ")", checked against the descriptor's dimension
-// count and bounds. false after an error.
-bool ReadIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2, int64_t& i,
-                 int64_t& j, int64_t& count) {
+// After "(": the indexes i [, j] and ")". false after an error.
+bool ReadIndexValues(int64_t& i, int64_t& j, int64_t& count) {
     count = 1;
     j = 0;
     i = RoundToInt64(EvaluateNumber());
@@ -118,6 +116,12 @@ bool ReadIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t u
         RaiseError(u"Expected )");
         return false;
     }
+    return true;
+}
+
+// The indexes checked against the descriptor's dimension count and bounds.
+bool CheckIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2, int64_t i,
+                  int64_t j, int64_t count) {
     if (count != ndims) {
         Text message = u"Array " + UpperText(name) + u" has ";
         AppendInteger(message, ndims);
@@ -129,6 +133,13 @@ bool ReadIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t u
         return false;
     }
     return true;
+}
+
+// After "(": the indexes i [, j] and ")", checked against the descriptor's dimension
+// count and bounds. false after an error.
+bool ReadIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2, int64_t& i,
+                 int64_t& j, int64_t& count) {
+    return ReadIndexValues(i, j, count) && CheckIndexes(name, ndims, ub1, ub2, i, j, count);
 }
 
 } // namespace
@@ -144,14 +155,32 @@ Variable* ParseArrayElement(std::u16string_view name) {
         RaiseError(u"Array " + upper + u" is not declared (use DIM " + upper + u"(n))");
         return nullptr;
     }
-    Variable& d = *Scopes[level].variables.Find(DescriptorKeyBuffer);
+    Variable* descriptor = Scopes[level].variables.Find(DescriptorKeyBuffer);
     if (!AcceptToken("(")) {
         RaiseError(u"Expected (");
         return nullptr;
     }
+    const int64_t generation = ScopeGenerations[level];
     int64_t i = 0, j = 0, count = 1;
-    if (!ReadIndexes(name, d.ndims, d.ub1, d.ub2, i, j, count))
+    if (!ReadIndexValues(i, j, count))
         return nullptr;
+    if (ScopeGenerations[level] != generation) {
+        // An index called a FUNCTION that erased, re-dimensioned or cleared variables of
+        // this scope: the descriptor is looked up again and the indexes checked anew.
+        DescriptorKeyBuffer.assign(name.data(), name.size());
+        DescriptorKeyBuffer += u"()";
+        descriptor = FindVariableScope(DescriptorKeyBuffer) == level
+                         ? Scopes[level].variables.Find(DescriptorKeyBuffer)
+                         : nullptr;
+        if (!descriptor) {
+            const Text upper = UpperText(name);
+            RaiseError(u"Array " + upper + u" is not declared (use DIM " + upper + u"(n))");
+            return nullptr;
+        }
+    }
+    if (!CheckIndexes(name, descriptor->ndims, descriptor->ub1, descriptor->ub2, i, j, count))
+        return nullptr;
+    Variable& d = *descriptor;
     LastElementIndex1 = i;
     LastElementIndex2 = j;
     LastElementIndexCount = count;
