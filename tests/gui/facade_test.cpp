@@ -93,6 +93,24 @@ TEST_F(Facade, ReportListKeepsRowsColumnsAndSelectionQuietly) {
     EXPECT_EQ(GetGadgetItemData(List, 1), 77);
 }
 
+TEST_F(Facade, EditableComboTakesTheCaretWhereItIsPut) {
+    const int combo = 9005;
+    ASSERT_EQ(CreateGadget(GadgetKind::Combo, combo, Win, 120, 10, 180, 28, u"",
+                           GadgetEditable),
+              combo);
+    SetGadgetText(combo, u"PRINT X");
+    SetTextSelection(combo, 7, 7); // after the last character, as a history line is shown
+    int start = -1, end = -1;
+    GetTextSelection(combo, start, end);
+    EXPECT_EQ(start, 7);
+    EXPECT_EQ(end, 7);
+    SetTextSelection(combo, 0, -1);
+    GetTextSelection(combo, start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 7);
+    FreeGadget(combo);
+}
+
 TEST_F(Facade, CodeEditorKeepsStylesMarkersAndNotifies) {
     std::vector<EditorNotification> notes;
     SetEditorCallback(Editor, [&notes](int, const EditorNotification& n) { notes.push_back(n); });

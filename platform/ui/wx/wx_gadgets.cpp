@@ -1242,6 +1242,13 @@ Image GetGadgetImage(int gadget) {
 void GetTextSelection(int gadget, int& start, int& end) {
     start = end = 0;
     WxGadget* g = FindGadget(gadget);
+    if (g && g->Kind == GadgetKind::Combo && (g->Flags & GadgetEditable)) {
+        long from = 0, to = 0;
+        static_cast<wxComboBox*>(g->Ctrl)->GetSelection(&from, &to);
+        start = int(std::min(from, to));
+        end = int(std::max(from, to));
+        return;
+    }
     if (!g || (g->Kind != GadgetKind::TextEditor && g->Kind != GadgetKind::TextField))
         return;
     long from = 0, to = 0;
@@ -1252,6 +1259,14 @@ void GetTextSelection(int gadget, int& start, int& end) {
 
 void SetTextSelection(int gadget, int start, int end) {
     WxGadget* g = FindGadget(gadget);
+    if (g && g->Kind == GadgetKind::Combo && (g->Flags & GadgetEditable)) {
+        // The command box puts the caret after a line it fetched from the history.
+        auto* combo = static_cast<wxComboBox*>(g->Ctrl);
+        const long last = combo->GetLastPosition();
+        combo->SetSelection(std::clamp<long>(start, 0, last),
+                            end < 0 ? last : std::clamp<long>(end, 0, last));
+        return;
+    }
     if (!g || (g->Kind != GadgetKind::TextEditor && g->Kind != GadgetKind::TextField))
         return;
     long last = TextCtrl(*g)->GetLastPosition();
