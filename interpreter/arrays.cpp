@@ -99,26 +99,6 @@ void ReleaseScopeCaches(int64_t level) {
 
 namespace {
 
-// After "(": the indexes i [, j] and ")". false after an error.
-bool ReadIndexValues(int64_t& i, int64_t& j, int64_t& count) {
-    count = 1;
-    j = 0;
-    i = RoundToInt64(EvaluateNumber());
-    if (ErrorPending)
-        return false;
-    if (AcceptToken(",")) {
-        count = 2;
-        j = RoundToInt64(EvaluateNumber());
-        if (ErrorPending)
-            return false;
-    }
-    if (!AcceptToken(")")) {
-        RaiseError(u"Expected )");
-        return false;
-    }
-    return true;
-}
-
 // The indexes checked against the descriptor's dimension count and bounds.
 bool CheckIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2, int64_t i,
                   int64_t j, int64_t count) {
@@ -139,7 +119,7 @@ bool CheckIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t 
 // count and bounds. false after an error.
 bool ReadIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2, int64_t& i,
                  int64_t& j, int64_t& count) {
-    return ReadIndexValues(i, j, count) && CheckIndexes(name, ndims, ub1, ub2, i, j, count);
+    return ReadArrayBounds(count, i, j) && CheckIndexes(name, ndims, ub1, ub2, i, j, count);
 }
 
 } // namespace
@@ -162,7 +142,7 @@ Variable* ParseArrayElement(std::u16string_view name) {
     }
     const int64_t generation = ScopeGenerations[level];
     int64_t i = 0, j = 0, count = 1;
-    if (!ReadIndexValues(i, j, count))
+    if (!ReadArrayBounds(count, i, j))
         return nullptr;
     if (ScopeGenerations[level] != generation) {
         // An index called a FUNCTION that erased, re-dimensioned or cleared variables of

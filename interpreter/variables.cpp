@@ -48,9 +48,6 @@ double StoredNumber(const Variable& variable, double x) {
 
 } // namespace
 
-// A DIM may not ask for more than the board's RAM (8 bytes a number, 256 a string). The
-// element count is worked out with checked arithmetic, so a huge or overflowing size is
-// refused with an error instead of wrapping round.
 bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2) {
     ndims = 1;
     b2 = 0;
@@ -70,6 +67,9 @@ bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2) {
     return true;
 }
 
+// A DIM may not ask for more than the board's RAM (8 bytes a number, 256 a string). The
+// element count is worked out with checked arithmetic, so a huge or overflowing size is
+// refused with an error instead of wrapping round.
 bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2, bool isString) {
     const int64_t ram = (IsRp2350Board ? 360 : 228) * int64_t(1024);
     int64_t size1 = 0, size2 = 1, count = 0, bytes = 0;

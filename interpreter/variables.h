@@ -39,8 +39,9 @@ int ParseAsType(bool& isString, bool& isInteger);
 // raises an error and gives nullptr.
 Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger);
 
-// Reads the bounds of DIM, LOCAL and REDIM after their "(": b1 [, b2] and the ")".
-// ndims is 1 or 2 (b2 = 0 for one dimension); false after an error.
+// Reads one or two numbers after a "(" and the ")": the bounds of DIM, LOCAL and REDIM,
+// or the indexes of an array element. ndims is 1 or 2 (b2 = 0 for one); false after an
+// error.
 bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2);
 // 1 when an array of these bounds fits the board's RAM (8 bytes a number, 256 a
 // string), its size worked out with checked arithmetic; else raises "Not enough
