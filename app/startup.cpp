@@ -19,6 +19,7 @@
 #include "shell/boards.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
+#include "shell/host_services.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
@@ -89,6 +90,7 @@ Text MenuDriveBRoot() {
 
 // Calls from the shell's window code into the console and the run state.
 void ConnectShellHooks() {
+  InstallShellHost();
   ShellHookTable.UpdateRunButtons = &UpdateRunButtons;
   ShellHookTable.IsWebMiteBoard = &WebMiteFlag;
   MenuDataTable.Boards = &MenuBoards;

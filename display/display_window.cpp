@@ -7,11 +7,9 @@
 #include "display/images.h"
 #include "display/raster.h"
 #include "platform/ui/ui.h"
-#include "shell/boards.h"
-#include "shell/menus.h"
-#include "shell/message_dialog.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
+#include "core/board_commands.h"
+#include "core/host.h"
+#include "core/settings_record.h"
 
 #include <algorithm>
 
@@ -142,7 +140,7 @@ void ShowDisplayWindow(int show) {
         HideWindow(WindowDisplay, true);
     }
     if (MenuExists(MenuBarMain))
-        UpdateMenuChecks();
+        Host.UpdateMenuChecks();
 }
 
 void TakeDisplaySettings() {
@@ -156,10 +154,10 @@ void TakeDisplaySettings() {
     };
 }
 
-void ShowDisplayMessage(const Text& message) { MessageDialog(u"Tavrino - Display", message, 48); }
+void ShowDisplayMessage(const Text& message) { Host.MessageDialog(u"Tavrino - Display", message, 48); }
 
-void ShowDisplayStatus(const Text& message) { SetStatusText(message); }
+void ShowDisplayStatus(const Text& message) { Host.SetStatusText(message); }
 
-void LogDisplayActivity(const Text& message) { LogActivity(message); }
+void LogDisplayActivity(const Text& message) { Host.LogActivity(message); }
 
 } // namespace tav

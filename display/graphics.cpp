@@ -10,7 +10,7 @@
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 
 #include <algorithm>
 #include <cmath>

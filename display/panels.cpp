@@ -4,7 +4,7 @@
 #include "display/display_internal.h"
 #include "display/images.h"
 #include "display/raster.h"
-#include "shell/settings.h"
+#include "core/settings_record.h"
 
 namespace tav {
 

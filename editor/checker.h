@@ -42,6 +42,8 @@ int CheckProgram();
 bool ShowCheckReport(bool beforeRun);
 // Simulate > Check Program.
 void CheckProgramCommand();
+// The checker before a run: false when it found problems and the user chose not to run.
+bool CheckBeforeRun();
 // Marker 4 and indicator 8 on the problem lines; and their removal.
 void MarkProblemLines();
 void ClearErrorMarks();

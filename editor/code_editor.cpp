@@ -520,4 +520,19 @@ std::string CapitaliseKeyword(std::string_view word, std::string_view opener) {
   return CapitaliseKeyword(word, opener, Settings.Editor.CapitaliseKeywords);
 }
 
+namespace {
+bool CodeEditorExists() {
+    return GadgetExists(GadgetCodeEditor) && GetGadgetKind(GadgetCodeEditor) == GadgetKind::CodeEditor;
+}
+} // namespace
+
+void UpdateHasBreakpoints() {
+    HasBreakpoints = CodeEditorExists() && SciMarkerNext(GadgetCodeEditor, 0, 1u) >= 0 ? 1 : 0;
+}
+
+int LineHasBreakpoint(int sourceLine) {
+    if (sourceLine < 1 || !CodeEditorExists()) return 0; // library lines are negative
+    return (SciMarkerGet(GadgetCodeEditor, sourceLine - 1) & 1u) ? 1 : 0;
+}
+
 } // namespace tav

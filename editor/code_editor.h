@@ -48,6 +48,11 @@ int EditorIsReadOnly();
 // whenever the run state changes.
 void ApplyEditorReadOnly();
 int IsWholeLineSelected(int line);
+
+// Breakpoints are marker 0 of the editor's lines (none when there is no editor).
+// UpdateHasBreakpoints sets HasBreakpoints (interpreter/run_glue.h) for run control.
+void UpdateHasBreakpoints();
+int LineHasBreakpoint(int sourceLine);
 void SelectLineRange(int anchorLine, int line);
 
 // The control's notifications: styling needed, modifications, typed characters, zoom.

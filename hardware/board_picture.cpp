@@ -16,9 +16,9 @@
 #include "language/number_format.h"
 #include "platform/image/jpeg_decode.h"
 #include "platform/ui/ui.h"
-#include "shell/boards.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
+#include "core/board_commands.h"
+#include "core/settings_record.h"
+#include "core/host.h"
 
 namespace tav {
 namespace {
@@ -625,7 +625,7 @@ void HandleBoardPictureMouse(const WindowEvent& event) {
       if (chosen < 0) return;
       Settings.Board.PinLedColourTable[size_t(b.Gp)] = chosen & 0xFFFFFF;
       DrawPicoPicture();
-      SetStatusText(u"GP" + IntText(b.Gp) +
+      Host.SetStatusText(u"GP" + IntText(b.Gp) +
                     u" LED colour changed (Options > Reset Pin Colours to undo)");
       return;
     }

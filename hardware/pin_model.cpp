@@ -7,7 +7,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/variables.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 
 namespace tav {
 

@@ -7,7 +7,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 
 namespace tav {
 

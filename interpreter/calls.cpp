@@ -18,7 +18,8 @@
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
 #include "language/type_definitions.h"
-#include "shell/event_dispatch.h"
+#include "core/host.h"
+#include "platform/ui/ui.h"
 
 namespace tav {
 
@@ -61,7 +62,7 @@ int PumpWindowEvents(int timeoutMs) {
   for (;;) {
     WindowEvent event = WaitWindowEvent(timeoutMs);
     if (event.Kind == EventKind::None) break;
-    if (HandleEvent(event) == 1) QuitRequested = 1;
+    if (Host.HandleEvent(event) == 1) QuitRequested = 1;
     if (QuitRequested || RunState == kStopped) return 1;
     timeoutMs = 0;
   }
@@ -380,7 +381,7 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
         lastPump = now;
         FlushPendingOutput();
         const int stop = PumpWindowEvents(0);
-        UpdateHasBreakpoints();
+        Host.UpdateHasBreakpoints();
         if (stop) {
           SetStoppedError();
           break;

@@ -20,11 +20,10 @@
 #include "interpreter/variables.h"
 #include "language/operands.h"
 #include "platform/ui/ui.h"
-#include "shell/boards.h"
-#include "shell/console.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
-#include "shell/windows.h"
+#include "core/board_commands.h"
+#include "core/console_state.h"
+#include "core/host.h"
+#include "core/settings_record.h"
 
 namespace tav {
 
@@ -96,7 +95,7 @@ void StopCommand() {
 // the command, not the program).
 void RunCalledSub(const ProgramPlace& saved) {
   // Stop and Break are offered while the SUB runs, also when no program was running.
-  if (saved.runState == kStopped) UpdateRunButtons();
+  if (saved.runState == kStopped) Host.UpdateRunButtons();
   CurrentLine = NextLine;
   int64_t count = 0;
   int64_t lastPump = NowMs();
@@ -244,11 +243,11 @@ void RunCommandBoxLine() {
   // stays in the box for later. A program held at a pause inside a FUNCTION is the
   // exception: the line runs there as at any other pause.
   if (CommandBoxActive) {
-    SetStatusText(u"Not now: the last command is still running - let it finish, or stop it");
+    Host.SetStatusText(u"Not now: the last command is still running - let it finish, or stop it");
     return;
   }
   if (StatementTableBusy() && !(Paused && FunctionPauseDepth > 0)) {
-    SetStatusText(u"Not now: the program is inside a FUNCTION - let it finish, or stop it first");
+    Host.SetStatusText(u"Not now: the program is inside a FUNCTION - let it finish, or stop it first");
     return;
   }
   AddToHistory(line);
@@ -273,20 +272,20 @@ void ExecuteImmediateLine(std::u16string_view text) {
   Text line(TrimSpaces(text));
   if (line.empty()) return;
   if (RunState == kWaitingInput) {
-    SetStatusText(u"The program is waiting for INPUT - answer it in the console first");
+    Host.SetStatusText(u"The program is waiting for INPUT - answer it in the console first");
     return;
   }
   if (BootselMode) {
-    SetStatusText(u"The Pico is in BOOTSEL mode (MMBasic is not running): use Reset or Copy "
+    Host.SetStatusText(u"The Pico is in BOOTSEL mode (MMBasic is not running): use Reset or Copy "
                   u"UF2 File in the Pico Device window");
     return;
   }
-  if (!ConsoleShownFlag()) {
-    ShowConsoleWindowNow(1);
+  if (!Host.ConsoleShown()) {
+    Host.ShowConsoleWindow(1);
     if (WindowExists(WindowMain)) ActivateWindow(WindowMain);
   }
   FlushPendingOutput();
-  ConsoleWriteLine(u"> " + line);
+  Host.ConsoleWriteLine(u"> " + line);
 
   Text keyword;
   Text rest;
@@ -300,7 +299,7 @@ void ExecuteImmediateLine(std::u16string_view text) {
   rest = RestOfStatement();
   MakeBareExpressionPrint(line, keyword, rest);
   if (IsProgramOnlyKeyword(keyword)) {
-    ConsoleWriteLine(u"Error: " + keyword +
+    Host.ConsoleWriteLine(u"Error: " + keyword +
                      u" can't be used in the command box (it needs the program around it)");
     return;
   }
@@ -324,7 +323,7 @@ void ExecuteImmediateLine(std::u16string_view text) {
 
   FlushPendingOutput();
   if (ErrorPending) {
-    ConsoleWriteLine(u"Error: " + ErrorMessage);
+    Host.ConsoleWriteLine(u"Error: " + ErrorMessage);
     ClearError();
   }
   CommandBoxActive = 0;
@@ -334,11 +333,11 @@ void ExecuteImmediateLine(std::u16string_view text) {
     if (Paused != saved.paused) {
       // Esc (or Pause) broke the command; the program keeps the state it had.
       Paused = saved.paused;
-      SetStatusText(u"The command was stopped");
+      Host.SetStatusText(u"The command was stopped");
     }
   }
   if (RunState != saved.runState || Paused != saved.paused || saved.runState == kStopped)
-    UpdateRunButtons();
+    Host.UpdateRunButtons();
   CurrentLine = saved.currentLine;
   NextLine = saved.nextLine;
   EnteredByBranch = saved.enteredByBranch;
@@ -350,7 +349,7 @@ void ExecuteImmediateLine(std::u16string_view text) {
 
   RefreshPinViews();
   VariablesViewSignature.clear(); // the line may have changed any variable
-  RefreshVariablesWindow();
+  Host.RefreshVariablesWindow();
 }
 
 // ---- EXECUTE ----
@@ -400,7 +399,7 @@ void CmdContext(int isSave) {
     CopyVariablesWithoutCaches(SavedContextMap, Scopes[0].variables);
     SavedContextValid = 1;
     if (option) ReplaceGlobals(nullptr);
-    LogActivity(u"SAVE CONTEXT: " + Decimal(int64_t(SavedContextMap.Size())) +
+    Host.LogActivity(u"SAVE CONTEXT: " + Decimal(int64_t(SavedContextMap.Size())) +
                 u" variables put aside" + (option ? u", and cleared" : u""));
     return;
   }
@@ -413,7 +412,7 @@ void CmdContext(int isSave) {
     SavedContextMap.Clear();
     SavedContextValid = 0;
   }
-  LogActivity(u"LOAD CONTEXT: " + Decimal(int64_t(Scopes[0].variables.Size())) +
+  Host.LogActivity(u"LOAD CONTEXT: " + Decimal(int64_t(Scopes[0].variables.Size())) +
               u" variables back" + (option ? u", saved copy kept" : u""));
 }
 

@@ -26,11 +26,12 @@
 #include "language/print.h"
 #include "display/display.h"
 #include "hardware/hardware.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 #include "language/read_restore.h"
 #include "language/simulated_clock.h"
 #include "language/type_definitions.h"
-#include "shell/console.h"
+#include "core/console_state.h"
+#include "core/host.h"
 
 namespace tav {
 
@@ -598,7 +599,7 @@ void CmdPause(std::u16string_view rest) {
 // CLS [colour]: the console's part; the display's part belongs to the drawing
 // statements.
 void CmdCls(std::u16string_view rest) {
-  ClearConsole();
+  Host.ClearConsole();
   PendingConsoleOutput.clear();
   ConsoleCursorLine = -1;
   ConsoleCursorLineText.clear();

@@ -16,7 +16,8 @@
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/program_table.h"
 #include "interpreter/variables.h"
-#include "shell/console.h"
+#include "core/console_state.h"
+#include "core/host.h"
 
 namespace tav {
 

@@ -9,10 +9,9 @@
 #include "display/display.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
-#include "shell/boards.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
-#include "shell/windows.h"
+#include "core/board_commands.h"
+#include "core/settings_record.h"
+#include "core/host.h"
 
 namespace tav {
 
@@ -38,7 +37,7 @@ void OptionAutorun() {
         Settings.Board.AutorunSetting = Utf8ToText(std::to_string(n));
     }
   }
-  if (ShellHookTable.RefreshPicoDeviceWindow) ShellHookTable.RefreshPicoDeviceWindow();
+  Host.RefreshPicoDeviceWindow();
 }
 
 // OPTION LCDPANEL DISABLE | panel [, orientation [, pins ...]]: the board's further
@@ -76,7 +75,7 @@ void OptionWifi() {
   // The settings are kept for the WiFi simulation. Joining a network is not in this
   // build yet: as with a refused connection, the program goes on unconnected and the
   // status bar tells (the statements that need the network say so themselves).
-  SetStatusText(u"OPTION WIFI: connecting to " + ssid +
+  Host.SetStatusText(u"OPTION WIFI: connecting to " + ssid +
                 u" is not simulated yet (the WiFi settings were stored)");
 }
 

@@ -7,7 +7,7 @@
 #include "core/run_state.h"
 #include "display/display.h"
 #include "hardware/hardware.h"
-#include "editor/checker.h"
+#include "core/host.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
 #include "interpreter/executor.h"
@@ -15,9 +15,8 @@
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
 #include "language/drives.h"
-#include "shell/program_file.h"
 #include "interpreter/variables.h"
-#include "shell/console.h"
+#include "core/console_state.h"
 
 namespace tav {
 
@@ -410,7 +409,7 @@ void PrescanDeclarations() {
   ClearError();
   CurrentLine = 1;
   RefreshPinViews();
-  RefreshVariablesWindow();
+  Host.RefreshVariablesWindow();
 }
 
 void ClearProgramState() {
@@ -418,7 +417,7 @@ void ClearProgramState() {
   PrescannedGlobals.clear();
   ClearPinVoltages();
   ResetPinModel();
-  RefreshVariablesWindow();
+  Host.RefreshVariablesWindow();
 }
 
 void ResetRunResources() {
@@ -435,7 +434,7 @@ void ResetRunResources() {
 }
 
 void ResetBreakOnState() {
-  ReadBreakOnTable();
+  Host.ReadBreakOnTable();
   SetBreakOnFiredRow(-1);
 }
 
@@ -443,24 +442,24 @@ void PrescanEditorProgram() {
   if (RunState != kStopped || StatementTableBusy()) return;
   ResetVariables(false);
   ResetPinModel();
-  LoadProgram(EditorGetAllText());
+  LoadProgram(Host.EditorGetAllText());
   if (ProgramLineCount > 0) {
     CheckingMode = 1;
     BuildBlockLinks();
     CheckingMode = 0;
-    ProblemList.clear();
+    Host.ClearCheckProblems();
     PrescanDeclarations();
     ReportHardwareUse(1);
   }
   ClearError();
   RefreshPinViews();
-  RefreshVariablesWindow();
+  Host.RefreshVariablesWindow();
 }
 
 void LoadNewProgram(const Text& text, const Text& path, bool run, bool keepVariables,
                     const Text& cmdLine) {
   StopRunWithMessage(u"Loading a new program");
-  if (!LoadProgramText(text, path)) {
+  if (!Host.LoadProgramText(text, path)) {
     RaiseError(u"Cancelled: the program in the code window was kept");
     return;
   }

@@ -9,15 +9,12 @@
 #include "interpreter/executor.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/program_table.h"
-#include "deploy/monitor.h"
-#include "editor/checker.h"
+#include "core/host.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
 #include "language/print.h"
-#include "shell/console.h"
-#include "shell/message_dialog.h"
-#include "shell/status_bar.h"
+#include "core/console_state.h"
 
 namespace tav {
 
@@ -39,7 +36,7 @@ void FlushPendingOutput() {
   if (PendingConsoleOutput.empty()) return;
   Text line = std::move(PendingConsoleOutput);
   PendingConsoleOutput.clear();
-  ConsolePrintLine(line);
+  Host.ConsolePrintLine(line);
 }
 
 void PrintTextLines(int channel, std::u16string_view text) {
@@ -61,17 +58,17 @@ void ShowErrorDialog(const Text& title, int sourceLine, const Text& statementTex
                      const Text& message) {
   Text text = FormatLineNumber(sourceLine) + u":\n    " + Text(TrimSpaces(statementText)) +
               u"\n\n" + message;
-  MessageDialog(u"Tavrino - " + title, text, MessageIconError);
+  Host.MessageDialog(u"Tavrino - " + title, text, MessageIconError);
 }
 
 void ReportLineError(int lineIndex, const Text& message) {
   const int sourceLine = SourceLineOf(lineIndex);
   if (CheckingMode) {
-    AddCheckProblem(sourceLine, message);
+    Host.AddCheckProblem(sourceLine, message);
     return;
   }
-  MarkExecutingLine(sourceLine);
-  SetStatusText(u"Error in line " + Num(sourceLine) + u": " + message);
+  Host.MarkExecutingLine(sourceLine);
+  Host.SetStatusText(u"Error in line " + Num(sourceLine) + u": " + message);
   ShowErrorDialog(u"Error", sourceLine, InTable(lineIndex) ? ProgramLines[size_t(lineIndex)].text : Text(),
                   message);
 }
@@ -81,7 +78,7 @@ void ReportRunError() {
   const int sourceLine = SourceLineOf(index);
   const Text message = ErrorMessage;
   FlushPendingOutput();
-  HighlightStatement(int(index));
+  Host.HighlightStatement(int(index));
   EndRun(u"Error in " + LowerText(FormatLineNumber(sourceLine)) + u": " + message);
   ShowErrorDialog(u"Error", sourceLine, InTable(index) ? ProgramLines[size_t(index)].text : Text(),
                   message);
@@ -90,7 +87,7 @@ void ReportRunError() {
 void SetBreakOnFiredRow(int row) {
   if (row == BreakOnFiredRow) return;
   BreakOnFiredRow = row;
-  DrawBreakOnLamps();
+  Host.DrawBreakOnLamps();
 }
 
 // ---- Starting and ending a run ----
@@ -99,31 +96,31 @@ void RunProgram() {
   if (RunState == kStopped) {
     if (StatementTableBusy()) {
       // A FUNCTION's statement is still executing under a nested event loop.
-      SetStatusText(u"Run is not available while a FUNCTION is running - Stop ends the run");
+      Host.SetStatusText(u"Run is not available while a FUNCTION is running - Stop ends the run");
       return;
     }
-    StopRealPicoMonitor("the simulation started");
+    Host.StopRealPicoMonitor("the simulation started");
     WatchdogDeadline = 0;
     ResetBreakOnState();
     if (BootselMode) {
-      SetStatusText(u"The Pico is in BOOTSEL mode: use Reset (or Copy UF2 File) in the Pico "
+      Host.SetStatusText(u"The Pico is in BOOTSEL mode: use Reset (or Copy UF2 File) in the Pico "
                     u"Device window");
       return;
     }
-    if (!SaveBeforeRunIfAsked()) {
-      SetStatusText(u"Run cancelled: the program wasn't saved (Options > Save On Run)");
+    if (!Host.SaveBeforeRunIfAsked()) {
+      Host.SetStatusText(u"Run cancelled: the program wasn't saved (Options > Save On Run)");
       return;
     }
-    MarkExecutingLine(0);
-    if (!CheckBeforeRun()) return;
-    if (!KeepVariablesOnRun) ClearConsole();
+    Host.MarkExecutingLine(0);
+    if (!Host.CheckBeforeRun()) return;
+    if (!KeepVariablesOnRun) Host.ClearConsole();
 
     MmCmdLine = NextRunCommandLine;
     NextRunCommandLine.clear();
-    RunningProgramText = EditorGetAllText();
+    RunningProgramText = Host.EditorGetAllText();
     LoadProgram(RunningProgramText);
     if (ProgramLineCount == 0) {
-      SetStatusText(u"Nothing to run");
+      Host.SetStatusText(u"Nothing to run");
       return;
     }
 
@@ -159,13 +156,13 @@ void RunProgram() {
     ReportHardwareUse(0);
     RefreshPinViews();
 
-    SetConsoleInputLabel(u"Keys:");
-    EnableConsoleInput(true);
+    Host.SetConsoleInputLabel(u"Keys:");
+    Host.EnableConsoleInput(true);
     CurrentLine = 1;
     TimerBase = NowMs();
     RunState = kRunning;
-    UpdateRunButtons();
-    SetStatusText(kRunningStatus);
+    Host.UpdateRunButtons();
+    Host.SetStatusText(kRunningStatus);
     return;
   }
   if (Paused) {
@@ -177,27 +174,27 @@ void RunProgram() {
 void EndRun(const Text& message) {
   FlushPendingOutput();
   ResetRunResources();
-  SetConsoleInputLabel(u"Input:");
-  EnableConsoleInput(false);
+  Host.SetConsoleInputLabel(u"Input:");
+  Host.EnableConsoleInput(false);
   RunState = kStopped;
   Paused = 0;
   StepMode = kStepNone;
-  UpdateRunButtons();
-  SetStatusText(message);
+  Host.UpdateRunButtons();
+  Host.SetStatusText(message);
 }
 
 void StopRunningProgram() {
   WatchdogDeadline = 0;
   if (RunState == kStopped) return;
   FlushPendingOutput();
-  MarkExecutingLine(0);
+  Host.MarkExecutingLine(0);
   EndRun(u"Stopped");
 }
 
 int StopRunWithMessage(const Text& message) {
   if (RunState == kStopped || (CommandBoxActive && CommandBoxWhileStopped)) return 1;
   FlushPendingOutput();
-  MarkExecutingLine(0);
+  Host.MarkExecutingLine(0);
   EndRun(message);
   return 0;
 }
@@ -214,7 +211,7 @@ void RunPendingAction() {
     RunProgram();
     KeepVariablesOnRun = 0;
     break;
-  case kActionFocusEditor: FocusCodeEditor(); break;
+  case kActionFocusEditor: Host.FocusCodeEditor(); break;
   case kActionSimulatedReset: SimulatedPicoReset(); break;
   case kActionPrescan: PrescanEditorProgram(); break;
   default: break;
@@ -322,7 +319,7 @@ void RunSlice() {
     limit = 1;
   }
   const int64_t sliceStart = NowMs();
-  UpdateHasBreakpoints();
+  Host.UpdateHasBreakpoints();
   const bool breakpoints = HasBreakpoints != 0;
 
   for (int count = 0;;) {
@@ -337,10 +334,10 @@ void RunSlice() {
       return;
     }
     const ProgramLine& line = ProgramLines[size_t(CurrentLine)];
-    if (breakpoints && CurrentLine != LastBreakLine && LineHasBreakpoint(line.sourceLine) &&
+    if (breakpoints && CurrentLine != LastBreakLine && Host.LineHasBreakpoint(line.sourceLine) &&
         (CurrentLine == 1 || ProgramLines[size_t(CurrentLine - 1)].sourceLine != line.sourceLine)) {
       PauseProgram();
-      SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
+      Host.SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
                     u" - Run to continue, or step");
       return;
     }
@@ -349,8 +346,8 @@ void RunSlice() {
       return;
     }
     if (TraceOn) {
-      HighlightStatement(int(CurrentLine));
-      SetStatusText(u"Trace: line " + Num(line.sourceLine));
+      Host.HighlightStatement(int(CurrentLine));
+      Host.SetStatusText(u"Trace: line " + Num(line.sourceLine));
     }
     const int64_t ran = CurrentLine;
     RunCurrentStatement();
@@ -360,16 +357,16 @@ void RunSlice() {
     if (RunState != kRunning || Paused) return;
     if (BreakOnActive) {
       Text message;
-      int row = CheckBreakOn(message);
+      int row = Host.CheckBreakOn(message);
       if (row >= 0) {
         PauseProgram();
         SetBreakOnFiredRow(row);
-        HighlightStatement(int(ran));
+        Host.HighlightStatement(int(ran));
         if (InTable(ran))
-          SetStatusText(message + u" at line " + Num(SourceLineOf(ran)) +
+          Host.SetStatusText(message + u" at line " + Num(SourceLineOf(ran)) +
                         u" - Run to continue, or step");
         else
-          SetStatusText(message + u" - Run to continue, or step");
+          Host.SetStatusText(message + u" - Run to continue, or step");
         return;
       }
     }
@@ -386,26 +383,26 @@ int PauseProgram() {
   StepMode = kStepNone;
   if (RunState == kTimedWait) PausedWaitRemaining = std::max<int64_t>(0, WakeTime - NowMs());
   if (InTable(CurrentLine)) {
-    HighlightStatement(int(CurrentLine));
-    SetStatusText(u"Paused at line " + Num(SourceLineOf(CurrentLine)) +
+    Host.HighlightStatement(int(CurrentLine));
+    Host.SetStatusText(u"Paused at line " + Num(SourceLineOf(CurrentLine)) +
                   u" - press Run to continue");
   } else {
-    SetStatusText(u"Paused - press Run to continue");
+    Host.SetStatusText(u"Paused - press Run to continue");
   }
-  UpdateRunButtons();
+  Host.UpdateRunButtons();
   return 0;
 }
 
 void ContinueRun() {
   if (!Paused) return;
-  if (!ApplyLiveEdit()) return;
+  if (!Host.ApplyLiveEdit()) return;
   Paused = 0;
   LastBreakLine = int(CurrentLine);
   if (RunState == kTimedWait) WakeTime = NowMs() + PausedWaitRemaining;
-  MarkExecutingLine(0);
+  Host.MarkExecutingLine(0);
   SetBreakOnFiredRow(-1);
-  UpdateRunButtons();
-  SetStatusText(u"Running");
+  Host.UpdateRunButtons();
+  Host.SetStatusText(u"Running");
 }
 
 void BreakOrContinue() {
@@ -418,7 +415,7 @@ void BreakOrContinue() {
   FlushPendingOutput();
   PauseProgram();
   if (InTable(CurrentLine))
-    SetStatusText(u"Break at line " + Num(SourceLineOf(CurrentLine)) +
+    Host.SetStatusText(u"Break at line " + Num(SourceLineOf(CurrentLine)) +
                   u" - Continue (Esc) or Run carries on; Simulate > Stop Program ends it");
 }
 
@@ -432,7 +429,7 @@ void StepProgram(int mode) {
     PauseProgram();
     return;
   }
-  if (!ApplyLiveEdit()) return;
+  if (!Host.ApplyLiveEdit()) return;
   if (!InTable(CurrentLine)) {
     EndRun(u"Program finished");
     return;
@@ -447,8 +444,8 @@ void StepProgram(int mode) {
     }
     PausedWaitRemaining = 0;
     if (RunState == kTimedWait) RunState = kRunning;
-    HighlightStatement(int(CurrentLine));
-    SetStatusText(u"Skipped line " + Num(n) + u", now at line " + Num(SourceLineOf(CurrentLine)));
+    Host.HighlightStatement(int(CurrentLine));
+    Host.SetStatusText(u"Skipped line " + Num(n) + u", now at line " + Num(SourceLineOf(CurrentLine)));
     return;
   }
   StepStartSourceLine = n;
@@ -457,7 +454,7 @@ void StepProgram(int mode) {
   ContinueRun();
   if (RunState != kStopped && !Paused) {
     StepMode = mode;
-    SetStatusText(u"Stepping from line " + Num(n));
+    Host.SetStatusText(u"Stepping from line " + Num(n));
   }
 }
 
@@ -475,8 +472,8 @@ void SetTrace(int on) {
   TraceOn = on ? 1 : 0;
   ShowTraceState(TraceOn);
   if (!TraceOn) {
-    if (RunState != kStopped) SetStatusText(u"Running");
-    if (!Paused) MarkExecutingLine(0);
+    if (RunState != kStopped) Host.SetStatusText(u"Running");
+    if (!Paused) Host.MarkExecutingLine(0);
   }
 }
 

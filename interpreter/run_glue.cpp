@@ -1,33 +1,15 @@
-// Stand-ins for services of subsystems that are not built yet (see run_glue.h).
+// Run control's side of breakpoints inside a FUNCTION (see run_glue.h).
 #include "interpreter/run_glue.h"
 
-#include "editor/code_editor.h"
+#include "core/host.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "platform/ui/ui.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
-#include "shell/event_dispatch.h"
-#include "shell/status_bar.h"
-#include "shell/toolbars.h"
 
 
 namespace tav {
-
-namespace {
-bool CodeEditorExists() {
-  return GadgetExists(GadgetCodeEditor) && GetGadgetKind(GadgetCodeEditor) == GadgetKind::CodeEditor;
-}
-} // namespace
-
-void UpdateHasBreakpoints() {
-  HasBreakpoints = CodeEditorExists() && SciMarkerNext(GadgetCodeEditor, 0, 1u) >= 0 ? 1 : 0;
-}
-
-int LineHasBreakpoint(int sourceLine) {
-  if (sourceLine < 1 || !CodeEditorExists()) return 0; // library lines are negative
-  return (SciMarkerGet(GadgetCodeEditor, sourceLine - 1) & 1u) ? 1 : 0;
-}
 
 namespace {
 
@@ -46,7 +28,7 @@ int ShouldBreakInFunction() {
   if (Paused) return 1; // Pause or Break pressed while the FUNCTION ran
   if (HasBreakpoints && CurrentLine != LastBreakLine && StatementInTable(CurrentLine)) {
     const int line = SourceLineOfStatement(CurrentLine);
-    if (LineHasBreakpoint(line) &&
+    if (Host.LineHasBreakpoint(line) &&
         (CurrentLine == 1 || SourceLineOfStatement(CurrentLine - 1) != line))
       return 1;
   }
@@ -60,14 +42,14 @@ void PauseInsideFunction(std::u16string_view name) {
   if (StatementInTable(CurrentLine)) {
     const Text n = LineNumberText(SourceLineOfStatement(CurrentLine));
     if (stepping)
-      SetStatusText(u"Inside FUNCTION " + Text(name) + u" at line " + n +
+      Host.SetStatusText(u"Inside FUNCTION " + Text(name) + u" at line " + n +
                     u" - Step, or Run to continue");
     else
-      SetStatusText(u"Breakpoint at line " + n + u" inside FUNCTION " + Text(name) +
+      Host.SetStatusText(u"Breakpoint at line " + n + u" inside FUNCTION " + Text(name) +
                     u" - Step, or Run to continue");
   }
   VariablesViewSignature.clear();
-  RefreshVariablesWindow();
+  Host.RefreshVariablesWindow();
   ++FunctionPauseDepth;
   while (RunState != kStopped && Paused && !QuitRequested) {
     const WindowEvent event = WaitWindowEvent(-1);
@@ -77,28 +59,13 @@ void PauseInsideFunction(std::u16string_view name) {
       StopRunningProgram();
       break;
     }
-    if (HandleEvent(event) == 1) QuitRequested = 1;
+    if (Host.HandleEvent(event) == 1) QuitRequested = 1;
   }
   --FunctionPauseDepth;
-  UpdateHasBreakpoints();
+  Host.UpdateHasBreakpoints();
   if (QuitRequested && RunState != kStopped) EndRun(u"Stopped");
 }
-int CheckBreakOn(Text&) { return -1; }
-void DrawBreakOnLamps() {}
-void ReadBreakOnTable() {}
-int ApplyLiveEdit() { return 1; }
-void MarkExecutingLine(int) {}
-void HighlightStatement(int) {}
-bool SaveBeforeRunIfAsked() { return true; }
-void FocusCodeEditor() {}
 
 void ReportHardwareUse(int) {}
-void RefreshVariablesWindow() {}
-
-// The run buttons of the toolbar and their menu items follow the run state.
-void UpdateRunButtons() {
-  ApplyRunButtonStates(RunState != kStopped, Paused);
-  ApplyEditorReadOnly();
-}
 
 } // namespace tav

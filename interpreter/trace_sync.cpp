@@ -15,11 +15,9 @@
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
 #include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
-#include "shell/toolbars.h"
-#include "shell/windows.h"
+#include "core/console_state.h"
+#include "core/host.h"
+#include "core/settings_record.h"
 
 namespace tav {
 
@@ -76,7 +74,7 @@ void CmdTrace(std::u16string_view text) {
     for (int64_t k = n; k >= 1; --k)
       list += u"[" + Num(TraceRing[(TraceNext - k + kTraceRingSize) % kTraceRingSize]) + u"]";
     FlushPendingOutput();
-    ConsoleWriteLine(list);
+    Host.ConsoleWriteLine(list);
     return;
   }
   RaiseError(u"Expected TRACE ON, TRACE OFF or TRACE LIST n");
@@ -137,7 +135,7 @@ void CmdSync(std::u16string_view text) {
   SyncPeriodUs = std::clamp<int64_t>(RoundToInt64(time * unit), 1, kLongestMs * 1000);
   SyncNextUs = nowUs + SyncPeriodUs;
   if (SyncPeriodUs < 1000)
-    LogActivity(u"SYNC: " + Num(SyncPeriodUs) + u" us is shorter than Tavrino can time (1 ms)");
+    Host.LogActivity(u"SYNC: " + Num(SyncPeriodUs) + u" us is shorter than Tavrino can time (1 ms)");
 }
 
 void ResetSyncPeriod() {
@@ -192,7 +190,7 @@ int WatchdogCausedLastReset() { return ResetCause.find(u"Watchdog") != Text::npo
 void SimulatedPicoReset() {
   if (RunState != kStopped) {
     FlushPendingOutput();
-    MarkExecutingLine(0);
+    Host.MarkExecutingLine(0);
     EndRun(u"Reset");
   }
   BootselMode = 0;
@@ -200,7 +198,7 @@ void SimulatedPicoReset() {
   PendingResetCause.clear();
   WatchdogDeadline = 0;
 
-  ClearConsole();
+  Host.ClearConsole();
   PendingConsoleOutput.clear();
   ConsoleCursorLine = -1;
   ConsoleCursorLineText.clear();
@@ -208,19 +206,19 @@ void SimulatedPicoReset() {
   ClearProgramState();
   DriveACurrentDir = u"/";
 
-  ConsoleWriteLine(Settings.Board.FirmwareBanner + u"  (simulated by Tavrino)");
+  Host.ConsoleWriteLine(Settings.Board.FirmwareBanner + u"  (simulated by Tavrino)");
   if (WatchdogCausedLastReset())
-    ConsoleWriteLine(u"Watchdog timeout: the Pico restarted (MM.WATCHDOG = 1)");
-  LogActivity(u"Reset (" + ResetCause + u")");
-  SetStatusText(u"Reset");
+    Host.ConsoleWriteLine(u"Watchdog timeout: the Pico restarted (MM.WATCHDOG = 1)");
+  Host.LogActivity(u"Reset (" + ResetCause + u")");
+  Host.SetStatusText(u"Reset");
 
   const Text autorun = Settings.Board.AutorunSetting;
   if (autorun == u"On") {
-    Text program = EditorGetAllText();
+    Text program = Host.EditorGetAllText();
     std::erase(program, u'\n');
     std::erase(program, u'\r');
     if (!TrimSpaces(program).empty()) {
-      ConsoleWriteLine(u"OPTION AUTORUN ON: running the program in program memory");
+      Host.ConsoleWriteLine(u"OPTION AUTORUN ON: running the program in program memory");
       PendingAction = kActionRestartRun;
       PendingActionArg = 0;
       NextRunCommandLine.clear();
@@ -230,17 +228,17 @@ void SimulatedPicoReset() {
     const int slot = autorun[0] - u'0';
     Text program;
     if (!(slot == 3 && !LibraryText.empty()) && ReadTextFile(FlashSlotFileName(slot), program)) {
-      ConsoleWriteLine(u"OPTION AUTORUN " + autorun + u": running flash slot " + autorun);
+      Host.ConsoleWriteLine(u"OPTION AUTORUN " + autorun + u": running flash slot " + autorun);
       LoadNewProgram(program, Text(), true, false, Text());
       if (ErrorPending) {
-        ConsoleWriteLine(u"Error: " + ErrorMessage);
+        Host.ConsoleWriteLine(u"Error: " + ErrorMessage);
         ClearError();
       }
     }
   }
 
-  if (ShellHookTable.RefreshPicoDeviceWindow) ShellHookTable.RefreshPicoDeviceWindow();
-  UpdateRunButtons();
+  Host.RefreshPicoDeviceWindow();
+  Host.UpdateRunButtons();
 }
 
 } // namespace tav

@@ -9,7 +9,7 @@
 #include "interpreter/structures.h"
 #include "language/number_format.h"
 #include "language/operands.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 
 #include <algorithm>
 #include <charconv>

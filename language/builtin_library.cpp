@@ -12,7 +12,8 @@
 #include "language/operands.h"
 #include "language/simulated_clock.h"
 #include "language/string_routines.h"
-#include "shell/console.h"
+#include "core/console_state.h"
+#include "core/host.h"
 
 #include <clocale>
 #include <cmath>

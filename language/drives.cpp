@@ -10,10 +10,9 @@
 #include "core/ids.h"
 #include "core/parse_state.h"
 #include "platform/ui/ui.h"
-#include "shell/boards.h"
-#include "shell/menus.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
+#include "core/board_commands.h"
+#include "core/host.h"
+#include "core/settings_record.h"
 
 namespace tav {
 namespace {
@@ -89,7 +88,7 @@ void MoveToFront(std::array<Text, kRecentFolderCount> &list, const Text &folder)
 
 void RebuildMenu() {
     if (MenuExists(MenuBarMain))
-        BuildMainMenu();
+        Host.BuildMainMenu();
 }
 
 // The entry of folder whose name equals name without regard to case, as the board's FAT
@@ -336,7 +335,7 @@ void UseDriveAFolder(const Text &folder) {
     if (!b.DriveAFolderSetting.empty())
         MoveToFront(b.RecentDriveAFolders, b.DriveAFolderSetting);
     DriveACurrentDir = u"/";
-    SetStatusText(u"Drive A: is " + DriveARoot);
+    Host.SetStatusText(u"Drive A: is " + DriveARoot);
     RebuildMenu();
 }
 
@@ -349,7 +348,7 @@ void UseDriveBFolder(const Text &folder) {
     if (!b.DriveBFolderSetting.empty())
         MoveToFront(b.RecentDriveBFolders, b.DriveBFolderSetting);
     DriveBCurrentDir = u"/";
-    SetStatusText(u"Drive B: (the SD card) is " + DriveBRoot);
+    Host.SetStatusText(u"Drive B: (the SD card) is " + DriveBRoot);
     RebuildMenu();
 }
 

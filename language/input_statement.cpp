@@ -8,8 +8,8 @@
 #include "interpreter/variables.h"
 #include "language/builtin_library.h"
 #include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/status_bar.h"
+#include "core/console_state.h"
+#include "core/host.h"
 
 namespace tav {
 
@@ -43,21 +43,21 @@ Text AnswerPart(std::u16string_view answer, int64_t k) {
 // The prompt line shows what was typed: found by its remembered index, or (when lines
 // were trimmed or held meanwhile) as the last line that still reads the prompt.
 void ShowAnswerOnPromptLine(const Text& answer) {
-    const int count = ConsoleLineCount();
+    const int count = Host.ConsoleLineCount();
     if (count == 0)
         return;
     int64_t index = InputPromptLineIndex;
-    if (index < 0 || index >= count || ConsoleLineText(int(index)) != InputPromptLine) {
+    if (index < 0 || index >= count || Host.ConsoleLineText(int(index)) != InputPromptLine) {
         index = -1;
         for (int i = count - 1; i >= 0; --i) {
-            if (ConsoleLineText(i) == InputPromptLine) {
+            if (Host.ConsoleLineText(i) == InputPromptLine) {
                 index = i;
                 break;
             }
         }
     }
     if (index >= 0)
-        ReplaceConsoleLine(int(index), InputPromptLine + answer);
+        Host.ReplaceConsoleLine(int(index), InputPromptLine + answer);
 }
 
 // Fills the variables of the list in the parse state from the answer.
@@ -124,17 +124,17 @@ void CmdInput(std::u16string_view rest, int isLine) {
     InputIsLine = isLine;
     InputPromptLine = PendingConsoleOutput + prompt;
     PendingConsoleOutput.clear();
-    ConsoleWriteLine(InputPromptLine);
-    InputPromptLineIndex = ConsoleLineCount() - 1;
+    Host.ConsoleWriteLine(InputPromptLine);
+    InputPromptLineIndex = Host.ConsoleLineCount() - 1;
     RunState = kWaitingInput;
     ++InputRequestCount;
     if (GadgetExists(GadgetConsoleInput)) {
-        SetConsoleInputLabel(u"Input:");
-        EnableConsoleInput(true);
-        ShowConsoleWindow(1);
+        Host.SetConsoleInputLabel(u"Input:");
+        Host.EnableConsoleInput(true);
+        Host.ShowConsoleWindow(1);
         SetActiveGadget(GadgetConsoleInput);
     }
-    SetStatusText(u"Waiting for input: type it in the console and press Enter");
+    Host.SetStatusText(u"Waiting for input: type it in the console and press Enter");
 }
 
 void CmdInputFromFileOrCom(std::u16string_view rest, int isLine) {
@@ -153,17 +153,17 @@ int CmdLineInput(std::u16string_view rest) {
 
 void ConsoleInputEntered() {
     if ((RunState == kRunning || RunState == kTimedWait)) {
-        KeyBuffer += ConsoleInputText();
+        KeyBuffer += Host.ConsoleInputText();
         KeyBuffer += u'\r';
-        SetConsoleInputText(u"");
+        Host.SetConsoleInputText(u"");
         return;
     }
     if (RunState != kWaitingInput || Paused)
         return;
-    const Text answer = ConsoleInputText();
+    const Text answer = Host.ConsoleInputText();
     ShowAnswerOnPromptLine(answer);
-    SetConsoleInputText(u"");
-    SetConsoleInputLabel(u"Keys:");
+    Host.SetConsoleInputText(u"");
+    Host.SetConsoleInputLabel(u"Keys:");
     ClearError();
     SetStatementText(InputVariables);
     AssignAnswer(answer, InputIsLine);
@@ -175,7 +175,7 @@ void ConsoleInputEntered() {
         return;
     }
     RunState = kRunning;
-    SetStatusText(kRunningStatus);
+    Host.SetStatusText(kRunningStatus);
 }
 
 } // namespace tav

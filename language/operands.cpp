@@ -10,7 +10,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 #include "language/assignment.h"
 #include "language/builtin_library.h"
 #include "language/peek_poke.h"

@@ -5,7 +5,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/variable_memory.h"
 #include "interpreter/variables.h"
-#include "shell/status_bar.h"
+#include "core/host.h"
 
 #include <cstring>
 
@@ -207,7 +207,7 @@ void CmdPoke(std::u16string_view text) {
         return;
     }
     if (word == u"DISPLAY") {
-        LogActivity(u"POKE DISPLAY" + StatementText.substr(size_t(ParsePosition - 1)) +
+        Host.LogActivity(u"POKE DISPLAY" + StatementText.substr(size_t(ParsePosition - 1)) +
                     u" (not simulated)");
         ParsePosition = StatementLength + 1;
         return;

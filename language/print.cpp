@@ -5,7 +5,8 @@
 #include "core/value.h"
 #include "interpreter/expression.h"
 #include "language/number_format.h"
-#include "shell/console.h"
+#include "core/console_state.h"
+#include "core/host.h"
 
 #include <cmath>
 #include <string>
@@ -115,10 +116,10 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
                 const int64_t column = CellIndex(x, kCellWidth);
                 if (hasY) {
                     if (!line.empty())
-                        ConsolePrintLine(line);
+                        Host.ConsolePrintLine(line);
                     PendingConsoleOutput.clear();
                     const int64_t row = CellIndex(y, kCellHeight);
-                    SetConsoleCursorLine(row > kConsoleLastCursorLine ? kConsoleLastCursorLine
+                    Host.SetConsoleCursorLine(row > kConsoleLastCursorLine ? kConsoleLastCursorLine
                                                                       : int(row));
                     line = ConsoleCursorLineText;
                 }
@@ -154,7 +155,7 @@ void PrintToFileNumber(int64_t n, std::u16string_view text) {
 
 void PrintLineToChannel(int64_t n, std::u16string_view text) {
     if (n < 1) {
-        ConsoleWriteLine(Text(text));
+        Host.ConsoleWriteLine(Text(text));
         return;
     }
     PrintToFileNumber(n, Text(text) + u"\r\n");
@@ -185,7 +186,7 @@ void CmdPrint(std::u16string_view rest) {
         return;
     if (endsLine) {
         PendingConsoleOutput.clear();
-        ConsolePrintLine(text);
+        Host.ConsolePrintLine(text);
     } else {
         PendingConsoleOutput = std::move(text);
     }

@@ -21,19 +21,9 @@ int SelectedBoard = 0;
 std::string CommandsFolder;
 Text BoardListNotice;
 
-Text BoardName;
-NameMap<Text> BoardCommands;
-NameMap<Text> BoardFunctions;
-int IsWebMiteBoard = 0;
-int IsRp2350Board = 0;
-int IsVideoBoard = 0;
-int BoardRestriction = 0;
 
-BoardSelectionHooks BoardHooks;
 
 namespace {
-
-std::string ProgramFolderOverride;
 
 struct BuiltinBoard {
     const char16_t *Name;
@@ -178,14 +168,6 @@ void AddBuiltinExtras() {
 }
 
 } // namespace
-
-void SetProgramFolderForTests(const std::string &folder) { ProgramFolderOverride = folder; }
-
-std::string ProgramFolder() {
-    if (!ProgramFolderOverride.empty())
-        return ProgramFolderOverride.back() == '/' ? ProgramFolderOverride : ProgramFolderOverride + "/";
-    return ExecutableFolder();
-}
 
 std::string FindCommandsFolder() {
     std::string folder = ProgramFolder() + "commands/";

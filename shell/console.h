@@ -14,25 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "core/console_state.h"
 #include "core/text.h"
 
 namespace tav {
 
 constexpr int kConsoleMaxLines = 2000;     // the output keeps at most this many lines
-constexpr int kConsoleLastCursorLine = 1999; // PRINT @ goes no further down
 // While text is selected nothing is trimmed, but never past this many lines, so a
 // program printing forever under a selection cannot use up memory.
 constexpr int kConsoleHardMaxLines = 20000;
 // Lines held while the user drags a selection: the oldest go beyond this many.
 constexpr int kConsoleMaxHeldLines = kConsoleMaxLines;
 
-// ConsoleState (globals that live for the whole run).
+// ConsoleState (globals that live for the whole run; those the engine writes are in
+// core/console_state.h).
 inline int ConsoleShown = 0;
-inline int ConsoleCursorLine = -1;     // 0-based line PRINT @ writes over; -1 = append
-inline Text ConsoleCursorLineText;     // that line as it was when it became current
-inline Text PendingConsoleOutput;      // printed text not yet ended by a line end
 inline std::vector<Text> HeldConsoleLines; // held while the user drags in the output
-inline Text KeyBuffer;                 // keys for INKEY$, oldest first
 // Options (settings group Console).
 inline int ConsoleOnTop = 0;
 inline int ConsoleWordWrap = 1;

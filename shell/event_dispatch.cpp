@@ -523,7 +523,7 @@ void SlowTimerWork() {
   // Variables and Watch: while a program runs, at most about a twentieth of the time.
   if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
     SlowRefreshStart = NowMs();
-    RefreshVariablesWindow();
+    Host.RefreshVariablesWindow();
     int64_t now = NowMs();
     NextSlowRefresh = now + 19 * (now - SlowRefreshStart);
   }

@@ -9,14 +9,13 @@
 #pragma once
 #include <cstdint>
 
+#include "core/host.h"
 #include "core/text.h"
 #include "platform/ui/ui.h"
 
 namespace tav {
 
-// Set by a nested event loop whose call of HandleEvent returned 1 (quit); the main
-// loop ends when it finds it set.
-inline int QuitRequested = 0;
+// QuitRequested (set by a nested loop that saw a quit) is in core/host.h.
 // Timer 2's throttle of the Variables and Watch refresh while a program runs.
 inline int64_t NextSlowRefresh = 0;  // ms clock: earliest next refresh
 inline int64_t SlowRefreshStart = 0; // ms clock: when the last refresh began

@@ -3,6 +3,7 @@
 // loop of its own until one is chosen. While it is open every other window is disabled
 // and every other event is taken and dropped.
 #pragma once
+#include "core/host.h"
 #include "core/text.h"
 
 #include <functional>
@@ -10,21 +11,9 @@
 
 namespace tav {
 
-// flags & 7 chooses the buttons; the higher bits (icon values 16, 32, 48, 64) matter
-// only to the platform's message box used when the dialog's window cannot be opened.
-constexpr int MessageOk = 0;
-constexpr int MessageYesNoCancel = 3;
-constexpr int MessageYesNo = 4;
-constexpr int MessageIconError = 16;
-constexpr int MessageIconQuestion = 32;
-constexpr int MessageIconWarning = 48;
-constexpr int MessageIconInformation = 64;
-
-// The values MessageDialog returns.
-constexpr int AnswerOk = 0;
-constexpr int AnswerCancel = 2;
-constexpr int AnswerYes = 6;
-constexpr int AnswerNo = 7;
+// The flags (flags & 7 chooses the buttons; the icon values 16, 32, 48, 64 matter only to
+// the platform's message box used when the dialog's window cannot be opened) and the
+// answers are in core/host.h.
 
 // Shows the dialog and returns the chosen button's value: Yes 6, No 7, Cancel 2, OK 0.
 // Enter gives the first button, Esc and the close box the last.

@@ -1,6 +1,8 @@
 #include "shell/toolbars.h"
 
 #include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/code_editor.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/toolbar_icons.h"
@@ -128,6 +130,11 @@ void UpdateCopySelectedButton(int textSelected) {
         return;
     CopySelectedEnabled = state;
     DisableToolBarButton(ToolbarConsole, MenuIdConsoleCopySelected, state == 0);
+}
+
+void UpdateRunButtons() {
+    ApplyRunButtonStates(RunState != kStopped, Paused);
+    ApplyEditorReadOnly();
 }
 
 } // namespace tav

@@ -33,6 +33,10 @@ void BuildConsoleToolbar();
 // Continue on button and menu item 109 (the toolbar keeps its width).
 void ApplyRunButtonStates(int running, int paused);
 
+// The run buttons of the toolbar and their menu items follow the run state, and the
+// code editor is read-only while a program runs unpaused.
+void UpdateRunButtons();
+
 // Timer 1, while the console is shown: button 116 is enabled exactly while console text is
 // selected; changed only when the selection state changes (CopySelectedEnabled).
 void UpdateCopySelectedButton();

@@ -1,0 +1,29 @@
+#include "core/board_commands.h"
+
+#include "core/app_paths.h"
+
+namespace tav {
+
+Text BoardName;
+NameMap<Text> BoardCommands;
+NameMap<Text> BoardFunctions;
+int IsWebMiteBoard = 0;
+int IsRp2350Board = 0;
+int IsVideoBoard = 0;
+int BoardRestriction = 0;
+
+BoardSelectionHooks BoardHooks;
+
+namespace {
+std::string ProgramFolderOverride;
+} // namespace
+
+void SetProgramFolderForTests(const std::string &folder) { ProgramFolderOverride = folder; }
+
+std::string ProgramFolder() {
+    if (!ProgramFolderOverride.empty())
+        return ProgramFolderOverride.back() == '/' ? ProgramFolderOverride : ProgramFolderOverride + "/";
+    return ExecutableFolder();
+}
+
+} // namespace tav

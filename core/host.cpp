@@ -1,0 +1,7 @@
+#include "core/host.h"
+
+namespace tav {
+
+HostServices Host;
+
+} // namespace tav

@@ -1,0 +1,68 @@
+#include "shell/host_services.h"
+
+#include "core/host.h"
+#include "deploy/monitor.h"
+#include "editor/checker.h"
+#include "editor/code_editor.h"
+#include "platform/ui/ui.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/menus.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/status_bar.h"
+#include "shell/toolbars.h"
+#include "shell/windows.h"
+
+namespace tav {
+
+void InstallShellHost() {
+    HostServices &h = Host;
+    h.ConsoleWriteLine = &ConsoleWriteLine;
+    h.ConsolePrintLine = &ConsolePrintLine;
+    h.ConsoleWriteNow = &ConsoleWriteNow;
+    h.SetConsoleCursorLine = &SetConsoleCursorLine;
+    h.ClearConsole = &ClearConsole;
+    h.ConsoleLineCount = &ConsoleLineCount;
+    h.ConsoleLineText = &ConsoleLineText;
+    h.ReplaceConsoleLine = &ReplaceConsoleLine;
+    h.SetConsoleInputLabel = &SetConsoleInputLabel;
+    h.EnableConsoleInput = &EnableConsoleInput;
+    h.ConsoleInputText = &ConsoleInputText;
+    h.SetConsoleInputText = &SetConsoleInputText;
+    h.ShowConsoleWindow = &ShowConsoleWindowNow;
+    h.ConsoleShown = &ConsoleShownFlag;
+    h.FlushConsoleOutput = &FlushConsoleOutput;
+
+    h.SetStatusText = &SetStatusText;
+    h.StatusText = &StatusText;
+    h.LogActivity = &LogActivity;
+    h.MessageDialog = &MessageDialog;
+
+    h.HandleEvent = [](const WindowEvent &event) { return HandleEvent(event); };
+
+    h.UpdateRunButtons = &UpdateRunButtons;
+    h.UpdateMenuChecks = &UpdateMenuChecks;
+    h.BuildMainMenu = &BuildMainMenu;
+    h.RefreshPicoDeviceWindow = [] {
+        if (ShellHookTable.RefreshPicoDeviceWindow) ShellHookTable.RefreshPicoDeviceWindow();
+    };
+    h.ModuleShown = &ModuleShown;
+
+    h.EditorGetAllText = &EditorGetAllText;
+    h.LoadProgramText = [](const Text &text, const Text &path) {
+        return LoadProgramText(text, path) != 0;
+    };
+
+    h.AddCheckProblem = [](int64_t line, std::u16string_view message) {
+        AddCheckProblem(line, message);
+    };
+    h.ClearCheckProblems = [] { ProblemList.clear(); };
+    h.CheckBeforeRun = &CheckBeforeRun;
+    h.UpdateHasBreakpoints = &UpdateHasBreakpoints;
+    h.LineHasBreakpoint = &LineHasBreakpoint;
+
+    h.StopRealPicoMonitor = &StopRealPicoMonitor;
+}
+
+} // namespace tav
