@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/declarations.h"
+#include "editor/editing_aids.h"
 #include "editor/fold_levels.h"
 #include "editor/line_styler.h"
 #include "interpreter/run_glue.h"
@@ -327,6 +328,7 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
   }
   case EditorNote::CharAdded:
     CaseOnCharAdded(note.Character);
+    EditingAidsOnCharAdded(note.Character);
     break;
   case EditorNote::Zoom:
     Settings.Editor.EditorZoom = SciGetZoom(G);

@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "editor/editing_aids.h"
 #include "hardware/hardware.h"
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
@@ -300,6 +301,14 @@ int RouteMenu(int id) {
     ApplyBlockGuides();
     return 0;
   case MenuIdCapitaliseNow: CapitaliseAllKeywords(); return 0;
+  case MenuIdCommentSelected: CommentSelectedLinesCommand(1); return 0;
+  case MenuIdUncommentSelected: CommentSelectedLinesCommand(0); return 0;
+  case MenuIdCut:
+  case MenuIdCopy:
+  case MenuIdPaste:
+  case MenuIdSelectAll:
+  case MenuIdUndo:
+  case MenuIdRedo: EditorMenuAction(id); return 0;
   case MenuIdSdCardInserted: ToggleSdCard(); return 0;
   case MenuIdRecentClear:
     Settings.Program.RecentFileList.clear();

@@ -46,6 +46,7 @@ protected:
 };
 
 TEST_F(EditorGadgetTest, TypingCapitalisesKeywordsAtOnce) {
+  Settings.Editor.AutoCompleteBlocks = false; // the FOR line stays without its NEXT
   Type(u"for i = 1 to 10\n");
   EXPECT_EQ(Line(0), "FOR i = 1 TO 10");
   Type(u"end sub");

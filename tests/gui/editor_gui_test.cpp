@@ -70,8 +70,8 @@ TEST(EditorGuiTest, StylesOnDemandAndTracksEdits) {
 
   // Typing: keywords become capitals as the user types them.
   SciGotoPos(G, SciGetLength(G));
+  const int typed = SciLineFromPosition(G, SciGetLength(G));
   SimulateTyping(G, u"for i = 1 to 10\n");
-  const int typed = SciGetLineCount(G) - 2;
   EXPECT_EQ(SciGetTextRange(G, SciPositionFromLine(G, typed), SciGetLineEndPosition(G, typed)),
             "FOR i = 1 TO 10");
   CloseWindow(W);
