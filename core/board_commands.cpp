@@ -26,4 +26,11 @@ std::string ProgramFolder() {
     return ExecutableFolder();
 }
 
+Text DeviceNameForBoard() {
+    Text name = BoardName;
+    for (size_t at; (at = name.find(u"RP2040")) != Text::npos;)
+        name.erase(at, 6);
+    return name;
+}
+
 } // namespace tav

@@ -29,6 +29,9 @@ struct BoardSelectionHooks {
 };
 extern BoardSelectionHooks BoardHooks;
 
+// The board's name with "RP2040" taken out (MM.DEVICE$).
+Text DeviceNameForBoard();
+
 // The folder of Tavrino's executable, ending in "/".
 std::string ProgramFolder();
 // Tests point the program folder elsewhere ("" restores the executable's folder).

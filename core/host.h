@@ -70,6 +70,7 @@ struct HostServices {
     void (*BuildMainMenu)() = [] {};
     void (*RefreshPicoDeviceWindow)() = [] {};
     int (*ModuleShown)(int module) = [](int) { return 0; }; // modules 1 to 12
+    void (*ShowSerialTerminalWindow)(int show) = [](int) {};
 
     // ---- The program in the code editor.
     Text (*EditorGetAllText)() = [] { return Text(); };   // LF line ends
@@ -79,6 +80,8 @@ struct HostServices {
         [](const Text &, const Text &) { return true; };
     // Options > Save On Run: false when the program had to be saved and was not.
     bool (*SaveBeforeRunIfAsked)() = [] { return true; };
+    // The program file's full path; "" while the program is untitled.
+    Text (*CurrentProgramFile)() = [] { return Text(); };
 
     // ---- The checker and the debugger.
     void (*AddCheckProblem)(int64_t line, std::u16string_view message) =

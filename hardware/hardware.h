@@ -107,6 +107,22 @@ struct SimulationHooks {
 };
 inline SimulationHooks HardwareHooks;
 
+// ---- Device state that MM. values and MM.INFO read (start values until the devices'
+// statements set them) ----
+inline int MmI2c = 0;           // MM.I2C: 1 when the last I2C transfer found no device
+inline int MmOnewire = 0;       // MM.ONEWIRE: the result of the last 1-Wire reset or search
+inline int AdcBufferFilled = 0; // MM.INFO(ADC): the ADC RUN buffer filled last, 1 or 2; 0 none
+// USB channels 3 and 4 of a USB board: a pad plugged in (0/1) and its type (128 PS4,
+// 129 PS3, 130 generic, 131 Xbox); index 0 to 2 unused.
+inline int GamepadPluggedIn[5] = {};
+inline int GamepadPadType[5] = {};
+// Brings the USB gamepad window up to date; its owner points this at its procedure.
+inline void (*ShowGamepadWindow)() = [] {};
+// "Not set", "I2C" or "I2C2": the bus of OPTION SYSTEM I2C.
+Text SystemI2cBusName();
+// 1 when the selected board has USB host firmware (its name holds "USB").
+int IsUsbBoard();
+
 // ---- SETPIN ----
 void CmdSetpin(std::u16string_view arguments);
 void SetpinPeripheralPins(const std::vector<Text>& parts, const Text& peripheral);

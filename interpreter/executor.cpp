@@ -21,6 +21,8 @@
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
 #include "language/assignment.h"
+#include "language/file_numbers.h"
+#include "language/file_system.h"
 #include "language/input_statement.h"
 #include "language/peek_poke.h"
 #include "language/print.h"
@@ -695,6 +697,12 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Watchdog: CmdWatchdog(s.rest); return;
   case StatementAction::Type: CmdType(s.rest); return;
   case StatementAction::Poke: CmdPoke(s.rest); return;
+  case StatementAction::Open: CmdOpen(s.rest); return;
+  case StatementAction::Close: CmdClose(s.rest); return;
+  case StatementAction::Flush: CmdFlush(s.rest); return;
+  case StatementAction::Seek: CmdSeek(s.rest); return;
+  case StatementAction::Files: CmdFiles(s.rest); return;
+  case StatementAction::FileSystem: CmdFileSystem(s.keyword, s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

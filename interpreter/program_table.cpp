@@ -15,6 +15,8 @@
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
 #include "language/drives.h"
+#include "language/file_numbers.h"
+#include "language/file_system.h"
 #include "interpreter/variables.h"
 #include "core/console_state.h"
 
@@ -421,8 +423,11 @@ void ClearProgramState() {
 }
 
 void ResetRunResources() {
-  KeyBuffer.clear();
+  CloseAllFiles();
+  MmI2c = 0;
   DriveACurrentDir = u"/";
+  ResetDirList();
+  KeyBuffer.clear();
   ForeColour = 0xFFFFFF;
   BackColour = 0;
   CurrentFont = 1;

@@ -393,12 +393,14 @@ Text CurrentDirectoryText() {
     return DriveName(CurrentDrive) + dir;
 }
 
-int64_t DriveAUsedBytes() {
-    if (DriveARoot.empty())
+int64_t DriveAUsedBytes() { return FolderUsedBytes(DriveARoot); }
+
+int64_t FolderUsedBytes(const Text& root) {
+    if (root.empty())
         return 0;
     std::error_code ec;
     // Links are not followed: a link may lead out of the drive or round in a loop.
-    fs::recursive_directory_iterator it(PcPath(DriveARoot), fs::directory_options::none, ec), end;
+    fs::recursive_directory_iterator it(PcPath(root), fs::directory_options::none, ec), end;
     int64_t total = 0;
     for (; !ec && it != end; it.increment(ec)) {
         if (it.depth() >= kUsedBytesDepth && it->is_directory(ec))

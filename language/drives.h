@@ -64,6 +64,8 @@ void UseRecentDriveBFolder(int index);
 Text CurrentDirectoryText();
 // Bytes taken by the files on drive A:, down to four folder levels below its root.
 int64_t DriveAUsedBytes();
+// The same count for the files in and below a PC folder (drive B:'s root).
+int64_t FolderUsedBytes(const Text& root);
 
 // The flash folder and its fixed files; each path function makes the folder first.
 void EnsureFlashFolder();

@@ -1,5 +1,6 @@
 #include "language/input_statement.h"
 
+#include "core/clock.h"
 #include "core/ids.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
@@ -7,6 +8,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/variables.h"
 #include "language/builtin_library.h"
+#include "language/file_numbers.h"
 #include "platform/ui/ui.h"
 #include "core/console_state.h"
 #include "core/host.h"
@@ -20,6 +22,8 @@ int64_t InputPromptLineIndex = -1;
 int64_t InputRequestCount = 0;
 
 namespace {
+
+constexpr int64_t kComLineRetryMs = 20; // INPUT # looks for a COM line this often
 
 // The k-th (1-based) comma-separated part of answer, trimmed of blanks; "" when the
 // answer has fewer parts. Quotes do not protect commas here.
@@ -60,13 +64,16 @@ void ShowAnswerOnPromptLine(const Text& answer) {
         Host.ReplaceConsoleLine(int(index), InputPromptLine + answer);
 }
 
-// Fills the variables of the list in the parse state from the answer.
-void AssignAnswer(const Text& answer, int isLine) {
+// Fills the variables of the list in the parse state from the answer. INPUT # takes a
+// part written in double quotes without them (stripQuotes).
+void AssignAnswer(const Text& answer, int isLine, bool stripQuotes = false) {
     for (int64_t k = 1;; ++k) {
         Variable* v = ParseVariableRef();
         if (ErrorPending || !v)
             return;
-        const Text item = isLine ? answer : AnswerPart(answer, k);
+        Text item = isLine ? answer : AnswerPart(answer, k);
+        if (stripQuotes && !isLine && item.size() >= 2 && item.front() == u'"' && item.back() == u'"')
+            item = item.substr(1, item.size() - 2);
         Value value;
         if (v->isString)
             StringValue(value, item);
@@ -137,9 +144,38 @@ void CmdInput(std::u16string_view rest, int isLine) {
     Host.SetStatusText(u"Waiting for input: type it in the console and press Enter");
 }
 
+// INPUT #n, var [, var ...] | LINE INPUT #n, var$
 void CmdInputFromFileOrCom(std::u16string_view rest, int isLine) {
-    RaiseError(isLine ? u"That LINE INPUT # command is not simulated yet"
-                      : u"That INPUT # command is not simulated yet");
+    SetStatementText(rest);
+    const int n = CheckFileOpen();
+    if (!n)
+        return;
+    if (!AcceptToken(",")) {
+        RaiseError(u"Expected , after the file number");
+        return;
+    }
+    int noLine = 0;
+    const Text line = ReadFileLine(n, noLine);
+    if (ErrorPending)
+        return;
+    if (noLine) {
+        const Text port = u"COM" + Utf8ToText(std::to_string(FileTable[n].port));
+        // A command-box line cannot wait: the run around it does not move on.
+        if (CommandBoxActive) {
+            RaiseError(u"No complete line has arrived on " + port + u" yet");
+            return;
+        }
+        // This statement runs again every 20 ms until the line is there; interrupts
+        // may run meanwhile.
+        NextLine = int(CurrentLine);
+        WakeTime = NowMs() + kComLineRetryMs;
+        RunState = kTimedWait;
+        Host.SetStatusText(u"Waiting for a line on " + port + u" - type it in the Serial Terminal");
+        return;
+    }
+    AssignAnswer(line, isLine, true);
+    if (!ErrorPending)
+        ExpectEndOfStatement();
 }
 
 int CmdLineInput(std::u16string_view rest) {

@@ -20,7 +20,8 @@ extern int64_t InputRequestCount;    // console INPUTs started so far (tells one
 // INPUT ["prompt" ;|,] var [, var ...]   (isLine 1: LINE INPUT ["prompt" ;|,] var$)
 // A rest beginning with "#" is the file and COM port form.
 void CmdInput(std::u16string_view rest, int isLine);
-// INPUT # and LINE INPUT #: file numbers are not simulated in this build yet.
+// INPUT # and LINE INPUT #: the next line of an open file or COM port; a COM port
+// without a complete line makes the statement wait and try again.
 void CmdInputFromFileOrCom(std::u16string_view rest, int isLine);
 // LINE: 1 when rest begins with the word INPUT and the statement was run as LINE INPUT;
 // 0 otherwise (the graphics LINE statement).

@@ -13,6 +13,9 @@
 #include "core/board_commands.h"
 #include "language/assignment.h"
 #include "language/builtin_library.h"
+#include "language/drives.h"
+#include "language/file_numbers.h"
+#include "language/file_system.h"
 #include "language/peek_poke.h"
 
 #include <string>
@@ -214,6 +217,21 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::Peek:
             FuncPeek(result);
+            return;
+        case BuiltinId::Eof:
+        case BuiltinId::Loc:
+        case BuiltinId::Lof:
+        case BuiltinId::InputString:
+            FileFunctions(name, result);
+            return;
+        case BuiltinId::Dir:
+            FuncDir(result);
+            return;
+        case BuiltinId::Cwd:
+            StringValue(result, CurrentDirectoryText());
+            return;
+        case BuiltinId::MmI2c:
+            InitValue(result, double(MmI2c));
             return;
         case BuiltinId::Varaddr: {
             const int64_t address = FuncVarAddr();

@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "core/value.h"
 #include "interpreter/expression.h"
+#include "language/file_numbers.h"
 #include "language/number_format.h"
 #include "core/console_state.h"
 #include "core/host.h"
@@ -18,26 +19,6 @@ namespace {
 constexpr int64_t kPrintZone = 8;   // "," moves to the next multiple of 8 characters
 constexpr double kCellWidth = 8;    // @( ) x and y are pixels of an 8 x 12 character cell
 constexpr double kCellHeight = 12;
-
-Text IntegerText(int64_t n) {
-    return Utf8ToText(std::to_string(n));
-}
-
-// "#n": the BASIC file number, 1 to 10. No file can be open in this build (OPEN is
-// not simulated), so every valid number is reported as not open.
-int64_t ReadOpenFileNumber() {
-    AcceptToken("#");
-    const double x = EvaluateNumber();
-    if (ErrorPending)
-        return 0;
-    const int64_t n = RoundToInt64(x);
-    if (n < 1 || n > 10) {
-        RaiseError(u"File number must be 1 to 10");
-        return 0;
-    }
-    RaiseError(u"File number #" + IntegerText(n) + u" is not open");
-    return 0;
-}
 
 void FitToColumn(Text& line, int64_t column) {
     if (column > kMaxFieldWidth)
@@ -148,9 +129,8 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
 }
 
 void PrintToFileNumber(int64_t n, std::u16string_view text) {
-    // Every file number is a free entry while OPEN is not simulated: nothing to write.
-    (void)n;
-    (void)text;
+    if (n >= 1 && n <= kFileNumberCount)
+        WriteFileText(int(n), text);
 }
 
 void PrintLineToChannel(int64_t n, std::u16string_view text) {
@@ -166,7 +146,7 @@ void CmdPrint(std::u16string_view rest) {
     SetStatementText(rest);
     int endsLine = 1;
     if (PeekNextCode() == u'#') {
-        const int64_t n = ReadOpenFileNumber();
+        const int64_t n = CheckFileOpen();
         if (ErrorPending)
             return;
         if (!AtEndOfStatement() && !AcceptToken(",")) {

@@ -301,11 +301,4 @@ int SelectBoardByIndex(int index) {
     return 0;
 }
 
-Text DeviceNameForBoard() {
-    Text name = BoardName;
-    for (size_t at; (at = name.find(u"RP2040")) != Text::npos;)
-        name.erase(at, 6);
-    return name;
-}
-
 } // namespace tav

@@ -27,7 +27,6 @@ void LoadBoardList();
 int ReadBoardCommandFile(const std::string &fileName);
 void LoadBoardCommandSet(const Text &boardName);
 int SelectBoardByIndex(int index);
-Text DeviceNameForBoard();
 // The index of the board with that name (case ignored), or -1.
 int FindBoardByName(std::u16string_view name);
 

@@ -13,6 +13,7 @@
 #include "editor/code_editor.h"
 #include "editor/editing_aids.h"
 #include "hardware/hardware.h"
+#include "hardware/com_ports.h"
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -260,6 +261,7 @@ int RouteMenu(int id) {
     ShowPopOutWindow(WindowCommand, IsWindowShown(WindowCommand) ? 0 : 1);
     return 0;
   case MenuIdViewSerialTerminal: ShowSerialTerminalWindow(!SerialTerminalShown); return 0;
+  case MenuIdSerialEnter: SerialTerminalSend(); return 0;
   case MenuIdViewI2cDevices: ShowI2cDevicesWindow(!I2cDevicesShown); return 0;
   case MenuIdViewServos: ShowServosWindow(!ServosShown); return 0;
   case MenuIdViewWs2812: ShowWs2812Window(!Ws2812Shown); return 0;
@@ -467,6 +469,7 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetI2cLogClear: SetGadgetText(GadgetI2cBusLog, Text()); return;
   case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;
+  case GadgetSerialSend: SerialTerminalSend(); return;
   case GadgetDeployCopyLog:
     SetClipboardText(Utf8ToText(Deploy.DeployLogText));
     SetStatusText(u"Deploy log copied to the clipboard");

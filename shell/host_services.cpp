@@ -48,8 +48,12 @@ void InstallShellHost() {
         if (ShellHookTable.RefreshPicoDeviceWindow) ShellHookTable.RefreshPicoDeviceWindow();
     };
     h.ModuleShown = &ModuleShown;
+    h.ShowSerialTerminalWindow = &ShowSerialTerminalWindow;
 
     h.EditorGetAllText = &EditorGetAllText;
+    h.CurrentProgramFile = [] { return CurrentProgramFile; };
+    h.SaveBeforeRunIfAsked = &SaveBeforeRunIfAsked;
+    h.FocusCodeEditor = &FocusCodeEditor;
     h.LoadProgramText = [](const Text &text, const Text &path) {
         return LoadProgramText(text, path) != 0;
     };

@@ -241,6 +241,22 @@ int FileSave() {
     return SaveProgramFile();
 }
 
+bool SaveBeforeRunIfAsked() {
+    if (!Settings.Program.SaveOnRunOption || !ProgramModified)
+        return true;
+    return FileSave() != 0 && !ProgramModified;
+}
+
+void FocusCodeEditor() {
+    if (!GadgetExists(GadgetCodeEditor))
+        return;
+    // Window 2 holds the editor while it is detached; else the main window does.
+    const int window = GadgetWindow(GadgetCodeEditor) == WindowCode ? WindowCode : WindowMain;
+    if (WindowExists(window))
+        ActivateWindow(window);
+    SetActiveGadget(GadgetCodeEditor);
+}
+
 void NewProgram() {
     if (!ProgramStopped())
         return;

@@ -23,6 +23,11 @@ int ConfirmSaveChanges();
 int ReadProgramIntoEditor(const Text &path);
 void OpenProgramFile(const Text &path);
 int FileSave();
+// Options > Save On Run before a run: a program with unsaved changes is saved (Save As
+// when untitled); false when it was not saved.
+bool SaveBeforeRunIfAsked();
+// The code editor gets the keyboard focus, in the window that holds it.
+void FocusCodeEditor();
 int SaveProgramFile();
 int SaveProgramAs();
 void NewProgram();

@@ -223,8 +223,8 @@ TEST_F(StatementsTest, InputWaitsAndTheAnswerFillsTheVariables) {
     RunState = kRunning;
     EXPECT_EQ(Exec(u"INPUT \"x\" a"), "Expected ; or , after the prompt");
     EXPECT_EQ(Exec(u"INPUT"), "INPUT needs a variable");
-    EXPECT_EQ(Exec(u"INPUT #1, a$"), "That INPUT # command is not simulated yet");
-    EXPECT_EQ(Exec(u"LINE INPUT #1, a$"), "That LINE INPUT # command is not simulated yet");
+    EXPECT_EQ(Exec(u"INPUT #1, a$"), "File number #1 is not open");
+    EXPECT_EQ(Exec(u"LINE INPUT #1, a$"), "File number #1 is not open");
     EXPECT_EQ(RunState, kRunning);
 
     // Typed while the program runs and no INPUT waits: keys for INKEY$.
