@@ -38,6 +38,13 @@ const Bench kBenches[] = {
      ">= 1,000,000 statements/s"},
     {"print", "I = 0\nDO : I = I + 1 : PRINT \"Line\"; I : LOOP UNTIL I >= 100000",
      "100,000 lines in under 1 s"},
+    {"files",
+     "OPEN \"bench.txt\" FOR OUTPUT AS #1\n"
+     "FOR I = 1 TO 100000 : PRINT #1, \"Line\"; I : NEXT\n"
+     "CLOSE #1 : OPEN \"bench.txt\" FOR INPUT AS #1 : N = 0\n"
+     "DO WHILE NOT EOF(#1) : LINE INPUT #1, L$ : N = N + 1 : LOOP\n"
+     "CLOSE #1 : KILL \"bench.txt\" : IF N <> 100000 THEN ERROR \"lines lost\"",
+     "100,000 lines written and read back in under 1 s"},
 };
 
 } // namespace
