@@ -21,6 +21,14 @@ int64_t NowMs() {
         .count();
 }
 
+int64_t NowNs() {
+    if (auto &f = ClockOverride())
+        return f() * 1000000;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                StartTime)
+        .count();
+}
+
 void SetClockSourceForTests(std::function<int64_t()> source) { ClockOverride() = std::move(source); }
 
 void SleepMs(int64_t ms) {

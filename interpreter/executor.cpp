@@ -34,6 +34,7 @@
 #include "language/type_definitions.h"
 #include "core/console_state.h"
 #include "core/host.h"
+#include "maths/maths.h"
 
 namespace tav {
 
@@ -703,6 +704,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Seek: CmdSeek(s.rest); return;
   case StatementAction::Files: CmdFiles(s.rest); return;
   case StatementAction::FileSystem: CmdFileSystem(s.keyword, s.rest); return;
+  case StatementAction::Math: CmdMath(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

@@ -17,6 +17,7 @@
 #include "language/file_numbers.h"
 #include "language/file_system.h"
 #include "language/peek_poke.h"
+#include "maths/maths.h"
 
 #include <string>
 
@@ -232,6 +233,9 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::MmI2c:
             InitValue(result, double(MmI2c));
+            return;
+        case BuiltinId::Math:
+            FuncMath(result);
             return;
         case BuiltinId::Varaddr: {
             const int64_t address = FuncVarAddr();

@@ -1,0 +1,110 @@
+// Whole numeric arrays as arguments and results of statements, and byte results.
+#include "maths/maths.h"
+
+#include "core/parse_state.h"
+#include "interpreter/arrays.h"
+#include "interpreter/variables.h"
+#include "maths/maths_internal.h"
+
+#include <string>
+
+namespace tav {
+
+Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+int64_t NumericArrayArgument(std::vector<double>& values) {
+    // The shape record belongs to ReadNumericArray's callers; this reader keeps it.
+    const int64_t dims = ArrayDimCount, size1 = ArrayDim1Size, size2 = ArrayDim2Size;
+    const int64_t count = ReadNumericArray(values);
+    ArrayDimCount = dims;
+    ArrayDim1Size = size1;
+    ArrayDim2Size = size2;
+    return count;
+}
+
+bool ParseArrayTarget(ArrayTarget& t) {
+    const Variable* d = ParseArrayArgument(t.level);
+    if (!d)
+        return false;
+    t.name = LastArrayArgument;
+    t.ndims = d->ndims;
+    t.ub1 = d->ub1;
+    t.ub2 = d->ub2;
+    t.isString = d->isString;
+    t.isInteger = d->isInteger;
+    t.count = ArrayElementCount(d->ndims, d->ub1, d->ub2);
+    return true;
+}
+
+Text FlatKey(const ArrayTarget& t, int64_t k) { return ArrayElementKey(t.name, t.ndims, t.ub1, k); }
+
+void SetFlatNumber(const ArrayTarget& t, int64_t k, double x) {
+    Value v;
+    InitValue(v, x);
+    SetElementValue(t.level, FlatKey(t, k), t.isString, t.isInteger, v);
+}
+
+// NAME()
+void StoreArrayResults(const std::vector<double>& values, int64_t count, int64_t rows,
+                       int64_t cols) {
+    ArrayTarget t;
+    if (!ParseArrayTarget(t))
+        return;
+    if (t.isString) {
+        RaiseError(u"A numeric array is needed, not " + t.name + u"()");
+        return;
+    }
+    const int64_t size1 = t.ub1 - OptionBase + 1;
+    const int64_t size2 = t.ndims == 2 ? t.ub2 - OptionBase + 1 : 1;
+    if (t.count != count || int64_t(values.size()) < count ||
+        (rows > 0 && (size1 != rows || size2 != cols))) {
+        RaiseError(t.name + u"() is the wrong size for the result");
+        return;
+    }
+    for (int64_t k = 0; k < count && !ErrorPending; ++k)
+        SetFlatNumber(t, k, values[size_t(k)]);
+}
+
+// NAME() or a string variable
+void StoreByteResult(const std::vector<uint8_t>& bytes, std::u16string_view context) {
+    const Text prefix = Text(context) + u": ";
+    const int64_t n = int64_t(bytes.size());
+    if (IsWholeArrayArgument()) {
+        ArrayTarget t;
+        if (!ParseArrayTarget(t))
+            return;
+        if (t.isString) {
+            RaiseError(prefix + u"a numeric array is needed, not " + t.name + u"()");
+            return;
+        }
+        if (t.count < n) {
+            RaiseError(prefix + t.name + u"() is too small for the result (" + DecimalText(n) +
+                       u" bytes)");
+            return;
+        }
+        for (int64_t k = 0; k < n && !ErrorPending; ++k)
+            SetFlatNumber(t, k, bytes[size_t(k)]);
+        return;
+    }
+    Variable* target = ParseVariableRef();
+    if (!target || ErrorPending)
+        return;
+    if (!target->isString) {
+        RaiseError(prefix + u"the output must be a string variable or an array");
+        return;
+    }
+    if (n >= 256) {
+        RaiseError(prefix + u"the result is " + DecimalText(n) +
+                   u" bytes, too long for a string (use arrays)");
+        return;
+    }
+    Text text;
+    text.reserve(bytes.size());
+    for (uint8_t b : bytes)
+        text += char16_t(b);
+    Value v;
+    MoveStringValue(v, std::move(text));
+    AssignVariable(*target, v);
+}
+
+} // namespace tav

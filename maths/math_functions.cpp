@@ -1,0 +1,229 @@
+// The MATH( ) function: its own brackets, the scalar functions, the statistics of
+// whole arrays, and the dispatch of the rest (CRC, chi-square, Base64, PID).
+#include "core/parse_state.h"
+#include "core/rounding.h"
+#include "interpreter/arrays.h"
+#include "interpreter/expression.h"
+#include "interpreter/variables.h"
+#include "maths/maths.h"
+#include "maths/maths_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+// LOG10 | COSH | SINH | TANH x
+void ScalarFunction(const Text& word, Value& result) {
+    const double x = EvaluateNumber();
+    if (ErrorPending)
+        return;
+    if (word == u"LOG10") {
+        if (x <= 0) {
+            RaiseError(u"Number out of bounds");
+            return;
+        }
+        InitValue(result, std::log10(x));
+    } else if (word == u"COSH") {
+        InitValue(result, std::cosh(x));
+    } else if (word == u"SINH") {
+        InitValue(result, std::sinh(x));
+    } else {
+        InitValue(result, std::tanh(x));
+    }
+}
+
+// SUM | MEAN | MEDIAN | SD | MAGNITUDE a(); MAX | MIN a() [, index]; DOTPRODUCT a(), b()
+void ArrayStatistic(const Text& word, Value& result) {
+    std::vector<double> a;
+    const int64_t n = NumericArrayArgument(a);
+    if (n < 0)
+        return;
+    if (n < 1) {
+        RaiseError(u"The array is empty");
+        return;
+    }
+    double sum = 0;
+    for (double x : a)
+        sum += x;
+    if (word == u"SUM") {
+        InitValue(result, sum);
+    } else if (word == u"MEAN") {
+        InitValue(result, sum / double(n));
+    } else if (word == u"MEDIAN") {
+        std::sort(a.begin(), a.end());
+        const size_t mid = size_t(n / 2);
+        InitValue(result, n % 2 ? a[mid] : (a[mid - 1] + a[mid]) / 2);
+    } else if (word == u"MAX" || word == u"MIN") {
+        const bool max = word == u"MAX";
+        size_t at = 0;
+        for (size_t k = 1; k < a.size(); ++k)
+            if (max ? a[k] > a[at] : a[k] < a[at])
+                at = k;
+        if (AcceptToken(",")) {
+            Variable* index = ParseVariableRef();
+            if (!index || ErrorPending)
+                return;
+            AssignNumber(*index, double(OptionBase + int64_t(at)));
+            if (ErrorPending)
+                return;
+        }
+        InitValue(result, a[at]);
+    } else if (word == u"SD") {
+        double squares = 0;
+        const double mean = sum / double(n);
+        for (double x : a)
+            squares += (x - mean) * (x - mean);
+        InitValue(result, n >= 2 ? std::sqrt(squares / double(n - 1)) : 0.0);
+    } else if (word == u"MAGNITUDE") {
+        double squares = 0;
+        for (double x : a)
+            squares += x * x;
+        InitValue(result, std::sqrt(squares));
+    } else { // DOTPRODUCT
+        if (!ExpectComma("MATH(DOTPRODUCT a(), b()) needs two arrays"))
+            return;
+        std::vector<double> b;
+        if (NumericArrayArgument(b) < 0)
+            return;
+        if (int64_t(b.size()) != n) {
+            RaiseError(u"The two arrays must be the same size");
+            return;
+        }
+        double dot = 0;
+        for (size_t k = 0; k < a.size(); ++k)
+            dot += a[k] * b[k];
+        InitValue(result, dot);
+    }
+}
+
+// ATAN3 y, x
+void Atan3(Value& result) {
+    const double y = EvaluateNumber();
+    if (ErrorPending || !ExpectComma("Use MATH(ATAN3 y, x)"))
+        return;
+    const double x = EvaluateNumber();
+    if (!ErrorPending)
+        InitValue(result, std::atan2(y, x));
+}
+
+// CORREL a(), b(): Pearson's coefficient
+void Correlation(Value& result) {
+    std::vector<double> a, b;
+    if (ReadNumericArray(a) < 0 || !ExpectComma("Use MATH(CORREL a(), b())") ||
+        ReadNumericArray(b) < 0)
+        return;
+    const size_t n = a.size();
+    if (b.size() != n || n < 2) {
+        RaiseError(u"MATH(CORREL): the arrays must be the same size");
+        return;
+    }
+    double meanA = 0, meanB = 0;
+    for (size_t k = 0; k < n; ++k) {
+        meanA += a[k];
+        meanB += b[k];
+    }
+    meanA /= double(n);
+    meanB /= double(n);
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t k = 0; k < n; ++k) {
+        sab += (a[k] - meanA) * (b[k] - meanB);
+        saa += (a[k] - meanA) * (a[k] - meanA);
+        sbb += (b[k] - meanB) * (b[k] - meanB);
+    }
+    InitValue(result, saa == 0 || sbb == 0 ? 0.0 : sab / std::sqrt(saa * sbb));
+}
+
+// CROSSING a() [, level [, direction]]
+void Crossing(Value& result) {
+    std::vector<double> a;
+    if (ReadNumericArray(a) < 0)
+        return;
+    double level = 0;
+    int64_t direction = 1;
+    if (AcceptToken(",")) {
+        if (PeekNextCode() != u',') {
+            level = EvaluateNumber();
+            if (ErrorPending)
+                return;
+        }
+        if (AcceptToken(",")) {
+            direction = RoundToInt64(EvaluateNumber());
+            if (ErrorPending)
+                return;
+        }
+    }
+    if (direction != 1 && direction != -1) {
+        RaiseError(u"MATH(CROSSING): direction must be 1 or -1");
+        return;
+    }
+    for (size_t i = 1; i < a.size(); ++i) {
+        const bool crossed = direction == 1 ? a[i - 1] < level && a[i] >= level
+                                            : a[i - 1] > level && a[i] <= level;
+        if (crossed) {
+            InitValue(result, double(OptionBase + int64_t(i)));
+            return;
+        }
+    }
+    InitValue(result, -1);
+}
+
+// M_DETERMINANT m()
+void Determinant(Value& result) {
+    std::vector<double> m;
+    if (ReadNumericArray(m) < 0)
+        return;
+    if (ArrayDimCount != 2 || ArrayDim1Size != ArrayDim2Size) {
+        RaiseError(u"MATH(M_DETERMINANT) needs a square 2D matrix");
+        return;
+    }
+    InitValue(result, MatrixGaussEliminate(m, ArrayDim1Size));
+}
+
+} // namespace
+
+// MATH( word arguments )
+void FuncMath(Value& result) {
+    InitValue(result, 0);
+    if (!AcceptToken("(")) {
+        RaiseError(u"Expected (");
+        return;
+    }
+    const Text word = ParseIdentifier();
+    if (word == u"LOG10" || word == u"COSH" || word == u"SINH" || word == u"TANH")
+        ScalarFunction(word, result);
+    else if (word == u"RAND")
+        InitValue(result, double(NextMathRandom()) / 2147483647.0);
+    else if (word == u"SUM" || word == u"MEAN" || word == u"MEDIAN" || word == u"MAX" ||
+             word == u"MIN" || word == u"SD" || word == u"MAGNITUDE" || word == u"DOTPRODUCT")
+        ArrayStatistic(word, result);
+    else
+        EvalMathExtra(word, result);
+    if (!ErrorPending && !AcceptToken(")"))
+        RaiseError(u"Expected )");
+}
+
+void EvalMathExtra(const Text& word, Value& result) {
+    if (word == u"ATAN3")
+        Atan3(result);
+    else if (word == u"CRC8" || word == u"CRC12" || word == u"CRC16" || word == u"CRC32")
+        EvalMathCrc(word, result);
+    else if (word == u"CORREL")
+        Correlation(result);
+    else if (word == u"CHI" || word == u"CHI_P")
+        EvalMathChi(word, result);
+    else if (word == u"CROSSING")
+        Crossing(result);
+    else if (word == u"M_DETERMINANT")
+        Determinant(result);
+    else if (word == u"BASE64")
+        EvalMathBase64(result);
+    else if (word == u"PID")
+        EvalMathPid(result);
+    else
+        RaiseError(u"MATH(" + word + u") is not a MATH function Tavrino knows");
+}
+
+} // namespace tav
