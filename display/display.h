@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
@@ -101,9 +102,92 @@ int RequireColourDisplay(std::u16string_view what);
 // Display window applies when it is built), and the switch to VGA_1 on a video board.
 // SetLcdPanel and SetDisplayCsPins keep the settings up to date for the exit.
 void TakeDisplaySettings();
-// The run reset of the display: drawing back to the panel, GUI TEST TOUCH off, full
-// backlight.
+// The run reset of the display: frame buffer and layer closed, drawing back to the panel,
+// sprites freed without drawing, the sprite and GUI routines and the touch test off, full
+// backlight. BLIT buffers, tilemaps and the panel picture stay.
 void ResetGraphicsState();
+
+// ---- BLIT buffers (live until BLIT CLOSE or the end of Tavrino) ----
+inline constexpr int BlitBufferCount = 64;
+extern int BlitBuffers[BlitBufferCount + 1]; // image numbers of buffers 1..64; 0 = empty
+
+// ---- Frame buffer and layer ----
+extern int FramebufferImage;    // F, 0 when not made
+extern int LayerImage;          // L, 0 when not made
+extern int64_t LayerFillColour; // 0xRRGGBB of the last FRAMEBUFFER LAYER colour
+extern int AutoMergeOn;         // MERGE ... R running
+extern int64_t AutoMergeColour;
+extern int64_t MergePeriodMs;
+extern int64_t NextMergeTime;   // ms clock of the next automatic merge
+void CmdFramebuffer(std::u16string_view args);
+// 2 for N, FramebufferImage for F (or "2"), LayerImage for L (or T), -1 for anything else.
+int FramebufferByLetter(std::u16string_view letter);
+// "" both, "F" the frame buffer, "L" the layer; anything else nothing.
+void CloseFramebuffers(std::u16string_view which);
+// F onto the panel, then L over it with its pixels of colour see-through.
+void MergeLayers(int64_t colour);
+
+// ---- Sprites ----
+struct SpriteRecord {
+    std::vector<uint32_t> pixels; // width x height MMBasic colours; empty when the sprite is
+    int64_t width = 0, height = 0;
+    int64_t showing = 0;
+    int64_t x = 0, y = 0;         // at the last SHOW
+    int64_t layer = 0;
+    int64_t options = 0;          // bit 0 mirror across, bit 1 mirror down, bit 2 draw transparent
+    int64_t targetImage = 0;      // DrawTarget at the last SHOW
+    int64_t backgroundImage = 0;  // the covered pixels, 0 = none
+    int64_t backgroundX = 0, backgroundY = 0;
+    int64_t nextX = 0, nextY = 0;
+    int64_t nextPending = 0;
+    int64_t showNumber = 0;
+    Text collisions;              // "3,7," sprites overlapped at the last SHOW
+    int64_t edges = 0;            // 1 left, 2 top, 4 right, 8 bottom
+};
+inline constexpr int SpriteCount = 64;
+extern SpriteRecord SpriteTable[SpriteCount + 1]; // 1..64
+extern int64_t SpriteShowCounter;
+extern int64_t SpriteTransparentColour; // 0xRRGGBB left out by SHOW and WRITE
+extern Text HiddenSpriteList;
+extern int64_t LastSpriteInterrupt;
+void CmdSprite(std::u16string_view args);
+void FuncSprite(Value& result);
+void ShowSprite(int n, int64_t x, int64_t y, int64_t layer, int64_t options);
+void HideSprite(int n);
+void FreeSprite(int n);
+// Reads the sprite file at pcPath (name as the program wrote it, for messages) into sprites
+// first onwards; a file that ends early is reported on the console.
+void LoadSpriteFile(const Text& pcPath, const Text& name, int first);
+inline constexpr int64_t MaxSpriteSide = 8192;
+
+// ---- Tilemaps (reset before each run from the hardware reset) ----
+void CmdTilemap(std::u16string_view args);
+void FuncTilemap(Value& result);
+void ResetTilemaps();
+
+// ---- Picture files ----
+inline constexpr int FlashImageSlots = 3;
+extern int FlashImageIds[FlashImageSlots + 1]; // pictures of flash image slots 1..3
+// Each is entered with the parse cursor after its last keyword.
+void CmdLoadPicture(std::u16string_view extension); // "bmp", "jpg" or "png"
+void CmdSaveImage();
+void CmdFlashLoadImage();
+// LOAD IMAGE | BMP | JPG | PNG, SAVE IMAGE and FLASH LOAD IMAGE: 1 when keyword and rest are
+// one of them (and it was run), 0 when they are another form of LOAD, SAVE or FLASH.
+int RoutePictureStatement(std::u16string_view keyword, std::u16string_view rest);
+
+// ---- GUI, touch and the Display window's mouse ----
+extern int64_t TouchX, TouchY; // panel pixels; -1 when not touched
+extern int TouchDown;
+extern int64_t TouchPollDue;   // ms clock
+extern int64_t DisplayMouseX, DisplayMouseY; // panel pixels, kept while outside the picture
+extern int DisplayMouseButtons;              // bit 0 left, bit 1 right, bit 2 middle
+void CmdGui(std::u16string_view args);
+void FuncTouch(Value& result);
+// The touch poll (at most once every 15 ms) and the mouse poll; the simulation tick calls
+// both, the fast timer the touch poll.
+void PollDisplayTouch();
+void PollDisplayMouse();
 
 // ---- Text (drawing helpers shared with the Character Map and other pictures) ----
 // Draws text with font slot font, each ink pixel a filled scale x scale square.

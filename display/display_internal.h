@@ -1,9 +1,16 @@
-// Between the display's own files: the Display window's parts that panel changes touch, and
-// the notices the display gives outside a running program.
+// Between the display's own files: the Display window's parts that panel changes touch, the
+// notices the display gives outside a running program, and the helpers the statements of
+// BLIT, SPRITE, TILEMAP, FRAMEBUFFER, GUI and the picture files share.
 #pragma once
 #include "core/text.h"
+#include "platform/ui/image.h"
+
+#include <cstdint>
+#include <string_view>
 
 namespace tav {
+
+struct Picture;
 
 // Sets the panel and orientation choosers (gadgets 278, 279) to the current panel.
 void SyncDisplayChoosers();
@@ -11,5 +18,36 @@ void SyncDisplayChoosers();
 void ShowDisplayMessage(const Text& message);
 void ShowDisplayStatus(const Text& message);
 void LogDisplayActivity(const Text& message);
+void WriteDisplayConsoleLine(const Text& message);
+
+inline constexpr std::u16string_view DisplayNotConfigured =
+    u"Display not configured: choose a panel in View > Display, or use OPTION LCDPANEL";
+// A panel exists: DisplayWidth is not 0 and the panel picture is there.
+bool DisplayReady();
+Text DecimalText(int64_t n);
+
+// BLIT after its keyword (parse state set, panel tested).
+void CmdBlit();
+// Part of the run reset: sprites, the GUI routines and the touch test.
+void ResetSpriteState();
+void ResetGuiState();
+// The automatic FRAMEBUFFER MERGE when it is due; first step of every window refresh.
+void RunDueAutoMerge();
+// FLASH LOAD IMAGE replaced slot's picture: the tiles cut from it are cut again.
+void FreeTileImagesOfSlot(int slot);
+
+// name$ with "." + extension added when its file part (after the last "/", "\" or ":")
+// holds no ".".
+Text WithDefaultExtension(std::u16string_view name, std::u16string_view extension);
+// The outcome of reading a picture file named by a program.
+enum class PictureLoad { Loaded, PathRefused, NotFound, Unreadable };
+// Maps name (already with its extension) through PicoPathToPcPath and reads the picture.
+// PathRefused leaves PicoPathToPcPath's error pending; the other faults raise nothing.
+PictureLoad LoadProgramPicture(const Text& name, Picture& picture);
+
+// The mouse over the Display window's picture (gadget 281), in window pixels relative to
+// the touch panel's picture (several chip-select panels: MapPointToTouchPanel applied).
+// 0 when the window, the picture or the panel is missing or the mouse is outside it.
+int DisplayImageMousePoint(int& dx, int& dy);
 
 } // namespace tav

@@ -1,6 +1,7 @@
 // The display state every drawing file shares.
 #include "core/ids.h"
 #include "display/display.h"
+#include "display/display_internal.h"
 
 namespace tav {
 
@@ -23,5 +24,15 @@ int TouchPanelIndex = 0;
 uint32_t SelectedPanelMask = 0;
 Text LcdCsPinsText;
 int (*PanelCsPinIsLowOutput)(int gp) = nullptr;
+
+} // namespace tav
+
+#include "display/images.h"
+
+namespace tav {
+
+bool DisplayReady() { return DisplayWidth != 0 && ImageExists(ImageDisplayPanel); }
+
+Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 } // namespace tav

@@ -10,10 +10,15 @@
 #include "core/board_commands.h"
 #include "core/host.h"
 #include "core/settings_record.h"
+#include "interpreter/interrupt_sources.h"
 
 #include <algorithm>
 
 namespace tav {
+
+int64_t DisplayMouseX = 0;
+int64_t DisplayMouseY = 0;
+int DisplayMouseButtons = 0;
 
 namespace {
 
@@ -96,6 +101,7 @@ void ComposeMultiPanelImage() {
 }
 
 void RefreshDisplayWindow() {
+    RunDueAutoMerge();
     if (!DisplayChanged)
         return;
     if (!WindowExists(WindowDisplay) || !DisplayWindowShown)
@@ -153,6 +159,41 @@ void TakeDisplaySettings() {
             SetLcdPanel(u"VGA_1", u"LANDSCAPE");
     };
 }
+
+int DisplayImageMousePoint(int& dx, int& dy) {
+    if (DisplayWidth < 1 || !DisplayWindowShown || !WindowExists(WindowDisplay) ||
+        !GadgetExists(GadgetDisplayImage))
+        return 0;
+    const UiRect image = GadgetScreenRect(GadgetDisplayImage);
+    dx = MouseScreenX() - image.X;
+    dy = MouseScreenY() - image.Y;
+    if (dx < 0 || dy < 0 || dx >= image.Width || dy >= image.Height)
+        return 0;
+    return MapPointToTouchPanel(dx, dy);
+}
+
+void PollDisplayMouse() {
+    if (DisplayZoom < 1)
+        return;
+    int dx = 0, dy = 0, buttons = 0;
+    if (DisplayImageMousePoint(dx, dy)) {
+        DisplayMouseX = dx / DisplayZoom;
+        DisplayMouseY = dy / DisplayZoom;
+        if (GetActiveWindow() == WindowDisplay)
+            buttons = (IsLeftMouseButtonDown() ? 1 : 0) | (IsRightMouseButtonDown() ? 2 : 0) |
+                      (IsMiddleMouseButtonDown() ? 4 : 0);
+    } else if (DisplayWidth < 1 || !DisplayWindowShown || !WindowExists(WindowDisplay) ||
+               !GadgetExists(GadgetDisplayImage)) {
+        return; // no picture to be over: nothing changes
+    }
+    if (buttons == DisplayMouseButtons)
+        return;
+    if ((buttons & 1) && !(DisplayMouseButtons & 1) && !MouseInterruptSub.empty())
+        MouseInterruptPending = 1;
+    DisplayMouseButtons = buttons;
+}
+
+void WriteDisplayConsoleLine(const Text& message) { Host.ConsoleWriteLine(message); }
 
 void ShowDisplayMessage(const Text& message) { Host.MessageDialog(u"Tavrino - Display", message, 48); }
 

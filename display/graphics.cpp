@@ -489,7 +489,7 @@ void CmdGraphics(std::u16string_view keywordIn, std::u16string_view args) {
     if (keyword == u"ARC")
         CmdArc();
     else if (keyword == u"BLIT")
-        RaiseError("BLIT is not simulated yet");
+        CmdBlit();
     else if (keyword == u"CLS")
         CmdCls();
     else if (keyword == u"PIXEL")

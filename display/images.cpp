@@ -1,5 +1,6 @@
 #include "display/images.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -39,10 +40,12 @@ Image* CreateImage(int n, int width, int height, uint32_t colour) {
 int CreateNewImage(int width, int height, uint32_t colour) {
     if (width < 1 || height < 1)
         return 0;
-    int n = FirstFreeImageNumber;
-    // Numbers are reused once freed; the table is small, so a scan is cheap.
-    while (Table().count(n))
-        ++n;
+    // A number is never handed out twice: whoever still holds the number of a freed
+    // picture (a sprite drawn on a closed frame buffer) finds nothing, never a newer one.
+    static int next = FirstFreeImageNumber;
+    while (Table().count(next))
+        ++next;
+    const int n = next++;
     return CreateImage(n, width, height, colour) ? n : 0;
 }
 
@@ -58,5 +61,28 @@ bool CopyImage(int n, int source) {
 }
 
 void FreeImage(int n) { Table().erase(n); }
+
+} // namespace tav
+
+namespace tav {
+
+int CreateImageFromRect(const Image& source, int64_t x, int64_t y, int64_t w, int64_t h) {
+    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > source.Width || y + h > source.Height)
+        return 0;
+    const int n = CreateNewImage(int(w), int(h));
+    Image* image = FindImage(n);
+    if (!image)
+        return 0;
+    for (int64_t row = 0; row < h; ++row) {
+        const uint32_t* from = source.Pixels.data() + size_t(y + row) * size_t(source.Width) + size_t(x);
+        std::copy(from, from + w, image->Pixels.data() + size_t(row) * size_t(w));
+    }
+    return n;
+}
+
+int CreateImageFromRect(int source, int64_t x, int64_t y, int64_t w, int64_t h) {
+    const Image* image = FindImage(source);
+    return image ? CreateImageFromRect(*image, x, y, w, h) : 0;
+}
 
 } // namespace tav

@@ -100,6 +100,8 @@ void SetLcdPanel(std::u16string_view panel, std::u16string_view orientation) {
         DisplayHeight = h;
     }
     PanelOrientation = o;
+    // Frame buffer and layer have the old panel's size: a panel change closes them.
+    CloseFramebuffers(u"");
     if (DisplayWidth >= 1) {
         int zoom = DisplayWidth <= 160 ? 4 : DisplayWidth <= 240 ? 3 : DisplayWidth <= 480 ? 2 : 1;
         if (DisplayHeight * zoom > 720 && zoom > 1)
@@ -261,15 +263,6 @@ int RequireColourDisplay(std::u16string_view what) {
         return 0;
     }
     return 1;
-}
-
-void ResetGraphicsState() {
-    DrawTarget = ImageDisplayPanel;
-    TouchTestMode = 0;
-    if (Backlight != 100) {
-        Backlight = 100;
-        DisplayChanged = 1;
-    }
 }
 
 } // namespace tav

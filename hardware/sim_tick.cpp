@@ -4,6 +4,7 @@
 #include "hardware/hardware.h"
 
 #include "core/clock.h"
+#include "display/display.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/trace_sync.h"
 
@@ -86,6 +87,7 @@ void ResetSimulatedHardware() {
   if (h.ResetOnewire) h.ResetOnewire();
   if (h.ResetSimulatedMemory) h.ResetSimulatedMemory();
   if (h.ResetSteppers) h.ResetSteppers();
+  ResetTilemaps();
   if (h.SelectDefaultVideoPanel) h.SelectDefaultVideoPanel();
 }
 

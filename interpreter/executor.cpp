@@ -679,9 +679,17 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Option: CmdOption(s.rest); return;
   case StatementAction::Execute: CmdExecute(s.rest); return;
   case StatementAction::Program:
-    if (!CmdSaveLoadContext(s.keyword, s.rest) && !CmdListPins(s.keyword, s.rest))
+    if (!CmdSaveLoadContext(s.keyword, s.rest) && !CmdListPins(s.keyword, s.rest) &&
+        !RoutePictureStatement(s.keyword, s.rest))
       RaiseNotSimulated(s.keyword);
     return;
+  case StatementAction::Flash:
+    if (!RoutePictureStatement(s.keyword, s.rest)) RaiseNotSimulated(s.keyword);
+    return;
+  case StatementAction::Sprite: CmdSprite(s.rest); return;
+  case StatementAction::Tilemap: CmdTilemap(s.rest); return;
+  case StatementAction::Framebuffer: CmdFramebuffer(s.rest); return;
+  case StatementAction::Gui: CmdGui(s.rest); return;
   case StatementAction::Call: CmdCall(s.rest); return;
   case StatementAction::Gosub: CmdGosub(s.rest); return;
   case StatementAction::On: CmdOn(s.rest); return;

@@ -213,6 +213,15 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Pixel:
             FuncPixel(result);
             return;
+        case BuiltinId::Sprite:
+            FuncSprite(result);
+            return;
+        case BuiltinId::Tilemap:
+            FuncTilemap(result);
+            return;
+        case BuiltinId::Touch:
+            FuncTouch(result);
+            return;
         case BuiltinId::Port:
             FuncPort(result);
             return;

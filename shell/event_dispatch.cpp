@@ -529,6 +529,8 @@ void FastTimerWork() {
     LayoutContainers();
   }
   RefreshDisplayWindow();
+  // Touch works while no program runs too (GUI TEST TOUCH, TOUCH( ) from the command box).
+  PollDisplayTouch();
 }
 
 void SlowTimerWork() {

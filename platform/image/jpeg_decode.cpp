@@ -27,14 +27,11 @@ void JpegErrorExit(j_common_ptr info) {
 // Warnings (a corrupt marker that libjpeg can step over) are not faults.
 void JpegQuiet(j_common_ptr, int) {}
 
-// Pictures larger than this are refused before any memory is taken for them.
-constexpr unsigned kMaxSide = 16384;
-
 // The part that may be left by a jump: it holds only plain values, so nothing is skipped
 // that would need its destructor run. rows (width x height x 3 or 4 bytes, CMYK when cmyk
 // is set) is taken with malloc and belongs to the caller on success.
 bool DecodeInto(const unsigned char* data, size_t size, unsigned& width, unsigned& height,
-                unsigned char*& rows, bool& cmyk, JpegErrorManager& errors) {
+                unsigned char*& rows, bool& cmyk, JpegErrorManager& errors, unsigned maxSide) {
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof info);
   info.err = jpeg_std_error(&errors.base);
@@ -51,8 +48,8 @@ bool DecodeInto(const unsigned char* data, size_t size, unsigned& width, unsigne
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
-      info.image_height > kMaxSide) {
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > maxSide ||
+      info.image_height > maxSide) {
     std::snprintf(errors.message, sizeof errors.message, "picture size %ux%u refused",
                   unsigned(info.image_width), unsigned(info.image_height));
     jpeg_destroy_decompress(&info);
@@ -83,7 +80,8 @@ bool DecodeInto(const unsigned char* data, size_t size, unsigned& width, unsigne
 
 } // namespace
 
-bool DecodeJpeg(const unsigned char* data, size_t size, Image& image, std::string* why) {
+bool DecodeJpeg(const unsigned char* data, size_t size, Image& image, std::string* why,
+                unsigned maxSide) {
   image = Image();
   if (!data || size < 4) {
     if (why) *why = "not a JPEG picture";
@@ -93,7 +91,7 @@ bool DecodeJpeg(const unsigned char* data, size_t size, Image& image, std::strin
   unsigned width = 0, height = 0;
   unsigned char* rows = nullptr;
   bool cmyk = false;
-  if (!DecodeInto(data, size, width, height, rows, cmyk, errors)) {
+  if (!DecodeInto(data, size, width, height, rows, cmyk, errors, maxSide)) {
     if (why) *why = errors.message[0] ? errors.message : "not a JPEG picture";
     return false;
   }

@@ -90,10 +90,12 @@ void SetWindowColor(int window, int rgb); // background; -1 the system colour
 
 // The monitors' rectangles, enumerated afresh at every call.
 std::vector<UiRect> MonitorRects();
-// The mouse on the screen, and whether its left button is held.
+// The mouse on the screen, and whether its buttons are held.
 int MouseScreenX();
 int MouseScreenY();
 bool IsLeftMouseButtonDown();
+bool IsRightMouseButtonDown();
+bool IsMiddleMouseButtonDown();
 int DoubleClickTimeMs();
 
 // ---------------------------------------------------------------------------------------

@@ -142,6 +142,8 @@ struct State {
     Text LastFolderShown;
     int MouseX = 0, MouseY = 0;
     bool LeftDown = false;
+    bool RightDown = false;
+    bool MiddleDown = false;
     std::vector<UiRect> Monitors{UiRect{0, 0, 1920, 1080}};
     int NextOptionGroup = 1;
     int LastOptionParentKey = -1; // parent of the last option created, -1 after another gadget

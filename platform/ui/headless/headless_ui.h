@@ -11,6 +11,7 @@ namespace tav {
 // and the clipboard, so a test starts clean.
 void HeadlessResetUi();
 void HeadlessSetMouse(int screenX, int screenY, bool leftButtonDown);
+void HeadlessSetMouseButtons(bool left, bool right, bool middle);
 void HeadlessSetMonitors(const std::vector<UiRect>& monitors);
 // The gadget the user is dragging in (-1: none), for GadgetHasMouseCapture.
 void HeadlessSetMouseCapture(int gadget);

@@ -296,6 +296,8 @@ std::vector<UiRect> MonitorRects() { return S().Monitors; }
 int MouseScreenX() { return S().MouseX; }
 int MouseScreenY() { return S().MouseY; }
 bool IsLeftMouseButtonDown() { return S().LeftDown; }
+bool IsRightMouseButtonDown() { return S().RightDown; }
+bool IsMiddleMouseButtonDown() { return S().MiddleDown; }
 int DoubleClickTimeMs() { return 500; }
 
 // ---------------------------------------------------------------------------------------
@@ -902,6 +904,11 @@ void HeadlessSetMouse(int screenX, int screenY, bool leftButtonDown) {
     S().MouseX = screenX;
     S().MouseY = screenY;
     S().LeftDown = leftButtonDown;
+}
+void HeadlessSetMouseButtons(bool left, bool right, bool middle) {
+    S().LeftDown = left;
+    S().RightDown = right;
+    S().MiddleDown = middle;
 }
 void HeadlessSetMonitors(const std::vector<UiRect>& monitors) { S().Monitors = monitors; }
 void HeadlessSetMouseCapture(int gadget) { S().CaptureGadget = gadget; }

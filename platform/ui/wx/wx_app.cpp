@@ -371,6 +371,8 @@ std::vector<UiRect> MonitorRects() {
 int MouseScreenX() { return wxGetMousePosition().x; }
 int MouseScreenY() { return wxGetMousePosition().y; }
 bool IsLeftMouseButtonDown() { return wxGetMouseState().LeftIsDown(); }
+bool IsRightMouseButtonDown() { return wxGetMouseState().RightIsDown(); }
+bool IsMiddleMouseButtonDown() { return wxGetMouseState().MiddleIsDown(); }
 int DoubleClickTimeMs() {
     int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
     return ms > 0 ? ms : 500;
