@@ -97,6 +97,9 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
         if (count > 256)
             count = 256;
         const uint64_t start = 14 + uint64_t(headerSize);
+        // Files often hold fewer entries than the depth allows: the pixels start after them.
+        if (offset > start && (offset - start) / entrySize < count)
+            count = uint32_t((offset - start) / entrySize);
         if (start + uint64_t(count) * entrySize > size)
             return Fail(why, "BMP palette cut short");
         palette.resize(count);
