@@ -20,7 +20,8 @@ int Aes128ByteLists(int encrypt, std::u16string_view mode, const std::vector<uin
                     std::vector<uint8_t>& out) {
     out.clear();
     if (key.size() != 16) {
-        RaiseError(u"AES128: the key must be 16 bytes (128 bits), not " + DecimalText(int64_t(key.size())));
+        RaiseError(u"AES128: the key must be 16 bytes (128 bits), not " +
+                   DecimalText(int64_t(key.size())));
         return 0;
     }
     if (in.empty() || in.size() % 16 != 0) {
@@ -34,7 +35,8 @@ int Aes128ByteLists(int encrypt, std::u16string_view mode, const std::vector<uin
     }
     const bool ecb = mode == u"ECB", cbc = mode == u"CBC";
     if (!ecb && !encrypt && in.size() < 32) {
-        RaiseError(u"AES128: " + Text(mode) + u" decryption needs the 16 byte IV followed by the data");
+        RaiseError(u"AES128: " + Text(mode) +
+                   u" decryption needs the 16 byte IV followed by the data");
         return 0;
     }
     uint8_t chain[16] = {}; // CBC: the previous cipher block; CTR: the counter
@@ -114,7 +116,8 @@ void Base64ListCodec(int encode, const std::vector<uint8_t>& in, std::vector<uin
         out.reserve((in.size() + 2) / 3 * 4);
         for (size_t i = 0; i < in.size(); i += 3) {
             const size_t left = in.size() - i;
-            const uint32_t group = uint32_t(in[i]) << 16 | (left > 1 ? uint32_t(in[i + 1]) << 8 : 0) |
+            const uint32_t group = uint32_t(in[i]) << 16 |
+                                   (left > 1 ? uint32_t(in[i + 1]) << 8 : 0) |
                                    (left > 2 ? uint32_t(in[i + 2]) : 0);
             out.push_back(uint8_t(kBase64Alphabet[group >> 18 & 63]));
             out.push_back(uint8_t(kBase64Alphabet[group >> 12 & 63]));
@@ -150,7 +153,7 @@ void CmdMathAes128() {
         RaiseError(usage);
         return;
     }
-    const char16_t* mode = MatchKeyword("CBC") ? u"CBC"
+    const char16_t* mode = MatchKeyword("CBC")   ? u"CBC"
                            : MatchKeyword("ECB") ? u"ECB"
                            : MatchKeyword("CTR") ? u"CTR"
                                                  : nullptr;

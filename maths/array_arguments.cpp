@@ -10,7 +10,9 @@
 
 namespace tav {
 
-Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
+Text DecimalText(int64_t n) {
+    return Utf8ToText(std::to_string(n));
+}
 
 int64_t NumericArrayArgument(std::vector<double>& values) {
     // The shape record belongs to ReadNumericArray's callers; this reader keeps it.
@@ -36,7 +38,9 @@ bool ParseArrayTarget(ArrayTarget& t) {
     return true;
 }
 
-Text FlatKey(const ArrayTarget& t, int64_t k) { return ArrayElementKey(t.name, t.ndims, t.ub1, k); }
+Text FlatKey(const ArrayTarget& t, int64_t k) {
+    return ArrayElementKey(t.name, t.ndims, t.ub1, k);
+}
 
 void SetFlatNumber(const ArrayTarget& t, int64_t k, double x) {
     Value v;

@@ -37,7 +37,10 @@ uint64_t CrcChecksum(const std::vector<uint8_t>& bytes, int64_t count, const Crc
 void EvalMathCrc(const Text& word, Value& result) {
     CrcParameters p;
     p.width = word == u"CRC8" ? 8 : word == u"CRC12" ? 12 : word == u"CRC16" ? 16 : 32;
-    p.polynomial = p.width == 8 ? 0x07 : p.width == 12 ? 0x80D : p.width == 16 ? 0x1021 : 0x04C11DB7;
+    p.polynomial = p.width == 8    ? 0x07
+                   : p.width == 12 ? 0x80D
+                   : p.width == 16 ? 0x1021
+                                   : 0x04C11DB7;
     std::vector<uint8_t> bytes;
     if (IsWholeArrayArgument()) {
         std::vector<double> values;

@@ -23,7 +23,9 @@ void TwiddleTables(size_t n, std::vector<double>& c, std::vector<double>& s) {
     }
 }
 
-bool IsPowerOfTwo(int64_t n) { return n >= 2 && (n & (n - 1)) == 0; }
+bool IsPowerOfTwo(int64_t n) {
+    return n >= 2 && (n & (n - 1)) == 0;
+}
 
 } // namespace
 
@@ -141,9 +143,15 @@ void CmdMathFft() {
             out[2 * k] = re[k];
             out[2 * k + 1] = im[k];
             break;
-        case Inverse: out[k] = re[k]; break;
-        case Magnitude: out[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]); break;
-        case Phase: out[k] = std::atan2(im[k], re[k]); break;
+        case Inverse:
+            out[k] = re[k];
+            break;
+        case Magnitude:
+            out[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+            break;
+        case Phase:
+            out[k] = std::atan2(im[k], re[k]);
+            break;
         }
     }
     if (mode == Plain)

@@ -160,8 +160,8 @@ void Crossing(Value& result) {
         return;
     }
     for (size_t i = 1; i < a.size(); ++i) {
-        const bool crossed = direction == 1 ? a[i - 1] < level && a[i] >= level
-                                            : a[i - 1] > level && a[i] <= level;
+        const bool crossed =
+            direction == 1 ? a[i - 1] < level && a[i] >= level : a[i - 1] > level && a[i] <= level;
         if (crossed) {
             InitValue(result, double(OptionBase + int64_t(i)));
             return;

@@ -356,7 +356,9 @@ void MathElementwise(const Text& sub) {
 
 } // namespace
 
-void SeedMathRandom(uint64_t seed) { MathRandom.seed(seed); }
+void SeedMathRandom(uint64_t seed) {
+    MathRandom.seed(seed);
+}
 
 int64_t NextMathRandom() {
     for (;;) {

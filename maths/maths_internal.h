@@ -95,17 +95,17 @@ uint64_t ReflectBits(uint64_t value, int n);
 
 // ---- PID controller channels 1..8 ----
 struct PidChannelRecord {
-    int SetUp = 0;            // INIT completed
-    int Running = 0;          // START given
-    int64_t ArrayScope = 0;   // call level of the parameter array (always 0: globals)
-    Text ArrayName;           // upper case, without "()"
+    int SetUp = 0;          // INIT completed
+    int Running = 0;        // START given
+    int64_t ArrayScope = 0; // call level of the parameter array (always 0: globals)
+    Text ArrayName;         // upper case, without "()"
     int64_t Dimensions = 1;
     int64_t ArrayUpperBound = 0;
     int ArrayIsString = 0;
     int ArrayIsInteger = 0;
-    Text Callback;            // the SUB started at every sample
-    int64_t PeriodMs = 0;     // at least 1
-    int64_t NextDueMs = 0;    // ms clock of the next sample
+    Text Callback;         // the SUB started at every sample
+    int64_t PeriodMs = 0;  // at least 1
+    int64_t NextDueMs = 0; // ms clock of the next sample
     // The pending flag is the dispatcher's PidInterruptPending[channel].
 };
 inline PidChannelRecord PidChannels[9];

@@ -129,8 +129,8 @@ void MathMatrixMultiply() {
     if (!ReadMatrix(a) || !ExpectComma(usage) || !ReadMatrix(b) || !ExpectComma(usage))
         return;
     if (a.columns != b.rows) {
-        RaiseError(u"MATH M_MULT: in1() has " + DecimalText(a.columns) + u" columns but in2() has " +
-                   DecimalText(b.rows) + u" rows");
+        RaiseError(u"MATH M_MULT: in1() has " + DecimalText(a.columns) +
+                   u" columns but in2() has " + DecimalText(b.rows) + u" rows");
         return;
     }
     std::vector<double> out(size_t(b.columns * a.rows), 0.0);

@@ -13,6 +13,8 @@
 #include "maths/maths.h"
 #include "maths/maths_internal.h"
 
+#include <cstdint>
+
 namespace tav {
 
 namespace {
@@ -51,8 +53,7 @@ bool ChannelSetUp(int64_t channel) {
 // re-dimensioned it since INIT. nullptr after raising the INIT message.
 const Variable* ChannelArray(const PidChannelRecord& c) {
     const Variable* d = FindVariableAt(c.ArrayScope, c.ArrayName + u"()");
-    if (!d || d->isString || d->ndims != 1 ||
-        ArrayElementCount(1, d->ub1, 0) < kPidParameters) {
+    if (!d || d->isString || d->ndims != 1 || ArrayElementCount(1, d->ub1, 0) < kPidParameters) {
         RaiseError(kPidArrayMessage);
         return nullptr;
     }
@@ -98,7 +99,10 @@ void ResetMathChannels() {
 
 // PID INIT channel, params(), callback | PID START channel | PID STOP channel
 void CmdMathPid() {
-    const int action = MatchKeyword("INIT") ? 0 : MatchKeyword("START") ? 1 : MatchKeyword("STOP") ? 2 : -1;
+    const int action = MatchKeyword("INIT")    ? 0
+                       : MatchKeyword("START") ? 1
+                       : MatchKeyword("STOP")  ? 2
+                                               : -1;
     if (action < 0) {
         RaiseError(kPidUsage);
         return;
@@ -120,8 +124,11 @@ void CmdMathPid() {
                        DecimalText(OptionBase + 8) + u") must be more than 0 seconds");
             return;
         }
+        // A sample time of centuries is kept far enough below the clock's limit that due
+        // times never wrap.
+        constexpr int64_t kLongestPeriodMs = INT64_MAX / 4;
         const int64_t period = RoundToInt64(sampleTime * 1000);
-        c.PeriodMs = period < 1 ? 1 : period;
+        c.PeriodMs = period < 1 ? 1 : period > kLongestPeriodMs ? kLongestPeriodMs : period;
         c.NextDueMs = NowMs() + c.PeriodMs;
         PidInterruptPending[channel] = 0;
         c.Running = 1;

@@ -42,7 +42,9 @@ bool ReadNumbers(double* values, int count, const char* usage) {
     return true;
 }
 
-void StoreQuaternion(const Quaternion& q) { StoreArrayResults(q, 5, 0, 0); }
+void StoreQuaternion(const Quaternion& q) {
+    StoreArrayResults(q, 5, 0, 0);
+}
 
 // Q_INVERT in(), out(): the conjugate
 void QuaternionInvert() {

@@ -95,10 +95,9 @@ void MadgwickStep(double* a, const double* g, double* m, bool magnetometer, doub
                   double dt) {
     double* q = FusionQuaternion;
     const double q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3];
-    double rate[4] = {0.5 * (-q1 * g[0] - q2 * g[1] - q3 * g[2]),
-                      0.5 * (q0 * g[0] + q2 * g[2] - q3 * g[1]),
-                      0.5 * (q0 * g[1] - q1 * g[2] + q3 * g[0]),
-                      0.5 * (q0 * g[2] + q1 * g[1] - q2 * g[0])};
+    double rate[4] = {
+        0.5 * (-q1 * g[0] - q2 * g[1] - q3 * g[2]), 0.5 * (q0 * g[0] + q2 * g[2] - q3 * g[1]),
+        0.5 * (q0 * g[1] - q1 * g[2] + q3 * g[0]), 0.5 * (q0 * g[2] + q1 * g[1] - q2 * g[0])};
     if (Normalise(a, 3)) {
         const double ax = a[0], ay = a[1], az = a[2];
         double s[4];
@@ -199,12 +198,13 @@ void CmdMathSensorFusion() {
     constexpr double kDegrees = 57.29577951308232;
     double t = 2 * (q[1] * q[3] - q[0] * q[2]);
     t = t > 1 ? 1 : t < -1 ? -1 : t;
-    const double angles[3] = {
-        -std::asin(t) * kDegrees,
-        std::atan2(2 * (q[0] * q[1] + q[2] * q[3]), q[0] * q[0] - q[1] * q[1] - q[2] * q[2] + q[3] * q[3]) *
-            kDegrees,
-        std::atan2(2 * (q[1] * q[2] + q[0] * q[3]), q[0] * q[0] + q[1] * q[1] - q[2] * q[2] - q[3] * q[3]) *
-            kDegrees};
+    const double angles[3] = {-std::asin(t) * kDegrees,
+                              std::atan2(2 * (q[0] * q[1] + q[2] * q[3]),
+                                         q[0] * q[0] - q[1] * q[1] - q[2] * q[2] + q[3] * q[3]) *
+                                  kDegrees,
+                              std::atan2(2 * (q[1] * q[2] + q[0] * q[3]),
+                                         q[0] * q[0] + q[1] * q[1] - q[2] * q[2] - q[3] * q[3]) *
+                                  kDegrees};
     // Each result variable is found again: an index of one may have changed another.
     for (int i = 0; i < 3 && !ErrorPending; ++i) {
         ParsePosition = resultAt[i];

@@ -15,9 +15,10 @@ bool PlatformAes128Block(bool encrypt, const uint8_t key[16], const uint8_t in[1
     if (!ctx)
         return false;
     int written = 0;
-    bool ok = EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-              EVP_CipherUpdate(ctx, out, &written, in, 16) == 1 && written == 16;
+    bool ok =
+        EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) == 1 &&
+        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+        EVP_CipherUpdate(ctx, out, &written, in, 16) == 1 && written == 16;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok)
         std::memset(out, 0, 16);

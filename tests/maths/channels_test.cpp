@@ -40,7 +40,9 @@ struct MathsTest : ::testing::Test {
         const Variable* v = FindVariable(key);
         return v ? v->number : -999;
     }
-    std::string Run(std::u16string_view statement) { return TextToUtf8(StatementMessage(statement)); }
+    std::string Run(std::u16string_view statement) {
+        return TextToUtf8(StatementMessage(statement));
+    }
 };
 
 TEST_F(MathsTest, ChannelFallsDueOncePerPeriodAndRebasesWhenFarBehind) {
@@ -65,13 +67,19 @@ TEST_F(MathsTest, ChannelFallsDueOncePerPeriodAndRebasesWhenFarBehind) {
     EXPECT_EQ(PidInterruptPending[1], 0);
 }
 
-TEST_F(MathsTest, ShortestSampleTimeIsOneMillisecond) {
+TEST_F(MathsTest, SampleTimeIsHeldBetweenOneMillisecondAndTheClocksReach) {
     ASSERT_EQ(Run(u"DIM p(13)"), "");
     ASSERT_EQ(Run(u"p(8) = 0.0004"), "");
     ASSERT_EQ(Run(u"MATH PID INIT 2, p(), tick"), "");
     ASSERT_EQ(Run(u"MATH PID START 2"), "");
     EXPECT_EQ(PidChannels[2].PeriodMs, 1);
     EXPECT_EQ(PidChannels[2].NextDueMs, 1001);
+    // A sample time beyond the clock's range must not wrap its due time into the past.
+    ASSERT_EQ(Run(u"p(8) = 1E300"), "");
+    ASSERT_EQ(Run(u"MATH PID START 2"), "");
+    EXPECT_GT(PidChannels[2].NextDueMs, clockMs);
+    PidStep(clockMs + 1000000);
+    EXPECT_EQ(PidInterruptPending[2], 0);
 }
 
 TEST_F(MathsTest, FailedInitLeavesARunningChannelAlone) {
@@ -90,7 +98,8 @@ TEST_F(MathsTest, FailedInitLeavesARunningChannelAlone) {
 
 TEST_F(MathsTest, ControllerStepOnAnIntegerArrayRoundsWhatItWritesBack) {
     ASSERT_EQ(Run(u"DIM INTEGER p(13)"), "");
-    for (const char16_t* line : {u"p(0) = 1", u"p(4) = -100", u"p(5) = 100", u"p(6) = -100", u"p(7) = 100"})
+    for (const char16_t* line :
+         {u"p(0) = 1", u"p(4) = -100", u"p(5) = 100", u"p(6) = -100", u"p(7) = 100"})
         ASSERT_EQ(Run(line), "");
     ASSERT_EQ(Run(u"MATH PID INIT 1, p(), tick"), "");
     ASSERT_EQ(Run(u"x = MATH(PID 1, 2.5, 0)"), "");
@@ -156,7 +165,8 @@ TEST_F(MathsTest, ZeroMagnetometerIsTheNineArgumentForm) {
     ASSERT_EQ(Run(u"MATH SENSORFUSION MADGWICK 0.2, 0.5, 0.8, 0.1, -0.2, 0.3, p, r, y"), "");
     const double nine[3] = {Number(u"P"), Number(u"R"), Number(u"Y")};
     ResetMathChannels();
-    ASSERT_EQ(Run(u"MATH SENSORFUSION MADGWICK 0.2, 0.5, 0.8, 0.1, -0.2, 0.3, 0, 0, 0, p, r, y"), "");
+    ASSERT_EQ(Run(u"MATH SENSORFUSION MADGWICK 0.2, 0.5, 0.8, 0.1, -0.2, 0.3, 0, 0, 0, p, r, y"),
+              "");
     EXPECT_EQ(Number(u"P"), nine[0]);
     EXPECT_EQ(Number(u"R"), nine[1]);
     EXPECT_EQ(Number(u"Y"), nine[2]);
@@ -188,7 +198,8 @@ TEST_F(MathsTest, ByteResultLimitsAndTrailingElements) {
     EXPECT_EQ(FindVariable(u"S$")->text.size(), 255u);
     SetStatementText(u"s$");
     StoreByteResult(std::vector<uint8_t>(256, 65), u"CTX");
-    EXPECT_EQ(TextToUtf8(ErrorMessage), "CTX: the result is 256 bytes, too long for a string (use arrays)");
+    EXPECT_EQ(TextToUtf8(ErrorMessage),
+              "CTX: the result is 256 bytes, too long for a string (use arrays)");
 }
 
 } // namespace

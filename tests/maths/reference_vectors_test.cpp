@@ -22,9 +22,13 @@ std::vector<uint8_t> Hex(const std::string& hex) {
     return bytes;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
-std::string Text8(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Text8(const std::vector<uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 TEST(CrcTest, CheckValuesOfTheCatalogue) {
     struct Case {
@@ -111,9 +115,9 @@ TEST(AesTest, Sp80038aVectorsInCbcAndCtr) {
         ASSERT_EQ(Aes128ByteLists(1, c.mode, key, plain, iv, 1, out), 1);
         EXPECT_EQ(out, expected);
         // A given IV is ignored when decrypting: the one in front of the data counts.
-        ASSERT_EQ(Aes128ByteLists(0, c.mode, key, out, Hex("00000000000000000000000000000000"),
-                                  1, back),
-                  1);
+        ASSERT_EQ(
+            Aes128ByteLists(0, c.mode, key, out, Hex("00000000000000000000000000000000"), 1, back),
+            1);
         EXPECT_EQ(back, plain);
     }
 }
@@ -131,8 +135,12 @@ TEST(AesTest, AnIvMadeForUsIsFreshEveryTime) {
 }
 
 TEST(Base64Test, Rfc4648VectorsBothWays) {
-    const char* cases[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                              {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const char* cases[][2] = {{"", ""},
+                              {"f", "Zg=="},
+                              {"fo", "Zm8="},
+                              {"foo", "Zm9v"},
+                              {"foob", "Zm9vYg=="},
+                              {"fooba", "Zm9vYmE="},
                               {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) {
         std::vector<uint8_t> encoded, decoded;
@@ -144,9 +152,8 @@ TEST(Base64Test, Rfc4648VectorsBothWays) {
 }
 
 TEST(Base64Test, DecoderSkipsLineBreaksStopsAtStrangersAndNeedsNoPadding) {
-    const char* cases[][2] = {{"Zm9v\r\nYmFy", "foobar"}, {" Zm 9v\t", "foo"},
-                              {"Zm9vYg", "foob"},         {"Zm8=Zm9v", "fo"},
-                              {"Zm9v*YmFy", "foo"},       {"Z", ""}};
+    const char* cases[][2] = {{"Zm9v\r\nYmFy", "foobar"}, {" Zm 9v\t", "foo"},  {"Zm9vYg", "foob"},
+                              {"Zm8=Zm9v", "fo"},         {"Zm9v*YmFy", "foo"}, {"Z", ""}};
     for (const auto& c : cases) {
         std::vector<uint8_t> decoded;
         Base64ListCodec(0, Bytes(c[0]), decoded);

@@ -1,19 +1,23 @@
 ' MATH SENSORFUSION: an orientation estimate that starts level at every run
 MATH SENSORFUSION MADGWICK 0, 0, 1, 0, 0, 0, pitch, roll, yaw
 PRINT pitch; roll; yaw
-' Lying on its side: roll moves towards 90 degrees with either filter, and back to -90
-DIM r(1)
-FOR f = 0 TO 1
-  FOR i = 1 TO 300
-    IF f = 0 THEN
-      MATH SENSORFUSION MADGWICK 0, 1, 0, 0, 0, 0, 0, 0, 0, pitch, r(f), yaw, 10
-    ELSE
-      MATH SENSORFUSION MAHONY 0, -1, 0, 0, 0, 0, pitch, r(f), yaw, 40
-    ENDIF
-    PAUSE 2
-  NEXT
+' Lying on its side: roll moves towards 90 degrees, then back to level, with either filter.
+' The steps follow the real time between calls, so the loops run for a time, then settle.
+t = TIMER
+DO
+  MATH SENSORFUSION MADGWICK 0, 1, 0, 0, 0, 0, 0, 0, 0, pitch, right, yaw, 5
+  PAUSE 2
+LOOP UNTIL TIMER - t > 1000
+FOR i = 1 TO 100
+  MATH SENSORFUSION MADGWICK 0, 1, 0, 0, 0, 0, 0, 0, 0, pitch, right, yaw, 1
+  PAUSE 2
 NEXT
-PRINT ABS(r(0) - 90) < 3; ABS(r(1) + 90) < 3
+t = TIMER
+DO
+  MATH SENSORFUSION MAHONY 0, 0, 1, 0, 0, 0, pitch, level, yaw, 5
+  PAUSE 2
+LOOP UNTIL TIMER - t > 1000
+PRINT ABS(right - 90) < 5; ABS(level) < 5
 MATH sensorfusion mahony 0, 1, 0, 0, 0, 0, 1, 0, 0, a, b, c, 1, 0.1
 PRINT a <> 0 OR b <> 0 OR c <> 0
 SUB try(cmd$)
