@@ -33,6 +33,6 @@ namespace tav {
 
 bool DisplayReady() { return DisplayWidth != 0 && ImageExists(ImageDisplayPanel); }
 
-Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
+Text DisplayNumber(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 } // namespace tav
