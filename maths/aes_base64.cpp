@@ -21,16 +21,16 @@ int Aes128ByteLists(int encrypt, std::u16string_view mode, const std::vector<uin
     out.clear();
     if (key.size() != 16) {
         RaiseError(u"AES128: the key must be 16 bytes (128 bits), not " +
-                   DecimalText(int64_t(key.size())));
+                   CountText(int64_t(key.size())));
         return 0;
     }
     if (in.empty() || in.size() % 16 != 0) {
         RaiseError(u"AES128: the input must be a multiple of 16 bytes long (it is " +
-                   DecimalText(int64_t(in.size())) + u")");
+                   CountText(int64_t(in.size())) + u")");
         return 0;
     }
     if (hasIv && iv.size() != 16) {
-        RaiseError(u"AES128: the IV must be 16 bytes, not " + DecimalText(int64_t(iv.size())));
+        RaiseError(u"AES128: the IV must be 16 bytes, not " + CountText(int64_t(iv.size())));
         return 0;
     }
     const bool ecb = mode == u"ECB", cbc = mode == u"CBC";

@@ -6,13 +6,8 @@
 #include "interpreter/variables.h"
 #include "maths/maths_internal.h"
 
-#include <string>
 
 namespace tav {
-
-Text DecimalText(int64_t n) {
-    return Utf8ToText(std::to_string(n));
-}
 
 int64_t NumericArrayArgument(std::vector<double>& values) {
     // The shape record belongs to ReadNumericArray's callers; this reader keeps it.
@@ -82,7 +77,7 @@ void StoreByteResult(const std::vector<uint8_t>& bytes, std::u16string_view cont
             return;
         }
         if (t.count < n) {
-            RaiseError(prefix + t.name + u"() is too small for the result (" + DecimalText(n) +
+            RaiseError(prefix + t.name + u"() is too small for the result (" + CountText(n) +
                        u" bytes)");
             return;
         }
@@ -98,7 +93,7 @@ void StoreByteResult(const std::vector<uint8_t>& bytes, std::u16string_view cont
         return;
     }
     if (n >= 256) {
-        RaiseError(prefix + u"the result is " + DecimalText(n) +
+        RaiseError(prefix + u"the result is " + CountText(n) +
                    u" bytes, too long for a string (use arrays)");
         return;
     }

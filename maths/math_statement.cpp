@@ -296,7 +296,7 @@ void MathSliceInsert(const Text& sub) {
         return;
     const int64_t length = given[0] ? a.ub2 - OptionBase + 1 : a.ub1 - OptionBase + 1;
     if (v.ndims != 1 || v.count != length || v.isString != a.isString) {
-        RaiseError(v.name + u"() must be a 1D array of " + DecimalText(length) +
+        RaiseError(v.name + u"() must be a 1D array of " + CountText(length) +
                    u" elements of the same type");
         return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/text.h"
 #include "core/value.h"
+#include "language/number_format.h"
 
 #include <cstdint>
 #include <string_view>
@@ -35,6 +36,8 @@ void EvalMathBase64(Value& result);
 void EvalMathPid(Value& result);
 
 // ---- Shared pieces ----
+// A count or size in decimal digits, for messages.
+inline Text CountText(int64_t n) { return FormatNumber(double(n)); }
 // A whole array NAME() taken as a target: where it lives and its shape.
 struct ArrayTarget {
     int64_t level = 0; // call level that holds it
@@ -49,8 +52,6 @@ bool ParseArrayTarget(ArrayTarget& t);
 // assignment stores it.
 Text FlatKey(const ArrayTarget& t, int64_t k);
 void SetFlatNumber(const ArrayTarget& t, int64_t k, double x);
-// n as decimal digits, for messages.
-Text DecimalText(int64_t n);
 
 // The generator of MATH RANDOMIZE and MATH(RAND): a whole number 0 to 2147483646.
 void SeedMathRandom(uint64_t seed);

@@ -129,8 +129,8 @@ void MathMatrixMultiply() {
     if (!ReadMatrix(a) || !ExpectComma(usage) || !ReadMatrix(b) || !ExpectComma(usage))
         return;
     if (a.columns != b.rows) {
-        RaiseError(u"MATH M_MULT: in1() has " + DecimalText(a.columns) +
-                   u" columns but in2() has " + DecimalText(b.rows) + u" rows");
+        RaiseError(u"MATH M_MULT: in1() has " + CountText(a.columns) +
+                   u" columns but in2() has " + CountText(b.rows) + u" rows");
         return;
     }
     std::vector<double> out(size_t(b.columns * a.rows), 0.0);
@@ -165,8 +165,8 @@ void MathVectorMultiply() {
     if (!ReadMatrix(m) || !ExpectComma(usage) || !ReadMatrix(in) || !ExpectComma(usage))
         return;
     if (in.count != m.columns) {
-        RaiseError(u"MATH V_MULT: the matrix has " + DecimalText(m.columns) +
-                   u" columns but the vector has " + DecimalText(in.count) + u" elements");
+        RaiseError(u"MATH V_MULT: the matrix has " + CountText(m.columns) +
+                   u" columns but the vector has " + CountText(in.count) + u" elements");
         return;
     }
     std::vector<double> out(size_t(m.rows), 0.0);

@@ -44,7 +44,7 @@ bool ValidChannel(int64_t channel) {
 bool ChannelSetUp(int64_t channel) {
     if (PidChannels[channel].SetUp)
         return true;
-    RaiseError(u"MATH PID channel " + DecimalText(channel) +
+    RaiseError(u"MATH PID channel " + CountText(channel) +
                u" has not been set up (use MATH PID INIT first)");
     return false;
 }
@@ -121,7 +121,7 @@ void CmdMathPid() {
         const double sampleTime = ParameterAt(c, 8);
         if (!(sampleTime > 0)) {
             RaiseError(u"MATH PID: the sample time " + c.ArrayName + u"(" +
-                       DecimalText(OptionBase + 8) + u") must be more than 0 seconds");
+                       CountText(OptionBase + 8) + u") must be more than 0 seconds");
             return;
         }
         // A sample time of centuries is kept far enough below the clock's limit that due
