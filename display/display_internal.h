@@ -31,6 +31,9 @@ void CmdBlit();
 // Part of the run reset: sprites, the GUI routines and the touch test.
 void ResetSpriteState();
 void ResetGuiState();
+// The picture a sprite was shown on is gone (a new panel remakes picture 2): hiding the
+// sprite then draws nothing.
+void ForgetSpriteTargets(int image);
 // The automatic FRAMEBUFFER MERGE when it is due; first step of every window refresh.
 void RunDueAutoMerge();
 // FLASH LOAD IMAGE replaced slot's picture: the tiles cut from it are cut again.

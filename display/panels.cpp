@@ -110,6 +110,7 @@ void SetLcdPanel(std::u16string_view panel, std::u16string_view orientation) {
         DrawTarget = ImageDisplayPanel;
         TouchTestMode = 0;
         CreateImage(ImageDisplayPanel, int(DisplayWidth), int(DisplayHeight), 0);
+        ForgetSpriteTargets(ImageDisplayPanel);
     }
     if (PanelCount != 0) {
         RecreatePanelImages();

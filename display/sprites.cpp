@@ -589,6 +589,12 @@ void ShowSprite(int n, int64_t x, int64_t y, int64_t layer, int64_t options) {
     UpdateSpriteCollisions(n);
 }
 
+void ForgetSpriteTargets(int image) {
+    for (int i = 1; i <= SpriteCount; ++i)
+        if (SpriteTable[i].targetImage == image)
+            SpriteTable[i].targetImage = 0;
+}
+
 void ResetSpriteState() {
     for (int i = 1; i <= SpriteCount; ++i) {
         SpriteTable[i].showing = 0;
