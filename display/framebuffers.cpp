@@ -13,6 +13,7 @@
 #include "interpreter/interrupt_sources.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tav {
 
@@ -144,7 +145,8 @@ void RunDueAutoMerge() {
     if (now < NextMergeTime)
         return;
     MergeLayers(AutoMergeColour);
-    NextMergeTime = now + MergePeriodMs;
+    // A period past any reachable time means: not again.
+    NextMergeTime = MergePeriodMs > INT64_MAX - now ? INT64_MAX : now + MergePeriodMs;
 }
 
 // FRAMEBUFFER CREATE | LAYER | WRITE | COPY | MERGE | WAIT | SYNC | CLOSE ...

@@ -109,8 +109,10 @@ void CmdSaveImage() {
     const Text path = PicoPathToPcPath(name);
     if (path.empty() || ErrorPending)
         return;
-    x = std::max<int64_t>(0, x);
-    y = std::max<int64_t>(0, y);
+    x = std::max<int64_t>(0, ClampCoord(x));
+    y = std::max<int64_t>(0, ClampCoord(y));
+    w = ClampCoord(w);
+    h = ClampCoord(h);
     if (x + w > DisplayWidth)
         w = DisplayWidth - x;
     if (y + h > DisplayHeight)

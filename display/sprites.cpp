@@ -269,6 +269,12 @@ void SpriteLoadPicture(const Text& sub) {
         ParseOptionalInteger(w);
         ParseOptionalInteger(h);
     }
+    if (!png) {
+        a = ClampCoord(a);
+        b = ClampCoord(b);
+        w = ClampCoord(w);
+        h = ClampCoord(h);
+    }
     ExpectEndOfStatement();
     if (ErrorPending)
         return;

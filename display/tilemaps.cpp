@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "display/display_internal.h"
 #include "display/images.h"
+#include "display/raster.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "language/read_restore.h"
@@ -67,11 +68,12 @@ int ExpectTilemapComma() {
     return 0;
 }
 
-// The next integer after a demanded comma; false after an error.
+// The next integer after a demanded comma, kept within +-2^40 so that sums of positions
+// and sizes cannot overflow (every range check still fails as it would); false after an error.
 bool NextInteger(int64_t& out) {
     if (!ExpectTilemapComma())
         return false;
-    out = EvaluateInteger();
+    out = ClampCoord(EvaluateInteger());
     return !ErrorPending;
 }
 
@@ -586,8 +588,8 @@ void CmdTilemap(std::u16string_view args) {
         } else if (sub == u"SCROLL") {
             const int64_t maxX = std::max<int64_t>(0, m.columns * m.tileWidth - m.viewWidth);
             const int64_t maxY = std::max<int64_t>(0, m.rows * m.tileHeight - m.viewHeight);
-            m.viewX = std::clamp<int64_t>(m.viewX + v[0], 0, maxX);
-            m.viewY = std::clamp<int64_t>(m.viewY + v[1], 0, maxY);
+            m.viewX = std::clamp<int64_t>(ClampCoord(m.viewX) + v[0], 0, maxX);
+            m.viewY = std::clamp<int64_t>(ClampCoord(m.viewY) + v[1], 0, maxY);
         } else {
             m.viewX = v[0];
             m.viewY = v[1];
