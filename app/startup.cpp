@@ -14,6 +14,7 @@
 #include "language/drives.h"
 #include "display/display.h"
 #include "editor/code_editor.h"
+#include "editor/find_replace.h"
 #include "hardware/hardware.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
@@ -64,6 +65,7 @@ void GiveConsoleSettings() {
 
 // Before the settings file is written: every owner's live state into Settings.
 void BeforeSettingsSave() {
+  StoreFindReplaceOptions();
   GiveConsoleSettings();
   Settings.Program.StartTrace = TraceOn != 0;
   Settings.Program.HardwareSetting = BoardName;

@@ -296,6 +296,14 @@ void SelectLineRange(int anchorLine, int line) {
   }
 }
 
+void UpdateProgramModified() {
+  const int modified = EditorGetAllText() != LoadedProgramText ? 1 : 0;
+  if (modified != ProgramModified) {
+    ProgramModified = modified;
+    if (BoardHooks.UpdateMainTitle) BoardHooks.UpdateMainTitle();
+  }
+}
+
 void EditorNotifyCallback(int gadget, const EditorNotification& note) {
   if (gadget != G) return;
   switch (note.Code) {
@@ -317,13 +325,7 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
       DirtyLastLine = std::max(DirtyLastLine, last);
     }
     if (!EditorTextLoading && !CaseFixBusy) EditedLine = line;
-    if (!EditorTextLoading && !ProgramRunsUnpaused()) {
-      const int modified = EditorGetAllText() != LoadedProgramText ? 1 : 0;
-      if (modified != ProgramModified) {
-        ProgramModified = modified;
-        if (BoardHooks.UpdateMainTitle) BoardHooks.UpdateMainTitle();
-      }
-    }
+    if (!EditorTextLoading && !EditorManyChanges && !ProgramRunsUnpaused()) UpdateProgramModified();
     break;
   }
   case EditorNote::CharAdded:

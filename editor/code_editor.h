@@ -20,6 +20,16 @@ inline int LastCaretLine = -1;  // caret line at the last tick
 inline int EditedLine = -1;     // line of the user's last edit (-1 none)
 inline int EditorTextLoading = 0; // 1 while the whole text is being replaced
 inline int CaseFixBusy = 0;       // 1 while Tavrino itself rewrites words
+// Holds CaseFixBusy over a block of Tavrino's own edits (the editing aids, replacements):
+// they are no typing, so the case fix keeps to the line the user types in.
+struct OwnEditorEdit {
+  int Saved = CaseFixBusy;
+  OwnEditorEdit() { CaseFixBusy = 1; }
+  ~OwnEditorEdit() { CaseFixBusy = Saved; }
+};
+// 1 while a command makes many changes at once (Replace All): the program's modified flag
+// is settled once after them by UpdateProgramModified, not after every change.
+inline int EditorManyChanges = 0;
 
 // Set-up, once after the control is created.
 void SetupEditor();
@@ -54,6 +64,9 @@ int IsWholeLineSelected(int line);
 void UpdateHasBreakpoints();
 int LineHasBreakpoint(int sourceLine);
 void SelectLineRange(int anchorLine, int line);
+
+// ProgramModified from a comparison of the text with the loaded one; the title follows.
+void UpdateProgramModified();
 
 // The control's notifications: styling needed, modifications, typed characters, zoom.
 void EditorNotifyCallback(int gadget, const EditorNotification& note);

@@ -21,13 +21,6 @@ bool EditorReady() { return GadgetExists(G) && GetGadgetKind(G) == GadgetKind::C
 // The aids act on the user's typing only: not while the text is loaded or read-only.
 bool AidsMayAct() { return EditorReady() && !EditorTextLoading && !EditorIsReadOnly(); }
 
-// Tavrino's own edits are not the user's: the case fix must not take their line for the
-// line being typed.
-struct OwnEdit {
-  int Saved = CaseFixBusy;
-  OwnEdit() { CaseFixBusy = 1; }
-  ~OwnEdit() { CaseFixBusy = Saved; }
-};
 
 std::string LineText(int line) {
   return SciGetTextRange(G, SciPositionFromLine(G, line), SciGetLineEndPosition(G, line));
@@ -187,7 +180,7 @@ void AutoCloseOnChar(int ch) {
     }
   }
 
-  OwnEdit own;
+  OwnEditorEdit own;
   if (ch == '(') {
     if (!beforeInString && depth >= 1 && MayFollowPartner(next)) SciInsertText(G, caret, ")");
   } else if (ch == ')') {
@@ -233,7 +226,7 @@ int AutoCompleteBlock() {
   std::string replacement = indent + "  ";
   if (!closing.empty()) replacement += LineEndText() + indent + closing;
   const int lineStart = SciPositionFromLine(G, line);
-  OwnEdit own;
+  OwnEditorEdit own;
   SciBeginUndoAction(G);
   SciSetTargetStart(G, lineStart);
   SciSetTargetEnd(G, SciGetLineEndPosition(G, line));
@@ -252,7 +245,7 @@ void AutoIndentOnEnter() {
   size_t indent = 0;
   while (indent < previous.size() && IsBlankOrTab(previous[indent])) ++indent;
   if (indent == 0 || indent == previous.size()) return;
-  OwnEdit own;
+  OwnEditorEdit own;
   SciInsertText(G, caret, std::string_view(previous).substr(0, indent));
   SciGotoPos(G, caret + int(indent));
 }
@@ -263,7 +256,7 @@ void CommentSelectedLines(int mark) {
   const int first = SciLineFromPosition(G, SciGetSelectionStart(G));
   int last = SciLineFromPosition(G, end);
   if (last > first && end == SciPositionFromLine(G, last)) --last;
-  OwnEdit own;
+  OwnEditorEdit own;
   SciBeginUndoAction(G);
   for (int line = first; line <= last; ++line) {
     const int pos = SciGetLineIndentPosition(G, line);

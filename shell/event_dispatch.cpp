@@ -12,6 +12,7 @@
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "editor/editing_aids.h"
+#include "editor/find_replace.h"
 #include "hardware/hardware.h"
 #include "hardware/com_ports.h"
 #include "interpreter/command_box.h"
@@ -82,6 +83,7 @@ void ToggleOption(bool& flag, int id) {
 void RouteClose(int window) {
   switch (window) {
   case WindowConsole: ShowConsoleWindow(0); return;
+  case WindowFindReplace: CloseFindWindow(); return;
   case WindowPicoPicture:
   case WindowCommand: ShowPopOutWindow(window, 0); return;
   case WindowSerialTerminal: ShowSerialTerminalWindow(0); return;
@@ -311,6 +313,11 @@ int RouteMenu(int id) {
   case MenuIdSelectAll:
   case MenuIdUndo:
   case MenuIdRedo: EditorMenuAction(id); return 0;
+  case MenuIdFindReplace: OpenFindReplaceWindow(); return 0;
+  case MenuIdFindNext: FindNextFromMenu(0); return 0;
+  case MenuIdFindPrevious: FindNextFromMenu(1); return 0;
+  case MenuIdFindEnter: FindNext(0); return 0;
+  case MenuIdFindEsc: CloseFindWindow(); return 0;
   case MenuIdSdCardInserted: ToggleSdCard(); return 0;
   case MenuIdRecentClear:
     Settings.Program.RecentFileList.clear();
@@ -436,6 +443,10 @@ void RouteGadget(const WindowEvent& event) {
       return;
     }
   }
+  if (GadgetWindow(g) == WindowFindReplace) {
+    FindReplaceGadgetEvent(event);
+    return;
+  }
   switch (g) {
   case GadgetConsoleOnTop:
     ConsoleOnTop = GetGadgetState(GadgetConsoleOnTop) ? 1 : 0;
@@ -500,7 +511,7 @@ void RouteGadget(const WindowEvent& event) {
 } // namespace
 
 void NoteProgramTextChange(const EditorNotification& note) {
-  if (note.Code != EditorNote::Modified || EditorTextLoading)
+  if (note.Code != EditorNote::Modified || EditorTextLoading || EditorManyChanges)
     return;
   if (!(note.ModificationType & (SciModInsertText | SciModDeleteText)))
     return;

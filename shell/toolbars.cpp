@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "editor/find_replace.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/toolbar_icons.h"
@@ -135,6 +136,7 @@ void UpdateCopySelectedButton(int textSelected) {
 void UpdateRunButtons() {
     ApplyRunButtonStates(RunState != kStopped, Paused);
     ApplyEditorReadOnly();
+    UpdateFindReplaceButtons();
 }
 
 } // namespace tav

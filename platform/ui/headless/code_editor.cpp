@@ -21,7 +21,7 @@ struct UndoStep {
 struct SciDoc {
     std::string Bytes;
     std::vector<uint8_t> Styles;
-    std::vector<uint32_t> Indicators;
+    std::vector<uint32_t> Indicators; // one per byte once any indicator is set, else empty
     std::vector<int> LineStarts{0};
     std::vector<uint32_t> Markers{0};
     std::vector<int> Levels{SciFoldLevelBase};
@@ -118,17 +118,25 @@ int LineCount(const SciDoc& d) { return int(d.LineStarts.size()); }
 
 int ClampPos(const SciDoc& d, int pos) { return std::clamp(pos, 0, Length(d)); }
 
-void ComputeLineStarts(SciDoc& d) {
-    d.LineStarts.assign(1, 0);
+// The line starts after bytes pos .. pos + oldSpan - 1 became pos .. pos + newSpan - 1: only
+// the starts around the change are looked for again (a CR and an LF may have met or parted
+// at either edge); the others stay or move with the text.
+void UpdateLineStarts(SciDoc& d, int pos, int oldSpan, int newSpan) {
+    std::vector<int>& starts = d.LineStarts;
+    auto changed = std::lower_bound(starts.begin() + 1, starts.end(), pos);
+    auto kept = std::lower_bound(changed, starts.end(), pos + oldSpan + 2);
+    for (auto it = kept; it != starts.end(); ++it)
+        *it += newSpan - oldSpan;
+    std::vector<int> found;
     const std::string& b = d.Bytes;
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (b[i] == '\r') {
-            if (i + 1 < b.size() && b[i + 1] == '\n')
-                ++i;
-            d.LineStarts.push_back(int(i + 1));
-        } else if (b[i] == '\n')
-            d.LineStarts.push_back(int(i + 1));
+    const int last = std::min(pos + newSpan, int(b.size()) - 1);
+    for (int i = std::max(pos - 1, 0); i <= last; ++i) {
+        if (b[size_t(i)] == '\n' ||
+            (b[size_t(i)] == '\r' && (i + 1 >= int(b.size()) || b[size_t(i) + 1] != '\n')))
+            found.push_back(i + 1);
     }
+    const auto at = starts.erase(changed, kept);
+    starts.insert(at, found.begin(), found.end());
 }
 
 int LineOf(const SciDoc& d, int pos) {
@@ -204,8 +212,9 @@ bool InsertBytes(int gadget, int pos, const std::string& bytes, int performed) {
     int len = int(bytes.size());
     d->Bytes.insert(size_t(pos), bytes);
     d->Styles.insert(d->Styles.begin() + pos, size_t(len), uint8_t(0));
-    d->Indicators.insert(d->Indicators.begin() + pos, size_t(len), 0u);
-    ComputeLineStarts(*d);
+    if (!d->Indicators.empty())
+        d->Indicators.insert(d->Indicators.begin() + pos, size_t(len), 0u);
+    UpdateLineStarts(*d, pos, 0, len);
     int added = LineCount(*d) - oldLines;
     if (added > 0) {
         size_t at = size_t(atLineStart ? line : line + 1);
@@ -254,8 +263,9 @@ bool DeleteBytes(int gadget, int pos, int len, int performed) {
     std::string removed = d->Bytes.substr(size_t(pos), size_t(len));
     d->Bytes.erase(size_t(pos), size_t(len));
     d->Styles.erase(d->Styles.begin() + pos, d->Styles.begin() + pos + len);
-    d->Indicators.erase(d->Indicators.begin() + pos, d->Indicators.begin() + pos + len);
-    ComputeLineStarts(*d);
+    if (!d->Indicators.empty())
+        d->Indicators.erase(d->Indicators.begin() + pos, d->Indicators.begin() + pos + len);
+    UpdateLineStarts(*d, pos, len, 0);
     int added = LineCount(*d) - oldLines;
     // Lines that went away hand their markers to the line where the deletion began.
     size_t from = size_t(line) + 1;
@@ -1057,6 +1067,8 @@ void SciIndicatorFillRange(int gadget, int pos, int length) {
     if (!d)
         return;
     int start = ClampPos(*d, pos), end = ClampPos(*d, pos + std::max(0, length));
+    if (d->Indicators.empty() && end > start)
+        d->Indicators.assign(size_t(Length(*d)), 0u);
     for (int p = start; p < end; ++p)
         d->Indicators[size_t(p)] |= 1u << d->CurrentIndicator;
 }
@@ -1065,12 +1077,15 @@ void SciIndicatorClearRange(int gadget, int pos, int length) {
     if (!d)
         return;
     int start = ClampPos(*d, pos), end = ClampPos(*d, pos + std::max(0, length));
+    if (d->Indicators.empty())
+        return;
     for (int p = start; p < end; ++p)
         d->Indicators[size_t(p)] &= ~(1u << d->CurrentIndicator);
 }
 int SciIndicatorValueAt(int gadget, int indicator, int pos) {
     SciDoc* d = Doc(gadget);
-    if (!d || pos < 0 || pos >= Length(*d) || indicator < 0 || indicator > 31)
+    if (!d || pos < 0 || pos >= Length(*d) || indicator < 0 || indicator > 31 ||
+        d->Indicators.empty())
         return 0;
     return (d->Indicators[size_t(pos)] >> indicator) & 1u;
 }

@@ -1,0 +1,65 @@
+// Find and Replace on the real toolkit: Ctrl+F over the editor opens window 3 with the
+// selected word as the search text, and Enter in the window finds the next match.
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/code_editor.h"
+#include "editor/find_replace.h"
+#include "platform/ui/ui.h"
+#include "shell/event_dispatch.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+void Pump(int ms) {
+  const int64_t end = NowMs() + ms;
+  while (NowMs() < end) {
+    WindowEvent e = WaitWindowEvent(10);
+    if (e.Kind == EventKind::Menu || e.Kind == EventKind::Gadget || e.Kind == EventKind::Close)
+      HandleEvent(e);
+  }
+}
+
+TEST(FindReplaceGuiTest, CtrlFTakesTheSelectedWord) {
+  ResetSettings(Settings);
+  RunState = kStopped;
+  Paused = 0;
+  FindReplace = FindReplaceOptions();
+  if (GadgetExists(G)) FreeGadget(G);
+  ASSERT_EQ(OpenWindow(WindowMain, 100, 100, 800, 500, u"Tavrino", WindowTitleBar), WindowMain);
+  ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 780, 480), G);
+  SetupEditor();
+  SetEditorKeywords();
+  AddWindowShortcuts(WindowMain);
+  SetEditorText(u"count% = 1\nDO\n  count% = count% + 1\nLOOP UNTIL count% > 9\n");
+  SciSetSelection(G, 0, 6);
+  Pump(100);
+
+  ASSERT_TRUE(SimulateKeyPress(WindowMain, KeyControl | 'F'));
+  Pump(300);
+  ASSERT_TRUE(WindowExists(WindowFindReplace));
+  EXPECT_TRUE(IsWindowVisible(WindowFindReplace));
+  EXPECT_EQ(GetGadgetText(GadgetFindText), u"count%");
+  EXPECT_EQ(GetWindowTitle(WindowFindReplace), u"Find/Replace");
+  EXPECT_EQ(WindowWidth(WindowFindReplace), 560);
+  EXPECT_EQ(WindowHeight(WindowFindReplace), 218);
+
+  ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyReturn));
+  Pump(200);
+  EXPECT_EQ(SciLineFromPosition(G, SciGetSelectionStart(G)), 2);
+  EXPECT_EQ(SciGetSelectedText(G), "count%");
+
+  ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyEscape));
+  Pump(200);
+  EXPECT_FALSE(WindowExists(WindowFindReplace));
+  CloseWindow(WindowMain);
+}
+
+} // namespace
+} // namespace tav
