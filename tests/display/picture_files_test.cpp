@@ -5,6 +5,7 @@
 #include "core/parse_state.h"
 #include "display/display.h"
 #include "display/images.h"
+#include "hardware/board_picture_data.h"
 #include "interpreter/expression.h"
 #include "language/drives.h"
 #include "platform/image/pictures.h"
@@ -255,6 +256,23 @@ TEST_F(PictureStatements, LoadPngAlphaCutAndPngDrawnOpaque) {
     EXPECT_EQ(SpriteTable[1].pixels[1], 0x090909u);
     EXPECT_EQ(Load(u"LOAD", u"PNG \"a\", 1, 2"), u"");
     EXPECT_EQ(FindImage(ImageDisplayPanel)->Pixels[2 * 320 + 1], 0x090909u);
+}
+
+TEST_F(PictureStatements, JpegPicturesLoadAndAreClipped) {
+    Write("board.jpg", std::string(reinterpret_cast<const char*>(PicoBoardJpeg), PicoBoardJpegSize));
+    Picture picture;
+    ASSERT_TRUE(ReadPictureFile((folder / "board.jpg").string(), picture));
+    EXPECT_EQ(Load(u"LOAD", u"JPG \"board\", -3, 5"), u"");
+    const Image* panel = FindImage(ImageDisplayPanel);
+    EXPECT_EQ(panel->Pixels[5 * 320 + 0], picture.image.Pixels[3]);
+    EXPECT_EQ(panel->Pixels[0], 0u);
+    // Content decides, not the name: the JPEG read as a BLIT buffer named .bmp.
+    fs::copy_file(folder / "board.jpg", folder / "board.bmp");
+    ClearError();
+    CmdGraphics(u"BLIT", u"LOAD 1, \"board\", 1, 1, 2, 2");
+    EXPECT_EQ(ErrorPending, 0);
+    ASSERT_NE(FindImage(BlitBuffers[1]), nullptr);
+    EXPECT_EQ(FindImage(BlitBuffers[1])->Pixels[0], picture.image.Pixels[size_t(picture.image.Width + 1)]);
 }
 
 } // namespace
