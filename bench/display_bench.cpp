@@ -23,7 +23,7 @@ using namespace tav;
 
 namespace {
 
-const char* const kSprites =
+const char *const kSprites =
     "OPTION LCDPANEL ILI9341\n"
     "CLS : BOX 0, 0, 16, 16, 0, , RGB(RED) : PIXEL 3, 3, 0\n"
     "SPRITE READ 1, 0, 0, 16, 16 : SPRITE COPY 1, 2, 63 : CLS RGB(BLUE)\n"
@@ -55,7 +55,7 @@ std::string TilemapProgram(int cols, int rows) {
     return p;
 }
 
-double RunTimed(const std::string& program) {
+double RunTimed(const std::string &program) {
     ClearConsole();
     LoadProgramText(Utf8ToText(program), Text());
     const auto start = std::chrono::steady_clock::now();
@@ -80,20 +80,23 @@ int main() {
         return 1;
     // Tilemaps are a statement of the video boards.
     SelectBoardByIndex(FindBoardByName(u"PicoMiteRP2350VGA"));
-    const std::filesystem::path drive = std::filesystem::temp_directory_path() / "tav-display-bench";
+    const std::filesystem::path drive =
+        std::filesystem::temp_directory_path() / "tav-display-bench";
     std::filesystem::create_directories(drive);
     DriveARoot = Utf8ToText(drive.string() + "/");
 
     const double sprites = RunTimed(kSprites);
-    std::printf("sprites      64 sprites, 1,000 SPRITE MOVEs in %.3f s = %.3f ms a move\n",
-                sprites, sprites);
+    std::printf("sprites      64 sprites, 1,000 SPRITE MOVEs in %.3f s = %.3f ms a move\n", sprites,
+                sprites);
     const double small = RunTimed(TilemapProgram(40, 30));
-    std::printf("tilemap      1,000 DRAWs of 320 x 240 from a 40 x 30 map in %.3f s = %.3f ms a draw\n",
-                small, small);
+    std::printf(
+        "tilemap      1,000 DRAWs of 320 x 240 from a 40 x 30 map in %.3f s = %.3f ms a draw\n",
+        small, small);
     const double large = RunTimed(TilemapProgram(1000, 300));
-    std::printf("tilemap      1,000 DRAWs of 320 x 240 from a 1000 x 300 map in %.3f s = %.3f ms a draw"
-                " (the load of 300,000 DATA items included)\n",
-                large, large);
+    std::printf(
+        "tilemap      1,000 DRAWs of 320 x 240 from a 1000 x 300 map in %.3f s = %.3f ms a draw"
+        " (the load of 300,000 DATA items included)\n",
+        large, large);
     std::filesystem::remove_all(drive);
     ShutdownFacilities();
     return 0;

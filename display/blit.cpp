@@ -15,7 +15,9 @@ int BlitBuffers[BlitBufferCount + 1] = {};
 
 namespace {
 
-int64_t ReadNumber() { return ClampCoord(RoundToInt64(EvaluateNumber())); }
+int64_t ReadNumber() {
+    return ClampCoord(RoundToInt64(EvaluateNumber()));
+}
 
 // "[#]b": a "#" before the number is skipped.
 int64_t ReadBufferNumber() {
@@ -24,7 +26,7 @@ int64_t ReadBufferNumber() {
 }
 
 // count values, each after the first preceded by a comma when one is there.
-bool ReadValues(int64_t* values, int count) {
+bool ReadValues(int64_t *values, int count) {
     for (int i = 0; i < count; ++i) {
         if (i)
             AcceptToken(",");
@@ -83,14 +85,15 @@ void BlitWrite() {
     ExpectEndOfStatement();
     if (ErrorPending)
         return;
-    const Image* buffer = (v[0] >= 1 && v[0] <= BlitBufferCount && BlitBuffers[v[0]])
+    const Image *buffer = (v[0] >= 1 && v[0] <= BlitBufferCount && BlitBuffers[v[0]])
                               ? FindImage(BlitBuffers[v[0]])
                               : nullptr;
     if (!buffer) {
-        RaiseError(u"BLIT WRITE: buffer " + DisplayNumber(v[0]) + u" is empty (BLIT READ it first)");
+        RaiseError(u"BLIT WRITE: buffer " + DisplayNumber(v[0]) +
+                   u" is empty (BLIT READ it first)");
         return;
     }
-    Image* target = FindImage(DrawTarget);
+    Image *target = FindImage(DrawTarget);
     if (target && (flags & 7) == 0) {
         RasterBlit(*target, *buffer, v[1], v[2]);
     } else if (target) {
@@ -159,7 +162,7 @@ void BlitLoad() {
     case PictureLoad::Loaded:
         break;
     }
-    const Image& image = picture.image;
+    const Image &image = picture.image;
     if (w < 1)
         w = image.Width - x;
     if (h < 1)
@@ -194,11 +197,11 @@ void BlitCopy() {
         RaiseError("BLIT: the area is outside the screen");
         return;
     }
-    Image* target = FindImage(DrawTarget);
+    Image *target = FindImage(DrawTarget);
     if (!target)
         return;
     const int copy = CreateImageFromRect(*target, v[0], v[1], v[4], v[5]);
-    if (const Image* part = FindImage(copy))
+    if (const Image *part = FindImage(copy))
         RasterBlit(*target, *part, v[2], v[3]);
     FreeImage(copy);
     DisplayChanged = 1;

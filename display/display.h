@@ -129,7 +129,7 @@ void MergeLayers(int64_t colour);
 
 // ---- Sprites ----
 struct SpriteRecord {
-    std::vector<uint32_t> pixels; // width x height MMBasic colours; empty when the sprite is
+    std::vector<uint32_t> pixels; // width x height MMBasic colours; none for an empty sprite
     int64_t width = 0, height = 0;
     int64_t showing = 0;
     int64_t x = 0, y = 0;         // at the last SHOW

@@ -27,7 +27,7 @@ int64_t NextMergeTime = 0;
 
 namespace {
 
-void CloseOne(int& image) {
+void CloseOne(int &image) {
     if (!image)
         return;
     FreeImage(image);
@@ -88,8 +88,8 @@ void CmdCopy() {
     if (ErrorPending)
         return;
     const int source = FramebufferByLetter(from), target = FramebufferByLetter(to);
-    Image* s = source > 0 ? FindImage(source) : nullptr;
-    Image* t = target > 0 ? FindImage(target) : nullptr;
+    Image *s = source > 0 ? FindImage(source) : nullptr;
+    Image *t = target > 0 ? FindImage(target) : nullptr;
     if (!s || !t) {
         RaiseError("FRAMEBUFFER COPY: N, F or L, and the buffer must have been made");
         return;
@@ -118,18 +118,19 @@ void CloseFramebuffers(std::u16string_view which) {
 }
 
 void MergeLayers(int64_t colour) {
-    Image* frame = FramebufferImage ? FindImage(FramebufferImage) : nullptr;
-    Image* panel = FindImage(ImageDisplayPanel);
+    Image *frame = FramebufferImage ? FindImage(FramebufferImage) : nullptr;
+    Image *panel = FindImage(ImageDisplayPanel);
     if (!frame || !panel)
         return;
     RasterBlit(*panel, *frame, 0, 0);
-    if (const Image* layer = LayerImage ? FindImage(LayerImage) : nullptr) {
+    if (const Image *layer = LayerImage ? FindImage(LayerImage) : nullptr) {
         // The layer's pixels of the key colour are see-through; every other one covers F.
         const uint32_t key = DisplayColour(colour) & 0xFFFFFFu;
-        const int w = std::min(panel->Width, layer->Width), h = std::min(panel->Height, layer->Height);
+        const int w = std::min(panel->Width, layer->Width),
+                  h = std::min(panel->Height, layer->Height);
         for (int y = 0; y < h; ++y) {
-            const uint32_t* from = layer->Pixels.data() + size_t(y) * size_t(layer->Width);
-            uint32_t* to = panel->Pixels.data() + size_t(y) * size_t(panel->Width);
+            const uint32_t *from = layer->Pixels.data() + size_t(y) * size_t(layer->Width);
+            uint32_t *to = panel->Pixels.data() + size_t(y) * size_t(panel->Width);
             for (int x = 0; x < w; ++x)
                 if ((from[x] & 0xFFFFFFu) != key)
                     to[x] = from[x] & 0xFFFFFFu;

@@ -34,7 +34,7 @@ const bool HooksInstalled = [] {
     return true;
 }();
 
-bool IsRoutineOrLabel(const Text& name) {
+bool IsRoutineOrLabel(const Text &name) {
     return RoutineLines.Contains(name) || LabelMap.Contains(name);
 }
 
@@ -79,12 +79,13 @@ void GuiBitmap() {
     scale = ClampCoord(std::max<int64_t>(scale, 1));
     width = ClampCoord(width);
     height = ClampCoord(height);
-    Image* target = FindImage(DrawTarget);
+    Image *target = FindImage(DrawTarget);
     if (target && width >= 1 && height >= 1) {
         const uint32_t ink = DisplayColour(c), paper = DisplayColour(bc);
         // Only the squares that land on the target are visited.
         const int64_t r0 = std::max<int64_t>(0, FloorDivide(-y, scale));
-        const int64_t r1 = std::min<int64_t>(height - 1, FloorDivide(target->Height - 1 - y, scale));
+        const int64_t r1 =
+            std::min<int64_t>(height - 1, FloorDivide(target->Height - 1 - y, scale));
         const int64_t k0 = std::max<int64_t>(0, FloorDivide(-x, scale));
         const int64_t k1 = std::min<int64_t>(width - 1, FloorDivide(target->Width - 1 - x, scale));
         const unsigned __int128 total = (unsigned __int128)width * (unsigned __int128)height;
@@ -116,11 +117,12 @@ void GuiTest() {
         RaiseError(DisplayNotConfigured);
         return;
     }
-    Image* panel = FindImage(ImageDisplayPanel);
+    Image *panel = FindImage(ImageDisplayPanel);
     if (word == u"TOUCH") {
         RasterFillRect(*panel, 0, 0, DisplayWidth, DisplayHeight, 0);
         TouchTestMode = 1;
-        ShowDisplayStatus(u"GUI TEST TOUCH: click on the Display window (it stops at the next RUN)");
+        ShowDisplayStatus(
+            u"GUI TEST TOUCH: click on the Display window (it stops at the next RUN)");
     } else {
         // A generator of its own: the program's RND sequence stays as RANDOMIZE set it.
         static std::minstd_rand random{uint32_t(NowMs())};
@@ -180,12 +182,13 @@ void CmdGui(std::u16string_view args) {
     } else if (form == u"INTERRUPT") {
         GuiInterrupt();
     } else {
-        RaiseError("Use GUI BITMAP | CALIBRATE | TEST LCDPANEL | TEST TOUCH | RESET LCDPANEL | INTERRUPT");
+        RaiseError(
+            "Use GUI BITMAP | CALIBRATE | TEST LCDPANEL | TEST TOUCH | RESET LCDPANEL | INTERRUPT");
     }
 }
 
 // TOUCH(X | Y | X2 | Y2)
-void FuncTouch(Value& result) {
+void FuncTouch(Value &result) {
     if (!AcceptToken("(")) {
         RaiseError("Expected (");
         return;
@@ -227,7 +230,7 @@ void PollDisplayTouch() {
     TouchX = dx / DisplayZoom;
     TouchY = dy / DisplayZoom;
     if (TouchTestMode) {
-        if (Image* panel = FindImage(ImageDisplayPanel)) {
+        if (Image *panel = FindImage(ImageDisplayPanel)) {
             RasterFillRect(*panel, TouchX - 1, TouchY - 1, 3, 3, 0xFFFFFF);
             DisplayChanged = 1;
         }

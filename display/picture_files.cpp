@@ -21,12 +21,12 @@ int FlashImageIds[FlashImageSlots + 1] = {};
 
 namespace {
 
-bool FileExists(const Text& pcPath) {
+bool FileExists(const Text &pcPath) {
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(TextToUtf8(pcPath)), error);
 }
 
-Text NotOnDrive(const Text& name) {
+Text NotOnDrive(const Text &name) {
     return u"Cannot find " + name + (PathDrive(name) == 1 ? u" on drive B:" : u" on drive A:");
 }
 
@@ -50,7 +50,7 @@ Text WithDefaultExtension(std::u16string_view name, std::u16string_view extensio
     return result;
 }
 
-PictureLoad LoadProgramPicture(const Text& name, Picture& picture) {
+PictureLoad LoadProgramPicture(const Text &name, Picture &picture) {
     const Text path = PicoPathToPcPath(name);
     if (path.empty() || ErrorPending)
         return PictureLoad::PathRefused;
@@ -86,7 +86,7 @@ void CmdLoadPicture(std::u16string_view extension) {
     case PictureLoad::Loaded:
         break;
     }
-    if (Image* target = FindImage(DrawTarget))
+    if (Image *target = FindImage(DrawTarget))
         RasterBlit(*target, picture.image, ClampCoord(x), ClampCoord(y));
     DisplayChanged = 1;
 }
@@ -122,7 +122,7 @@ void CmdSaveImage() {
         return;
     }
     const int copy = CreateImageFromRect(DrawTarget, x, y, w, h);
-    const Image* part = FindImage(copy);
+    const Image *part = FindImage(copy);
     const bool written = part && WriteBmpFile(TextToUtf8(path), *part);
     FreeImage(copy);
     if (!written)
@@ -158,9 +158,9 @@ void CmdFlashLoadImage() {
     case PictureLoad::Loaded:
         break;
     }
-    const Image& loaded = picture.image;
+    const Image &loaded = picture.image;
     const int slotImage = CreateNewImage(loaded.Width, loaded.Height);
-    Image* image = FindImage(slotImage);
+    Image *image = FindImage(slotImage);
     if (!image) {
         RaiseError("FLASH LOAD IMAGE: not enough memory");
         return;

@@ -58,24 +58,24 @@ int HexDigit(char c) {
 }
 
 // Tabs become blanks and the blanks at the end go.
-void PrepareLine(std::string& line) {
+void PrepareLine(std::string &line) {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    for (char& c : line)
+    for (char &c : line)
         if (c == '\t')
             c = ' ';
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
 }
 
-bool IsComment(const std::string& line) {
+bool IsComment(const std::string &line) {
     const size_t first = line.find_first_not_of(' ');
     return first != std::string::npos && line[first] == '\'';
 }
 
 } // namespace
 
-void LoadSpriteFile(const Text& pcPath, const Text& name, int first) {
+void LoadSpriteFile(const Text &pcPath, const Text &name, int first) {
     std::ifstream in(TextToUtf8(pcPath), std::ios::binary);
     if (!in) {
         RaiseError(u"SPRITE LOAD: Tavrino can't read " + name);
@@ -131,7 +131,7 @@ void LoadSpriteFile(const Text& pcPath, const Text& name, int first) {
         }
         if (complete >= count)
             break;
-        uint32_t* out = SpriteTable[current].pixels.data() + size_t(row) * size_t(width);
+        uint32_t *out = SpriteTable[current].pixels.data() + size_t(row) * size_t(width);
         for (int64_t k = 0; k < width; ++k) {
             const int digit = size_t(k) < line.size() ? HexDigit(line[size_t(k)]) : -1;
             out[k] = digit >= 0 ? uint32_t(PaletteColour(digit)) : transparent;

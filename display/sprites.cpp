@@ -37,7 +37,9 @@ constexpr std::string_view SpriteUsage =
     "Use SPRITE READ | WRITE | SHOW | HIDE | RESTORE | MOVE | NEXT | SCROLL | COPY | SWAP | "
     "CLOSE | LOADARRAY | LOADBMP | LOADPNG | INTERRUPT | SET TRANSPARENT";
 
-int64_t ReadNumber() { return ClampCoord(RoundToInt64(EvaluateNumber())); }
+int64_t ReadNumber() {
+    return ClampCoord(RoundToInt64(EvaluateNumber()));
+}
 
 // [#]n, 1 to 64; 0 after an error.
 int ParseSpriteNumber() {
@@ -53,7 +55,9 @@ int ParseSpriteNumber() {
     return int(n);
 }
 
-bool Empty(int n) { return SpriteTable[n].pixels.empty(); }
+bool Empty(int n) {
+    return SpriteTable[n].pixels.empty();
+}
 
 Text EmptyMessage(int n) {
     return u"SPRITE " + DisplayNumber(n) + u" is empty (SPRITE READ / LOAD it first)";
@@ -91,7 +95,7 @@ std::vector<int> SpriteOrderList(bool newestFirst) {
     return list;
 }
 
-void ReleaseBackground(SpriteRecord& s) {
+void ReleaseBackground(SpriteRecord &s) {
     if (s.backgroundImage)
         FreeImage(int(s.backgroundImage));
     s.backgroundImage = 0;
@@ -100,15 +104,15 @@ void ReleaseBackground(SpriteRecord& s) {
 // Puts the sprite's size and a zero-filled block in place (the sprite freed first).
 void AllocateSprite(int n, int64_t width, int64_t height) {
     FreeSprite(n);
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     s.width = width;
     s.height = height;
     s.pixels.assign(size_t(width) * size_t(height), 0);
 }
 
-void ReadImageIntoSprite(int n, const Image& image, int64_t x, int64_t y, int64_t w, int64_t h) {
+void ReadImageIntoSprite(int n, const Image &image, int64_t x, int64_t y, int64_t w, int64_t h) {
     AllocateSprite(n, w, h);
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     for (int64_t r = 0; r < h; ++r)
         for (int64_t c = 0; c < w; ++c)
             s.pixels[size_t(r * w + c)] =
@@ -116,9 +120,9 @@ void ReadImageIntoSprite(int n, const Image& image, int64_t x, int64_t y, int64_
 }
 
 void SaveSpriteBackground(int n) {
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     ReleaseBackground(s);
-    const Image* target = FindImage(int(s.targetImage));
+    const Image *target = FindImage(int(s.targetImage));
     int64_t x = s.x, y = s.y, w = s.width, h = s.height;
     if (x < 0) {
         w += x;
@@ -140,17 +144,18 @@ void SaveSpriteBackground(int n) {
 
 void DrawSpritePixels(int n, int64_t x, int64_t y, int64_t mirror, bool drawTransparent,
                       int64_t imageNumber) {
-    const SpriteRecord& s = SpriteTable[n];
-    Image* image = FindImage(int(imageNumber));
+    const SpriteRecord &s = SpriteTable[n];
+    Image *image = FindImage(int(imageNumber));
     if (s.pixels.empty() || !image)
         return;
     // Only the rows and columns that land on the picture are visited.
-    const int64_t r0 = std::max<int64_t>(0, -y), r1 = std::min<int64_t>(s.height, image->Height - y);
+    const int64_t r0 = std::max<int64_t>(0, -y),
+                  r1 = std::min<int64_t>(s.height, image->Height - y);
     const int64_t c0 = std::max<int64_t>(0, -x), c1 = std::min<int64_t>(s.width, image->Width - x);
     const uint32_t transparent = uint32_t(SpriteTransparentColour);
     for (int64_t i = r0; i < r1; ++i) {
         const int64_t row = (mirror & 2) ? s.height - 1 - i : i;
-        uint32_t* out = image->Pixels.data() + size_t(y + i) * size_t(image->Width);
+        uint32_t *out = image->Pixels.data() + size_t(y + i) * size_t(image->Width);
         for (int64_t j = c0; j < c1; ++j) {
             const int64_t column = (mirror & 1) ? s.width - 1 - j : j;
             const uint32_t pixel = s.pixels[size_t(row * s.width + column)];
@@ -163,11 +168,11 @@ void DrawSpritePixels(int n, int64_t x, int64_t y, int64_t mirror, bool drawTran
 }
 
 void UpdateSpriteCollisions(int n) {
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     s.collisions.clear();
     s.edges = 0;
     for (int i = 1; i <= SpriteCount; ++i) {
-        const SpriteRecord& o = SpriteTable[i];
+        const SpriteRecord &o = SpriteTable[i];
         if (i == n || !o.showing)
             continue;
         if (s.layer != 0 && o.layer != 0 && s.layer != o.layer)
@@ -203,7 +208,7 @@ void SpriteRead() {
     ExpectEndOfStatement();
     if (ErrorPending)
         return;
-    const Image* target = FindImage(DrawTarget);
+    const Image *target = FindImage(DrawTarget);
     if (!target || v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1 || v[0] + v[2] > target->Width ||
         v[1] + v[3] > target->Height) {
         RaiseError("SPRITE READ: the area is outside the screen");
@@ -226,7 +231,7 @@ void SpriteLoadArray() {
     if (ErrorPending || !ExpectComma("Use SPRITE LOADARRAY [#]n, w, h, array%()"))
         return;
     int64_t level = 0;
-    const Variable* array = ParseArrayArgument(level);
+    const Variable *array = ParseArrayArgument(level);
     if (!array)
         return;
     const Text name = LastArrayArgument;
@@ -245,16 +250,16 @@ void SpriteLoadArray() {
     AllocateSprite(n, w, h);
     // Elements past the array's end read as 0, so only the existing ones are looked up.
     const int64_t count = std::min<int64_t>(w * h, upper - OptionBase + 1);
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     for (int64_t k = 0; k < count; ++k) {
-        const Variable* e = FindArrayElement(level, name, OptionBase + k);
+        const Variable *e = FindArrayElement(level, name, OptionBase + k);
         if (e)
             s.pixels[size_t(k)] = uint32_t(uint64_t(TruncToInt64(e->number)) & 0xFFFFFFFFu);
     }
 }
 
 // LOADBMP [#]n, file$ [, x [, y [, w [, h]]]]; LOADPNG [#]n, file$ [, colour [, alphacut]]
-void SpriteLoadPicture(const Text& sub) {
+void SpriteLoadPicture(const Text &sub) {
     const int n = ParseSpriteNumber();
     if (ErrorPending || !ExpectComma(u"Use SPRITE " + sub + u" [#]n, file$ ..."))
         return;
@@ -292,12 +297,12 @@ void SpriteLoadPicture(const Text& sub) {
     case PictureLoad::Loaded:
         break;
     }
-    const Image& image = picture.image;
+    const Image &image = picture.image;
     if (png) {
         ReadImageIntoSprite(n, image, 0, 0, image.Width, image.Height);
         if (!picture.alpha.empty()) {
             const uint32_t see = uint32_t(PaletteColour(a));
-            std::vector<uint32_t>& pixels = SpriteTable[n].pixels;
+            std::vector<uint32_t> &pixels = SpriteTable[n].pixels;
             for (size_t i = 0; i < pixels.size(); ++i)
                 if (picture.alpha[i] < b)
                     pixels[i] = see;
@@ -377,7 +382,7 @@ void RestoreHidden() {
     for (int n : ListNumbers(HiddenSpriteList)) {
         if (n < 1 || n > SpriteCount || Empty(n))
             continue;
-        const SpriteRecord& s = SpriteTable[n];
+        const SpriteRecord &s = SpriteTable[n];
         ShowSprite(n, s.x, s.y, s.layer, s.options);
     }
     HiddenSpriteList.clear();
@@ -420,7 +425,7 @@ void MoveAll() {
     for (int n : list)
         HideSprite(n);
     for (int i = 1; i <= SpriteCount; ++i) {
-        SpriteRecord& s = SpriteTable[i];
+        SpriteRecord &s = SpriteTable[i];
         if (s.nextPending) {
             s.x = s.nextX;
             s.y = s.nextY;
@@ -428,7 +433,7 @@ void MoveAll() {
         }
     }
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const SpriteRecord& s = SpriteTable[*it];
+        const SpriteRecord &s = SpriteTable[*it];
         ShowSprite(*it, s.x, s.y, s.layer, s.options);
     }
 }
@@ -448,7 +453,7 @@ void SpriteScroll() {
     const std::vector<int> list = SpriteOrderList(true);
     for (int n : list)
         HideSprite(n);
-    if (Image* target = FindImage(DrawTarget)) {
+    if (Image *target = FindImage(DrawTarget)) {
         const Image copy = *target;
         const int64_t W = copy.Width, H = copy.Height;
         if (colour >= 0)
@@ -462,7 +467,7 @@ void SpriteScroll() {
         }
     }
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        SpriteRecord& s = SpriteTable[*it];
+        SpriteRecord &s = SpriteTable[*it];
         if (s.layer == 0) {
             s.x = ClampCoord(s.x + dx);
             s.y = ClampCoord(s.y - dy);
@@ -484,8 +489,8 @@ void SpriteSwap() {
     ExpectEndOfStatement();
     if (ErrorPending)
         return;
-    const SpriteRecord& a = SpriteTable[n1];
-    const SpriteRecord& b = SpriteTable[n2];
+    const SpriteRecord &a = SpriteTable[n1];
+    const SpriteRecord &b = SpriteTable[n2];
     if (!a.showing) {
         RaiseError(u"SPRITE SWAP: sprite " + DisplayNumber(n1) + u" isn't showing");
         return;
@@ -551,13 +556,17 @@ int64_t ReadFunctionNumber() {
     return RoundToInt64(EvaluateNumber());
 }
 
-double CentreX(const SpriteRecord& s) { return double(s.x) + double(s.width) / 2; }
-double CentreY(const SpriteRecord& s) { return double(s.y) + double(s.height) / 2; }
+double CentreX(const SpriteRecord &s) {
+    return double(s.x) + double(s.width) / 2;
+}
+double CentreY(const SpriteRecord &s) {
+    return double(s.y) + double(s.height) / 2;
+}
 
 } // namespace
 
 void FreeSprite(int n) {
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     s.pixels.clear();
     s.pixels.shrink_to_fit();
     ReleaseBackground(s);
@@ -567,12 +576,12 @@ void FreeSprite(int n) {
 }
 
 void HideSprite(int n) {
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     if (!s.showing)
         return;
     // A target released meanwhile (frame buffer closed, new panel) gets nothing.
-    const Image* background = s.backgroundImage ? FindImage(int(s.backgroundImage)) : nullptr;
-    Image* target = FindImage(int(s.targetImage));
+    const Image *background = s.backgroundImage ? FindImage(int(s.backgroundImage)) : nullptr;
+    Image *target = FindImage(int(s.targetImage));
     if (background && target)
         RasterBlit(*target, *background, s.backgroundX, s.backgroundY);
     s.showing = 0;
@@ -580,7 +589,7 @@ void HideSprite(int n) {
 }
 
 void ShowSprite(int n, int64_t x, int64_t y, int64_t layer, int64_t options) {
-    SpriteRecord& s = SpriteTable[n];
+    SpriteRecord &s = SpriteTable[n];
     if (s.showing)
         HideSprite(n);
     s.x = x;
@@ -707,7 +716,7 @@ void CmdSprite(std::u16string_view args) {
 }
 
 // SPRITE(kind [, [#]n [, [#]n2]])
-void FuncSprite(Value& result) {
+void FuncSprite(Value &result) {
     if (!AcceptToken("(")) {
         RaiseError("Expected (");
         return;
@@ -749,7 +758,7 @@ void FuncSprite(Value& result) {
         RaiseError("SPRITE( ): sprite number must be 1 to 64");
         return;
     }
-    const SpriteRecord& s = SpriteTable[n];
+    const SpriteRecord &s = SpriteTable[n];
     double value = 0;
     if (kind == u"X") {
         value = s.showing ? double(s.x) : 10000;
@@ -777,7 +786,7 @@ void FuncSprite(Value& result) {
             RaiseError(kind == u"D" ? "Use SPRITE(D, n1, n2)" : "Use SPRITE(V, n1, n2)");
             return;
         }
-        const SpriteRecord& o = SpriteTable[n2];
+        const SpriteRecord &o = SpriteTable[n2];
         const double dx = CentreX(o) - CentreX(s), dy = CentreY(s) - CentreY(o);
         if (kind == u"D") {
             value = std::sqrt(dx * dx + dy * dy);

@@ -26,8 +26,8 @@ struct TilemapRecord {
     int64_t columns = 0, rows = 0;
     int64_t viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
     int64_t attributeCount = 0;
-    std::vector<uint32_t> cells;       // columns x rows, row by row; 0 = empty
-    std::vector<int64_t> attributes;   // tile k's at k - 1
+    std::vector<uint32_t> cells;     // columns x rows, row by row; 0 = empty
+    std::vector<int64_t> attributes; // tile k's at k - 1
 };
 
 struct TileSpriteRecord {
@@ -70,7 +70,7 @@ int ExpectTilemapComma() {
 
 // The next integer after a demanded comma, kept within +-2^40 so that sums of positions
 // and sizes cannot overflow (every range check still fails as it would); false after an error.
-bool NextInteger(int64_t& out) {
+bool NextInteger(int64_t &out) {
     if (!ExpectTilemapComma())
         return false;
     out = ClampCoord(EvaluateInteger());
@@ -102,7 +102,7 @@ int64_t FindDataAfterLabel() {
             ++ParsePosition;
         }
     }
-    const int* line = label.empty() ? nullptr : LabelMap.Find(label);
+    const int *line = label.empty() ? nullptr : LabelMap.Find(label);
     if (!line) {
         RaiseError(u"TILEMAP: label " + label + u" not found");
         return -1;
@@ -114,7 +114,7 @@ int64_t FindDataAfterLabel() {
     return -1;
 }
 
-uint32_t TileAt(const TilemapRecord& m, int64_t column, int64_t row) {
+uint32_t TileAt(const TilemapRecord &m, int64_t column, int64_t row) {
     if (column < 0 || row < 0 || column >= m.columns || row >= m.rows)
         return 0;
     return m.cells[size_t(row * m.columns + column)];
@@ -131,21 +131,21 @@ void FreeTileImages(int64_t map) {
 
 void FreeTilemap(int64_t n) {
     FreeTileImages(n);
-    TilemapRecord& m = TilemapTable[n];
+    TilemapRecord &m = TilemapTable[n];
     m.inUse = 0;
     m.attributeCount = 0;
     m.cells = {};
     m.attributes = {};
 }
 
-const Image* GetTileImage(int64_t map, int64_t tile, int64_t colour) {
+const Image *GetTileImage(int64_t map, int64_t tile, int64_t colour) {
     if (tile < 1 || map < 1 || map > TilemapCount)
         return nullptr;
     const auto key = std::make_tuple(map, tile, colour);
     if (auto it = TileImageCache.find(key); it != TileImageCache.end())
         return &it->second;
-    const TilemapRecord& m = TilemapTable[map];
-    const Image* slot = (m.slot >= 1 && m.slot <= FlashImageSlots && FlashImageIds[m.slot])
+    const TilemapRecord &m = TilemapTable[map];
+    const Image *slot = (m.slot >= 1 && m.slot <= FlashImageSlots && FlashImageIds[m.slot])
                             ? FindImage(FlashImageIds[m.slot])
                             : nullptr;
     if (!slot || m.perRow < 1)
@@ -168,22 +168,22 @@ const Image* GetTileImage(int64_t map, int64_t tile, int64_t colour) {
 
 // Draws a tile with its see-through pixels left out, clipped to the rectangle
 // [clipLeft, clipRight) x [clipTop, clipBottom) of the target.
-void DrawTile(Image& target, const Image& tile, int64_t x, int64_t y, int64_t clipLeft,
+void DrawTile(Image &target, const Image &tile, int64_t x, int64_t y, int64_t clipLeft,
               int64_t clipTop, int64_t clipRight, int64_t clipBottom) {
     const int64_t r0 = std::max<int64_t>(0, clipTop - y);
     const int64_t r1 = std::min<int64_t>(tile.Height, clipBottom - y);
     const int64_t c0 = std::max<int64_t>(0, clipLeft - x);
     const int64_t c1 = std::min<int64_t>(tile.Width, clipRight - x);
     for (int64_t r = r0; r < r1; ++r) {
-        const uint32_t* from = tile.Pixels.data() + size_t(r) * size_t(tile.Width);
-        uint32_t* to = target.Pixels.data() + size_t(y + r) * size_t(target.Width);
+        const uint32_t *from = tile.Pixels.data() + size_t(r) * size_t(tile.Width);
+        uint32_t *to = target.Pixels.data() + size_t(y + r) * size_t(target.Width);
         for (int64_t c = c0; c < c1; ++c)
             if (from[c] >> 24)
                 to[x + c] = from[c] & 0xFFFFFFu;
     }
 }
 
-Image* TilemapTarget(const Text& letter) {
+Image *TilemapTarget(const Text &letter) {
     const int image = FramebufferByLetter(letter);
     if (image < 0) {
         RaiseError("TILEMAP: draw to N, F, L or T");
@@ -236,7 +236,7 @@ void TilemapCreate() {
         return;
     }
     FreeTilemap(n);
-    TilemapRecord& m = TilemapTable[n];
+    TilemapRecord &m = TilemapTable[n];
     m.slot = slot;
     m.tileWidth = tw;
     m.tileHeight = th;
@@ -315,10 +315,10 @@ void TilemapDraw() {
         RaiseError(NoDisplay);
         return;
     }
-    Image* target = TilemapTarget(letter);
+    Image *target = TilemapTarget(letter);
     if (!target)
         return;
-    TilemapRecord& m = TilemapTable[n];
+    TilemapRecord &m = TilemapTable[n];
     const int64_t mapX = v[0], mapY = v[1], x = v[2], y = v[3], w = v[4], h = v[5];
     m.viewX = mapX;
     m.viewY = mapY;
@@ -332,9 +332,11 @@ void TilemapDraw() {
     const int64_t bottom = std::min<int64_t>(y + h, target->Height);
     if (left < right && top < bottom) {
         const int64_t c0 = std::max<int64_t>(0, FloorDiv(mapX + (left - x), m.tileWidth));
-        const int64_t c1 = std::min<int64_t>(m.columns - 1, FloorDiv(mapX + (right - 1 - x), m.tileWidth));
+        const int64_t c1 =
+            std::min<int64_t>(m.columns - 1, FloorDiv(mapX + (right - 1 - x), m.tileWidth));
         const int64_t r0 = std::max<int64_t>(0, FloorDiv(mapY + (top - y), m.tileHeight));
-        const int64_t r1 = std::min<int64_t>(m.rows - 1, FloorDiv(mapY + (bottom - 1 - y), m.tileHeight));
+        const int64_t r1 =
+            std::min<int64_t>(m.rows - 1, FloorDiv(mapY + (bottom - 1 - y), m.tileHeight));
         for (int64_t r = r0; r <= r1; ++r)
             for (int64_t c = c0; c <= c1; ++c)
                 if (const uint32_t tile = TileAt(m, c, r))
@@ -371,7 +373,8 @@ bool CheckMadeTileSprite(int64_t id) {
         return false;
     }
     if (!TileSpriteTable[id].inUse) {
-        RaiseError(u"TILEMAP SPRITE " + DisplayNumber(id) + u" has not been made (TILEMAP SPRITE CREATE)");
+        RaiseError(u"TILEMAP SPRITE " + DisplayNumber(id) +
+                   u" has not been made (TILEMAP SPRITE CREATE)");
         return false;
     }
     return true;
@@ -449,16 +452,16 @@ void TileSprites() {
             RaiseError(NoDisplay);
             return;
         }
-        Image* target = TilemapTarget(letter);
+        Image *target = TilemapTarget(letter);
         if (!target)
             return;
         for (int id = 1; id <= TileSpriteCount; ++id) {
-            const TileSpriteRecord& s = TileSpriteTable[id];
+            const TileSpriteRecord &s = TileSpriteTable[id];
             if (s.inUse && TilemapTable[s.map].inUse)
                 GetTileImage(s.map, s.tile, colour);
         }
         for (int id = 1; id <= TileSpriteCount; ++id) {
-            const TileSpriteRecord& s = TileSpriteTable[id];
+            const TileSpriteRecord &s = TileSpriteTable[id];
             if (!s.inUse || !TilemapTable[s.map].inUse)
                 continue;
             auto it = TileImageCache.find(std::make_tuple(s.map, s.tile, colour));
@@ -469,7 +472,7 @@ void TileSprites() {
     } else if (sub == u"CLOSE") {
         ExpectEndOfStatement();
         if (!ErrorPending)
-            for (TileSpriteRecord& s : TileSpriteTable)
+            for (TileSpriteRecord &s : TileSpriteTable)
                 s.inUse = 0;
     } else {
         RaiseError("Use TILEMAP SPRITE CREATE | MOVE | SET | DRAW | DESTROY | CLOSE");
@@ -493,7 +496,7 @@ double TileSpriteFunction() {
         RaiseError("TILEMAP( SPRITE ...): sprites are 1 to 64");
         return 0;
     }
-    const TileSpriteRecord& s = TileSpriteTable[id];
+    const TileSpriteRecord &s = TileSpriteTable[id];
     if (word == u"HIT") {
         if (!ExpectTilemapComma())
             return 0;
@@ -504,11 +507,11 @@ double TileSpriteFunction() {
             RaiseError("TILEMAP( SPRITE HIT ...): sprites are 1 to 64");
             return 0;
         }
-        const TileSpriteRecord& o = TileSpriteTable[id2];
+        const TileSpriteRecord &o = TileSpriteTable[id2];
         if (!s.inUse || !o.inUse || id == id2)
             return 0;
-        const TilemapRecord& a = TilemapTable[s.map];
-        const TilemapRecord& b = TilemapTable[o.map];
+        const TilemapRecord &a = TilemapTable[s.map];
+        const TilemapRecord &b = TilemapTable[o.map];
         return (s.x < o.x + b.tileWidth && o.x < s.x + a.tileWidth && s.y < o.y + b.tileHeight &&
                 o.y < s.y + a.tileHeight)
                    ? 1
@@ -538,7 +541,7 @@ void FreeTileImagesOfSlot(int slot) {
 void ResetTilemaps() {
     for (int n = 1; n <= TilemapCount; ++n)
         FreeTilemap(n);
-    for (TileSpriteRecord& s : TileSpriteTable)
+    for (TileSpriteRecord &s : TileSpriteTable)
         s.inUse = 0;
     FreeTileImages(0);
 }
@@ -574,7 +577,7 @@ void CmdTilemap(std::u16string_view args) {
         ExpectEndOfStatement();
         if (ErrorPending)
             return;
-        TilemapRecord& m = TilemapTable[n];
+        TilemapRecord &m = TilemapTable[n];
         if (sub == u"SET") {
             if (v[0] < 0 || v[1] < 0 || v[0] >= m.columns || v[1] >= m.rows) {
                 RaiseError("TILEMAP SET: column / row outside the map");
@@ -595,12 +598,13 @@ void CmdTilemap(std::u16string_view args) {
             m.viewY = v[1];
         }
     } else {
-        RaiseError("Use TILEMAP CREATE | ATTR | SET | DRAW | SCROLL | VIEW | DESTROY | CLOSE | SPRITE ...");
+        RaiseError("Use TILEMAP CREATE | ATTR | SET | DRAW | SCROLL | VIEW | DESTROY | CLOSE | "
+                   "SPRITE ...");
     }
 }
 
 // TILEMAP(kind n [, ...]) and TILEMAP(SPRITE word id [, id2])
-void FuncTilemap(Value& result) {
+void FuncTilemap(Value &result) {
     if (!AcceptToken("(")) {
         RaiseError("Expected (");
         return;
@@ -615,13 +619,14 @@ void FuncTilemap(Value& result) {
         static const std::u16string_view kinds[] = {u"TILE",  u"COLLISION", u"ATTR", u"VIEWX",
                                                     u"VIEWY", u"COLS",      u"ROWS"};
         if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) {
-            RaiseError("Use TILEMAP(TILE | COLLISION | ATTR | VIEWX | VIEWY | COLS | ROWS | SPRITE ...)");
+            RaiseError(
+                "Use TILEMAP(TILE | COLLISION | ATTR | VIEWX | VIEWY | COLS | ROWS | SPRITE ...)");
             return;
         }
         const int64_t n = ParseTilemapNumber(true);
         if (ErrorPending)
             return;
-        const TilemapRecord& m = TilemapTable[n];
+        const TilemapRecord &m = TilemapTable[n];
         if (kind == u"TILE") {
             int64_t x = 0, y = 0;
             if (NextInteger(x) && NextInteger(y))
@@ -636,9 +641,11 @@ void FuncTilemap(Value& result) {
                 mask = EvaluateInteger();
             if (!ErrorPending && v[2] >= 1 && v[3] >= 1) {
                 const int64_t c0 = std::max<int64_t>(0, FloorDiv(v[0], m.tileWidth));
-                const int64_t c1 = std::min<int64_t>(m.columns - 1, FloorDiv(v[0] + v[2] - 1, m.tileWidth));
+                const int64_t c1 =
+                    std::min<int64_t>(m.columns - 1, FloorDiv(v[0] + v[2] - 1, m.tileWidth));
                 const int64_t r0 = std::max<int64_t>(0, FloorDiv(v[1], m.tileHeight));
-                const int64_t r1 = std::min<int64_t>(m.rows - 1, FloorDiv(v[1] + v[3] - 1, m.tileHeight));
+                const int64_t r1 =
+                    std::min<int64_t>(m.rows - 1, FloorDiv(v[1] + v[3] - 1, m.tileHeight));
                 for (int64_t r = r0; r <= r1 && value == 0; ++r)
                     for (int64_t c = c0; c <= c1; ++c) {
                         const uint32_t t = TileAt(m, c, r);

@@ -17,12 +17,14 @@ namespace {
 // bits per pixel is 256 MB as BMP).
 constexpr uint64_t MaxPictureFileBytes = 300ull * 1024 * 1024;
 
-uint32_t Le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t Le32(const unsigned char* p) {
+uint32_t Le16(const unsigned char *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t Le32(const unsigned char *p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-bool Fail(std::string* why, const char* text) {
+bool Fail(std::string *why, const char *text) {
     if (why)
         *why = text;
     return false;
@@ -43,8 +45,8 @@ uint32_t MaskedChannel(uint32_t word, uint32_t mask) {
 
 } // namespace
 
-bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int maxSide,
-               std::string* why) {
+bool DecodeBmp(const unsigned char *data, size_t size, Picture &picture, int maxSide,
+               std::string *why) {
     picture = Picture();
     if (!data || size < 26 || data[0] != 'B' || data[1] != 'M')
         return Fail(why, "not a BMP picture");
@@ -52,7 +54,7 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
     const uint32_t headerSize = Le32(data + 14);
     if (headerSize < 12 || uint64_t(14) + headerSize > size)
         return Fail(why, "BMP header cut short");
-    const unsigned char* h = data + 14;
+    const unsigned char *h = data + 14;
     int64_t width = 0, height = 0;
     uint32_t bits = 0, compression = 0, coloursUsed = 0;
     if (headerSize == 12) {
@@ -78,7 +80,7 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
     // Colour masks of 32-bit pictures: the default BGRX, or the file's own (BITFIELDS).
     uint32_t redMask = 0xFF0000, greenMask = 0xFF00, blueMask = 0xFF, alphaMask = 0;
     if (compression == 3 && bits == 32) {
-        const unsigned char* m = headerSize >= 52 ? h + 40 : data + 14 + headerSize;
+        const unsigned char *m = headerSize >= 52 ? h + 40 : data + 14 + headerSize;
         if (m + 12 > data + size)
             return Fail(why, "BMP header cut short");
         redMask = Le32(m);
@@ -104,7 +106,7 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
             return Fail(why, "BMP palette cut short");
         palette.resize(count);
         for (uint32_t i = 0; i < count; ++i) {
-            const unsigned char* e = data + start + uint64_t(i) * entrySize;
+            const unsigned char *e = data + start + uint64_t(i) * entrySize;
             palette[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
         }
     }
@@ -116,9 +118,9 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
     if (hasAlpha)
         picture.alpha.assign(size_t(width) * size_t(height), 255);
     for (int64_t row = 0; row < height; ++row) {
-        const unsigned char* src = data + offset + stride * uint64_t(row);
+        const unsigned char *src = data + offset + stride * uint64_t(row);
         const int64_t y = topDown ? row : height - 1 - row;
-        uint32_t* out = picture.image.Pixels.data() + size_t(y) * size_t(width);
+        uint32_t *out = picture.image.Pixels.data() + size_t(y) * size_t(width);
         for (int64_t x = 0; x < width; ++x) {
             uint32_t colour = 0;
             if (bits <= 8) {
@@ -127,7 +129,7 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
                 const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
                 colour = index < palette.size() ? palette[index] : 0;
             } else if (bits == 24) {
-                const unsigned char* p = src + x * 3;
+                const unsigned char *p = src + x * 3;
                 colour = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
             } else {
                 const uint32_t word = Le32(src + x * 4);
@@ -143,8 +145,8 @@ bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture, int max
     return true;
 }
 
-bool DecodePng(const unsigned char* data, size_t size, Picture& picture, int maxSide,
-               std::string* why) {
+bool DecodePng(const unsigned char *data, size_t size, Picture &picture, int maxSide,
+               std::string *why) {
     picture = Picture();
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -166,7 +168,7 @@ bool DecodePng(const unsigned char* data, size_t size, Picture& picture, int max
     picture.image = MakeImage(int(png.width), int(png.height));
     if (hasAlpha)
         picture.alpha.resize(picture.image.Pixels.size());
-    const unsigned char* p = rgba.data();
+    const unsigned char *p = rgba.data();
     for (size_t i = 0; i < picture.image.Pixels.size(); ++i, p += 4) {
         picture.image.Pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         if (hasAlpha)
@@ -175,8 +177,8 @@ bool DecodePng(const unsigned char* data, size_t size, Picture& picture, int max
     return true;
 }
 
-bool DecodePicture(const unsigned char* data, size_t size, Picture& picture, int maxSide,
-                   std::string* why) {
+bool DecodePicture(const unsigned char *data, size_t size, Picture &picture, int maxSide,
+                   std::string *why) {
     picture = Picture();
     if (data && size >= 2 && data[0] == 'B' && data[1] == 'M')
         return DecodeBmp(data, size, picture, maxSide, why);
@@ -187,7 +189,7 @@ bool DecodePicture(const unsigned char* data, size_t size, Picture& picture, int
     return Fail(why, "not a picture");
 }
 
-bool ReadPictureFile(const std::string& path, Picture& picture, int maxSide, std::string* why) {
+bool ReadPictureFile(const std::string &path, Picture &picture, int maxSide, std::string *why) {
     picture = Picture();
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
@@ -199,11 +201,11 @@ bool ReadPictureFile(const std::string& path, Picture& picture, int maxSide, std
     in.seekg(0);
     if (!in.read(bytes.data(), length))
         return Fail(why, "cannot read the file");
-    return DecodePicture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+    return DecodePicture(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
                          picture, maxSide, why);
 }
 
-std::string EncodeBmp24(const Image& image) {
+std::string EncodeBmp24(const Image &image) {
     const uint32_t w = uint32_t(image.Width > 0 ? image.Width : 0);
     const uint32_t h = uint32_t(image.Height > 0 ? image.Height : 0);
     const uint32_t stride = (w * 3 + 3) / 4 * 4;
@@ -230,8 +232,8 @@ std::string EncodeBmp24(const Image& image) {
     put32(38, 2835);
     put32(42, 2835);
     for (uint32_t y = 0; y < h; ++y) {
-        char* row = out.data() + 54 + size_t(h - 1 - y) * stride;
-        const uint32_t* src = image.Pixels.data() + size_t(y) * w;
+        char *row = out.data() + 54 + size_t(h - 1 - y) * stride;
+        const uint32_t *src = image.Pixels.data() + size_t(y) * w;
         for (uint32_t x = 0; x < w; ++x) {
             row[x * 3] = char(src[x] & 255);
             row[x * 3 + 1] = char((src[x] >> 8) & 255);
@@ -241,7 +243,7 @@ std::string EncodeBmp24(const Image& image) {
     return out;
 }
 
-bool WriteBmpFile(const std::string& path, const Image& image) {
+bool WriteBmpFile(const std::string &path, const Image &image) {
     if (image.Width < 1 || image.Height < 1)
         return false;
     return WriteFileAtomically(path, EncodeBmp24(image));

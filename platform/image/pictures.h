@@ -25,20 +25,20 @@ constexpr int PictureMaxSide = 8192;
 // Decodes BMP (uncompressed 1, 4, 8, 24 and 32 bits per pixel, rows bottom-up or top-down),
 // PNG or JPEG data held in memory. Sizes are checked against maxSide before any pixel
 // memory is taken. false, with picture empty and why telling the fault, for anything else.
-bool DecodePicture(const unsigned char* data, size_t size, Picture& picture,
-                   int maxSide = PictureMaxSide, std::string* why = nullptr);
-bool DecodeBmp(const unsigned char* data, size_t size, Picture& picture,
-               int maxSide = PictureMaxSide, std::string* why = nullptr);
-bool DecodePng(const unsigned char* data, size_t size, Picture& picture,
-               int maxSide = PictureMaxSide, std::string* why = nullptr);
+bool DecodePicture(const unsigned char *data, size_t size, Picture &picture,
+                   int maxSide = PictureMaxSide, std::string *why = nullptr);
+bool DecodeBmp(const unsigned char *data, size_t size, Picture &picture,
+               int maxSide = PictureMaxSide, std::string *why = nullptr);
+bool DecodePng(const unsigned char *data, size_t size, Picture &picture,
+               int maxSide = PictureMaxSide, std::string *why = nullptr);
 
 // Reads and decodes the file at path; false when it cannot be read or decoded.
-bool ReadPictureFile(const std::string& path, Picture& picture, int maxSide = PictureMaxSide,
-                     std::string* why = nullptr);
+bool ReadPictureFile(const std::string &path, Picture &picture, int maxSide = PictureMaxSide,
+                     std::string *why = nullptr);
 
 // A 24-bit BMP file (rows bottom-up, 2835 pixels per metre) of the picture's colours.
-std::string EncodeBmp24(const Image& image);
+std::string EncodeBmp24(const Image &image);
 // Writes EncodeBmp24 of image to path through a temporary file; false when it fails.
-bool WriteBmpFile(const std::string& path, const Image& image);
+bool WriteBmpFile(const std::string &path, const Image &image);
 
 } // namespace tav

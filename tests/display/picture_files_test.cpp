@@ -22,11 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Put16(std::string& s, size_t at, uint32_t v) {
+void Put16(std::string &s, size_t at, uint32_t v) {
     s[at] = char(v & 255);
     s[at + 1] = char((v >> 8) & 255);
 }
-void Put32(std::string& s, size_t at, uint32_t v) {
+void Put32(std::string &s, size_t at, uint32_t v) {
     Put16(s, at, v & 0xFFFF);
     Put16(s, at + 2, v >> 16);
 }
@@ -34,8 +34,8 @@ void Put32(std::string& s, size_t at, uint32_t v) {
 // A BMP with the given DIB header size, depth, palette (for 8 bits and less) and rows as
 // they lie in the file (already padded), top-down when height is negative.
 std::string MakeBmp(uint32_t headerSize, int32_t width, int32_t height, uint16_t bits,
-                    uint32_t compression, const std::vector<uint32_t>& palette,
-                    const std::string& pixels, const std::vector<uint32_t>& masks = {}) {
+                    uint32_t compression, const std::vector<uint32_t> &palette,
+                    const std::string &pixels, const std::vector<uint32_t> &masks = {}) {
     std::string s(14 + headerSize, '\0');
     s[0] = 'B';
     s[1] = 'M';
@@ -59,12 +59,12 @@ std::string MakeBmp(uint32_t headerSize, int32_t width, int32_t height, uint16_t
     return s;
 }
 
-bool Decode(const std::string& bytes, Picture& picture, int maxSide = PictureMaxSide) {
-    return DecodePicture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+bool Decode(const std::string &bytes, Picture &picture, int maxSide = PictureMaxSide) {
+    return DecodePicture(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
                          picture, maxSide);
 }
 
-std::string Png(int width, int height, const std::vector<uint8_t>& rgba, bool alpha) {
+std::string Png(int width, int height, const std::vector<uint8_t> &rgba, bool alpha) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -86,7 +86,7 @@ std::string Png(int width, int height, const std::vector<uint8_t>& rgba, bool al
 TEST(PictureDecoders, BmpDepthsAndRowOrders) {
     const uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
     struct Case {
-        const char* what;
+        const char *what;
         std::string bytes;
         std::vector<uint32_t> expected; // row by row from the top
         int width;
@@ -94,22 +94,24 @@ TEST(PictureDecoders, BmpDepthsAndRowOrders) {
         // 1 bit, 9 wide: a row takes two bytes padded to four; bottom-up.
         {"1 bit bottom-up",
          MakeBmp(40, 9, 2, 1, 0, {blue, white}, std::string("\x80\x80\0\0\x7F\x00\0\0", 8)),
-         {blue, white, white, white, white, white, white, white, blue,
-          white, blue, blue, blue, blue, blue, blue, blue, white},
+         {blue, white, white, white, white, white, white, white, blue, white, blue, blue, blue,
+          blue, blue, blue, blue, white},
          9},
         {"4 bits top-down, 3 colours",
          MakeBmp(40, 3, -1, 4, 0, {red, green, blue}, std::string("\x01\x20\0\0", 4)),
          {red, green, blue},
          3},
         // An index past the palette is black.
-        {"8 bits", MakeBmp(40, 2, 1, 8, 0, {red, green}, std::string("\x01\x07\0\0", 4)),
+        {"8 bits",
+         MakeBmp(40, 2, 1, 8, 0, {red, green}, std::string("\x01\x07\0\0", 4)),
          {green, 0},
          2},
         {"24 bits bottom-up",
          MakeBmp(40, 1, 2, 24, 0, {}, std::string("\xFF\x00\x00\0\x00\x00\xFF\0", 8)),
          {red, blue},
          1},
-        {"32 bits, BGRX", MakeBmp(40, 1, 1, 32, 0, {}, std::string("\x10\x20\x30\x00", 4)),
+        {"32 bits, BGRX",
+         MakeBmp(40, 1, 1, 32, 0, {}, std::string("\x10\x20\x30\x00", 4)),
          {0x302010},
          1},
         {"core header, 8 bits",
@@ -129,7 +131,7 @@ TEST(PictureDecoders, BmpDepthsAndRowOrders) {
          {green},
          1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Picture picture;
         ASSERT_TRUE(Decode(c.bytes, picture)) << c.what;
         EXPECT_EQ(picture.image.Width, c.width) << c.what;
@@ -140,8 +142,9 @@ TEST(PictureDecoders, BmpDepthsAndRowOrders) {
 
 TEST(PictureDecoders, BmpWithAlphaMaskCarriesAlpha) {
     // A V4 header with BITFIELDS masks in RGBA byte order.
-    const std::string bytes = MakeBmp(108, 2, 1, 32, 3, {}, std::string("\x11\x22\x33\x00\x44\x55\x66\xFF", 8),
-                                      {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000});
+    const std::string bytes =
+        MakeBmp(108, 2, 1, 32, 3, {}, std::string("\x11\x22\x33\x00\x44\x55\x66\xFF", 8),
+                {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000});
     Picture picture;
     ASSERT_TRUE(Decode(bytes, picture));
     EXPECT_EQ(picture.image.Pixels, (std::vector<uint32_t>{0x112233, 0x445566}));
@@ -153,7 +156,7 @@ TEST(PictureDecoders, RefusesDamagedAndOversizedFiles) {
     std::string cut = good;
     cut.resize(cut.size() - 3);
     struct Case {
-        const char* what;
+        const char *what;
         std::string bytes;
     } cases[] = {
         {"pixels cut short", cut},
@@ -166,7 +169,7 @@ TEST(PictureDecoders, RefusesDamagedAndOversizedFiles) {
         {"empty", ""},
         {"PNG too wide", Png(9000, 1, std::vector<uint8_t>(9000 * 4, 0), false)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Picture picture;
         EXPECT_FALSE(Decode(c.bytes, picture)) << c.what;
         EXPECT_EQ(picture.image.Width, 0) << c.what;
@@ -200,7 +203,8 @@ struct PictureStatements : ::testing::Test {
     fs::path folder;
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) /
-                 ("tav-picture-statements-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tav-picture-statements-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         ResetDriveStateForTests();
@@ -215,7 +219,7 @@ struct PictureStatements : ::testing::Test {
         ClearError();
         fs::remove_all(folder);
     }
-    void Write(const std::string& name, const std::string& bytes) {
+    void Write(const std::string &name, const std::string &bytes) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
     Text Run(void (*handler)(std::u16string_view), std::u16string_view args) {
@@ -237,20 +241,24 @@ TEST_F(PictureStatements, UnreadablePicturesAreNamed) {
     EXPECT_EQ(Load(u"LOAD", u"IMAGE \"junk\""), u"Cannot read junk.bmp (not a BMP picture?)");
     EXPECT_EQ(Load(u"FLASH", u"LOAD IMAGE 1, \"junk.png\""),
               u"Cannot read junk.png (not a BMP picture?)");
-    EXPECT_EQ(Run(CmdSprite, u"LOADBMP 1, \"junk\""), u"SPRITE LOADBMP: Tavrino can't read junk.bmp");
-    EXPECT_EQ(Run(CmdSprite, u"LOADPNG 1, \"junk\""), u"SPRITE LOADPNG: Tavrino can't read junk.png");
+    EXPECT_EQ(Run(CmdSprite, u"LOADBMP 1, \"junk\""),
+              u"SPRITE LOADBMP: Tavrino can't read junk.bmp");
+    EXPECT_EQ(Run(CmdSprite, u"LOADPNG 1, \"junk\""),
+              u"SPRITE LOADPNG: Tavrino can't read junk.png");
     ClearError();
     CmdGraphics(u"BLIT", u"LOAD 1, \"junk\"");
     EXPECT_EQ(ErrorMessage, u"BLIT LOAD: Tavrino can't read junk.bmp");
     // A path out of the drive stops at its root.
-    EXPECT_EQ(Load(u"LOAD", u"PNG \"../../junk\""), u"Cannot read ../../junk.png (not a PNG picture?)");
+    EXPECT_EQ(Load(u"LOAD", u"PNG \"../../junk\""),
+              u"Cannot read ../../junk.png (not a PNG picture?)");
 }
 
 TEST_F(PictureStatements, LoadPngAlphaCutAndPngDrawnOpaque) {
     // Alpha 0, 19, 20 and 255: below the cut of 20 the pixel takes the palette colour 4.
     Write("a.png", Png(4, 1, {9, 9, 9, 0, 9, 9, 9, 19, 9, 9, 9, 20, 9, 9, 9, 255}, true));
     EXPECT_EQ(Run(CmdSprite, u"LOADPNG 1, \"a\", 4"), u"");
-    EXPECT_EQ(SpriteTable[1].pixels, (std::vector<uint32_t>{0x008000, 0x008000, 0x090909, 0x090909}));
+    EXPECT_EQ(SpriteTable[1].pixels,
+              (std::vector<uint32_t>{0x008000, 0x008000, 0x090909, 0x090909}));
     EXPECT_EQ(Run(CmdSprite, u"LOADPNG 1, \"a.png\", RGB(RED), 1"), u"");
     EXPECT_EQ(SpriteTable[1].pixels[0], 0xFF0000u);
     EXPECT_EQ(SpriteTable[1].pixels[1], 0x090909u);
@@ -259,11 +267,12 @@ TEST_F(PictureStatements, LoadPngAlphaCutAndPngDrawnOpaque) {
 }
 
 TEST_F(PictureStatements, JpegPicturesLoadAndAreClipped) {
-    Write("board.jpg", std::string(reinterpret_cast<const char*>(PicoBoardJpeg), PicoBoardJpegSize));
+    Write("board.jpg",
+          std::string(reinterpret_cast<const char *>(PicoBoardJpeg), PicoBoardJpegSize));
     Picture picture;
     ASSERT_TRUE(ReadPictureFile((folder / "board.jpg").string(), picture));
     EXPECT_EQ(Load(u"LOAD", u"JPG \"board\", -3, 5"), u"");
-    const Image* panel = FindImage(ImageDisplayPanel);
+    const Image *panel = FindImage(ImageDisplayPanel);
     EXPECT_EQ(panel->Pixels[5 * 320 + 0], picture.image.Pixels[3]);
     EXPECT_EQ(panel->Pixels[0], 0u);
     // Content decides, not the name: the JPEG read as a BLIT buffer named .bmp.
@@ -272,7 +281,8 @@ TEST_F(PictureStatements, JpegPicturesLoadAndAreClipped) {
     CmdGraphics(u"BLIT", u"LOAD 1, \"board\", 1, 1, 2, 2");
     EXPECT_EQ(ErrorPending, 0);
     ASSERT_NE(FindImage(BlitBuffers[1]), nullptr);
-    EXPECT_EQ(FindImage(BlitBuffers[1])->Pixels[0], picture.image.Pixels[size_t(picture.image.Width + 1)]);
+    EXPECT_EQ(FindImage(BlitBuffers[1])->Pixels[0],
+              picture.image.Pixels[size_t(picture.image.Width + 1)]);
 }
 
 } // namespace

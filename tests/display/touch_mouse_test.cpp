@@ -17,7 +17,8 @@ struct TouchAndMouse : ::testing::Test {
     UiRect image;
     void SetUp() override {
         HeadlessResetUi();
-        ASSERT_EQ(OpenWindow(WindowDisplay, 100, 100, 560, 70, u"Tavrino - Display", 0), WindowDisplay);
+        ASSERT_EQ(OpenWindow(WindowDisplay, 100, 100, 560, 70, u"Tavrino - Display", 0),
+                  WindowDisplay);
         CreateGadget(GadgetKind::ImageView, GadgetDisplayImage, WindowDisplay, 8, 62, 1, 1);
         ASSERT_EQ(OpenWindow(WindowMain, 0, 0, 400, 300, u"Tavrino", 0), WindowMain);
         PanelCount = 0;
@@ -93,7 +94,7 @@ TEST_F(TouchAndMouse, TouchTestPaintsDotsUntilTheNextRun) {
     ClearError();
     CmdGui(u"TEST TOUCH");
     ASSERT_EQ(ErrorPending, 0);
-    const Image* panel = FindImage(ImageDisplayPanel);
+    const Image *panel = FindImage(ImageDisplayPanel);
     MouseAt(50, 60, true);
     PollTouch();
     EXPECT_EQ(panel->Pixels[60 * 320 + 50], 0xFFFFFFu);

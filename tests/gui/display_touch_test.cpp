@@ -65,7 +65,7 @@ TEST(DisplayTouchGui, PressingThePictureTouchesThePanel) {
     EXPECT_EQ(Eval(u"TOUCH(Y)"), 20);
     EXPECT_EQ(GuiDownPending, 1);
     EXPECT_EQ(GuiUpPending, 0);
-    const Image* panel = FindImage(ImageDisplayPanel);
+    const Image *panel = FindImage(ImageDisplayPanel);
     EXPECT_EQ(panel->Pixels[20 * 160 + 40], 0xFFFFFFu);
     EXPECT_EQ(panel->Pixels[19 * 160 + 39], 0xFFFFFFu);
     EXPECT_EQ(panel->Pixels[23 * 160 + 40], 0u);
