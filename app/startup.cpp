@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/main_loop.h"
+#include "audio/audio.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "core/text_file.h"
@@ -132,6 +133,8 @@ int StartTavrino(const StartOptions& options) {
 
   // 4: the display fonts.
   BuildFontGlyphs();
+  // 5: the sound output (a dummy one when the PC has no sound device), silent.
+  StartSoundEngine();
   // 6: runtime images 0 and 1, the two board pictures.
   LoadBoardPictures();
 
@@ -284,6 +287,7 @@ void ShutdownFacilities() {
   if (FacilitiesShut)
     return;
   FacilitiesShut = true;
+  StopSoundEngine();
   for (int window = WindowCount - 1; window >= 0; window--)
     if (WindowExists(window))
       CloseWindow(window);

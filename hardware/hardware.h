@@ -86,7 +86,6 @@ struct SimulationHooks {
   void (*StepperTick)(int64_t now) = nullptr;
   void (*AdcConversionStep)(int64_t now) = nullptr;
   void (*AdcRunStep)(int64_t now) = nullptr;
-  void (*AudioTick)() = nullptr;
   void (*PollDisplayTouch)() = nullptr;
   void (*PollGamepadKeys)() = nullptr;
   void (*PollDisplayMouse)() = nullptr;

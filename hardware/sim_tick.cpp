@@ -3,6 +3,7 @@
 // HardwareHooks and do nothing until their owner sets the hook.
 #include "hardware/hardware.h"
 
+#include "audio/audio.h"
 #include "core/clock.h"
 #include "display/display.h"
 #include "interpreter/interrupts.h"
@@ -61,7 +62,7 @@ void SimulationTick() {
   if (redraw) RefreshPinViews();
   if (h.AdcConversionStep) h.AdcConversionStep(now);
   if (h.AdcRunStep) h.AdcRunStep(now);
-  if (h.AudioTick) h.AudioTick();
+  AudioTick();
   if (h.PollDisplayTouch) h.PollDisplayTouch();
   if (h.PollGamepadKeys) h.PollGamepadKeys();
   if (h.PollDisplayMouse) h.PollDisplayMouse();

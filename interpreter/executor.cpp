@@ -1,6 +1,7 @@
 // The statement executor and the block statements that run control needs.
 #include "interpreter/executor.h"
 
+#include "audio/audio.h"
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
@@ -713,6 +714,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Files: CmdFiles(s.rest); return;
   case StatementAction::FileSystem: CmdFileSystem(s.keyword, s.rest); return;
   case StatementAction::Math: CmdMath(s.rest); return;
+  case StatementAction::Play: CmdPlay(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

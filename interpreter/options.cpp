@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "audio/audio.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "core/text.h"
@@ -110,7 +111,7 @@ void CmdOption(std::u16string_view rest) {
   } else if (MatchKeyword(std::string_view("GPS"))) {
     OptionNotSimulated(u"GPS");
   } else if (MatchKeyword(std::string_view("AUDIO"))) {
-    OptionNotSimulated(u"AUDIO");
+    CmdOptionAudio();
   } else if (MatchKeyword(std::string_view("SYSTEM"))) {
     if (MatchKeyword(std::string_view("I2C")))
       OptionNotSimulated(u"SYSTEM I2C");

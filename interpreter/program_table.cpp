@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "audio/audio.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "display/display.h"
@@ -436,6 +437,7 @@ void ResetRunResources() {
   ExecuteActive = 0;
   ResetTraceForRun();
   ResetSimulatedHardware();
+  ResetSoundState();
 }
 
 void ResetBreakOnState() {

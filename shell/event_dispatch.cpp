@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "audio/audio.h"
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -278,7 +279,10 @@ int RouteMenu(int id) {
     ToggleOption(Settings.Editor.CapitaliseKeywords, id);
     return 0;
   case MenuIdOpenUsedModules: ToggleOption(Settings.Program.OpenUsedModulesOnLoad, id); return 0;
-  case MenuIdMuteSound: ToggleOption(Settings.Board.SoundMuted, id); return 0;
+  case MenuIdMuteSound:
+    ToggleOption(Settings.Board.SoundMuted, id);
+    RefreshSoundVolumes();
+    return 0;
   case MenuIdAutoComplete: ToggleOption(Settings.Editor.AutoCompleteBlocks, id); return 0;
   case MenuIdAutoClose: ToggleOption(Settings.Editor.AutoCloseBrackets, id); return 0;
   case MenuIdAutoIndent: ToggleOption(Settings.Editor.AutoIndentLines, id); return 0;

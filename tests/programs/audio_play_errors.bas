@@ -1,0 +1,66 @@
+' Every refused PLAY form gives its message and leaves the sound as it was.
+DIM a%(1), one%(0)
+DATA "PLAY"
+DATA "PLAY BEEP"
+DATA "PLAY STREAM 1"
+DATA "PLAY TONE 440"
+DATA "PLAY TONE 22050.5, 0"
+DATA "PLAY TONE -1, 0"
+DATA "PLAY TONE 440, 440, 100, Nowhere"
+DATA "PLAY TONE 440, 440 x"
+DATA "PLAY SOUND 5, L, S, 440"
+DATA "PLAY SOUND 0.4, L, S, 440"
+DATA "PLAY SOUND 1"
+DATA "PLAY SOUND 1, L"
+DATA "PLAY SOUND 1, X, S, 440"
+DATA "PLAY SOUND 1, L, Z, 440"
+DATA "PLAY SOUND 1, L, S"
+DATA "PLAY SOUND 1, L, S, 20001"
+DATA "PLAY SOUND 1, L, S, 440, 26"
+DATA "PLAY SOUND 1, L, U, 440"
+DATA "PLAY VOLUME 50"
+DATA "PLAY VOLUME 101, 0"
+DATA "PLAY PAUSE"
+DATA "PLAY RESUME"
+DATA "PLAY RELEASE"
+DATA "PLAY LOAD a%()"
+DATA "PLAY SAMPLE a%()"
+DATA "PLAY SAMPLE a%(), a%(), 440, 0, 0, 50"
+DATA "PLAY SAMPLE a%(), a%(), 440, 0, 0, 50, 0, 1, 2, 3, 4, 5, 6"
+DATA "PLAY SAMPLE a%(), a%(), 9, 0, 0, 50, 0"
+DATA "PLAY SAMPLE a%(), a%(), 440, 0, 30001, 50, 0"
+DATA "PLAY SAMPLE a%(), a%(), 440, 0, 0, 101, 0"
+DATA "PLAY SAMPLE one%(), one%(), 440, 0, 0, 50, 0"
+DATA "PLAY MODSAMPLE 1"
+DATA "PLAY MODSAMPLE 1, 1"
+DATA "PLAY NEXT"
+DATA "PLAY PREVIOUS"
+DATA "PLAY HALT"
+DATA "PLAY NOTE ON 0, 60, 100"
+DATA "PLAY NOTE UP 0, 60"
+DATA "PLAY NOTE ON 0, 60"
+DATA "PLAY MIDI CMD 1, 2"
+DATA "PLAY MIDI TEST 4"
+DATA ""
+DO
+  READ s$
+  IF s$ = "" THEN EXIT DO
+  Try s$
+LOOP
+q$ = CHR$(34)
+Try "PLAY CONTINUE " + q$ + "song" + q$
+Try "PLAY MP3 " + q$ + "song" + q$
+Try "PLAY WAV " + q$ + "nofile" + q$
+Try "PLAY FLAC " + q$ + "A:/tune" + q$
+Try "PLAY MODFILE " + q$ + "/" + q$
+Try "PLAY WAV " + q$ + "/" + q$
+Try "PLAY TTS " + q$ + "hello" + q$ + ", 0"
+Try "PLAY TTS " + q$ + "hello" + q$ + ", 256"
+PLAY TONE 440, 440
+PLAY SAMPLE a%(), a%(), 440, 0, 0, 50, 0
+
+SUB Try(s$)
+  ON ERROR SKIP
+  EXECUTE s$
+  PRINT s$; " -> "; MM.ERRMSG$
+END SUB
