@@ -12,14 +12,14 @@
 #include "platform/audio/sound_out.h"
 #include "platform/midi/midi_synth.h"
 #include "platform/speech/speech_process.h"
-#include "shell/settings.h"
-#include "shell/status_bar.h"
+#include "core/settings_record.h"
+#include "core/host.h"
 
 namespace tav {
 
 bool SoundMutedSetting() { return Settings.Board.SoundMuted; }
 
-void AudioStatus(const Text& text) { SetStatusText(text); }
+void AudioStatus(const Text& text) { Host.SetStatusText(text); }
 
 Text StatusNumber(double x) { return FormatNumber(x); }
 

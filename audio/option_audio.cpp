@@ -9,7 +9,7 @@
 #include "core/run_state.h"
 #include "hardware/hardware.h"
 #include "language/number_format.h"
-#include "shell/settings.h"
+#include "core/settings_record.h"
 
 namespace tav {
 

@@ -11,7 +11,7 @@
 #include "interpreter/expression.h"
 #include "language/drives.h"
 #include "platform/audio/sound_out.h"
-#include "shell/boards.h"
+#include "core/board_commands.h"
 
 namespace tav {
 
