@@ -1,2 +1,2 @@
 ? "question mark prints"
-PLAY TONE 440, 440
+CAMERA OPEN
