@@ -9,6 +9,7 @@
 #include "core/console_state.h"
 #include "core/host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -61,8 +62,8 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
             int64_t column = RoundToInt64(EvaluateNumber());
             if (ErrorPending)
                 break;
-            if (column > kMaxFieldWidth)
-                column = kMaxFieldWidth;
+            // A column below 1 is column 1; the clamp keeps column - 1 from wrapping.
+            column = std::clamp<int64_t>(column, 1, kMaxFieldWidth);
             if (!AcceptToken(")")) {
                 RaiseError(u"Expected )");
                 break;
