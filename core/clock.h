@@ -1,5 +1,6 @@
 // The millisecond counter since Tavrino started: every time in the interpreter.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -12,6 +13,15 @@ int64_t NowNs();
 
 // Tests replace the clock; an empty function restores the real one.
 void SetClockSourceForTests(std::function<int64_t()> source);
+
+// The furthest a deadline may lie ahead: 100 years. A longer wait never ends in practice,
+// and the cap keeps every sum and difference of deadlines far from the 64-bit limit.
+constexpr int64_t kMaxWaitMs = int64_t(100) * 365 * 24 * 3600 * 1000;
+
+// The clock reading ms after now, with ms taken as 0 to kMaxWaitMs.
+inline int64_t DeadlineAfter(int64_t now, int64_t ms) {
+    return now + std::clamp<int64_t>(ms, 0, kMaxWaitMs);
+}
 
 // Sleeps the calling thread (the platform's stand-in for a timed wait).
 void SleepMs(int64_t ms);

@@ -596,7 +596,7 @@ void CmdPause(std::u16string_view rest) {
     RaiseError(u"Number out of bounds");
     return;
   }
-  WakeTime = NowMs() + RoundToInt64(value);
+  WakeTime = DeadlineAfter(NowMs(), RoundToInt64(value));
   RunState = kTimedWait;
 }
 

@@ -1,7 +1,6 @@
 // The interrupt dispatcher, SETTICK, ON KEY and IRETURN.
 #include "interpreter/interrupts.h"
 
-#include <limits>
 #include <vector>
 
 #include "core/clock.h"
@@ -233,10 +232,7 @@ void CmdSetTick(std::u16string_view text) {
     SetTickPeriod[n] = period;
     SetTickRoutine[n] = routine;
     // A period near the 64-bit limit would wrap the due time into the past.
-    const int64_t now = NowMs();
-    SetTickDue[n] = period > std::numeric_limits<int64_t>::max() - now
-                        ? std::numeric_limits<int64_t>::max()
-                        : now + period;
+    SetTickDue[n] = DeadlineAfter(NowMs(), period);
     SetTickPending[n] = 0;
   } else {
     SetTickPeriod[n] = 0;

@@ -2,8 +2,6 @@
 // a test clock.
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
@@ -186,7 +184,7 @@ TEST_F(Interrupts, SetTickPeriodNearTheLimitNeverFires) {
   now = 5000;
   Start(u"SETTICK 9223372036854774784, T, 2\nDO : LOOP\nSUB T\nEND SUB");
   RunSlice();
-  EXPECT_EQ(SetTickDue[2], std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(SetTickDue[2], 5000 + kMaxWaitMs);
   SetTickStep(6000);
   EXPECT_EQ(SetTickPending[2], 0);
 }
