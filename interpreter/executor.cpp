@@ -37,6 +37,8 @@
 #include "core/host.h"
 #include "maths/maths.h"
 
+#include <limits>
+
 namespace tav {
 
 namespace {
@@ -799,7 +801,11 @@ void CmdLet(std::u16string_view text) {
       if (ErrorPending) return;
       ExpectEndOfStatement();
       if (ErrorPending) return;
-      TimerBase = NowMs() - RoundToInt64(n);
+      // A count past the 64-bit clock's reach saturates instead of wrapping.
+      const int64_t count = RoundToInt64(n);
+      if (__builtin_sub_overflow(NowMs(), count, &TimerBase))
+        TimerBase = count > 0 ? std::numeric_limits<int64_t>::min()
+                              : std::numeric_limits<int64_t>::max();
       return;
     }
     ParsePosition = 1;

@@ -33,6 +33,11 @@ extern int64_t CurrentBinding; // index set by the last AddressInBinding; -1 non
 extern int64_t NextSimulatedAddress;
 extern std::unordered_map<int64_t, uint8_t> SimulatedFreeMemory; // bytes POKEd elsewhere
 
+// address + offset in the simulated address space, which wraps as 64-bit unsigned.
+inline int64_t OffsetAddress(int64_t address, int64_t offset) {
+    return int64_t(uint64_t(address) + uint64_t(offset));
+}
+
 // Empties the bindings and the loose bytes; addresses start again at &H20010000.
 void ResetSimulatedMemory();
 // The address of key at level (bound now when it was not yet); 0 when the level does

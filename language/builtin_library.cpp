@@ -478,7 +478,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         return true;
     case BuiltinId::Trim: return Trim(args, count, out);
     case BuiltinId::Pos: InitValue(out, double(PendingConsoleOutput.size() + 1)); return true;
-    case BuiltinId::Timer: InitValue(out, double(NowMs() - TimerBase)); return true;
+    case BuiltinId::Timer: InitValue(out, double(NowMs()) - double(TimerBase)); return true;
     case BuiltinId::Inkey:
         if (KeyBuffer.empty()) {
             StringValue(out, u"");

@@ -46,7 +46,7 @@ int64_t EvaluateAddress() {
 int64_t ReadSimulatedBytes(int64_t address, int n) {
     uint64_t value = 0;
     for (int k = 0; k < n; ++k)
-        value |= uint64_t(PeekSimulatedByte(address + k)) << (8 * k);
+        value |= uint64_t(PeekSimulatedByte(OffsetAddress(address, k))) << (8 * k);
     return int64_t(value);
 }
 
@@ -54,7 +54,7 @@ void WriteSimulatedBytes(int64_t address, int64_t value, int n) {
     if (PokeSimulatedNumberBytes(address, uint64_t(value), n))
         return;
     for (int k = 0; k < n; ++k)
-        PokeSimulatedByte(address + k, int64_t((uint64_t(value) >> (8 * k)) & 255));
+        PokeSimulatedByte(OffsetAddress(address, k), int64_t((uint64_t(value) >> (8 * k)) & 255));
 }
 
 int64_t FuncVarAddr() {
@@ -133,7 +133,7 @@ void FuncPeek(Value &result) {
         const int64_t address = FuncVarAddr();
         if (ErrorPending)
             return;
-        value = double(word == u"VARADDR" ? address : address - 64);
+        value = double(word == u"VARADDR" ? address : OffsetAddress(address, -64));
     } else if (word == u"VAR") {
         const int64_t address = FuncVarAddr();
         if (ErrorPending)
@@ -143,7 +143,7 @@ void FuncPeek(Value &result) {
         const int64_t offset = EvaluateAddress();
         if (ErrorPending)
             return;
-        value = PeekSimulatedByte(address + offset);
+        value = PeekSimulatedByte(OffsetAddress(address, offset));
     } else if (word == u"VARTBL" || word == u"PROGMEM") {
         if (!ExpectComma(u"Use PEEK(" + word + u", offset)"))
             return;
@@ -202,7 +202,7 @@ void CmdPoke(std::u16string_view text) {
         const int64_t value = RoundToInt64(EvaluateNumber());
         if (ErrorPending)
             return;
-        PokeSimulatedByte(address + offset, value & 255);
+        PokeSimulatedByte(OffsetAddress(address, offset), value & 255);
         ExpectEndOfStatement();
         return;
     }
