@@ -290,6 +290,10 @@ bool MomentOf(const Value* args, int64_t count, int64_t& t) {
     }
     if (args[0].IsNumber()) {
         t = Whole(args[0]);
+        if (!IsDateTimeInRange(t)) {
+            RaiseError(u"Number out of bounds");
+            return false;
+        }
         return true;
     }
     t = ParseDateTime(args[0].text);

@@ -102,14 +102,25 @@ int64_t MakeDateTime(const DateFields& f) {
 
 DateFields SplitDateTime(int64_t t) {
     DateFields f;
-    const int64_t days = FloorDiv(t, 86400);
-    int64_t secs = t - days * 86400;
+    // Quotient and remainder taken apart: days * 86400 overflows near the 64-bit limits.
+    int64_t days = t / 86400;
+    int64_t secs = t % 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
     CivilFromDays(days, f.year, f.month, f.day);
     f.hour = secs / 3600;
     secs %= 3600;
     f.minute = secs / 60;
     f.second = secs % 60;
     return f;
+}
+
+bool IsDateTimeInRange(int64_t t) {
+    static const int64_t first = MakeDateTime(DateFields{1, 1, 1, 0, 0, 0});
+    static const int64_t last = MakeDateTime(DateFields{9999, 12, 31, 23, 59, 59});
+    return t >= first && t <= last;
 }
 
 int64_t WeekdayOf(int64_t t) {

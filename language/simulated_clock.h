@@ -26,6 +26,8 @@ struct DateFields {
 int64_t MakeDateTime(const DateFields& f);
 // The fields of a date-time (any value, negative ones too).
 DateFields SplitDateTime(int64_t t);
+// True for the moments of the years 1 to 9999, the range DATETIME$ takes.
+bool IsDateTimeInRange(int64_t t);
 // 0 Sunday to 6 Saturday.
 int64_t WeekdayOf(int64_t t);
 
