@@ -37,6 +37,7 @@
 #include "core/host.h"
 #include "maths/maths.h"
 
+#include <exception>
 #include <limits>
 
 namespace tav {
@@ -740,6 +741,26 @@ const Text& SimulatedStatementNames() {
 
 bool IsSimulatedStatement(std::u16string_view word) { return ListedMap().Contains(word); }
 
+namespace {
+// The last line of defence: an exception escaping a handler is a fault of ours. It ends
+// the program with a run error instead of ending Tavrino (and the user's unsaved work).
+void GuardedDispatch(const SplitStatement& s, std::u16string_view statement) {
+  try {
+    Dispatch(s, statement);
+  } catch (const std::exception& e) {
+    RaiseInternalError(e.what());
+  } catch (...) {
+    RaiseInternalError("unknown exception");
+  }
+}
+} // namespace
+
+void RaiseInternalError(std::string_view what) {
+  const Text message = u"Internal error: " + Utf8ToText(what);
+  Host.LogActivity(message);
+  RaiseError(message);
+}
+
 void ExecuteStatement(std::u16string_view statement) {
   SplitStatement s = Split(statement);
   if (s.empty) {
@@ -747,7 +768,7 @@ void ExecuteStatement(std::u16string_view statement) {
     return;
   }
   if (!PassesBoardCheck(s)) return;
-  Dispatch(s, statement);
+  GuardedDispatch(s, statement);
 }
 
 void ExecuteProgramStatement(int index) {
@@ -772,7 +793,7 @@ void ExecuteProgramStatement(int index) {
     s.rest = text.substr(size_t(line.cachedRestStart));
   }
   if (!PassesBoardCheck(s)) return;
-  Dispatch(s, text);
+  GuardedDispatch(s, text);
 }
 
 namespace {

@@ -42,6 +42,9 @@ bool IsSimulatedStatement(std::u16string_view word);
 // board command set is loaded.
 inline NameMap<bool> CheckedKeywordCache;
 
+// The run error "Internal error: " + what, with a line in the Activity log: what an
+// exception that escaped a statement becomes.
+void RaiseInternalError(std::string_view what);
 // Runs one statement (never two joined by ":", except inside a single-line IF).
 void ExecuteStatement(std::u16string_view statement);
 // Runs statement index of the table; its keyword is looked up once per load.

@@ -1,6 +1,8 @@
 #include "shell/event_dispatch.h"
 
+#include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "audio/audio.h"
 #include "core/clock.h"
@@ -558,7 +560,17 @@ void SlowTimerWork() {
   }
 }
 
-int HandleEvent(WindowEvent event) {
+namespace {
+// An exception escaping an event's handling is a fault of ours: it stops the program (or
+// shows in the status bar) and is logged, and Tavrino with the user's work goes on.
+void ReportEventFault(std::string_view what) {
+  const Text message = u"Internal error: " + Utf8ToText(what);
+  LogActivity(message);
+  if (StopRunWithMessage(message))
+    SetStatusText(message);
+}
+
+int DispatchEvent(const WindowEvent& event) {
   // The console shows everything printed so far before anything reacts to the user.
   FlushConsoleOutput();
   switch (event.Kind) {
@@ -585,6 +597,19 @@ int HandleEvent(WindowEvent event) {
   case EventKind::Editor: RouteEditorNote(event); return 0;
   default: return 0;
   }
+}
+
+} // namespace
+
+int HandleEvent(WindowEvent event) {
+  try {
+    return DispatchEvent(event);
+  } catch (const std::exception& e) {
+    ReportEventFault(e.what());
+  } catch (...) {
+    ReportEventFault("unknown exception");
+  }
+  return 0;
 }
 
 void ResetEventDispatch() {

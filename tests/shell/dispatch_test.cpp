@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -18,6 +19,7 @@
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/windows.h"
+#include "support/statement.h"
 
 namespace tav {
 namespace {
@@ -206,6 +208,38 @@ TEST_F(DispatchTest, SlowTimerThrottleWhileRunning) {
   HandleEvent(tick);
   EXPECT_EQ(SlowRefreshStart, 2000);
   RunState = kStopped;
+  SetClockSourceForTests(nullptr);
+}
+
+// An exception that escapes a statement or an event's handling is a fault of ours: it
+// becomes the error "Internal error: " + what with a line in the Activity log, and the
+// program stops, never Tavrino.
+TEST_F(DispatchTest, AnEscapedExceptionStopsTheProgramNotTavrino) {
+  int faults = 0; // clock readings left that throw
+  SetClockSourceForTests([&]() -> int64_t {
+    if (faults > 0) {
+      --faults;
+      throw std::runtime_error("clock fault");
+    }
+    return 1000;
+  });
+  faults = 1;
+  EXPECT_EQ(test::StatementMessage(u"PRINT TIMER"), u"Internal error: clock fault");
+
+  RunState = kRunning;
+  faults = 1;
+  WindowEvent tick;
+  tick.Kind = EventKind::Timer;
+  tick.Window = WindowMain;
+  tick.Timer = TimerSlow;
+  EXPECT_EQ(HandleEvent(tick), 0);
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(StatusText(), u"Internal error: clock fault");
+
+  int logged = 0;
+  for (int i = 0; i < CountGadgetItems(GadgetActivityLog); ++i)
+    logged += GetGadgetItemText(GadgetActivityLog, i).ends_with(u"  Internal error: clock fault");
+  EXPECT_EQ(logged, 2);
   SetClockSourceForTests(nullptr);
 }
 
