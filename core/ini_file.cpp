@@ -20,11 +20,40 @@ std::u16string_view TrimBlanksAndTabs(std::u16string_view s) {
     return s;
 }
 
+// The position of the first entry named name in list (keys or groups), or -1.
+template <typename Entry>
+int64_t FindIndexed(const std::vector<Entry> &list, IniNameIndex &index, std::u16string_view name) {
+    for (int pass = 0; pass < 2; ++pass) {
+        if (index.Indexed > list.size()) {
+            index.Positions.Clear();
+            index.Indexed = 0;
+        }
+        for (; index.Indexed < list.size(); ++index.Indexed) {
+            bool inserted = false;
+            size_t &position = index.Positions.Insert(list[index.Indexed].Name, &inserted);
+            if (inserted)
+                position = index.Indexed;
+        }
+        const size_t *position = index.Positions.Find(name);
+        if (!position)
+            return -1;
+        if (*position < list.size() && EqualsNoCase(list[*position].Name, name))
+            return int64_t(*position);
+        // The list was changed in place behind the index: build it again.
+        index.Positions.Clear();
+        index.Indexed = 0;
+    }
+    return -1;
+}
+
 IniKey *FindKey(IniGroup &group, std::u16string_view key) {
-    for (auto &k : group.Keys)
-        if (EqualsNoCase(k.Name, key))
-            return &k;
-    return nullptr;
+    const int64_t at = FindIndexed(group.Keys, group.KeyIndex, key);
+    return at < 0 ? nullptr : &group.Keys[size_t(at)];
+}
+
+const IniKey *FindKey(const IniGroup &group, std::u16string_view key) {
+    const int64_t at = FindIndexed(group.Keys, group.KeyIndex, key);
+    return at < 0 ? nullptr : &group.Keys[size_t(at)];
 }
 
 // ASCII digits and signs only: a value with anything else is no number.
@@ -116,17 +145,13 @@ bool WriteIniFile(const std::string &path, const IniFile &ini, unsigned mode, bo
 }
 
 const IniGroup *FindIniGroup(const IniFile &ini, std::u16string_view group) {
-    for (const auto &g : ini.Groups)
-        if (EqualsNoCase(g.Name, group))
-            return &g;
-    return nullptr;
+    const int64_t at = FindIndexed(ini.Groups, ini.GroupIndex, group);
+    return at < 0 ? nullptr : &ini.Groups[size_t(at)];
 }
 
 IniGroup *FindIniGroup(IniFile &ini, std::u16string_view group) {
-    for (auto &g : ini.Groups)
-        if (EqualsNoCase(g.Name, group))
-            return &g;
-    return nullptr;
+    const int64_t at = FindIndexed(ini.Groups, ini.GroupIndex, group);
+    return at < 0 ? nullptr : &ini.Groups[size_t(at)];
 }
 
 bool HasIniGroup(const IniFile &ini, std::u16string_view group) {
@@ -135,12 +160,8 @@ bool HasIniGroup(const IniFile &ini, std::u16string_view group) {
 
 const Text *FindIniValue(const IniFile &ini, std::u16string_view group, std::u16string_view key) {
     const IniGroup *g = FindIniGroup(ini, group);
-    if (!g)
-        return nullptr;
-    for (const auto &k : g->Keys)
-        if (EqualsNoCase(k.Name, key))
-            return &k.Value;
-    return nullptr;
+    const IniKey *k = g ? FindKey(*g, key) : nullptr;
+    return k ? &k->Value : nullptr;
 }
 
 int64_t IniTextToInteger(std::u16string_view value) {
@@ -215,7 +236,8 @@ double ReadIniDouble(const IniFile &ini, std::u16string_view group, std::u16stri
 IniGroup &EnsureIniGroup(IniFile &ini, std::u16string_view group) {
     if (IniGroup *g = FindIniGroup(ini, group))
         return *g;
-    ini.Groups.push_back({Text(group), {}});
+    ini.Groups.emplace_back();
+    ini.Groups.back().Name = Text(group);
     return ini.Groups.back();
 }
 
@@ -243,11 +265,11 @@ void RemoveIniKey(IniFile &ini, std::u16string_view group, std::u16string_view k
     IniGroup *g = FindIniGroup(ini, group);
     if (!g)
         return;
-    for (auto it = g->Keys.begin(); it != g->Keys.end(); ++it)
-        if (EqualsNoCase(it->Name, key)) {
-            g->Keys.erase(it);
-            return;
-        }
+    const int64_t at = FindIndexed(g->Keys, g->KeyIndex, key);
+    if (at < 0)
+        return;
+    g->Keys.erase(g->Keys.begin() + at);
+    g->KeyIndex = IniNameIndex{}; // the positions after it moved
 }
 
 } // namespace tav

@@ -6,6 +6,7 @@
 // in which they were read or first written. Reading takes whatever a text file holds:
 // lines that are neither a group nor a key are dropped, never a crash.
 #pragma once
+#include "core/name_map.h"
 #include "core/text.h"
 
 #include <cstdint>
@@ -19,13 +20,23 @@ struct IniKey {
     Text Value; // blanks and TABs at both ends already dropped
 };
 
+// Where each name stands in a list of keys or groups, so that a file of many keys reads
+// in linear time. A cache: the procedures below keep it, and entries appended to the
+// list by other code are taken in at the next look-up.
+struct IniNameIndex {
+    NameMap<size_t> Positions; // the first entry of each name
+    size_t Indexed = 0;        // entries of the list taken in so far
+};
+
 struct IniGroup {
     Text Name;
     std::vector<IniKey> Keys; // in file order
+    mutable IniNameIndex KeyIndex;
 };
 
 struct IniFile {
     std::vector<IniGroup> Groups; // in file order; keys before any group go in a group ""
+    mutable IniNameIndex GroupIndex;
 };
 
 // Parses the text of a preferences file (LF, CR LF or CR line ends). A key that occurs

@@ -163,13 +163,9 @@ void KeepUnknownKeys(IniFile &out, const IniFile &kept, const char16_t *group) {
     if (!old)
         return;
     IniGroup &g = EnsureIniGroup(out, group);
-    for (const auto &key : old->Keys) {
-        bool written = false;
-        for (const auto &k : g.Keys)
-            written = written || EqualsNoCase(k.Name, key.Name);
-        if (!written && !IsNumberedFamily(group, key.Name))
+    for (const auto &key : old->Keys)
+        if (!FindIniValue(out, group, key.Name) && !IsNumberedFamily(group, key.Name))
             g.Keys.push_back(key);
-    }
 }
 
 void ReadStyle(const Text &value, StyleRecord &style) {

@@ -32,6 +32,25 @@ TEST(IniFile, MalformedLinesAreDroppedNotFatal) {
     EXPECT_EQ(ReadIniString(ini, u"", u"B", u"x"), Text(u""));
 }
 
+// Look-ups go through an index of names; it must follow keys and groups that were
+// removed, appended by other code, or copied with their file.
+TEST(IniFile, LookupsFollowEditsMadeAroundTheIndex) {
+    IniFile ini = ParseIniText(u"[Main]\nA = 1\nB = 2\nC = 3\n");
+    ASSERT_NE(FindIniValue(ini, u"main", u"c"), nullptr);
+    RemoveIniKey(ini, u"Main", u"a");
+    EXPECT_EQ(FindIniValue(ini, u"Main", u"A"), nullptr);
+    EXPECT_EQ(ReadIniInteger(ini, u"Main", u"C", -1), 3);
+    FindIniGroup(ini, u"Main")->Keys.push_back({u"D", u"4"});
+    ini.Groups.push_back({u"Extra", {{u"E", u"5"}}, {}});
+    EXPECT_EQ(ReadIniInteger(ini, u"MAIN", u"d", -1), 4);
+    EXPECT_EQ(ReadIniInteger(ini, u"extra", u"e", -1), 5);
+    IniFile copy = ini;
+    WriteIniString(copy, u"Main", u"b", u"20");
+    EXPECT_EQ(ReadIniInteger(copy, u"Main", u"B", -1), 20);
+    EXPECT_EQ(ReadIniInteger(ini, u"Main", u"B", -1), 2);
+    EXPECT_EQ(copy.Groups[0].Keys.size(), 3u);
+}
+
 TEST(IniFile, NumberRules) {
     struct Case {
         const char16_t *text;
