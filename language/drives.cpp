@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <climits>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/app_paths.h"
 #include "core/ids.h"
 #include "core/parse_state.h"
@@ -95,51 +100,72 @@ void RebuildMenu() {
 // file system finds it; "" when there is none. Several candidates (possible on this
 // platform, not on FAT): the first in name order, so the choice does not depend on the
 // order the folder lists them.
-std::string FindNameNoCase(const fs::path &folder, const std::string &name) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
+std::string FindNameNoCase(const std::string &folder, const std::string &name) {
     std::string best;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (EqualsNoCase(std::string_view(entry), std::string_view(name)) &&
-            (best.empty() || entry < best))
-            best = entry;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return best;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (EqualsNoCase(entryName, std::string_view(name)) && (best.empty() || entryName < best))
+            best = entryName;
     }
+    closedir(dir);
     return best;
 }
 
-std::vector<std::string> SplitParts(const fs::path &p) {
-    std::vector<std::string> parts;
-    for (const auto &part : p.relative_path()) {
-        std::string s = part.string();
-        if (!s.empty())
-            parts.push_back(s);
-    }
-    return parts;
+// The kind of entry a PC path names, without following a final symbolic link.
+enum class EntryKind { Missing, Link, Other };
+
+EntryKind EntryKindOf(const std::string &path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return EntryKind::Missing;
+    return S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::Other;
 }
 
-// True when inner is root or lies below it (both free of "." and ".." parts).
-bool IsWithin(const fs::path &inner, const fs::path &root) {
-    auto i = inner.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++i) {
-        if (r->empty())
-            continue; // a trailing separator
-        if (i == inner.end() || *i != *r)
-            return false;
-    }
+bool ReadLinkTarget(const std::string &path, std::string &target) {
+    std::vector<char> buffer(PATH_MAX);
+    const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0 || size_t(n) >= buffer.size())
+        return false;
+    target.assign(buffer.data(), size_t(n));
     return true;
+}
+
+// The parts of a path, in order; empty parts and "." dropped.
+std::vector<std::string> SplitPathParts(const std::string &target) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= target.size()) {
+        size_t end = target.find('/', start);
+        if (end == std::string::npos)
+            end = target.size();
+        if (end > start && target.compare(start, end - start, ".") != 0)
+            parts.push_back(target.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
 // Walks the parts of a normalised Pico path from the drive's root as the PC's file
 // system would, following every symbolic link, and fixes the case of names that do not
 // exist as written. Returns false when the walk leaves the root (or the links loop);
-// else names holds the parts to put after the root.
+// else names holds the parts to put after the root. The folder reached is kept as one
+// string that grows and shrinks at its end, so a path of many parts costs time in
+// proportion to its length.
 bool ResolveUnderRoot(const Text &root, std::vector<std::string> &names) {
     std::error_code ec;
-    fs::path rootReal = fs::weakly_canonical(PcPath(root), ec);
+    fs::path rootPath = fs::weakly_canonical(PcPath(root), ec);
     if (ec)
-        rootReal = PcPath(root).lexically_normal();
-    fs::path at = rootReal;
+        rootPath = PcPath(root).lexically_normal();
+    std::string rootReal = rootPath.string();
+    while (rootReal.size() > 1 && rootReal.back() == '/')
+        rootReal.pop_back();
+    // at: the folder reached, without a trailing "/" ("" for the PC's own root).
+    std::string at = rootReal == "/" ? std::string() : rootReal;
     struct Step {
         std::string name;
         int original; // index in names, or -1 for a part that came from a link
@@ -150,45 +176,50 @@ bool ResolveUnderRoot(const Text &root, std::vector<std::string> &names) {
     int hops = 0;
     bool missing = false; // once a part is missing, nothing after it can be a link
     while (!pending.empty()) {
-        Step step = pending.front();
+        Step step = std::move(pending.front());
         pending.pop_front();
         if (step.name == ".")
             continue;
         if (step.name == "..") {
-            at = at.parent_path();
+            const size_t slash = at.rfind('/');
+            at.resize(slash == std::string::npos ? 0 : slash);
             continue;
         }
-        fs::path next = at / step.name;
-        fs::file_status st =
-            missing ? fs::file_status(fs::file_type::not_found) : fs::symlink_status(next, ec);
-        if (!missing && !fs::exists(st)) {
-            std::string match = FindNameNoCase(at, step.name);
+        const size_t atLength = at.size();
+        at += '/';
+        at += step.name;
+        EntryKind kind = missing ? EntryKind::Missing : EntryKindOf(at);
+        if (!missing && kind == EntryKind::Missing) {
+            const std::string folder = atLength == 0 ? std::string("/") : at.substr(0, atLength);
+            std::string match = FindNameNoCase(folder, step.name);
             if (!match.empty()) {
-                step.name = match;
                 if (step.original >= 0)
                     names[size_t(step.original)] = match;
-                next = at / match;
-                st = fs::symlink_status(next, ec);
+                at.resize(atLength + 1);
+                at += match;
+                kind = EntryKindOf(at);
             } else {
                 missing = true;
             }
         }
-        if (fs::is_symlink(st)) {
+        if (kind == EntryKind::Link) {
             if (++hops > kMaxLinkHops)
                 return false;
-            fs::path target = fs::read_symlink(next, ec);
-            if (ec)
+            std::string target;
+            if (!ReadLinkTarget(at, target))
                 return false;
-            std::vector<std::string> parts = SplitParts(target);
-            if (target.is_absolute())
-                at = target.root_path();
+            at.resize(atLength);
+            if (!target.empty() && target[0] == '/')
+                at.clear();
+            std::vector<std::string> parts = SplitPathParts(target);
             for (auto p = parts.rbegin(); p != parts.rend(); ++p)
-                pending.push_front({*p, -1});
-            continue;
+                pending.push_front({std::move(*p), -1});
         }
-        at = next;
     }
-    return IsWithin(at, rootReal);
+    if (rootReal == "/")
+        return true;
+    return at == rootReal || (at.size() > rootReal.size() && at.compare(0, rootReal.size(), rootReal) == 0 &&
+                              at[rootReal.size()] == '/');
 }
 
 Text DriveName(int drive) {
@@ -281,9 +312,15 @@ Text PicoPathToPcPath(std::u16string_view path) {
         RaiseError(u"Invalid file name");
         return Text();
     }
+    // No PC path is longer than the platform's limit: a longer name is refused before
+    // any work is spent on it (each code unit is at least one byte of the PC path).
+    if (path.size() >= PATH_MAX || TextToUtf8(path).size() >= PATH_MAX) {
+        RaiseError(u"File name too long");
+        return Text();
+    }
     const Text &root = drive == 1 ? DriveBRoot : DriveARoot;
     const Text normalised = NormalisePicoPath(path);
-    std::vector<std::string> names = SplitParts(PcPath(normalised));
+    std::vector<std::string> names = SplitPathParts(TextToUtf8(normalised));
     if (!ResolveUnderRoot(root, names)) {
         RaiseError(u"Access denied: " + Text(TrimSpaces(path)) + u" leads outside drive " +
                    DriveName(drive));

@@ -1,6 +1,7 @@
 #include "language/drives.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,23 @@ TEST_F(DrivesTest, NamesThatWouldLeaveTheDriveAreRefused) {
                 EXPECT_EQ(ErrorMessage, Text(c.message));
             }
         }
+    }
+}
+
+// A name is capped at the platform's path limit (counted in the PC path's bytes) before
+// any work; below it, a path of thousands of parts maps in one pass.
+TEST_F(DrivesTest, LongNamesAreRefusedAndManyPartsStillMap) {
+    Text deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += u"x/";
+    deep += u"f.txt";
+    EXPECT_EQ(PicoPathToPcPath(deep), InA(TextToUtf8(deep)));
+    EXPECT_EQ(ErrorPending, 0);
+
+    for (const Text &name : {Text(PATH_MAX, u'a'), Text(PATH_MAX / 2 + 1, u'\u00e9')}) {
+        ClearError();
+        EXPECT_EQ(PicoPathToPcPath(name), u"");
+        EXPECT_EQ(ErrorMessage, u"File name too long");
     }
 }
 
