@@ -14,6 +14,7 @@
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
 #include "display/display.h"
+#include "editor/code_appearance.h"
 #include "editor/code_editor.h"
 #include "editor/find_replace.h"
 #include "hardware/hardware.h"
@@ -168,7 +169,13 @@ int StartTavrino(const StartOptions& options) {
   BuildPopupMenus();
   RefillCommandHistory(); // the command box's list from the remembered history
 
-  // 15: word wrap; the console font (the console output gets it at 17).
+  // 15: the code appearance and zoom, word wrap; the console font (the console output gets
+  // it at 17).
+  EditorApplyStyles();
+  if (Settings.Editor.EditorZoom != 0) {
+    SciSetZoom(GadgetCodeEditor, Settings.Editor.EditorZoom);
+    SetLineNumberMargin(GadgetCodeEditor);
+  }
   ApplyWordWrap();
   ApplyConsoleFont();
 

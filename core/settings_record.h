@@ -26,6 +26,11 @@ constexpr int kMaxRecentFiles = 10;
 // red + 256 * green + 65536 * blue. Font styles are bit sets: 256 bold, 512 italic.
 constexpr int kFontStyleBold = 256;
 constexpr int kFontStyleItalic = 512;
+// A Windows colour value as the toolkit's 0xRRGGBB and back: the same swap of red and blue.
+constexpr int WindowsColourToRgb(int colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+constexpr int RgbToWindowsColour(int rgb) { return WindowsColourToRgb(rgb); }
 
 // Places and sizes of the windows and panels (main window, pop-outs, detached code
 // window, console). -1 = no saved place.

@@ -5,6 +5,7 @@
 
 #include "core/ids.h"
 #include "editor/code_editor.h"
+#include "editor/gadget_table.h"
 #include "editor/line_styler.h"
 #include "platform/ui/ui.h"
 #include "shell/menus.h"
@@ -50,14 +51,6 @@ void SearchRange(int& start, int& end) {
   }
 }
 
-struct GadgetSpec {
-  GadgetKind Kind;
-  int Number;
-  int X, Y, Width, Height;
-  const char16_t* Text;
-  uint32_t Flags;
-};
-
 constexpr GadgetSpec kFindGadgets[] = {
     {GadgetKind::Label, GadgetFindLabel, 10, 16, 106, 20, u"Search for:", GadgetRightAlign},
     {GadgetKind::Combo, GadgetFindText, 124, 12, 426, 24, u"", GadgetEditable},
@@ -90,9 +83,7 @@ void BuildFindWindow() {
                  WindowTitleBar | WindowSystemMenu | WindowTool,
                  WindowExists(WindowMain) ? WindowMain : -1) < 0)
     return;
-  for (const GadgetSpec& g : kFindGadgets)
-    CreateGadget(g.Kind, g.Number, GadgetParent(FindWindow), g.X, g.Y, g.Width, g.Height, g.Text,
-                 g.Flags);
+  CreateGadgets(FindWindow, kFindGadgets);
   SetGadgetColor(GadgetFindStatus, ColorRole::Front, 0xC80000);
   const EditorSettings& e = Settings.Editor;
   FillHistoryCombo(GadgetFindText, e.FindHistory, FindReplace.FindText);

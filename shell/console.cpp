@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/ids.h"
+#include "core/settings_record.h"
 #include "core/text_file.h"
 #include "platform/ui/ui.h"
 #include "shell/main_window.h"
@@ -96,16 +97,6 @@ bool SelectionNow(int64_t& start, int64_t& end) {
 
 bool OutputCapturedNow() {
   return GadgetExists(GadgetConsoleOutput) && GadgetHasMouseCapture(GadgetConsoleOutput);
-}
-
-// Windows colour values (red + 256 green + 65536 blue) to the toolkit's 0xRRGGBB.
-int WindowsToRgb(int colour) {
-  int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-  return (r << 16) | (g << 8) | b;
-}
-int RgbToWindows(int rgb) {
-  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  return r | (g << 8) | (b << 16);
 }
 
 // More changes than this in one batch are written as the whole text at once.
@@ -422,25 +413,25 @@ void ApplyConsoleWordWrap() {
 }
 
 void ApplyConsoleColours() {
-  SetGadgetColor(GadgetConsoleOutput, ColorRole::Back, WindowsToRgb(ConsoleBackColour));
-  SetGadgetColor(GadgetConsoleOutput, ColorRole::Front, WindowsToRgb(ConsoleTextColour));
+  SetGadgetColor(GadgetConsoleOutput, ColorRole::Back, WindowsColourToRgb(ConsoleBackColour));
+  SetGadgetColor(GadgetConsoleOutput, ColorRole::Front, WindowsColourToRgb(ConsoleTextColour));
 }
 
 void ChooseConsoleColours(int id) {
   auto rgb = [](int r, int g, int b) { return r | (g << 8) | (b << 16); };
   switch (id) {
   case MenuIdConsoleTextColour: {
-    int chosen = ColorRequester(WindowsToRgb(ConsoleTextColour));
+    int chosen = ColorRequester(WindowsColourToRgb(ConsoleTextColour));
     if (chosen < 0)
       return;
-    ConsoleTextColour = RgbToWindows(chosen);
+    ConsoleTextColour = RgbToWindowsColour(chosen);
     break;
   }
   case MenuIdConsoleBackColour: {
-    int chosen = ColorRequester(WindowsToRgb(ConsoleBackColour));
+    int chosen = ColorRequester(WindowsColourToRgb(ConsoleBackColour));
     if (chosen < 0)
       return;
-    ConsoleBackColour = RgbToWindows(chosen);
+    ConsoleBackColour = RgbToWindowsColour(chosen);
     break;
   }
   case MenuIdConsoleGreenOnBlack:

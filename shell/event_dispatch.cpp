@@ -13,6 +13,7 @@
 #include "deploy/serial_link.h"
 #include "display/display.h"
 #include "editor/checker.h"
+#include "editor/code_appearance.h"
 #include "editor/code_editor.h"
 #include "editor/editing_aids.h"
 #include "editor/find_replace.h"
@@ -87,6 +88,7 @@ void RouteClose(int window) {
   switch (window) {
   case WindowConsole: ShowConsoleWindow(0); return;
   case WindowFindReplace: CloseFindWindow(); return;
+  case WindowCodeAppearance: CloseCodeAppearanceDialog(); return;
   case WindowPicoPicture:
   case WindowCommand: ShowPopOutWindow(window, 0); return;
   case WindowSerialTerminal: ShowSerialTerminalWindow(0); return;
@@ -319,6 +321,8 @@ int RouteMenu(int id) {
   case MenuIdSelectAll:
   case MenuIdUndo:
   case MenuIdRedo: EditorMenuAction(id); return 0;
+  case MenuIdCodeFont: ChooseCodeFont(); return 0;
+  case MenuIdCodeAppearance: OpenCodeAppearanceDialog(); return 0;
   case MenuIdFindReplace: OpenFindReplaceWindow(); return 0;
   case MenuIdFindNext: FindNextFromMenu(0); return 0;
   case MenuIdFindPrevious: FindNextFromMenu(1); return 0;
@@ -451,6 +455,11 @@ void RouteGadget(const WindowEvent& event) {
   }
   if (GadgetWindow(g) == WindowFindReplace) {
     FindReplaceGadgetEvent(event);
+    return;
+  }
+  if (GadgetWindow(g) == WindowCodeAppearance) {
+    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
+      CodeAppearanceEvent(g);
     return;
   }
   switch (g) {

@@ -167,12 +167,6 @@ int MakeList(int number, int x, int y, int w, int h,
     return g;
 }
 
-// Windows colour values (red + 256 green + 65536 blue) to 0xRRGGBB.
-int WindowsColourToRgb(int colour) {
-    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    return (r << 16) | (g << 8) | b;
-}
-
 Text NumberText(int n) { return Utf8ToText(std::to_string(n)); }
 
 // The Break On table's eight rows, placed as the Command window's layout places them with
@@ -234,7 +228,6 @@ void BuildMainWindowGadgets() {
               u"Program  (double-click a line number for a breakpoint)");
     MakeButton(GadgetPopOutButton, 910, 0, 90, 22, u"Pop Out \u2197");
     Make(GadgetKind::CodeEditor, GadgetCodeEditor, 0, 24, 1000, 176);
-    SciSetMouseDwellTime(GadgetCodeEditor, 600);
 
     // The board picture pop-out.
     if (OpenStyledWindow(WindowPicoPicture) >= 0) {

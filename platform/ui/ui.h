@@ -659,6 +659,7 @@ int SciTextWidth(int gadget, int style, std::string_view utf8);
 void SciSetZoom(int gadget, int zoom);
 int SciGetZoom(int gadget);
 void SciSetMouseDwellTime(int gadget, int ms);
+int SciGetMouseDwellTime(int gadget);
 // off: a right click (or the menu key) is a RightClick gadget event with X, Y the mouse
 // inside the gadget, or -1, -1 when it came from the keyboard.
 void SciUsePopup(int gadget, bool use);

@@ -788,6 +788,10 @@ void SciSetMouseDwellTime(int gadget, int ms) {
     if (SciDoc* d = Doc(gadget))
         d->DwellMs = ms;
 }
+int SciGetMouseDwellTime(int gadget) {
+    SciDoc* d = Doc(gadget);
+    return d ? d->DwellMs : 0;
+}
 void SciUsePopup(int gadget, bool use) {
     if (SciDoc* d = Doc(gadget))
         d->UsePopup = use;

@@ -344,6 +344,10 @@ void SciSetMouseDwellTime(int gadget, int ms) {
     if (wxStyledTextCtrl* s = Stc(gadget))
         s->SetMouseDwellTime(ms);
 }
+int SciGetMouseDwellTime(int gadget) {
+    wxStyledTextCtrl* s = Stc(gadget);
+    return s ? s->GetMouseDwellTime() : 0;
+}
 void SciUsePopup(int gadget, bool use) {
     if (wxStyledTextCtrl* s = Stc(gadget)) {
         s->UsePopUp(use ? wxSTC_POPUP_ALL : wxSTC_POPUP_NEVER);
