@@ -368,9 +368,10 @@ void FindReplaceGadgetEvent(const WindowEvent& event) {
     FindReplace.ReplaceEnabled = GetGadgetState(GadgetReplaceWith) ? 1 : 0;
     UpdateFindReplaceButtons();
     if (FindReplace.ReplaceEnabled) SetActiveGadget(GadgetReplaceText);
-    break;
+    return;
   default: break; // the ticks and the boxes are read when a search starts
   }
+  UpdateFindReplaceButtons();
 }
 
 } // namespace tav

@@ -277,7 +277,10 @@ bool CreatePopupMenu(int menu);
 void FreeMenu(int menu);
 bool MenuExists(int menu);
 void MenuTitle(int menu, const Text& title);   // starts a new title of a menu bar
-void MenuItem(int menu, int id, const Text& text); // text may hold "\t" + shortcut text
+// text may hold "\t" + shortcut text, which also works as a key while the menu's window is
+// active; Ctrl+X, C, V, A, Z and Y only while a code editor has the keyboard focus (elsewhere
+// the focused control keeps them for its own cut, copy, paste ... or ignores them).
+void MenuItem(int menu, int id, const Text& text);
 void MenuBar(int menu);                         // a separator
 void OpenSubMenu(int menu, const Text& text);
 void CloseSubMenu(int menu);

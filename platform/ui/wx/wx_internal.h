@@ -96,6 +96,10 @@ struct WxState {
     int NextOptionGroup = 1;
     int LastShortcutId = -1;
     wxLongLong LastShortcutTime = 0;
+    // The last Ctrl+X, C, V, A, Z or Y pressed while no code editor had the focus: the menu
+    // label accelerator it may still trigger is dropped.
+    int StrayEditKey = 0;
+    wxLongLong StrayEditKeyTime = 0;
 };
 
 WxState& W();

@@ -47,6 +47,40 @@ int StatusOffset(int window) {
     return w->Frame->GetStatusBar()->GetSize().y;
 }
 
+bool IsEditKey(int key) {
+    switch (key) {
+    case KeyControl | 'X':
+    case KeyControl | 'C':
+    case KeyControl | 'V':
+    case KeyControl | 'A':
+    case KeyControl | 'Z':
+    case KeyControl | 'Y': return true;
+    default: return false;
+    }
+}
+
+bool FocusInCodeEditor() {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+        for (const auto& [number, g] : W().Gadgets) {
+            if (g.Kind == GadgetKind::CodeEditor && g.Ctrl == w)
+                return true;
+        }
+    }
+    return false;
+}
+
+// True when a menu item's event comes from its label's accelerator for the edit key just
+// pressed outside a code editor: that key belongs to the focused control, not the menu.
+bool FromStrayEditKey(wxFrame* frame, int id) {
+    if (!W().StrayEditKey || wxGetLocalTimeMillis() - W().StrayEditKeyTime >= 100)
+        return false;
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxMenuItem* item = bar ? bar->FindItem(id) : nullptr;
+    std::unique_ptr<wxAcceleratorEntry> accel(item ? item->GetAccel() : nullptr);
+    return accel && accel->GetFlags() == wxACCEL_CTRL &&
+           (KeyControl | accel->GetKeyCode()) == W().StrayEditKey;
+}
+
 WindowEvent WindowEventOf(EventKind kind, int window) {
     WindowEvent e;
     e.Kind = kind;
@@ -76,18 +110,24 @@ void BindFrameEvents(int window, wxFrame* frame) {
                                window));
         ev.Skip();
     });
-    frame->Bind(wxEVT_MENU, [window](wxCommandEvent& ev) {
+    frame->Bind(wxEVT_MENU, [window, frame](wxCommandEvent& ev) {
         // A key that was a shortcut and also a menu label's accelerator is sent once.
         if (ev.GetId() == W().LastShortcutId &&
             wxGetLocalTimeMillis() - W().LastShortcutTime < 100)
+            return;
+        if (FromStrayEditKey(frame, ev.GetId()))
             return;
         WindowEvent e = WindowEventOf(EventKind::Menu, window);
         e.MenuId = ev.GetId();
         Push(e);
     });
     frame->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& ev) {
-        if (!ShortcutKey(window, KeyFromWx(ev)))
-            ev.Skip();
+        const int key = KeyFromWx(ev);
+        if (ShortcutKey(window, key))
+            return;
+        W().StrayEditKey = IsEditKey(key) && !FocusInCodeEditor() ? key : 0;
+        W().StrayEditKeyTime = wxGetLocalTimeMillis();
+        ev.Skip();
     });
 }
 
