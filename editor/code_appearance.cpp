@@ -11,6 +11,7 @@
 #include "editor/line_styler.h"
 #include "platform/ui/ui.h"
 #include "shell/status_bar.h"
+#include "shell/windows.h"
 
 namespace tav {
 namespace {
@@ -118,10 +119,7 @@ void SetUpPreview() {
 }
 
 void BuildAppearanceWindow() {
-  if (OpenWindow(AppearanceWindow, 0, 0, 660, 500, u"Tavrino - Code Appearance",
-                 WindowTitleBar | WindowSystemMenu | WindowInvisible | WindowParentCentered,
-                 WindowExists(WindowMain) ? WindowMain : -1) < 0)
-    return;
+  if (OpenStyledWindow(AppearanceWindow) < 0) return;
   CreateGadgets(AppearanceWindow, kAppearanceGadgets);
   for (int row = 0; row < kStyleKindCount; ++row)
     AddGadgetItem(GadgetAppearanceKinds, -1, StyleKindName(AppearanceListKind(row)));

@@ -257,6 +257,7 @@ void CommentSelectedLines(int mark) {
   int last = SciLineFromPosition(G, end);
   if (last > first && end == SciPositionFromLine(G, last)) --last;
   OwnEditorEdit own;
+  EditorManyChanges = 1;
   SciBeginUndoAction(G);
   for (int line = first; line <= last; ++line) {
     const int pos = SciGetLineIndentPosition(G, line);
@@ -268,6 +269,8 @@ void CommentSelectedLines(int mark) {
     }
   }
   SciEndUndoAction(G);
+  EditorManyChanges = 0;
+  UpdateProgramModified();
 }
 
 void CommentSelectedLinesCommand(int mark) {

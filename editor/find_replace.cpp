@@ -11,6 +11,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "shell/windows.h"
 
 namespace tav {
 namespace {
@@ -79,10 +80,7 @@ constexpr GadgetSpec kFindGadgets[] = {
 void BuildFindWindow() {
   const int x = std::max(0, WindowX(WindowMain) + WindowWidth(WindowMain) - 600);
   const int y = WindowY(WindowMain) + 90;
-  if (OpenWindow(FindWindow, x, y, 560, 218, u"Find/Replace",
-                 WindowTitleBar | WindowSystemMenu | WindowTool,
-                 WindowExists(WindowMain) ? WindowMain : -1) < 0)
-    return;
+  if (OpenStyledWindow(FindWindow, 0, 0, x, y) < 0) return;
   CreateGadgets(FindWindow, kFindGadgets);
   SetGadgetColor(GadgetFindStatus, ColorRole::Front, 0xC80000);
   const EditorSettings& e = Settings.Editor;

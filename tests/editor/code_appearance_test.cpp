@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+
 #include "core/ids.h"
 #include "core/ini_file.h"
 #include "core/run_state.h"
@@ -233,6 +241,44 @@ TEST_F(CodeAppearanceTest, CodeFontFromTheRequester) {
   ChooseCodeFont(); // cancelled: nothing changes, nothing shown
   EXPECT_EQ(Settings.Editor.CodeFontName, u"DejaVu Sans Mono");
   EXPECT_EQ(StatusText(), u"");
+}
+
+// The appearance kept in Tavrino.ini is what the editor shows after the next start, and the
+// applied one is written back at exit.
+TEST(CodeAppearanceStartTest, KeptAppearanceAndZoomAtStartAndExit) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("tav_appearance_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "config/Tavrino");
+  ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  {
+    std::ofstream ini(folder / "config/Tavrino/Tavrino.ini", std::ios::binary);
+    ini << "[Appearance]\r\nKind9 = 14474460,1973790,0,0,0,\r\nKind1 = 255,0,1,0,7,\r\n"
+           "Zoom = 3\r\nHoverDelay = 900\r\n";
+  }
+  HeadlessResetUi();
+  RunState = kStopped;
+  Paused = 0;
+  StartOptions options;
+  options.Headless = true;
+  ASSERT_EQ(StartTavrino(options), 0);
+  EXPECT_EQ(SciGetStyle(G, SciStyleDefault).Back, Rgb(30, 30, 30));
+  EXPECT_EQ(SciGetStyle(G, StyleKeyword).Fore, Rgb(255, 0, 0));
+  EXPECT_EQ(SciGetStyle(G, StyleKeyword).Case, SciCaseMixed); // a case of 7 reads as 0
+  EXPECT_EQ(SciGetZoom(G), 3);
+  EXPECT_EQ(SciGetMouseDwellTime(G), 900);
+
+  OpenCodeAppearanceDialog();
+  SimulateGadgetClick(GadgetAppearanceLight);
+  SimulateGadgetClick(GadgetAppearanceOk);
+  for (WindowEvent e; (e = WaitWindowEvent(0)).Kind != EventKind::None;) HandleEvent(e);
+  RunExitSequence();
+  std::ifstream in(folder / "config/Tavrino/Tavrino.ini", std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("Kind9 = 1315860,16777215,0,0,0,\r\n"), std::string::npos);
+  ShutdownFacilities();
+  HeadlessResetUi();
+  std::filesystem::remove_all(folder);
 }
 
 } // namespace
