@@ -24,6 +24,7 @@ int64_t InputRequestCount = 0;
 namespace {
 
 constexpr int64_t kComLineRetryMs = 20; // INPUT # looks for a COM line this often
+bool WaitingForComLine = false;          // the status bar asks for a COM line
 
 // The k-th (1-based) comma-separated part of answer, trimmed of blanks; "" when the
 // answer has fewer parts. Quotes do not protect commas here.
@@ -171,8 +172,13 @@ void CmdInputFromFileOrCom(std::u16string_view rest, int isLine) {
         WakeTime = NowMs() + kComLineRetryMs;
         RunState = kTimedWait;
         Host.SetStatusText(u"Waiting for a line on " + port + u" - type it in the Serial Terminal");
+        WaitingForComLine = true;
         return;
     }
+    // The status bar stops asking for the line once it is there.
+    if (WaitingForComLine && RunState != kStopped)
+        Host.SetStatusText(kRunningStatus);
+    WaitingForComLine = false;
     AssignAnswer(line, isLine, true);
     if (!ErrorPending)
         ExpectEndOfStatement();

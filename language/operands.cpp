@@ -16,6 +16,7 @@
 #include "language/drives.h"
 #include "language/file_numbers.h"
 #include "language/file_system.h"
+#include "language/mm_values.h"
 #include "language/peek_poke.h"
 #include "maths/maths.h"
 
@@ -182,14 +183,8 @@ void ReadNamedOperand(Value& result) {
         StringValue(result, MmErrMsg);
         return;
     }
-    if (name == u"MM.ERRLINE") {
-        InitValue(result, double(MmErrLine));
+    if (IsMmName(name) && FuncMmValue(name, result))
         return;
-    }
-    if (name == u"MM.WATCHDOG") {
-        InitValue(result, double(WatchdogCausedLastReset()));
-        return;
-    }
     const BuiltinFunction* builtin = FindBuiltinFunction(name);
     if (builtin) {
         switch (builtin->id) {
@@ -242,6 +237,10 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::MmI2c:
             InitValue(result, double(MmI2c));
+            return;
+        case BuiltinId::MmInfo:
+        case BuiltinId::MmInfoString:
+            FuncMmInfo(result);
             return;
         case BuiltinId::Math:
             FuncMath(result);

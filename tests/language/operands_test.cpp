@@ -106,7 +106,7 @@ TEST_F(OperandsTest, BoardCheckWhileACommandSetRestricts) {
     EXPECT_EQ(Eval(u"GPS(1)"), "error: That GPS function is not simulated yet");
     EXPECT_EQ(Eval(u"FOO(1)"), "error: FOO is a PicoMite function that Tavrino does not simulate yet");
     EXPECT_EQ(Eval(u"EVAL(\"2\")"), "2.000000"); // own handler: no board check
-    EXPECT_EQ(Eval(u"MM.VER"), "error: That MM.VER function is not simulated yet");
+    EXPECT_EQ(Eval(u"MM.VER"), "7.000000"); // MM. values pass no board check
     ClearError();
     DeclareVariables(u"FOO = 3", 0);
     EXPECT_EQ(Eval(u"FOO"), "3.000000"); // the program's own variable wins
