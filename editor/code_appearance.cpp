@@ -22,11 +22,15 @@ constexpr int kNoValueTips = 10000000; // ms: a rest so long that no tip ever sh
 constexpr int kBackgroundKind = 9;
 constexpr int kHoverTipKind = 14;
 
-const char16_t* const kKindNames[kStyleKindCount] = {
-    u"Normal text",    u"Reserved words (commands)", u"Functions",        u"Comments",
-    u"Quoted text",    u"Numbers",                   u"Operators",        u"Labels",
-    u"Line numbers",   u"Background",                u"Trace / step line", u"Breakpoint line",
-    u"Selected text",  u"Your SUB / FUNCTION names", u"Hover value tip"};
+const char16_t *const kKindNames[kStyleKindCount] = {
+    u"Normal text",       u"Reserved words (commands)",
+    u"Functions",         u"Comments",
+    u"Quoted text",       u"Numbers",
+    u"Operators",         u"Labels",
+    u"Line numbers",      u"Background",
+    u"Trace / step line", u"Breakpoint line",
+    u"Selected text",     u"Your SUB / FUNCTION names",
+    u"Hover value tip"};
 
 // The kinds in the order the window lists them: the SUB / FUNCTION names after the labels.
 constexpr int kRowKinds[kStyleKindCount] = {0, 1, 2, 3, 4, 5, 6, 7, 13, 8, 9, 10, 11, 12, 14};
@@ -54,11 +58,19 @@ constexpr int kSampleTraceLine = 4;      // marker 2: the executing line's backg
 constexpr int kSampleBreakpointLine = 7; // marker 1: the breakpoint line's background
 
 // Which kinds the window lets the user change how.
-bool TakesTextColour(int kind) { return kind <= 8 || kind == 13; }
-bool TakesBackColour(int kind) { return kind >= 8 && kind != 13; }
-bool TakesEmphasis(int kind) { return kind <= 7 || kind == 13; }
+bool TakesTextColour(int kind) {
+    return kind <= 8 || kind == 13;
+}
+bool TakesBackColour(int kind) {
+    return kind >= 8 && kind != 13;
+}
+bool TakesEmphasis(int kind) {
+    return kind <= 7 || kind == 13;
+}
 
-Text NumberText(int n) { return Utf8ToText(std::to_string(n)); }
+Text NumberText(int n) {
+    return Utf8ToText(std::to_string(n));
+}
 
 const GadgetSpec kAppearanceGadgets[] = {
     {GadgetKind::ListView, GadgetAppearanceKinds, 10, 10, 180, 300, u"", GadgetKeepSelection},
@@ -91,8 +103,8 @@ const GadgetSpec kAppearanceGadgets[] = {
 };
 
 struct GadgetTip {
-  int Gadget;
-  const char16_t* Tip;
+    int Gadget;
+    const char16_t *Tip;
 };
 const GadgetTip kAppearanceTips[] = {
     {GadgetAppearanceCapitals, u"How these words are shown (the file keeps what you typed)"},
@@ -107,275 +119,327 @@ const GadgetTip kAppearanceTips[] = {
 };
 
 void SetUpPreview() {
-  // Tavrino styles the preview once; its notifications need no answer.
-  SetEditorCallback(Preview, [](int, const EditorNotification&) {});
-  SciSetMarginType(Preview, 0, SciMarginNumber);
-  SciSetMarginMask(Preview, 0, 0);
-  SciSetMarginWidth(Preview, 1, 0);
-  SciSetMarginWidth(Preview, 2, 0);
-  SciMarkerDefine(Preview, 1, SciMarkBackground);
-  SciMarkerDefine(Preview, 2, SciMarkBackground);
-  SciSetEolMode(Preview, SciEolLf);
+    // Tavrino styles the preview once; its notifications need no answer.
+    SetEditorCallback(Preview, [](int, const EditorNotification &) {});
+    SciSetMarginType(Preview, 0, SciMarginNumber);
+    SciSetMarginMask(Preview, 0, 0);
+    SciSetMarginWidth(Preview, 1, 0);
+    SciSetMarginWidth(Preview, 2, 0);
+    SciMarkerDefine(Preview, 1, SciMarkBackground);
+    SciMarkerDefine(Preview, 2, SciMarkBackground);
+    SciSetEolMode(Preview, SciEolLf);
 }
 
 void BuildAppearanceWindow() {
-  if (OpenStyledWindow(AppearanceWindow) < 0) return;
-  CreateGadgets(AppearanceWindow, kAppearanceGadgets);
-  for (int row = 0; row < kStyleKindCount; ++row)
-    AddGadgetItem(GadgetAppearanceKinds, -1, StyleKindName(AppearanceListKind(row)));
-  for (const char16_t* item : {u"As typed", u"CAPITALS", u"lower case"})
-    AddGadgetItem(GadgetAppearanceCapitals, -1, item);
-  for (const GadgetTip& tip : kAppearanceTips) SetGadgetToolTip(tip.Gadget, tip.Tip);
-  SetGadgetRange(GadgetAppearanceHoverDelay, 100, 3000);
-  if (FontExists(FontPinLabels)) SetGadgetFont(GadgetAppearanceKindLabel, FontPinLabels);
-  SetUpPreview();
-  AppearanceSampleText();
+    if (OpenStyledWindow(AppearanceWindow) < 0)
+        return;
+    CreateGadgets(AppearanceWindow, kAppearanceGadgets);
+    for (int row = 0; row < kStyleKindCount; ++row)
+        AddGadgetItem(GadgetAppearanceKinds, -1, StyleKindName(AppearanceListKind(row)));
+    for (const char16_t *item : {u"As typed", u"CAPITALS", u"lower case"})
+        AddGadgetItem(GadgetAppearanceCapitals, -1, item);
+    for (const GadgetTip &tip : kAppearanceTips)
+        SetGadgetToolTip(tip.Gadget, tip.Tip);
+    SetGadgetRange(GadgetAppearanceHoverDelay, 100, 3000);
+    if (FontExists(FontPinLabels))
+        SetGadgetFont(GadgetAppearanceKindLabel, FontPinLabels);
+    SetUpPreview();
+    AppearanceSampleText();
 }
 
 void ShowSwatch(int button, int swatch, bool available, int colour) {
-  DisableGadget(button, !available);
-  HideGadget(swatch, !available);
-  if (available) SetGadgetColor(swatch, ColorRole::Back, WindowsColourToRgb(colour));
+    DisableGadget(button, !available);
+    HideGadget(swatch, !available);
+    if (available)
+        SetGadgetColor(swatch, ColorRole::Back, WindowsColourToRgb(colour));
 }
 
 } // namespace
 
 Text StyleKindName(int kind) {
-  return kind >= 0 && kind < kStyleKindCount ? Text(kKindNames[kind]) : Text();
+    return kind >= 0 && kind < kStyleKindCount ? Text(kKindNames[kind]) : Text();
 }
 
 int AppearanceListKind(int row) {
-  return row >= 0 && row < kStyleKindCount ? kRowKinds[row] : 0;
+    return row >= 0 && row < kStyleKindCount ? kRowKinds[row] : 0;
 }
 
 int AppearanceListIndex(int kind) {
-  for (int row = 0; row < kStyleKindCount; ++row) {
-    if (kRowKinds[row] == kind) return row;
-  }
-  return 0;
+    for (int row = 0; row < kStyleKindCount; ++row) {
+        if (kRowKinds[row] == kind)
+            return row;
+    }
+    return 0;
 }
 
 int ScintillaStyleForKind(int kind) {
-  switch (kind) {
-  case 1: return StyleKeyword;
-  case 2: return StyleFunction;
-  case 3: return StyleComment;
-  case 4: return StyleString;
-  case 5: return StyleNumber;
-  case 6: return StyleOperator;
-  case 7: return StyleLabel;
-  case 13: return StyleSubName;
-  default: return StyleNormal;
-  }
+    switch (kind) {
+    case 1:
+        return StyleKeyword;
+    case 2:
+        return StyleFunction;
+    case 3:
+        return StyleComment;
+    case 4:
+        return StyleString;
+    case 5:
+        return StyleNumber;
+    case 6:
+        return StyleOperator;
+    case 7:
+        return StyleLabel;
+    case 13:
+        return StyleSubName;
+    default:
+        return StyleNormal;
+    }
 }
 
-void ApplyEditorStyles(int gadget, const StyleTableArray& styles) {
-  if (!GadgetExists(gadget) || GetGadgetKind(gadget) != GadgetKind::CodeEditor) return;
-  EditorSettings& e = Settings.Editor;
-  if (e.CodeFontName.empty()) e.CodeFontName = u"Consolas";
-  const bool codeBold = (e.CodeFontStyle & kFontStyleBold) != 0;
-  const bool codeItalic = (e.CodeFontStyle & kFontStyleItalic) != 0;
-  auto rgb = [](int colour) { return WindowsColourToRgb(colour); };
+void ApplyEditorStyles(int gadget, const StyleTableArray &styles) {
+    if (!GadgetExists(gadget) || GetGadgetKind(gadget) != GadgetKind::CodeEditor)
+        return;
+    EditorSettings &e = Settings.Editor;
+    if (e.CodeFontName.empty())
+        e.CodeFontName = u"Consolas";
+    const bool codeBold = (e.CodeFontStyle & kFontStyleBold) != 0;
+    const bool codeItalic = (e.CodeFontStyle & kFontStyleItalic) != 0;
+    auto rgb = [](int colour) { return WindowsColourToRgb(colour); };
 
-  // The code font and the two main colours on the default style, then on every style.
-  SciStyleSetFont(gadget, SciStyleDefault, e.CodeFontName);
-  SciStyleSetSize(gadget, SciStyleDefault, e.CodeFontSize);
-  SciStyleSetBold(gadget, SciStyleDefault, codeBold);
-  SciStyleSetItalic(gadget, SciStyleDefault, codeItalic);
-  SciStyleSetFore(gadget, SciStyleDefault, rgb(styles[0].Fore));
-  SciStyleSetBack(gadget, SciStyleDefault, rgb(styles[kBackgroundKind].Back));
-  SciStyleClearAll(gadget);
+    // The code font and the two main colours on the default style, then on every style.
+    SciStyleSetFont(gadget, SciStyleDefault, e.CodeFontName);
+    SciStyleSetSize(gadget, SciStyleDefault, e.CodeFontSize);
+    SciStyleSetBold(gadget, SciStyleDefault, codeBold);
+    SciStyleSetItalic(gadget, SciStyleDefault, codeItalic);
+    SciStyleSetFore(gadget, SciStyleDefault, rgb(styles[0].Fore));
+    SciStyleSetBack(gadget, SciStyleDefault, rgb(styles[kBackgroundKind].Back));
+    SciStyleClearAll(gadget);
 
-  for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 13}) {
-    const StyleRecord& r = styles[size_t(kind)];
-    const int style = ScintillaStyleForKind(kind);
-    SciStyleSetFore(gadget, style, rgb(r.Fore));
-    SciStyleSetBold(gadget, style, r.Bold || codeBold);
-    SciStyleSetItalic(gadget, style, r.Italic || codeItalic);
-    SciStyleSetCase(gadget, style, r.Case >= 0 && r.Case <= 2 ? r.Case : SciCaseMixed);
-    if (!r.FontName.empty()) SciStyleSetFont(gadget, style, r.FontName);
-  }
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 13}) {
+        const StyleRecord &r = styles[size_t(kind)];
+        const int style = ScintillaStyleForKind(kind);
+        SciStyleSetFore(gadget, style, rgb(r.Fore));
+        SciStyleSetBold(gadget, style, r.Bold || codeBold);
+        SciStyleSetItalic(gadget, style, r.Italic || codeItalic);
+        SciStyleSetCase(gadget, style, r.Case >= 0 && r.Case <= 2 ? r.Case : SciCaseMixed);
+        if (!r.FontName.empty())
+            SciStyleSetFont(gadget, style, r.FontName);
+    }
 
-  SciStyleSetFore(gadget, SciStyleLineNumber, rgb(styles[8].Fore));
-  SciStyleSetBack(gadget, SciStyleLineNumber, rgb(styles[8].Back));
-  SciMarkerSetBack(gadget, 2, rgb(styles[10].Back));
-  SciMarkerSetBack(gadget, 1, rgb(styles[11].Back));
-  SciSetSelBack(gadget, true, rgb(styles[12].Back));
-  SciSetCaretFore(gadget, rgb(styles[0].Fore));
+    SciStyleSetFore(gadget, SciStyleLineNumber, rgb(styles[8].Fore));
+    SciStyleSetBack(gadget, SciStyleLineNumber, rgb(styles[8].Back));
+    SciMarkerSetBack(gadget, 2, rgb(styles[10].Back));
+    SciMarkerSetBack(gadget, 1, rgb(styles[11].Back));
+    SciSetSelBack(gadget, true, rgb(styles[12].Back));
+    SciSetCaretFore(gadget, rgb(styles[0].Fore));
 
-  const StyleRecord& tip = styles[kHoverTipKind];
-  SciStyleSetFore(gadget, SciStyleCallTip, rgb(tip.Fore));
-  SciStyleSetBack(gadget, SciStyleCallTip, rgb(tip.Back));
-  SciStyleSetBold(gadget, SciStyleCallTip, tip.Bold != 0);
-  SciStyleSetItalic(gadget, SciStyleCallTip, tip.Italic != 0);
-  if (!tip.FontName.empty()) SciStyleSetFont(gadget, SciStyleCallTip, tip.FontName);
-  SciCallTipSetBack(gadget, rgb(tip.Back));
-  SciCallTipSetFore(gadget, rgb(tip.Fore));
+    const StyleRecord &tip = styles[kHoverTipKind];
+    SciStyleSetFore(gadget, SciStyleCallTip, rgb(tip.Fore));
+    SciStyleSetBack(gadget, SciStyleCallTip, rgb(tip.Back));
+    SciStyleSetBold(gadget, SciStyleCallTip, tip.Bold != 0);
+    SciStyleSetItalic(gadget, SciStyleCallTip, tip.Italic != 0);
+    if (!tip.FontName.empty())
+        SciStyleSetFont(gadget, SciStyleCallTip, tip.FontName);
+    SciCallTipSetBack(gadget, rgb(tip.Back));
+    SciCallTipSetFore(gadget, rgb(tip.Fore));
 
-  if (gadget == GadgetCodeEditor)
-    SciSetMouseDwellTime(gadget, e.HoverValues ? e.HoverDelay : kNoValueTips);
+    if (gadget == GadgetCodeEditor)
+        SciSetMouseDwellTime(gadget, e.HoverValues ? e.HoverDelay : kNoValueTips);
 }
 
 void EditorApplyStyles() {
-  if (!GadgetExists(GadgetCodeEditor)) return;
-  ApplyEditorStyles(GadgetCodeEditor, Settings.Editor.StyleTable);
-  SetLineNumberMargin(GadgetCodeEditor);
-  EditorRestyleAll();
+    if (!GadgetExists(GadgetCodeEditor))
+        return;
+    ApplyEditorStyles(GadgetCodeEditor, Settings.Editor.StyleTable);
+    SetLineNumberMargin(GadgetCodeEditor);
+    EditorRestyleAll();
 }
 
 void ChooseCodeFont() {
-  EditorSettings& e = Settings.Editor;
-  FontChoice font;
-  font.Name = e.CodeFontName;
-  font.Size = e.CodeFontSize;
-  font.Style = e.CodeFontStyle & (kFontStyleBold | kFontStyleItalic);
-  if (!FontRequester(font)) return;
-  e.CodeFontName = font.Name;
-  e.CodeFontSize = std::clamp(font.Size, 6, 72); // the range the settings file accepts
-  e.CodeFontStyle = font.Style & (kFontStyleBold | kFontStyleItalic);
-  EditorApplyStyles();
-  SetStatusText(u"Code font: " + e.CodeFontName + u" " + NumberText(e.CodeFontSize));
-  if (WindowExists(AppearanceWindow) && IsWindowVisible(AppearanceWindow)) {
-    ShowAppearanceKind();
-    AppearancePreviewStyles();
-  }
+    EditorSettings &e = Settings.Editor;
+    FontChoice font;
+    font.Name = e.CodeFontName;
+    font.Size = e.CodeFontSize;
+    font.Style = e.CodeFontStyle & (kFontStyleBold | kFontStyleItalic);
+    if (!FontRequester(font))
+        return;
+    e.CodeFontName = font.Name;
+    e.CodeFontSize = std::clamp(font.Size, 6, 72); // the range the settings file accepts
+    e.CodeFontStyle = font.Style & (kFontStyleBold | kFontStyleItalic);
+    EditorApplyStyles();
+    SetStatusText(u"Code font: " + e.CodeFontName + u" " + NumberText(e.CodeFontSize));
+    if (WindowExists(AppearanceWindow) && IsWindowVisible(AppearanceWindow)) {
+        ShowAppearanceKind();
+        AppearancePreviewStyles();
+    }
 }
 
 void AppearanceSampleText() {
-  if (!GadgetExists(Preview)) return;
-  std::string text;
-  std::vector<std::pair<int, int>> runs; // length in bytes, style
-  size_t start = 0;
-  for (int field = 0; field < kMaxSampleFields && start < kCodedSample.size(); ++field) {
-    size_t end = kCodedSample.find(u'~', start);
-    if (end == std::u16string_view::npos) end = kCodedSample.size();
-    const std::u16string_view coded = kCodedSample.substr(start, end - start);
-    start = end + 1;
-    if (coded == u"n") {
-      text += '\n';
-      runs.emplace_back(1, StyleNormal);
-    } else if (!coded.empty()) {
-      Text piece(coded.substr(1));
-      std::replace(piece.begin(), piece.end(), u'^', u'"');
-      const std::string utf8 = TextToUtf8(piece);
-      text += utf8;
-      runs.emplace_back(int(utf8.size()), coded[0] - u'0');
+    if (!GadgetExists(Preview))
+        return;
+    std::string text;
+    std::vector<std::pair<int, int>> runs; // length in bytes, style
+    size_t start = 0;
+    for (int field = 0; field < kMaxSampleFields && start < kCodedSample.size(); ++field) {
+        size_t end = kCodedSample.find(u'~', start);
+        if (end == std::u16string_view::npos)
+            end = kCodedSample.size();
+        const std::u16string_view coded = kCodedSample.substr(start, end - start);
+        start = end + 1;
+        if (coded == u"n") {
+            text += '\n';
+            runs.emplace_back(1, StyleNormal);
+        } else if (!coded.empty()) {
+            Text piece(coded.substr(1));
+            std::replace(piece.begin(), piece.end(), u'^', u'"');
+            const std::string utf8 = TextToUtf8(piece);
+            text += utf8;
+            runs.emplace_back(int(utf8.size()), coded[0] - u'0');
+        }
     }
-  }
-  SciSetReadOnly(Preview, false);
-  SciSetText(Preview, text);
-  SciStartStyling(Preview, 0);
-  for (const auto& [length, style] : runs) SciSetStyling(Preview, length, style);
-  SciMarkerAdd(Preview, kSampleTraceLine, 2);
-  SciMarkerAdd(Preview, kSampleBreakpointLine, 1);
-  SciSetSelection(Preview, 0, 0);
-  SciSetReadOnly(Preview, true);
+    SciSetReadOnly(Preview, false);
+    SciSetText(Preview, text);
+    SciStartStyling(Preview, 0);
+    for (const auto &[length, style] : runs)
+        SciSetStyling(Preview, length, style);
+    SciMarkerAdd(Preview, kSampleTraceLine, 2);
+    SciMarkerAdd(Preview, kSampleBreakpointLine, 1);
+    SciSetSelection(Preview, 0, 0);
+    SciSetReadOnly(Preview, true);
 }
 
 void AppearancePreviewStyles() {
-  if (!GadgetExists(Preview)) return;
-  ApplyEditorStyles(Preview, AppearanceWorkStyles);
-  SetLineNumberMargin(Preview);
+    if (!GadgetExists(Preview))
+        return;
+    ApplyEditorStyles(Preview, AppearanceWorkStyles);
+    SetLineNumberMargin(Preview);
 }
 
 void ShowAppearanceKind() {
-  if (!WindowExists(AppearanceWindow)) return;
-  const int kind = std::clamp(AppearanceKind, 0, kStyleKindCount - 1);
-  const StyleRecord& r = AppearanceWorkStyles[size_t(kind)];
-  const EditorSettings& e = Settings.Editor;
-  SetGadgetText(GadgetAppearanceKindLabel, StyleKindName(kind));
-  ShowSwatch(GadgetAppearanceTextColour, GadgetAppearanceTextSwatch, TakesTextColour(kind), r.Fore);
-  ShowSwatch(GadgetAppearanceBackColour, GadgetAppearanceBackSwatch, TakesBackColour(kind), r.Back);
-  const bool emphasis = TakesEmphasis(kind);
-  SetGadgetState(GadgetAppearanceBold, r.Bold);
-  SetGadgetState(GadgetAppearanceItalic, r.Italic);
-  SetGadgetState(GadgetAppearanceCapitals, r.Case >= 0 && r.Case <= 2 ? r.Case : 0);
-  for (int g : {GadgetAppearanceBold, GadgetAppearanceItalic, GadgetAppearanceCapitals,
-                GadgetAppearanceChooseFont})
-    DisableGadget(g, !emphasis);
-  DisableGadget(GadgetAppearanceUseCodeFont, !emphasis || r.FontName.empty());
-  const Text size = NumberText(e.CodeFontSize);
-  Text font = u"-";
-  if (emphasis && r.FontName.empty())
-    font = u"the code font (" + e.CodeFontName + u" " + size + u")";
-  else if (emphasis)
-    font = r.FontName + u" " + size;
-  SetGadgetText(GadgetAppearanceFontName, font);
+    if (!WindowExists(AppearanceWindow))
+        return;
+    const int kind = std::clamp(AppearanceKind, 0, kStyleKindCount - 1);
+    const StyleRecord &r = AppearanceWorkStyles[size_t(kind)];
+    const EditorSettings &e = Settings.Editor;
+    SetGadgetText(GadgetAppearanceKindLabel, StyleKindName(kind));
+    ShowSwatch(GadgetAppearanceTextColour, GadgetAppearanceTextSwatch, TakesTextColour(kind),
+               r.Fore);
+    ShowSwatch(GadgetAppearanceBackColour, GadgetAppearanceBackSwatch, TakesBackColour(kind),
+               r.Back);
+    const bool emphasis = TakesEmphasis(kind);
+    SetGadgetState(GadgetAppearanceBold, r.Bold);
+    SetGadgetState(GadgetAppearanceItalic, r.Italic);
+    SetGadgetState(GadgetAppearanceCapitals, r.Case >= 0 && r.Case <= 2 ? r.Case : 0);
+    for (int g : {GadgetAppearanceBold, GadgetAppearanceItalic, GadgetAppearanceCapitals,
+                  GadgetAppearanceChooseFont})
+        DisableGadget(g, !emphasis);
+    DisableGadget(GadgetAppearanceUseCodeFont, !emphasis || r.FontName.empty());
+    const Text size = NumberText(e.CodeFontSize);
+    Text font = u"-";
+    if (emphasis && r.FontName.empty())
+        font = u"the code font (" + e.CodeFontName + u" " + size + u")";
+    else if (emphasis)
+        font = r.FontName + u" " + size;
+    SetGadgetText(GadgetAppearanceFontName, font);
 }
 
 void OpenCodeAppearanceDialog() {
-  if (!WindowExists(AppearanceWindow)) BuildAppearanceWindow();
-  if (!WindowExists(AppearanceWindow)) return;
-  const EditorSettings& e = Settings.Editor;
-  AppearanceWorkStyles = e.StyleTable;
-  if (AppearanceKind < 0 || AppearanceKind >= kStyleKindCount) AppearanceKind = 0;
-  SetGadgetState(GadgetAppearanceKinds, AppearanceListIndex(AppearanceKind));
-  SetGadgetState(GadgetAppearanceHover, e.HoverValues ? 1 : 0);
-  SetGadgetState(GadgetAppearanceHoverDelay, e.HoverDelay);
-  SetGadgetText(GadgetAppearanceHoverDelay, NumberText(e.HoverDelay));
-  ShowAppearanceKind();
-  AppearancePreviewStyles();
-  HideWindow(AppearanceWindow, false);
-  ActivateWindow(AppearanceWindow);
+    if (!WindowExists(AppearanceWindow))
+        BuildAppearanceWindow();
+    if (!WindowExists(AppearanceWindow))
+        return;
+    const EditorSettings &e = Settings.Editor;
+    AppearanceWorkStyles = e.StyleTable;
+    if (AppearanceKind < 0 || AppearanceKind >= kStyleKindCount)
+        AppearanceKind = 0;
+    SetGadgetState(GadgetAppearanceKinds, AppearanceListIndex(AppearanceKind));
+    SetGadgetState(GadgetAppearanceHover, e.HoverValues ? 1 : 0);
+    SetGadgetState(GadgetAppearanceHoverDelay, e.HoverDelay);
+    SetGadgetText(GadgetAppearanceHoverDelay, NumberText(e.HoverDelay));
+    ShowAppearanceKind();
+    AppearancePreviewStyles();
+    HideWindow(AppearanceWindow, false);
+    ActivateWindow(AppearanceWindow);
 }
 
 void CloseCodeAppearanceDialog() {
-  if (WindowExists(AppearanceWindow)) HideWindow(AppearanceWindow, true);
+    if (WindowExists(AppearanceWindow))
+        HideWindow(AppearanceWindow, true);
 }
 
 void ApplyAppearance() {
-  EditorSettings& e = Settings.Editor;
-  e.StyleTable = AppearanceWorkStyles;
-  e.HoverValues = GetGadgetState(GadgetAppearanceHover) != 0;
-  e.HoverDelay = GetGadgetState(GadgetAppearanceHoverDelay);
-  if (e.HoverDelay < 100 || e.HoverDelay > 3000) e.HoverDelay = 600;
-  EditorApplyStyles();
-  SetStatusText(u"Code appearance applied (kept in Tavrino.ini)");
+    EditorSettings &e = Settings.Editor;
+    e.StyleTable = AppearanceWorkStyles;
+    e.HoverValues = GetGadgetState(GadgetAppearanceHover) != 0;
+    e.HoverDelay = GetGadgetState(GadgetAppearanceHoverDelay);
+    if (e.HoverDelay < 100 || e.HoverDelay > 3000)
+        e.HoverDelay = 600;
+    EditorApplyStyles();
+    SetStatusText(u"Code appearance applied (kept in Tavrino.ini)");
 }
 
 void CodeAppearanceEvent(int gadget) {
-  const int kind = std::clamp(AppearanceKind, 0, kStyleKindCount - 1);
-  StyleRecord& r = AppearanceWorkStyles[size_t(kind)];
-  switch (gadget) {
-  case GadgetAppearanceKinds:
-    AppearanceKind = AppearanceListKind(std::max(0, GetGadgetState(GadgetAppearanceKinds)));
-    break;
-  case GadgetAppearanceTextColour:
-  case GadgetAppearanceBackColour: {
-    int& colour = gadget == GadgetAppearanceTextColour ? r.Fore : r.Back;
-    const int chosen = ColorRequester(WindowsColourToRgb(colour));
-    if (chosen >= 0) colour = RgbToWindowsColour(chosen);
-    break;
-  }
-  case GadgetAppearanceBold: r.Bold = GetGadgetState(gadget) ? 1 : 0; break;
-  case GadgetAppearanceItalic: r.Italic = GetGadgetState(gadget) ? 1 : 0; break;
-  case GadgetAppearanceCapitals: {
-    const int item = GetGadgetState(gadget);
-    if (item >= 0 && item <= 2) r.Case = item;
-    break;
-  }
-  case GadgetAppearanceChooseFont: {
-    FontChoice font;
-    font.Name = r.FontName.empty() ? Settings.Editor.CodeFontName : r.FontName;
-    font.Size = Settings.Editor.CodeFontSize;
-    if (FontRequester(font)) r.FontName = font.Name;
-    break;
-  }
-  case GadgetAppearanceUseCodeFont: r.FontName.clear(); break;
-  case GadgetAppearanceCodeFont: ChooseCodeFont(); break;
-  case GadgetAppearanceLight:
-  case GadgetAppearanceDefaults: SetEditorTheme(AppearanceWorkStyles, false); break;
-  case GadgetAppearanceDark: SetEditorTheme(AppearanceWorkStyles, true); break;
-  case GadgetAppearanceOk:
-    ApplyAppearance();
-    CloseCodeAppearanceDialog();
-    return;
-  case GadgetAppearanceCancel: CloseCodeAppearanceDialog(); return;
-  case GadgetAppearanceApply: ApplyAppearance(); break;
-  default: return; // labels, swatches, the preview; the hover boxes wait for Apply or OK
-  }
-  ShowAppearanceKind();
-  AppearancePreviewStyles();
+    const int kind = std::clamp(AppearanceKind, 0, kStyleKindCount - 1);
+    StyleRecord &r = AppearanceWorkStyles[size_t(kind)];
+    switch (gadget) {
+    case GadgetAppearanceKinds:
+        AppearanceKind = AppearanceListKind(std::max(0, GetGadgetState(GadgetAppearanceKinds)));
+        break;
+    case GadgetAppearanceTextColour:
+    case GadgetAppearanceBackColour: {
+        int &colour = gadget == GadgetAppearanceTextColour ? r.Fore : r.Back;
+        const int chosen = ColorRequester(WindowsColourToRgb(colour));
+        if (chosen >= 0)
+            colour = RgbToWindowsColour(chosen);
+        break;
+    }
+    case GadgetAppearanceBold:
+        r.Bold = GetGadgetState(gadget) ? 1 : 0;
+        break;
+    case GadgetAppearanceItalic:
+        r.Italic = GetGadgetState(gadget) ? 1 : 0;
+        break;
+    case GadgetAppearanceCapitals: {
+        const int item = GetGadgetState(gadget);
+        if (item >= 0 && item <= 2)
+            r.Case = item;
+        break;
+    }
+    case GadgetAppearanceChooseFont: {
+        FontChoice font;
+        font.Name = r.FontName.empty() ? Settings.Editor.CodeFontName : r.FontName;
+        font.Size = Settings.Editor.CodeFontSize;
+        if (FontRequester(font))
+            r.FontName = font.Name;
+        break;
+    }
+    case GadgetAppearanceUseCodeFont:
+        r.FontName.clear();
+        break;
+    case GadgetAppearanceCodeFont:
+        ChooseCodeFont();
+        break;
+    case GadgetAppearanceLight:
+    case GadgetAppearanceDefaults:
+        SetEditorTheme(AppearanceWorkStyles, false);
+        break;
+    case GadgetAppearanceDark:
+        SetEditorTheme(AppearanceWorkStyles, true);
+        break;
+    case GadgetAppearanceOk:
+        ApplyAppearance();
+        CloseCodeAppearanceDialog();
+        return;
+    case GadgetAppearanceCancel:
+        CloseCodeAppearanceDialog();
+        return;
+    case GadgetAppearanceApply:
+        ApplyAppearance();
+        break;
+    default:
+        return; // labels, swatches, the preview; the hover boxes wait for Apply or OK
+    }
+    ShowAppearanceKind();
+    AppearancePreviewStyles();
 }
 
 } // namespace tav

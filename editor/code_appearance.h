@@ -18,7 +18,7 @@ inline int AppearanceKind = 0;
 // default style, each kind's colours, emphasis, case and font, the line numbers, the run
 // and breakpoint line marks, the selection, the caret and the value tip; for gadget 13
 // also the mouse rest time of the value tips.
-void ApplyEditorStyles(int gadget, const StyleTableArray& styles);
+void ApplyEditorStyles(int gadget, const StyleTableArray &styles);
 // StyleTable on the code editor, the line number margin and every line restyled: at
 // start-up, after the code font changes and when the appearance is applied.
 void EditorApplyStyles();
@@ -40,7 +40,7 @@ void AppearanceSampleText();
 void ApplyAppearance();
 
 Text StyleKindName(int kind);
-int AppearanceListKind(int row);  // the kind listed at a row
+int AppearanceListKind(int row);   // the kind listed at a row
 int AppearanceListIndex(int kind); // the row of a kind
 int ScintillaStyleForKind(int kind);
 

@@ -14,14 +14,14 @@ struct WindowEvent;
 // in Settings.Editor (FindCase, FindWholeWords, FindNoComments, FindNoStrings,
 // FindAutoWrap, FindHistory, ReplaceHistory).
 struct FindReplaceOptions {
-  Text FindText;
-  Text ReplaceText;
-  int ReplaceEnabled = 0;      // "Replace with:" ticked
-  int FindInsideSelection = 0; // only while a range is remembered
-  // A selection too long to be a search text, remembered as a byte range; none when
-  // start >= end.
-  int FindRangeStart = 0;
-  int FindRangeEnd = 0;
+    Text FindText;
+    Text ReplaceText;
+    int ReplaceEnabled = 0;      // "Replace with:" ticked
+    int FindInsideSelection = 0; // only while a range is remembered
+    // A selection too long to be a search text, remembered as a byte range; none when
+    // start >= end.
+    int FindRangeStart = 0;
+    int FindRangeEnd = 0;
 };
 inline FindReplaceOptions FindReplace;
 
@@ -47,7 +47,7 @@ void StoreFindReplaceOptions();
 // state, and the in-selection box by the remembered range; also when the run state changes.
 void UpdateFindReplaceButtons();
 // Every event of a gadget of window 3.
-void FindReplaceGadgetEvent(const WindowEvent& event);
+void FindReplaceGadgetEvent(const WindowEvent &event);
 
 // The first match from `from` towards `to` (backwards when from > to) that is not in a
 // skipped comment or string, or -1. The control's target holds the match.
@@ -56,9 +56,9 @@ int IsSkippedMatch(int position);
 int FindSearchFlags();
 // The history (TAB-separated, newest first) with entry put in front: no empty entries,
 // no two equal ones (case counts), at most 15.
-Text PushHistory(const Text& history, const Text& entry);
+Text PushHistory(const Text &history, const Text &entry);
 // A history into a combo box's items, with the box showing text.
-void FillHistoryCombo(int gadget, const Text& history, const Text& text);
+void FillHistoryCombo(int gadget, const Text &history, const Text &text);
 void RememberSearchTexts(int withReplace);
 
 } // namespace tav

@@ -9,17 +9,17 @@
 namespace tav {
 
 struct GadgetSpec {
-  GadgetKind Kind;
-  int Number;
-  int X, Y, Width, Height;
-  const char16_t* Text;
-  uint32_t Flags;
+    GadgetKind Kind;
+    int Number;
+    int X, Y, Width, Height;
+    const char16_t *Text;
+    uint32_t Flags;
 };
 
 inline void CreateGadgets(int window, std::span<const GadgetSpec> gadgets) {
-  for (const GadgetSpec& g : gadgets)
-    CreateGadget(g.Kind, g.Number, GadgetParent(window), g.X, g.Y, g.Width, g.Height, g.Text,
-                 g.Flags);
+    for (const GadgetSpec &g : gadgets)
+        CreateGadget(g.Kind, g.Number, GadgetParent(window), g.X, g.Y, g.Width, g.Height, g.Text,
+                     g.Flags);
 }
 
 } // namespace tav

@@ -18,52 +18,54 @@ namespace {
 constexpr int G = GadgetCodeEditor;
 
 void Pump(int ms) {
-  const int64_t end = NowMs() + ms;
-  while (NowMs() < end) {
-    WindowEvent e = WaitWindowEvent(10);
-    if (e.Kind == EventKind::Gadget) HandleEvent(e);
-  }
+    const int64_t end = NowMs() + ms;
+    while (NowMs() < end) {
+        WindowEvent e = WaitWindowEvent(10);
+        if (e.Kind == EventKind::Gadget)
+            HandleEvent(e);
+    }
 }
 
 void Click(int gadget) {
-  SimulateGadgetClick(gadget);
-  Pump(150);
+    SimulateGadgetClick(gadget);
+    Pump(150);
 }
 
 // The colour of the text area right of the first line's short text.
 uint32_t EditorBackground(int window, int gadget) {
-  const Image shot = CaptureWindowImage(window);
-  return ImagePixel(shot, GadgetX(gadget) + GadgetWidth(gadget) - 40, GadgetY(gadget) + 8) &
-         0xFFFFFF;
+    const Image shot = CaptureWindowImage(window);
+    return ImagePixel(shot, GadgetX(gadget) + GadgetWidth(gadget) - 40, GadgetY(gadget) + 8) &
+           0xFFFFFF;
 }
 
 TEST(CodeAppearanceGuiTest, DarkShowsInThePreviewThenInTheEditorOnApply) {
-  ResetSettings(Settings);
-  RunState = kStopped;
-  Paused = 0;
-  if (GadgetExists(G)) FreeGadget(G);
-  ASSERT_EQ(OpenWindow(WindowMain, 0, 0, 700, 400, u"Tavrino", WindowTitleBar), WindowMain);
-  ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 700, 400), G);
-  SetupEditor();
-  EditorApplyStyles();
-  SetEditorText(u"PRINT 1\n");
-  Pump(200);
-  EXPECT_EQ(EditorBackground(WindowMain, G), 0xFFFFFFu);
+    ResetSettings(Settings);
+    RunState = kStopped;
+    Paused = 0;
+    if (GadgetExists(G))
+        FreeGadget(G);
+    ASSERT_EQ(OpenWindow(WindowMain, 0, 0, 700, 400, u"Tavrino", WindowTitleBar), WindowMain);
+    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 700, 400), G);
+    SetupEditor();
+    EditorApplyStyles();
+    SetEditorText(u"PRINT 1\n");
+    Pump(200);
+    EXPECT_EQ(EditorBackground(WindowMain, G), 0xFFFFFFu);
 
-  OpenCodeAppearanceDialog();
-  Pump(300);
-  ASSERT_TRUE(IsWindowVisible(WindowCodeAppearance));
-  Click(GadgetAppearanceDark);
-  EXPECT_EQ(EditorBackground(WindowCodeAppearance, GadgetAppearancePreview), 0x1E1E1Eu);
-  EXPECT_EQ(EditorBackground(WindowMain, G), 0xFFFFFFu);
+    OpenCodeAppearanceDialog();
+    Pump(300);
+    ASSERT_TRUE(IsWindowVisible(WindowCodeAppearance));
+    Click(GadgetAppearanceDark);
+    EXPECT_EQ(EditorBackground(WindowCodeAppearance, GadgetAppearancePreview), 0x1E1E1Eu);
+    EXPECT_EQ(EditorBackground(WindowMain, G), 0xFFFFFFu);
 
-  Click(GadgetAppearanceApply);
-  EXPECT_EQ(StatusText(), u"Code appearance applied (kept in Tavrino.ini)");
-  EXPECT_EQ(EditorBackground(WindowMain, G), 0x1E1E1Eu);
-  Click(GadgetAppearanceOk);
-  EXPECT_FALSE(IsWindowVisible(WindowCodeAppearance));
-  CloseWindow(WindowCodeAppearance);
-  CloseWindow(WindowMain);
+    Click(GadgetAppearanceApply);
+    EXPECT_EQ(StatusText(), u"Code appearance applied (kept in Tavrino.ini)");
+    EXPECT_EQ(EditorBackground(WindowMain, G), 0x1E1E1Eu);
+    Click(GadgetAppearanceOk);
+    EXPECT_FALSE(IsWindowVisible(WindowCodeAppearance));
+    CloseWindow(WindowCodeAppearance);
+    CloseWindow(WindowMain);
 }
 
 } // namespace

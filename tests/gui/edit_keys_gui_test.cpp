@@ -19,41 +19,44 @@ constexpr int List = 45;
 
 // The Menu events that came within ms.
 std::vector<int> MenuEvents(int ms) {
-  std::vector<int> ids;
-  const int64_t end = NowMs() + ms;
-  while (NowMs() < end) {
-    WindowEvent e = WaitWindowEvent(10);
-    if (e.Kind == EventKind::Menu) ids.push_back(e.MenuId);
-  }
-  return ids;
+    std::vector<int> ids;
+    const int64_t end = NowMs() + ms;
+    while (NowMs() < end) {
+        WindowEvent e = WaitWindowEvent(10);
+        if (e.Kind == EventKind::Menu)
+            ids.push_back(e.MenuId);
+    }
+    return ids;
 }
 
 TEST(EditKeysGuiTest, UndoKeyStaysWithTheFocusedControl) {
-  if (GadgetExists(Editor)) FreeGadget(Editor);
-  ASSERT_EQ(OpenWindow(W, 200, 200, 600, 300, u"Edit keys", WindowTitleBar), W);
-  ASSERT_TRUE(CreateMenu(W, W));
-  MenuTitle(W, u"&Edit");
-  MenuItem(W, MenuIdUndo, u"&Undo\tCtrl+Z");
-  ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, Editor, GadgetParent(W), 0, 0, 400, 280), Editor);
-  ASSERT_EQ(CreateGadget(GadgetKind::ListView, List, GadgetParent(W), 410, 0, 180, 280), List);
-  AddGadgetItem(List, -1, u"row");
-  MenuEvents(300);
+    if (GadgetExists(Editor))
+        FreeGadget(Editor);
+    ASSERT_EQ(OpenWindow(W, 200, 200, 600, 300, u"Edit keys", WindowTitleBar), W);
+    ASSERT_TRUE(CreateMenu(W, W));
+    MenuTitle(W, u"&Edit");
+    MenuItem(W, MenuIdUndo, u"&Undo\tCtrl+Z");
+    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, Editor, GadgetParent(W), 0, 0, 400, 280),
+              Editor);
+    ASSERT_EQ(CreateGadget(GadgetKind::ListView, List, GadgetParent(W), 410, 0, 180, 280), List);
+    AddGadgetItem(List, -1, u"row");
+    MenuEvents(300);
 
-  const UiRect list = GadgetScreenRect(List);
-  SetActiveGadget(List);
-  MenuEvents(100);
-  ASSERT_TRUE(EditKeysPressCtrl(list.X + 20, list.Y + 20, 'Z'));
-  EXPECT_TRUE(MenuEvents(300).empty());
+    const UiRect list = GadgetScreenRect(List);
+    SetActiveGadget(List);
+    MenuEvents(100);
+    ASSERT_TRUE(EditKeysPressCtrl(list.X + 20, list.Y + 20, 'Z'));
+    EXPECT_TRUE(MenuEvents(300).empty());
 
-  // In the editor the keys do their work.
-  const UiRect editor = GadgetScreenRect(Editor);
-  SciSetText(Editor, "abc");
-  SetActiveGadget(Editor);
-  MenuEvents(100);
-  ASSERT_TRUE(EditKeysPressCtrl(editor.X + 50, editor.Y + 20, 'A'));
-  MenuEvents(300);
-  EXPECT_EQ(SciGetSelectionEnd(Editor) - SciGetSelectionStart(Editor), 3);
-  CloseWindow(W);
+    // In the editor the keys do their work.
+    const UiRect editor = GadgetScreenRect(Editor);
+    SciSetText(Editor, "abc");
+    SetActiveGadget(Editor);
+    MenuEvents(100);
+    ASSERT_TRUE(EditKeysPressCtrl(editor.X + 50, editor.Y + 20, 'A'));
+    MenuEvents(300);
+    EXPECT_EQ(SciGetSelectionEnd(Editor) - SciGetSelectionStart(Editor), 3);
+    CloseWindow(W);
 }
 
 } // namespace

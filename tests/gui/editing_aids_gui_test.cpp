@@ -16,34 +16,35 @@ constexpr int G = GadgetCodeEditor;
 constexpr int W = 43; // a window of its own
 
 std::string LineText(int line) {
-  return SciGetTextRange(G, SciPositionFromLine(G, line), SciGetLineEndPosition(G, line));
+    return SciGetTextRange(G, SciPositionFromLine(G, line), SciGetLineEndPosition(G, line));
 }
 
 TEST(EditingAidsGuiTest, BracketsCloseAndEnterCompletesTheBlock) {
-  ResetSettings(Settings);
-  Settings.Editor.CapitaliseKeywords = false;
-  RunState = kStopped;
-  Paused = 0;
-  if (GadgetExists(G)) FreeGadget(G);
-  ASSERT_EQ(OpenWindow(W, 0, 0, 700, 400, u"Editing aids", WindowTitleBar), W);
-  ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(W), 0, 0, 680, 380), G);
-  SetupEditor();
-  SetEditorKeywords();
-  SetEditorText(u"");
+    ResetSettings(Settings);
+    Settings.Editor.CapitaliseKeywords = false;
+    RunState = kStopped;
+    Paused = 0;
+    if (GadgetExists(G))
+        FreeGadget(G);
+    ASSERT_EQ(OpenWindow(W, 0, 0, 700, 400, u"Editing aids", WindowTitleBar), W);
+    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(W), 0, 0, 680, 380), G);
+    SetupEditor();
+    SetEditorKeywords();
+    SetEditorText(u"");
 
-  SimulateTyping(G, u"PRINT x(");
-  EXPECT_EQ(LineText(0), "PRINT x()");
-  EXPECT_EQ(SciGetCurrentPos(G), 8); // between the brackets
-  SimulateTyping(G, u")");
-  EXPECT_EQ(LineText(0), "PRINT x()");
-  EXPECT_EQ(SciGetCurrentPos(G), 9);
+    SimulateTyping(G, u"PRINT x(");
+    EXPECT_EQ(LineText(0), "PRINT x()");
+    EXPECT_EQ(SciGetCurrentPos(G), 8); // between the brackets
+    SimulateTyping(G, u")");
+    EXPECT_EQ(LineText(0), "PRINT x()");
+    EXPECT_EQ(SciGetCurrentPos(G), 9);
 
-  SimulateTyping(G, u"\n    For i = 1 To 10\n");
-  EXPECT_EQ(LineText(2), "      ");
-  EXPECT_EQ(LineText(3), "    Next i");
-  EXPECT_EQ(SciGetCurrentPos(G), SciGetLineEndPosition(G, 2));
-  EXPECT_EQ(SciGetText(G), "PRINT x()\r\n    For i = 1 To 10\r\n      \r\n    Next i");
-  CloseWindow(W);
+    SimulateTyping(G, u"\n    For i = 1 To 10\n");
+    EXPECT_EQ(LineText(2), "      ");
+    EXPECT_EQ(LineText(3), "    Next i");
+    EXPECT_EQ(SciGetCurrentPos(G), SciGetLineEndPosition(G, 2));
+    EXPECT_EQ(SciGetText(G), "PRINT x()\r\n    For i = 1 To 10\r\n      \r\n    Next i");
+    CloseWindow(W);
 }
 
 } // namespace

@@ -18,47 +18,48 @@ namespace {
 constexpr int G = GadgetCodeEditor;
 
 void Pump(int ms) {
-  const int64_t end = NowMs() + ms;
-  while (NowMs() < end) {
-    WindowEvent e = WaitWindowEvent(10);
-    if (e.Kind == EventKind::Menu || e.Kind == EventKind::Gadget || e.Kind == EventKind::Close)
-      HandleEvent(e);
-  }
+    const int64_t end = NowMs() + ms;
+    while (NowMs() < end) {
+        WindowEvent e = WaitWindowEvent(10);
+        if (e.Kind == EventKind::Menu || e.Kind == EventKind::Gadget || e.Kind == EventKind::Close)
+            HandleEvent(e);
+    }
 }
 
 TEST(FindReplaceGuiTest, CtrlFTakesTheSelectedWord) {
-  ResetSettings(Settings);
-  RunState = kStopped;
-  Paused = 0;
-  FindReplace = FindReplaceOptions();
-  if (GadgetExists(G)) FreeGadget(G);
-  ASSERT_EQ(OpenWindow(WindowMain, 100, 100, 800, 500, u"Tavrino", WindowTitleBar), WindowMain);
-  ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 780, 480), G);
-  SetupEditor();
-  SetEditorKeywords();
-  AddWindowShortcuts(WindowMain);
-  SetEditorText(u"count% = 1\nDO\n  count% = count% + 1\nLOOP UNTIL count% > 9\n");
-  SciSetSelection(G, 0, 6);
-  Pump(100);
+    ResetSettings(Settings);
+    RunState = kStopped;
+    Paused = 0;
+    FindReplace = FindReplaceOptions();
+    if (GadgetExists(G))
+        FreeGadget(G);
+    ASSERT_EQ(OpenWindow(WindowMain, 100, 100, 800, 500, u"Tavrino", WindowTitleBar), WindowMain);
+    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 780, 480), G);
+    SetupEditor();
+    SetEditorKeywords();
+    AddWindowShortcuts(WindowMain);
+    SetEditorText(u"count% = 1\nDO\n  count% = count% + 1\nLOOP UNTIL count% > 9\n");
+    SciSetSelection(G, 0, 6);
+    Pump(100);
 
-  ASSERT_TRUE(SimulateKeyPress(WindowMain, KeyControl | 'F'));
-  Pump(300);
-  ASSERT_TRUE(WindowExists(WindowFindReplace));
-  EXPECT_TRUE(IsWindowVisible(WindowFindReplace));
-  EXPECT_EQ(GetGadgetText(GadgetFindText), u"count%");
-  EXPECT_EQ(GetWindowTitle(WindowFindReplace), u"Find/Replace");
-  EXPECT_EQ(WindowWidth(WindowFindReplace), 560);
-  EXPECT_EQ(WindowHeight(WindowFindReplace), 218);
+    ASSERT_TRUE(SimulateKeyPress(WindowMain, KeyControl | 'F'));
+    Pump(300);
+    ASSERT_TRUE(WindowExists(WindowFindReplace));
+    EXPECT_TRUE(IsWindowVisible(WindowFindReplace));
+    EXPECT_EQ(GetGadgetText(GadgetFindText), u"count%");
+    EXPECT_EQ(GetWindowTitle(WindowFindReplace), u"Find/Replace");
+    EXPECT_EQ(WindowWidth(WindowFindReplace), 560);
+    EXPECT_EQ(WindowHeight(WindowFindReplace), 218);
 
-  ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyReturn));
-  Pump(200);
-  EXPECT_EQ(SciLineFromPosition(G, SciGetSelectionStart(G)), 2);
-  EXPECT_EQ(SciGetSelectedText(G), "count%");
+    ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyReturn));
+    Pump(200);
+    EXPECT_EQ(SciLineFromPosition(G, SciGetSelectionStart(G)), 2);
+    EXPECT_EQ(SciGetSelectedText(G), "count%");
 
-  ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyEscape));
-  Pump(200);
-  EXPECT_FALSE(WindowExists(WindowFindReplace));
-  CloseWindow(WindowMain);
+    ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyEscape));
+    Pump(200);
+    EXPECT_FALSE(WindowExists(WindowFindReplace));
+    CloseWindow(WindowMain);
 }
 
 } // namespace
