@@ -45,7 +45,10 @@ std::vector<uint8_t> ReadModuleFile(const Text& path) {
 
 int ModSampleSound(int n) {
   const Text key = ModulePath + u"," + FormatNumber(n);
-  if (auto it = ModSampleCache.find(key); it != ModSampleCache.end()) return it->second;
+  if (auto it = ModSampleCache.find(key); it != ModSampleCache.end()) {
+    if (SoundValid(it->second)) return it->second;
+    ModSampleCache.erase(it);
+  }
   const std::vector<uint8_t> image = ModSampleWav(ReadModuleFile(ModulePath), n);
   if (image.empty()) return 0;
   const int sound = MakeSoundFromWav(image.data(), image.size());

@@ -178,7 +178,11 @@ int SynthesiseSound(int slot, char16_t wave, double frequency, int side, double 
              FormatNumber(side) + u"," + FixedText(amplitude, 2);
   if (wave == u'U') key += u"," + FormatNumber(double(UserWaveId));
   if (wave == u'A') key += u"," + FormatNumber(double(SampleWaveId));
-  if (auto it = SynthCache.find(key); it != SynthCache.end()) return it->second;
+  // A sound of an output closed since (the engine restarted) is made again.
+  if (auto it = SynthCache.find(key); it != SynthCache.end()) {
+    if (SoundValid(it->second)) return it->second;
+    SynthCache.erase(it);
+  }
   if (SynthCache.size() > kCachePurgeSize) PurgeIdleSounds();
   const std::vector<uint8_t> image = BuildSynthWav(wave, frequency, side, amplitude);
   const int sound = MakeSoundFromWav(image.data(), image.size());

@@ -74,7 +74,12 @@ void SDLCALL ModuleHook(void*, Uint8* stream, int len) {
     SDL_memset(stream, 0, size_t(len));
     return;
   }
-  const int got = ModPlug_Read(it->second.file, stream, len);
+  // A module plays round and round: at its end it starts again from the first position.
+  int got = ModPlug_Read(it->second.file, stream, len);
+  if (got < len) {
+    ModPlug_SeekOrder(it->second.file, 0);
+    got += ModPlug_Read(it->second.file, stream + got, len - got);
+  }
   if (got < len) SDL_memset(stream + got, 0, size_t(len - got));
   const int volume = it->second.volume;
   if (volume < 100) {
@@ -336,7 +341,7 @@ int LoadModuleFile(const std::string& path) {
   s.mBits = 16;
   s.mFrequency = kRate;
   s.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-  s.mLoopCount = -1; // round and round until stopped
+  s.mLoopCount = 0; // the hook starts it again itself
   ModPlug_SetSettings(&s);
   ModPlugFile* file = ModPlug_Load(bytes.data(), int(bytes.size()));
   if (!file) return 0;

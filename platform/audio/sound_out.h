@@ -71,7 +71,8 @@ int ModulePosition(int module); // the order index playing, -1 when not valid
 void SetModulePosition(int module, int position);
 
 // ---- A source mixed over everything (the real-time MIDI synth): called on the mixer's
-// thread with interleaved stereo 16-bit frames to fill (frames = samples / 2).
+// thread with interleaved stereo 16-bit frames to fill (frames = samples / 2). Setting it
+// (or nullptr) returns once no mix runs with the source it replaced.
 using MixSourceFunction = void (*)(int16_t* samples, int frames);
 void SetExtraMixSource(MixSourceFunction source);
 

@@ -49,6 +49,9 @@ int StartSpeechProcess(const std::string& text, int wordsPerMinute) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  // Its own messages (a missing sound device, say) are not Tavrino's to show.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const std::string speed = std::to_string(wordsPerMinute);
   std::vector<std::string> args = {"espeak-ng", "-s", speed, "-b", "1", "--stdin"};
   std::vector<char*> argv;
