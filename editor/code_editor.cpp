@@ -9,6 +9,7 @@
 #include "editor/editing_aids.h"
 #include "editor/fold_levels.h"
 #include "editor/line_styler.h"
+#include "interpreter/program_table.h"
 #include "interpreter/run_glue.h"
 #include "language/operands.h"
 #include "editor/checker.h"
@@ -27,6 +28,26 @@ constexpr int G = GadgetCodeEditor;
 bool EditorExists() { return GadgetExists(G) && GetGadgetKind(G) == GadgetKind::CodeEditor; }
 
 bool ProgramRunsUnpaused() { return RunState != kStopped && !Paused; }
+
+// Which lines lie in a /* ... */ block comment (1) as the last restyle found them.
+std::vector<char> BlockCommentLines;
+
+// Finds the block comment lines again and widens first..last to every line whose state
+// changed, so typing "/*" or "*/" restyles the lines below it.
+void UpdateBlockCommentLines(int& first, int& last) {
+  const int count = SciGetLineCount(G);
+  std::vector<char> now(size_t(std::max(count, 0)), 0);
+  bool open = false;
+  for (int line = 0; line < count; ++line) {
+    now[size_t(line)] = BlockCommentLine(std::string_view(SciGetLine(G, line)), open) ? 1 : 0;
+    const bool was = size_t(line) < BlockCommentLines.size() && BlockCommentLines[size_t(line)];
+    if (was != (now[size_t(line)] != 0)) {
+      first = std::min(first, line);
+      last = std::max(last, line);
+    }
+  }
+  BlockCommentLines.swap(now);
+}
 
 // The styles of bytes start to end - 1, as the control holds them.
 std::string StyleBytes(int start, int end) {
@@ -152,12 +173,16 @@ void StyleEditorLine(int line) {
   if (length <= 0) return;
   const std::string bytes = SciGetLine(G, line);
   static std::vector<StyleRun> runs;
-  StyleLineBytes(bytes, HighlightWords, Declarations.DeclaredSubs, runs);
+  if (size_t(line) < BlockCommentLines.size() && BlockCommentLines[size_t(line)])
+    runs.assign(1, StyleRun{int(bytes.size()), StyleComment});
+  else
+    StyleLineBytes(bytes, HighlightWords, Declarations.DeclaredSubs, runs);
   SciStartStyling(G, SciPositionFromLine(G, line));
   for (const StyleRun& run : runs) SciSetStyling(G, run.length, run.style);
 }
 
 void RestyleLineRange(int first, int last) {
+  if (EditorExists()) UpdateBlockCommentLines(first, last);
   for (int line = std::max(first, 0); line <= last; ++line) StyleEditorLine(line);
 }
 

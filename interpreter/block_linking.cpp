@@ -2,6 +2,9 @@
 // program's SUBs and FUNCTIONs.
 #include "interpreter/block_linking.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "interpreter/expression.h"
@@ -132,14 +135,23 @@ int BuildBlockLinks() {
     case BlockWord::Do: doStack.entries[doStack.depth++] = i; break;
     case BlockWord::For: forStack.entries[forStack.depth++] = i; break;
     case BlockWord::While: whileStack.entries[whileStack.depth++] = i; break;
+    case BlockWord::Next: {
+      // NEXT j, i closes the FOR of j and then the FOR of i, as NEXT j : NEXT i would.
+      static std::vector<Text> names;
+      SplitArguments(rest, names);
+      const size_t count = std::max<size_t>(names.size(), 1);
+      for (size_t k = 0; k < count; ++k) {
+        if (forStack.depth == 0) return fail(i, u"NEXT without FOR");
+        const int head = forStack.entries[--forStack.depth];
+        if (k == 0) line.link = head;
+        ProgramLines[size_t(head)].link = i;
+      }
+      break;
+    }
     case BlockWord::Loop:
-    case BlockWord::Next:
     case BlockWord::Wend: {
-      BlockStack& s = word == BlockWord::Loop ? doStack : word == BlockWord::Next ? forStack : whileStack;
-      if (s.depth == 0)
-        return fail(i, word == BlockWord::Loop   ? u"LOOP without DO"
-                       : word == BlockWord::Next ? u"NEXT without FOR"
-                                                 : u"WEND without WHILE");
+      BlockStack& s = word == BlockWord::Loop ? doStack : whileStack;
+      if (s.depth == 0) return fail(i, word == BlockWord::Loop ? u"LOOP without DO" : u"WEND without WHILE");
       int head = s.entries[--s.depth];
       line.link = head;
       ProgramLines[size_t(head)].link = i;

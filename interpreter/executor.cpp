@@ -172,6 +172,29 @@ const ProgramLine& Current() { return ProgramLines[size_t(CurrentLine)]; }
 // FOR records below this belong to the routines further out.
 int CurrentForDepth() { return int(Scopes[CallDepth].forDepth); }
 
+// EXIT FOR and CONTINUE FOR into a NEXT that closes several loops (NEXT j, i): the NEXT
+// they jump to, the loop they came from, and whether that loop was left. The NEXT then
+// passes over the names of the loops inside it (and the left loop's own name).
+struct NextJump {
+  int line = 0;
+  const Variable* loop = nullptr;
+  bool left = false;
+};
+NextJump PendingNextJump;
+
+// The loop of the FOR statement f: its record (the top one at this call level), or none.
+const Variable* LoopOfFor(int f) {
+  const int top = ForStackCount - 1;
+  return top >= CurrentForDepth() && ForStack[top].bodyLine == f + 1 ? ForStack[top].variable
+                                                                       : nullptr;
+}
+
+// A NEXT naming more than one loop.
+bool NextClosesSeveral(int next) {
+  return next >= 1 && next <= ProgramLineCount &&
+         ProgramLines[size_t(next)].text.find(u',') != Text::npos;
+}
+
 // WHILE or UNTIL clause of DO and LOOP; found is 0 when it starts with neither.
 int LoopConditionHolds(std::u16string_view text, int& found) {
   SetStatementText(text);
@@ -298,7 +321,13 @@ void CmdExit(std::u16string_view rest) {
     if (f == 0) {
       RaiseError(u"EXIT FOR outside a FOR loop");
     } else {
-      NextLine = ProgramLines[size_t(f)].link + 1;
+      const int next = ProgramLines[size_t(f)].link;
+      NextLine = next + 1;
+      if (NextClosesSeveral(next)) {
+        // The loops further out in the same NEXT go on.
+        PendingNextJump = NextJump{next, LoopOfFor(f), true};
+        NextLine = next;
+      }
       if (ForStackCount > CurrentForDepth()) --ForStackCount;
     }
   } else if (EqualsUpper(rest, u"SUB") || EqualsUpper(rest, u"FUNCTION")) {
@@ -318,10 +347,12 @@ void CmdContinue(std::u16string_view rest) {
       NextLine = ProgramLines[size_t(d)].link;
   } else if (EqualsUpper(rest, u"FOR")) {
     int f = CurrentInTable() ? Current().enclosingFor : 0;
-    if (f == 0)
+    if (f == 0) {
       RaiseError(u"CONTINUE FOR outside a FOR loop");
-    else
+    } else {
       NextLine = ProgramLines[size_t(f)].link;
+      if (NextClosesSeveral(NextLine)) PendingNextJump = NextJump{NextLine, LoopOfFor(f), false};
+    }
   } else {
     RaiseError(u"Use CONTINUE DO or CONTINUE FOR");
   }
@@ -379,42 +410,73 @@ void CmdFor(std::u16string_view rest) {
   ForStack[ForStackCount++] = ForRecord{v, CallDepth, limit, step, int(CurrentLine) + 1};
 }
 
-// NEXT [variable]
+// NEXT [variable [, variable ...]]: NEXT j, i steps j's loop and, when that one ends,
+// i's loop, as NEXT j : NEXT i would.
 void CmdNext(std::u16string_view rest) {
   RefuseInSingleLineIf(std::string_view("NEXT"));
   if (ErrorPending) return;
   const int floor = CurrentForDepth();
-  if (ForStackCount <= floor) {
-    RaiseError(u"NEXT without FOR");
-    return;
-  }
-  int c = ForStackCount - 1;
-  if (!rest.empty()) {
-    SetStatementText(rest);
-    Variable* v = ParseVariableRef();
-    ExpectEndOfStatement();
-    if (ErrorPending || !v) return;
-    c = -1;
-    for (int i = ForStackCount - 1; i >= floor; --i) {
-      if (ForStack[i].variable == v) {
-        c = i;
+  const bool named = !rest.empty();
+  if (named) SetStatementText(rest);
+  const NextJump jump = PendingNextJump;
+  PendingNextJump = NextJump{};
+  bool loopActive = false; // a left loop is no longer active; a continued one is the top
+  for (int i = ForStackCount - 1; i >= floor && jump.loop; --i)
+    loopActive = loopActive || ForStack[i].variable == jump.loop;
+  const bool jumped = jump.left ? !loopActive
+                                : ForStackCount > floor && ForStack[ForStackCount - 1].variable == jump.loop;
+  if (named && jump.loop && jump.line == CurrentLine && jumped) {
+    // Reached by EXIT FOR or CONTINUE FOR: the names of the inner loops, which have
+    // ended, are passed over, and the left loop's own name after EXIT FOR.
+    for (;;) {
+      const int64_t at = ParsePosition;
+      Variable* v = ParseVariableRef();
+      if (ErrorPending || !v) return;
+      if (v == jump.loop) {
+        if (!jump.left)
+          ParsePosition = at;
+        else if (!AcceptToken(std::string_view(",")))
+          return;
         break;
       }
+      if (!AcceptToken(std::string_view(","))) return;
     }
-    if (c < 0) {
+  }
+  for (;;) {
+    if (ForStackCount <= floor) {
       RaiseError(u"NEXT without FOR");
       return;
     }
-    ForStackCount = c + 1;
-  }
-  ForRecord& r = ForStack[c];
-  AssignNumber(*r.variable, r.variable->number + r.step);
-  if (ErrorPending) return;
-  const double x = r.variable->number;
-  if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit))
-    NextLine = r.bodyLine;
-  else
+    int c = ForStackCount - 1;
+    if (named) {
+      Variable* v = ParseVariableRef();
+      if (ErrorPending || !v) return;
+      if (PeekNextCode() != u',') ExpectEndOfStatement();
+      if (ErrorPending) return;
+      c = -1;
+      for (int i = ForStackCount - 1; i >= floor; --i) {
+        if (ForStack[i].variable == v) {
+          c = i;
+          break;
+        }
+      }
+      if (c < 0) {
+        RaiseError(u"NEXT without FOR");
+        return;
+      }
+      ForStackCount = c + 1;
+    }
+    ForRecord& r = ForStack[c];
+    AssignNumber(*r.variable, r.variable->number + r.step);
+    if (ErrorPending) return;
+    const double x = r.variable->number;
+    if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit)) {
+      NextLine = r.bodyLine;
+      return;
+    }
     ForStackCount = c;
+    if (!named || !AcceptToken(std::string_view(","))) return;
+  }
 }
 
 // SELECT CASE expression
@@ -445,10 +507,12 @@ int CaseItemMatches(std::u16string_view list) {
   Value a, b;
   while (true) {
     if (MatchKeyword(std::string_view("IS"))) {
-      static const char* const ops[] = {"<=", ">=", "<>", "<", ">", "="};
+      // =< and => are the board's spellings of <= and >=.
+      static const char* const ops[] = {"<=", ">=", "<>", "<", ">", "=<", "=>", "="};
+      static const int opIndex[] = {0, 1, 2, 3, 4, 0, 1, 5};
       int op = -1;
-      for (int i = 0; i < 6 && op < 0; ++i)
-        if (AcceptToken(std::string_view(ops[i]))) op = i;
+      for (int i = 0; i < 8 && op < 0; ++i)
+        if (AcceptToken(std::string_view(ops[i]))) op = opIndex[i];
       if (op < 0) {
         RaiseError(u"Expected a comparison after IS");
         return 0;

@@ -27,7 +27,7 @@ int64_t NumberToInt64(double x) {
 
 namespace {
 
-// The ten levels of the grammar, lowest first: OR XOR, AND, prefix NOT, one comparison,
+// The ten levels of the grammar, lowest first: OR XOR, AND, prefix NOT, comparisons,
 // << >>, + -, * / \ MOD, ^, prefix - +, primaries. They are evaluated by precedence
 // climbing rather than one function per level, so an operand costs two calls instead of
 // ten; the results are those of the level-by-level grammar (see EvaluateLevel).
@@ -79,7 +79,12 @@ Op PeekOperator(int& level, int& length) {
     case u'\\': level = kLevelProduct; return Op::IntDiv;
     case u'+': level = kLevelSum; return Op::Add;
     case u'-': level = kLevelSum; return Op::Sub;
-    case u'=': level = kLevelCompare; return Op::Eq;
+    case u'=':
+        level = kLevelCompare;
+        // =< and => are the board's spellings of <= and >=.
+        if (next == u'<') { length = 2; return Op::Le; }
+        if (next == u'>') { length = 2; return Op::Ge; }
+        return Op::Eq;
     case u'<':
         length = 2;
         if (next == u'<') { level = kLevelShift; return Op::Shl; }
@@ -219,8 +224,9 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
 
 // Evaluates the expression of the grammar level minLevel. An operator of level L takes
 // its right operand from level L + 1 (^ from the prefix signs), so after combining at
-// level L only operators of level L or below may follow, and after the one comparison
-// (or a NOT) only AND, OR and XOR: a second comparison is left unread.
+// level L only operators of level L or below may follow: every binary operator is
+// left-associative, comparisons too (1 = 1 = 1 is (1 = 1) = 1). After a NOT only AND,
+// OR and XOR may follow.
 void EvaluateLevel(Value& v, int minLevel) {
     NestingGuard guard;
     if (guard.tooDeep)
@@ -250,7 +256,7 @@ void EvaluateLevel(Value& v, int minLevel) {
             return;
         if (level == kLevelCompare) {
             ApplyComparison(v, right, op);
-            ceiling = kLevelAnd;
+            ceiling = kLevelCompare;
         } else {
             ApplyOperator(v, right, op);
             ceiling = level;

@@ -1,6 +1,7 @@
 // Loading program text into the statement table.
 #include "interpreter/program_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio.h"
@@ -59,6 +60,26 @@ bool IsReservedLabelWord(const Text& upper) {
                                           u"CLS",  u"RANDOMIZE", u"PRINT"};
   for (const char16_t* w : words)
     if (upper == w) return true;
+  return false;
+}
+
+// Whether the word at rest[i] is REM standing where a statement begins: at the start of
+// the statement, or after ":", THEN or ELSE inside a single-line IF. REM makes the rest of
+// the source line a comment, colons included.
+bool RemStartsAt(std::u16string_view rest, size_t i, std::u16string_view statement) {
+  if (i + 3 > rest.size() || UpperAscii(rest[i]) != u'R' || UpperAscii(rest[i + 1]) != u'E' ||
+      UpperAscii(rest[i + 2]) != u'M')
+    return false;
+  if ((i + 3 < rest.size() && IsNameChar(rest[i + 3])) || (i > 0 && IsNameChar(rest[i - 1])))
+    return false;
+  std::u16string_view before = TrimSpaces(statement);
+  if (before.empty() || before.back() == u':') return true;
+  for (std::u16string_view word : {std::u16string_view(u"THEN"), std::u16string_view(u"ELSE")}) {
+    if (before.size() < word.size()) continue;
+    const size_t at = before.size() - word.size();
+    if (at > 0 && IsNameChar(before[at - 1])) continue;
+    if (EqualsNoCase(before.substr(at), word)) return true;
+  }
   return false;
 }
 
@@ -193,6 +214,11 @@ void SplitProgramText(std::u16string_view text, bool isLibrary) {
       if (c == u'"') inQuotes = !inQuotes;
       if (!inQuotes) {
         if (c == u'\'') break;
+        if ((c == u'R' || c == u'r') && RemStartsAt(rest, i, statement)) {
+          // The REM stays, so "IF A THEN REM ..." is still a single-line IF.
+          statement += rest.substr(i, 3);
+          break;
+        }
         if (c == u':' && !IsSingleLineIf(statement)) {
           SetStatementColumns(statement, offset + int(start));
           AddProgramLine(statement, sourceLine);
@@ -213,6 +239,7 @@ Text ExtractCodeBlocks(std::u16string_view text) {
   out.reserve(text.size());
   bool inCsub = false;
   bool inFont = false;
+  bool inBlockComment = false;
   int fontNumber = 0;
   Text fontHex;
   size_t pos = 0;
@@ -231,7 +258,9 @@ Text ExtractCodeBlocks(std::u16string_view text) {
     }
     std::u16string_view ut = TrimSpaces(u);
 
-    if (inCsub) {
+    if (!inCsub && !inFont && BlockCommentLine(ut, inBlockComment)) {
+      out += u'\'';
+    } else if (inCsub) {
       if (StartsWith(ut, u"END") && ut.find(u"CSUB") != std::u16string_view::npos) {
         inCsub = false;
       } else {
@@ -336,7 +365,15 @@ Text StripComments(std::u16string_view text, bool keepStrings) {
   out.reserve(text.size());
   bool inQuotes = false;
   bool inComment = false;
+  bool inBlockComment = false;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (i == 0 || text[i - 1] == u'\n' || text[i - 1] == u'\r') {
+      const size_t end = std::min(text.find_first_of(u"\r\n", i), text.size());
+      if (end > i && BlockCommentLine(text.substr(i, end - i), inBlockComment)) {
+        i = end - 1; // the line end itself is copied
+        continue;
+      }
+    }
     char16_t c = text[i];
     if (c == u'\n' || c == u'\r') {
       inQuotes = inComment = false;

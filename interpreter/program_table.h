@@ -72,6 +72,22 @@ void LoadNewProgram(const Text& text, const Text& path, bool run, bool keepVaria
 
 Text StripComments(std::u16string_view text, bool keepStrings);
 
+// Block comments: a line whose first non-blank characters are "/*" opens one, and it ends
+// after the first line (the opening one included) whose last non-blank characters are
+// "*/". Given whether a comment is open before line, says whether line is a comment line
+// and updates open for the line after it. For program text and the editor's UTF-8 lines.
+template <class View> bool BlockCommentLine(View line, bool& open) {
+  auto blank = [](auto c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t a = 0, b = line.size();
+  while (a < b && blank(line[a])) ++a;
+  while (b > a && blank(line[b - 1])) --b;
+  const bool starts = b - a >= 2 && line[a] == '/' && line[a + 1] == '*';
+  if (!open && !starts) return false;
+  const size_t from = open ? a : a + 2; // "/*/" opens without closing
+  open = !(b >= from + 2 && line[b - 2] == '*' && line[b - 1] == '/');
+  return true;
+}
+
 // "Line " + n, or "Library line " + |n| for library lines.
 Text FormatLineNumber(int n);
 

@@ -113,6 +113,26 @@ TEST_F(EditorGadgetTest, LoadStylesAndFoldsAndTypingRestylesOnlyDirtyLines) {
   EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 10)), StyleComment);
 }
 
+TEST_F(EditorGadgetTest, BlockCommentLinesAreCommentStyled) {
+  SetEditorText(u"PRINT 1\n/* a\nFOR i = 1 TO 2\n  */\nPRINT 2\n");
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 0)), StyleKeyword);
+  for (int line = 1; line <= 3; ++line)
+    EXPECT_EQ(SciGetStyleAt(G, SciGetLineEndPosition(G, line) - 1), StyleComment) << line;
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 2)), StyleComment);
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 4)), StyleKeyword);
+  // Opening a comment restyles the lines below it; closing it gives them back.
+  SetEditorText(u"PRINT 1\nPRINT 2\nPRINT 3\n");
+  SciGotoPos(G, 0);
+  Type(u"/* ");
+  EditorTimerTick();
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 2)), StyleComment);
+  SciGotoPos(G, SciGetLineEndPosition(G, 0));
+  Type(u" */");
+  EditorTimerTick();
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 0)), StyleComment);
+  EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 2)), StyleKeyword);
+}
+
 TEST_F(EditorGadgetTest, VariableUsesFollowTheirDim) {
   SetEditorText(u"DIM Count% = 0\ncount% = count% + 1\n\n");
   SciGotoPos(G, SciGetLineEndPosition(G, 1));

@@ -68,7 +68,9 @@ TEST(ProgramTable, SplittingQuotesCommentsAndSingleLineIf) {
       {"IF A THEN : PRINT 2", {u"IF A THEN", u"PRINT 2"}},
       {"REM x", {}},
       {"rem", {}},
-      {"PRINT 1 : REM note : PRINT 2", {u"PRINT 1", u"PRINT 2"}},
+      {"PRINT 1 : REM note : PRINT 2", {u"PRINT 1"}}, // REM ends the line
+      {"IF A THEN REM x : PRINT 2", {u"IF A THEN REM"}},
+      {"PRINT \"REM\" : X = 1", {u"PRINT \"REM\"", u"X = 1"}},
       {"REMARK = 1", {u"REMARK = 1"}},
       {"\tA = 1\t:\tB = 2", {u"A = 1", u"B = 2"}},
   };
@@ -153,6 +155,8 @@ TEST(ProgramTable, StripComments) {
   EXPECT_EQ(StripComments(u"A = 1 ' c\nB$ = \"'x\" REM y\nREMARK = 2", true),
             u"A = 1 \nB$ = \"'x\" \nREMARK = 2");
   EXPECT_EQ(StripComments(u"P \"ab\" rem", false), u"P \"  \" ");
+  // Block comment lines keep only their line ends.
+  EXPECT_EQ(StripComments(u"A\r\n /* SETPIN 1\n\nPWM 1 */\n/**/\nB", true), u"A\r\n\n\n\n\nB");
 }
 
 TEST(ProgramTable, FindWordOutsideQuotes) {
