@@ -72,23 +72,29 @@ void DeclareRoutine(int index, const Text& rest, CheckNames& names) {
   if (name.empty()) return;
   int count = 0;
   SkipBlanks();
+  std::vector<Text> items;
   if (CurrentChar() == u'(') {
     const Text list(std::u16string_view(StatementText).substr(size_t(ParsePosition - 1)));
     int64_t close = 0;
     count = int(CountArguments(list, 1, close));
-    if (close >= 1) {
-      std::vector<Text> items;
+    if (close >= 1)
       SplitArguments(std::u16string_view(list).substr(1, size_t(std::max<int64_t>(close - 2, 0))), items);
-      for (const Text& item : items) {
-        bool array = false;
-        const Text parameter = LeadingName(item, array);
-        if (parameter.empty()) continue;
-        names.DeclaredNames.insert(StripTypeSuffix(parameter));
-        if (array) {
-          names.ArrayNames.insert(parameter);
-          names.ArrayNames.insert(StripTypeSuffix(parameter));
-        }
-      }
+  } else if (!AtEndOfStatement() && !MatchKeyword(std::string_view("AS"))) {
+    SplitArguments(RestOfStatement(), items); // SUB Hello a, b$
+    count = int(items.size());
+  }
+  for (const Text& item : items) {
+    bool array = false;
+    std::u16string_view text = TrimSpaces(item);
+    for (std::u16string_view word : {u"BYVAL ", u"BYREF "})
+      if (text.size() > word.size() && EqualsNoCase(text.substr(0, word.size()), word))
+        text = TrimSpaces(text.substr(word.size()));
+    const Text parameter = LeadingName(text, array);
+    if (parameter.empty()) continue;
+    names.DeclaredNames.insert(StripTypeSuffix(parameter));
+    if (array) {
+      names.ArrayNames.insert(parameter);
+      names.ArrayNames.insert(StripTypeSuffix(parameter));
     }
   }
   names.SubParameterCounts[name] = count;

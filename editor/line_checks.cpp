@@ -318,7 +318,14 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
   if (kw == "CALL") {
     SetStatementText(rest);
     Text name = ParseIdentifier();
-    if (name.empty() || !names.SubParameterCounts.count(name))
+    // CALL "Name" names the SUB in a string; a string variable is only known at run time.
+    if (name.empty() && PeekNextCode() == u'"') {
+      const size_t close = rest.find(u'"', 1);
+      if (rest.find(u'"') == 0 && close != Text::npos)
+        name = UpperText(TrimSpaces(std::u16string_view(rest).substr(1, close - 1)));
+    }
+    const bool byVariable = !name.empty() && name.back() == u'$';
+    if (!byVariable && (name.empty() || !names.SubParameterCounts.count(name)))
       problem("CALL: SUB " + Ascii(name) + " not found");
   }
   if (kw == "ASTRO" || kw == "STAR") {

@@ -157,8 +157,25 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   const Text routine = ParseIdentifier();
   Text refs;
   int64_t i = 0;
-  if (AcceptToken(std::string_view("(")) && !AcceptToken(std::string_view(")"))) {
+  // The list is in brackets, or (the board's other form, SUB Hello a, b$) runs to the end
+  // of the statement; a FUNCTION's AS type after a name alone is no parameter.
+  const bool bracketed = AcceptToken(std::string_view("(")) != 0;
+  const int64_t afterName = ParsePosition;
+  const bool hasList = bracketed ? !AcceptToken(std::string_view(")"))
+                                 : !AtEndOfStatement() && !MatchKeyword(std::string_view("AS"));
+  if (!bracketed) ParsePosition = afterName;
+  // After a parameter: 1 when another follows, 0 at the end of the list, -1 after an error.
+  auto nextParameter = [bracketed]() {
+    if (AcceptToken(std::string_view(","))) return 1;
+    if (bracketed ? AcceptToken(std::string_view(")")) != 0 : AtEndOfStatement() != 0) return 0;
+    RaiseError(bracketed ? u"Expected )" : u"Expected ,");
+    return -1;
+  };
+  if (hasList) {
     for (;; ++i) {
+      // BYVAL passes a copy even of a variable; BYREF is the rule anyway.
+      const bool byValue = MatchKeyword(std::string_view("BYVAL")) != 0;
+      if (!byValue) MatchKeyword(std::string_view("BYREF"));
       const Text p = ParseIdentifier();
       if (p.empty()) {
         RaiseError(u"Parameter name expected");
@@ -180,11 +197,9 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
           refs += BindStructureArgument(level, p, typeName, isArray,
                                         i < argCount ? &args[size_t(i)] : nullptr, routine, i);
           if (ErrorPending) return 0;
-          if (AcceptToken(std::string_view(","))) continue;
-          if (!AcceptToken(std::string_view(")"))) {
-            RaiseError(u"Expected )");
-            return 0;
-          }
+          const int more = nextParameter();
+          if (more < 0) return 0;
+          if (more) continue;
           ++i;
           break;
         }
@@ -232,15 +247,13 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
           }
           AssignVariable(*v, a);
           if (ErrorPending) return 0;
-          if (!a.refName.empty() && a.IsString() == isString && a.refName[0] != u'{')
+          if (!byValue && !a.refName.empty() && a.IsString() == isString && a.refName[0] != u'{')
             refs += p + u"\t" + Decimal(a.refScope) + u"\t" + a.refName + u"\n";
         }
       }
-      if (AcceptToken(std::string_view(","))) continue;
-      if (!AcceptToken(std::string_view(")"))) {
-        RaiseError(u"Expected )");
-        return 0;
-      }
+      const int more = nextParameter();
+      if (more < 0) return 0;
+      if (more) continue;
       ++i;
       break;
     }
@@ -417,6 +430,17 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
 void CallFunctionInExpression(std::u16string_view name, Value& result) {
   std::vector<Value> args;
   int64_t count = 0;
+  if (PeekNextCode() != u'(') {
+    // Inside FUNCTION Twice, Twice without brackets is the result so far (a call needs
+    // brackets there).
+    const Scope& scope = Scopes[CallDepth];
+    if (CallDepth > 0 && scope.kind == RoutineKindFunction && EqualsNoCase(scope.routineName, name)) {
+      if (const Variable* v = FindVariableAt(CallDepth, scope.routineName)) {
+        ValueFromVariable(*v, result);
+        return;
+      }
+    }
+  }
   if (AcceptToken(std::string_view("("))) count = ParseArgumentList(args, 1);
   if (ErrorPending) return;
   RunUserFunction(name, args, count, result);

@@ -630,11 +630,25 @@ void CmdError(std::u16string_view rest) {
   if (!ErrorPending) RaiseError(message);
 }
 
-// CALL name [arguments]
+// CALL name [arguments] | CALL name$ [, arguments]: a string names the SUB to call.
 void CmdCall(std::u16string_view rest) {
   SetStatementText(rest);
-  const Text name = ParseIdentifier();
-  if (name.empty()) {
+  const int64_t start = ParsePosition;
+  Text name = ParseIdentifier();
+  if (PeekNextCode() == u'"' || (!name.empty() && name.back() == u'$')) {
+    ParsePosition = start;
+    name = EvaluateString();
+    if (ErrorPending) return;
+    name = Text(TrimSpaces(name));
+    if (!AcceptToken(std::string_view(",")) && !AtEndOfStatement()) {
+      RaiseError(u"Expected ,");
+      return;
+    }
+    if (name.empty()) {
+      RaiseError(u"Unknown SUB " + name);
+      return;
+    }
+  } else if (name.empty()) {
     RaiseError(u"Syntax error");
     return;
   }

@@ -63,6 +63,21 @@ TEST_F(CheckerTest, AcceptanceExample) {
   EXPECT_FALSE(SciMarkerGet(G, 1) & (1u << 4));
 }
 
+TEST_F(CheckerTest, BoardFormsPass) {
+  // Parameter lists without brackets, BYVAL, NEXT with a list, CALL with a string, REM
+  // with colons and block comments are all the board's own forms.
+  EXPECT_TRUE(Check(u"OPTION EXPLICIT\nSUB Hello BYVAL a, b$\n  PRINT a; b$\nEND SUB\n"
+                    u"Hello 1, \"x\" : REM a: b\nDIM s$ = \"hello\"\nCALL s$, 2, \"y\"\n"
+                    u"CALL \"Hello\", 3\n/* x = 1\nGOTO nowhere */\nDIM i, j\n"
+                    u"FOR i = 1 TO 2 : FOR j = 1 TO 2 : NEXT j, i\n")
+                  .empty());
+  auto problems = Check(u"SUB Hello a\nEND SUB\nHello 1, 2\nCALL \"Nowhere\"\n"
+                        u"FOR i = 1 TO 2 : NEXT i, j\n");
+  EXPECT_TRUE(Has(problems, "Line 3:  Too many arguments for HELLO (it takes 1)"));
+  EXPECT_TRUE(Has(problems, "Line 4:  CALL: SUB NOWHERE not found"));
+  EXPECT_TRUE(Has(problems, "Line 5:  NEXT without FOR"));
+}
+
 TEST_F(CheckerTest, DeclarationsTypesLocalsAndExplicitPlacement) {
   auto problems = Check(u"FOR i = 1 TO 2: NEXT i\n"
                         u"OPTION EXPLICIT\n"
