@@ -73,6 +73,71 @@ void SplitExponent(double a, int64_t decimals, double& mantissa, int64_t& e) {
     }
 }
 
+// x rounded to 15 significant digits, then to ten decimals: its text with trailing zeros
+// and a trailing point removed, or empty when no significant digit would show.
+Text DecimalText(double x) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    const std::string_view s(buf, size_t(r.ptr - buf)); // d.dddddddddddddde[+-]NN
+    std::string digits(1, s[0]);
+    digits.append(s.substr(2, 14));
+    int e = std::atoi(std::string(s.substr(17)).c_str());
+    // The digit at index k stands for 10^(e - k); the tenth decimal is index e + 10.
+    const int keep = e + 11;
+    if (keep <= 0) {
+        if (keep < 0 || digits[0] < '5')
+            return Text();
+        digits = "1"; // rounds up to the tenth decimal
+        e = -10;
+    } else if (keep < int(digits.size())) {
+        const bool up = digits[size_t(keep)] >= '5';
+        digits.resize(size_t(keep));
+        if (up) {
+            int k = keep - 1;
+            while (k >= 0 && digits[size_t(k)] == '9')
+                digits[size_t(k--)] = '0';
+            if (k >= 0) {
+                ++digits[size_t(k)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++e;
+            }
+        }
+    }
+    std::string t = x < 0 ? "-" : "";
+    if (e >= 0) {
+        if (digits.size() < size_t(e) + 1)
+            digits.append(size_t(e) + 1 - digits.size(), '0');
+        t.append(digits, 0, size_t(e) + 1);
+        t += '.';
+        t.append(digits, size_t(e) + 1);
+    } else {
+        t += "0.";
+        t.append(size_t(-e - 1), '0');
+        t += digits;
+    }
+    while (t.back() == '0')
+        t.pop_back();
+    if (t.back() == '.')
+        t.pop_back();
+    return Latin1ToText(t);
+}
+
+// Mantissa of up to ten significant digits, "E", the sign and the exponent: 1E-13.
+Text ExponentText(double x) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 9);
+    std::string s(buf, r.ptr);
+    const size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e);
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    if (mantissa.back() == '.')
+        mantissa.pop_back();
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    return Latin1ToText(mantissa + (exponent < 0 ? "E-" : "E+") + std::to_string(exponent < 0 ? -exponent : exponent));
+}
+
 } // namespace
 
 Text FormatNumber(double x) {
@@ -83,12 +148,19 @@ Text FormatNumber(double x) {
         auto r = std::to_chars(buf, buf + sizeof buf, RoundToInt64(x)); // -0 gives 0
         return Ascii(buf, r.ptr);
     }
-    char buf[400]; // 309 integer digits, the point, ten decimals
-    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 10);
-    Text t = Ascii(buf, r.ptr);
-    if (!t.empty() && t.back() == u'0')
-        TrimFraction(t);
-    return t;
+    const double a = std::fabs(x);
+    if (a < 1e15) {
+        Text t = DecimalText(x);
+        if (!t.empty())
+            return t;
+    } else if (std::floor(x) == x) {
+        char buf[400]; // up to 309 digits
+        auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 0);
+        return Ascii(buf, r.ptr);
+    }
+    // Not zero, but the decimals would show nothing of it, or too large to show its
+    // fraction: the exponent form, so the text never claims 0 or hides digits.
+    return ExponentText(x);
 }
 
 Text NumberToText(double x) {

@@ -15,9 +15,12 @@ namespace tav {
 // exhausting memory.
 constexpr int64_t kMaxFieldWidth = 100000;
 
-// A whole number below 1E15 in magnitude as an integer; anything else with ten
-// decimals, trailing zeros and then a trailing point removed. "+Infinity",
-// "-Infinity", "NaN".
+// A whole number below 1E15 in magnitude as an integer; any other number below 1E15
+// rounded to 15 significant digits and shown with up to ten decimals (trailing zeros
+// and point removed); whole numbers of 1E15 and more with all their digits. A number
+// whose decimals would show no digit of it, or that is 1E15 or more and not whole, in
+// exponent form: up to ten significant digits, "E", the sign and the exponent (1E-13).
+// "+Infinity", "-Infinity", "NaN".
 Text FormatNumber(double x);
 // FormatNumber with a blank in front of a number that is not negative (PRINT).
 Text NumberToText(double x);

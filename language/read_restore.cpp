@@ -45,7 +45,10 @@ void CmdRead(std::u16string_view text) {
         const Text item(TrimSpaces(DataItems[size_t(DataReadPointer)]));
         ++DataReadPointer;
         Value value;
-        DataItemValue(item, value);
+        if (target->isString && !item.empty() && item[0] != u'"')
+            StringValue(value, item); // unquoted text read into a string is the text itself
+        else
+            DataItemValue(item, value);
         if (target->isString && value.IsNumber()) {
             StringValue(value, NumberToText(value.number));
         } else if (!target->isString && value.IsString()) {

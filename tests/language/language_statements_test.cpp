@@ -147,7 +147,7 @@ TEST_F(StatementsTest, ReadTakesItemsAsExpressionsOrText) {
     LabelMap.Insert(u"END") = 9;
     RunSteps(*this, {
         {u"READ a, b$, c", "", u"a + c", "13"},
-        {u"READ d$", "", u"d$", " 5"},
+        {u"READ d$", "", u"d$", "5"}, // unquoted text into a string: the text itself
         {u"x = 7 : READ e$, f", "", u"e$ + STR$(f)", "hello world7"},
         {u"READ g", "READ: \"5\" is not a number", u"g", "0"},
         {u"READ h", "READ: \"\" is not a number", u"h", "0"},

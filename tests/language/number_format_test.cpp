@@ -16,7 +16,7 @@ std::string U8(const Text& t) { return TextToUtf8(t); }
 TEST(NumberFormat, PlainForm) {
     struct Case {
         double x;
-        const char* text;
+        std::string text;
     } cases[] = {
         {-3, "-3"},
         {-0.0, "0"},
@@ -25,8 +25,25 @@ TEST(NumberFormat, PlainForm) {
         {2.5e15, "2500000000000000"},
         {1e15, "1000000000000000"},
         {123456789012345, "123456789012345"},
-        {1e-12, "0"},
-        {-1e-12, "-0"},
+        // Not zero, yet no decimal would show it: the exponent form.
+        {1e-12, "1E-12"},
+        {-1e-12, "-1E-12"},
+        {1e-13, "1E-13"},
+        {-2.5e-12, "-2.5E-12"},
+        {1.234567890123e-11, "1.23456789E-11"},
+        {4e-11, "4E-11"},
+        {6e-11, "0.0000000001"}, // rounds up to the tenth decimal
+        {1e-10, "0.0000000001"},
+        // Decimals from the number rounded to 15 significant digits.
+        {1234567.891, "1234567.891"},
+        {0.1 + 0.2, "0.3"},
+        {2.0 / 3, "0.6666666667"},
+        {-0.30000000000000004, "-0.3"},
+        {99999.99999999999, "100000"},
+        {123456789012345.6, "123456789012346"},
+        // 1E15 and more: whole numbers in full, others in exponent form.
+        {1234567890123456.5, "1.23456789E+15"},
+        {-1e16, "-10000000000000000"},
         {-9223372036854775808.0, "-9223372036854775808"},
         {0.25, "0.25"},
         {std::numeric_limits<double>::infinity(), "+Infinity"},
