@@ -82,7 +82,7 @@ void OptionWifi() {
 
 } // namespace
 
-// OPTION LIST | EXPLICIT | DEFAULT type | BASE n | AUTORUN ... | LCDPANEL ... | GPS ... |
+// OPTION LIST | EXPLICIT | DEFAULT type | BASE n | ANGLE DEGREES|RADIANS | AUTORUN ... | LCDPANEL ... | GPS ... |
 //        AUDIO ... | SYSTEM I2C|SPI ... | SDCARD ... | WIFI ... | (others: ignored)
 void CmdOption(std::u16string_view rest) {
   SetStatementText(rest);
@@ -104,6 +104,13 @@ void CmdOption(std::u16string_view rest) {
       RaiseError(u"OPTION BASE must be 0 or 1");
     else
       OptionBase = n;
+  } else if (MatchKeyword(std::string_view("ANGLE"))) {
+    if (MatchKeyword(std::string_view("DEGREES")))
+      OptionAngleDegrees = 1;
+    else if (MatchKeyword(std::string_view("RADIANS")))
+      OptionAngleDegrees = 0;
+    else
+      RaiseError(u"OPTION ANGLE must be DEGREES or RADIANS");
   } else if (MatchKeyword(std::string_view("AUTORUN"))) {
     OptionAutorun();
   } else if (MatchKeyword(std::string_view("LCDPANEL"))) {

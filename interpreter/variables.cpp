@@ -23,6 +23,7 @@ int64_t CallDepth = 0;
 int64_t OptionDefault = 0;
 int64_t OptionExplicit = 0;
 int64_t OptionBase = 0;
+int64_t OptionAngleDegrees = 0;
 VariableMap StaticStore;
 
 namespace {
@@ -640,6 +641,7 @@ void ResetVariables(bool keepGlobals) {
     OptionDefault = 0;
     OptionExplicit = 0;
     OptionBase = 0;
+    OptionAngleDegrees = 0;
     StaticStore.Clear();
 }
 

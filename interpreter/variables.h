@@ -20,6 +20,7 @@ extern int64_t CallDepth; // level of the running routine, 0 when none
 extern int64_t OptionDefault;  // 0 FLOAT, 1 INTEGER, 2 STRING
 extern int64_t OptionExplicit; // 1 when every variable must be declared
 extern int64_t OptionBase;     // lowest index of every array dimension, 0 or 1
+extern int64_t OptionAngleDegrees; // 1 after OPTION ANGLE DEGREES: the trig functions work in degrees
 
 // ROUTINE|KEY -> the STATIC variable kept between calls.
 extern VariableMap StaticStore;

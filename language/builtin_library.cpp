@@ -304,6 +304,9 @@ bool MomentOf(const Value* args, int64_t count, int64_t& t) {
     return true;
 }
 
+double AngleIn(double x) { return OptionAngleDegrees ? x * kPi / 180 : x; }
+double AngleOut(double radians) { return OptionAngleDegrees ? radians * 180 / kPi : radians; }
+
 bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
     const double x = count > 0 ? args[0].number : 0;
     switch (id) {
@@ -318,17 +321,18 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
             return OutOfBounds();
         InitValue(out, std::sqrt(x));
         return true;
-    case BuiltinId::Sin: InitValue(out, std::sin(x)); return true;
-    case BuiltinId::Cos: InitValue(out, std::cos(x)); return true;
-    case BuiltinId::Tan: InitValue(out, std::tan(x)); return true;
-    case BuiltinId::Atn: InitValue(out, std::atan(x)); return true;
+    // OPTION ANGLE DEGREES: SIN, COS and TAN take degrees, the inverses give degrees.
+    case BuiltinId::Sin: InitValue(out, std::sin(AngleIn(x))); return true;
+    case BuiltinId::Cos: InitValue(out, std::cos(AngleIn(x))); return true;
+    case BuiltinId::Tan: InitValue(out, std::tan(AngleIn(x))); return true;
+    case BuiltinId::Atn: InitValue(out, AngleOut(std::atan(x))); return true;
     case BuiltinId::Acos:
     case BuiltinId::Asin:
         if (x < -1 || x > 1)
             return OutOfBounds();
-        InitValue(out, id == BuiltinId::Acos ? std::acos(x) : std::asin(x));
+        InitValue(out, AngleOut(id == BuiltinId::Acos ? std::acos(x) : std::asin(x)));
         return true;
-    case BuiltinId::Atan2: InitValue(out, std::atan2(x, args[1].number)); return true;
+    case BuiltinId::Atan2: InitValue(out, AngleOut(std::atan2(x, args[1].number))); return true;
     case BuiltinId::Exp: InitValue(out, std::exp(x)); return true;
     case BuiltinId::Log:
         if (x <= 0)

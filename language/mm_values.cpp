@@ -189,6 +189,8 @@ void OptionValue(Value& result) {
         StringValue(result, OptionExplicit ? u"On" : u"Off");
     else if (word == u"DEFAULT")
         StringValue(result, OptionDefault == 1 ? u"Integer" : OptionDefault == 2 ? u"String" : u"Float");
+    else if (word == u"ANGLE")
+        StringValue(result, OptionAngleDegrees ? u"DEGREES" : u"RADIANS");
     else if (word == u"AUTORUN")
         StringValue(result, Settings.Board.AutorunSetting);
     else
