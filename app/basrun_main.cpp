@@ -2,7 +2,12 @@
 // prints the console. A test tool: the golden programs of tests/programs use it.
 //
 //   basrun FILE.bas [--input FILE] [--drive-a DIR] [--drive-b DIR] [--board NAME]
-//                   [--timeout S] [--answer BUTTON] [--command LINE]...
+//                   [--panel NAME[,ORIENTATION]] [--keys FILE] [--timeout S]
+//                   [--answer BUTTON] [--command LINE]...
+//
+// --panel chooses the display panel before the run as the Display window's choice does;
+// --keys puts each line of FILE, then a CR, into the key buffer once the run has started,
+// so that a program waiting on INKEY$ runs without a keyboard.
 //
 // Exit codes: 0 the program ended normally, 1 it stopped with an error (the status
 // "Error in line N: message" is then the last line printed), 2 a usage fault, 3 the
@@ -21,9 +26,11 @@
 #include "core/ids.h"
 
 #include "core/clock.h"
+#include "core/console_state.h"
 #include "core/run_state.h"
 #include "core/text.h"
 #include "core/text_file.h"
+#include "display/display.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -47,6 +54,8 @@ struct BasrunOptions {
   std::string driveA;
   std::string driveB;
   std::string board;
+  std::string panel;
+  std::string keysFile;
   std::string answer;
   double timeoutSeconds = 10;
   std::vector<std::string> commands;
@@ -56,7 +65,8 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "basrun: %s\n", problem.c_str());
   std::fprintf(stderr,
                "usage: basrun FILE.bas [--input FILE] [--drive-a DIR] [--drive-b DIR] "
-               "[--board NAME] [--timeout S] [--answer yes|no|cancel|ok] [--command LINE]...\n");
+               "[--board NAME] [--panel NAME[,ORIENTATION]] [--keys FILE] [--timeout S] "
+               "[--answer yes|no|cancel|ok] [--command LINE]...\n");
   return 2;
 }
 
@@ -70,13 +80,16 @@ int ParseOptions(int argc, char** argv, BasrunOptions& o) {
       return true;
     };
     if (a == "--input" || a == "--drive-a" || a == "--drive-b" || a == "--board" ||
-        a == "--answer" || a == "--timeout" || a == "--command") {
+        a == "--panel" || a == "--keys" || a == "--answer" || a == "--timeout" ||
+        a == "--command") {
       std::string v;
       if (!value(v)) return Usage(a + " needs a value");
       if (a == "--input") o.inputFile = v;
       else if (a == "--drive-a") o.driveA = v;
       else if (a == "--drive-b") o.driveB = v;
       else if (a == "--board") o.board = v;
+      else if (a == "--panel") o.panel = v;
+      else if (a == "--keys") o.keysFile = v;
       else if (a == "--command") o.commands.push_back(v);
       else if (a == "--answer") {
         if (v != "yes" && v != "no" && v != "cancel" && v != "ok")
@@ -172,6 +185,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The keys: each line's characters, then CR, as typed at the keyboard.
+  Text keys;
+  if (!options.keysFile.empty()) {
+    std::vector<std::string> keyLines;
+    if (!ReadAnswerLines(options.keysFile, keyLines)) {
+      std::fprintf(stderr, "basrun: cannot read %s\n", options.keysFile.c_str());
+      return 2;
+    }
+    for (const std::string& line : keyLines) keys += Utf8ToText(line) + u"\r";
+  }
+
   MessageDialogPolicy policy;
   policy.Unattended = true;
   if (options.answer == "yes") policy.Answer = DialogAnswerChoice::Yes;
@@ -193,6 +217,19 @@ int main(int argc, char** argv) {
     if (index < 0 || SelectBoardByIndex(index) != 0) {
       ShutdownFacilities();
       return Usage("unknown board " + options.board);
+    }
+  }
+
+  // The display panel, as the Display window's panel and orientation choice sets it.
+  if (!options.panel.empty()) {
+    const size_t comma = options.panel.find(',');
+    const std::string name = options.panel.substr(0, comma);
+    const std::string orientation =
+        comma == std::string::npos ? "LANDSCAPE" : options.panel.substr(comma + 1);
+    SetLcdPanel(Utf8ToText(name), Utf8ToText(orientation));
+    if (PanelName.empty()) {
+      ShutdownFacilities();
+      return Usage("unknown panel " + name);
     }
   }
 
@@ -225,6 +262,7 @@ int main(int argc, char** argv) {
   run.Window = WindowMain;
   run.MenuId = MenuIdRun;
   HandleEvent(run);
+  KeyBuffer += keys; // the run emptied the buffer as it started
 
   const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
   size_t nextAnswer = 0;
