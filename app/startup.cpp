@@ -197,6 +197,7 @@ int StartTavrino(const StartOptions& options) {
     EnableConsoleInput(false);
   }
   BuildToolWindows();
+  RefreshPulseDistanceWindow();
 
   // 19: window 2, never shown. 20: its shortcuts and the Pop Out button hidden.
   BuildCodeWindow();
@@ -206,6 +207,10 @@ int StartTavrino(const StartOptions& options) {
   // 21: the two timers of window 0.
   AddWindowTimer(WindowMain, TimerFast, TimerFastMs);
   AddWindowTimer(WindowMain, TimerSlow, TimerSlowMs);
+
+  // 18: each tool window's always-on-top flag, and its box.
+  for (int index = 1; index <= ToolWindowCount; ++index)
+    ApplyModuleWindowOnTop(index);
 
   // 22: the remembered places, then the console's on-top flag.
   RestoreWindowPlaces();

@@ -54,7 +54,7 @@ void CmdOptionAudio() {
     ExpectEndOfStatement();
     if (ErrorPending) return;
     b.AudioPins.clear();
-    ClaimAudioPins();
+    ReportKeptOptions();
     return;
   }
   Text form;
@@ -99,7 +99,7 @@ void CmdOptionAudio() {
   for (size_t i = 0; i < pins.size(); ++i) text += (i ? u", GP" : u"GP") + FormatNumber(pins[i]);
   b.AudioOptionText = text;
   b.AudioPins = pins;
-  ClaimAudioPins();
+  ReportKeptOptions();
 }
 
 } // namespace tav

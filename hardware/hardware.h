@@ -71,8 +71,9 @@ void ResetPinModel();
 // Sets every pin's input voltage to 0: part of clearing the program's state.
 void ClearPinVoltages();
 Text PowerPinName(int physicalPin);
-// Gives the pins of the system OPTIONs in force back to their owners after a reset.
-// Nothing until the system OPTIONs are simulated.
+// Frees every pin a system OPTION holds, then reserves again the pins of the kept
+// OPTIONs: system SPI, SD card, system I2C, GPS and audio (called by the pin reset and
+// by ReportKeptOptions).
 void ReclaimSystemPins();
 
 // ---- Tick and reset ----
@@ -111,6 +112,7 @@ inline SimulationHooks HardwareHooks;
 inline int MmI2c = 0;           // MM.I2C: 1 when the last I2C transfer found no device
 inline int MmOnewire = 0;       // MM.ONEWIRE: the result of the last 1-Wire reset or search
 inline int AdcBufferFilled = 0; // MM.INFO(ADC): the ADC RUN buffer filled last, 1 or 2; 0 none
+inline int& AdcRunBuffer = AdcBufferFilled;
 // USB channels 3 and 4 of a USB board: a pad plugged in (0/1) and its type (128 PS4,
 // 129 PS3, 130 generic, 131 Xbox); index 0 to 2 unused.
 inline int GamepadPluggedIn[5] = {};
@@ -207,8 +209,89 @@ uint32_t PinLedColour(int gp, uint32_t standard, double level);
 Text PinTipText(int id);
 // What the chip offers on a GP pin.
 Text PinFunctionsText(int gp);
+
+// ---- PWM ----
+// PWM channel, frequency, dutyA [, dutyB [, ...]] | PWM channel, OFF
+void CmdPwm(std::u16string_view arguments);
+int PwmChannelOf(int gp); // (gp >> 1) AND 7
+
+// ---- Pulses, PULSIN and DISTANCE; the Pulse / Distance window (9) ----
+inline int SimulatedPulseWidth = 1500; // us, 1..20000 (slider 106)
+inline int NoPulseOption = 0;          // box 108: PULSIN times out
+inline int SimulatedDistance = 100;    // cm, 2..400 (slider 102)
+inline int NoEchoOption = 0;           // box 104: DISTANCE gets no echo
+inline Text PulseLastReadText;         // what the program read last; "" none yet
+inline int PulseDistanceShown = 0;     // window 9 shown
+// PULSE pin, ms
+void CmdPulse(std::u16string_view arguments);
+// PULSIN( ... ) and DISTANCE( ... ) as operands; the cursor stands after the name.
+void FuncPulsin(Value& result);
+void FuncDistance(Value& result);
+// The value texts and the status line of window 9 (nothing when it is not built).
+void RefreshPulseDistanceWindow();
+// Shows (restoring a minimised window) or hides window 9 and ticks the menus.
+void ShowPulseDistanceWindow(int show);
+// A RUN or a cleared program state forgets the last reading.
+void ClearPulseReading();
+// The window's sliders and boxes: 1 when gadget is one of them (its value is stored).
+int HandlePulseDistanceGadget(int gadget);
+
+// ---- Kept OPTIONs: OPTION SYSTEM I2C, OPTION SYSTEM SPI, OPTION SDCARD ----
+// The pins live in Settings.Board; these run with the cursor after the option's words
+// and refuse to run outside the command box ("Invalid in a program").
+void CmdOptionSystemI2c();
+void CmdOptionSystemSpi();
+void CmdOptionSdcard();
+// "GPtx, GPrx, baud" of the kept OPTION GPS, "" when none (set by ReclaimSystemPins).
+inline Text GpsOptionText;
+// After a kept OPTION changed: the pin table is put back in line with the kept OPTIONs
+// and each one is listed in the Activity log (KeptOptionLines, in that order).
+void ReportKeptOptions();
+std::vector<Text> KeptOptionLines();
+
+// ---- Hardware-use scan ----
+// Looks through the statement table for servo channels (marked at once), I2C addresses
+// and COM ports; with report 1 tells the I2C bus log, the status bar and the Serial
+// Terminal. Never runs program code.
+void ReportHardwareUse(int report);
+// The scan's findings of the last call: I2C addresses (first met first) and COM ports.
+inline std::vector<int> ScannedI2cAddresses;
+inline std::vector<int> ScannedComPorts;
+// The simulated I2C devices as the scan asks about them: the type name of the device at
+// address, "" when none answers there. Unset until the I2C bus is simulated: the scan
+// then writes no I2C line.
+inline Text (*I2cDeviceTypeAt)(int address) = nullptr;
+// The scan's lines: "Program uses: &H68 <type>,  &H50 nothing there (use Add)" (missing 1
+// when an address has no device; "" without addresses or devices) and
+// "* program opens COM1 COM2" ("" without ports).
+Text I2cUseLine(int& missing);
+Text ComUseLine();
+
+// ---- ADC sampling into arrays ----
+// ADC OPEN freq, channels [, interrupt] | FREQUENCY f | CLOSE | START arrays... | RUN a%(), b%()
+void CmdAdc(std::u16string_view arguments);
+// Gives back the pins ADC OPEN claimed and clears the ADC state.
+void CloseAdc();
+double AdcChannelVoltage(int channel);
+// Fills the next ADC RUN buffer (the tick calls it when its time has come).
+void AdcRunSample();
 // ADC OPEN as the tips tell it; the ADC statements keep these.
 inline int AdcOpen = 0;
 inline double AdcFrequency = 0; // samples per second per channel
+
+// ---- Module windows ----
+// The show-or-hide procedures of the twelve modules (ModuleIndex 1 to 12), set by their
+// owners (the shell at start-up for the windows it shows generically); an unset entry
+// does nothing.
+inline void (*ModuleShowProcedure[13])(int show) = {};
+// Calls the module's procedure; other numbers do nothing.
+void ShowModuleWindow(int module, int show);
+// The Modules dialog's OK: every module whose box differs from ModulesTicked takes the
+// box's state and its window is shown or hidden; then the dialog closes and the main menu
+// is rebuilt. Nothing when the dialog is not open.
+void ApplyModuleChoices();
+// Tool window index 1 to 10 stays on top exactly while ToolWindowOnTop(index) is set;
+// its "Always On Top" box is set to match.
+void ApplyModuleWindowOnTop(int index);
 
 } // namespace tav

@@ -1,7 +1,6 @@
 // The pin table, pin arguments and the claim rule every device goes through.
 #include "hardware/hardware.h"
 
-#include "audio/audio.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "core/run_state.h"
@@ -177,8 +176,6 @@ void PinChangeInterrupt(int gp, int64_t oldLevel, int64_t newLevel) {
       pin.PinIntType == 3)
     pin.PinIntPending = 1;
 }
-
-void ReclaimSystemPins() { ClaimAudioPins(); }
 
 void ResetPinModel() {
   for (PinRecord& pin : PinTable) {

@@ -734,6 +734,9 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Line: if (!CmdLineInput(s.rest)) CmdLine(s.rest); return;
   case StatementAction::Refresh: CmdRefresh(s.rest); return;
   case StatementAction::Setpin: CmdSetpin(s.rest); return;
+  case StatementAction::Pwm: CmdPwm(s.rest); return;
+  case StatementAction::Pulse: CmdPulse(s.rest); return;
+  case StatementAction::Adc: CmdAdc(s.rest); return;
   case StatementAction::Pin: CmdPinAssign(s.rest); return;
   case StatementAction::Port: CmdPort(s.rest); return;
   case StatementAction::Goto: GotoLabel(s.rest); return;

@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/text.h"
 #include "display/display.h"
+#include "hardware/hardware.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 #include "core/board_commands.h"
@@ -121,11 +122,11 @@ void CmdOption(std::u16string_view rest) {
     CmdOptionAudio();
   } else if (MatchKeyword(std::string_view("SYSTEM"))) {
     if (MatchKeyword(std::string_view("I2C")))
-      OptionNotSimulated(u"SYSTEM I2C");
+      CmdOptionSystemI2c();
     else if (MatchKeyword(std::string_view("SPI")))
-      OptionNotSimulated(u"SYSTEM SPI");
+      CmdOptionSystemSpi();
   } else if (MatchKeyword(std::string_view("SDCARD"))) {
-    OptionNotSimulated(u"SDCARD");
+    CmdOptionSdcard();
   } else if (MatchKeyword(std::string_view("WIFI"))) {
     OptionWifi();
   }

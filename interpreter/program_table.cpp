@@ -457,6 +457,7 @@ void ClearProgramState() {
   PrescannedGlobals.clear();
   ClearPinVoltages();
   ResetPinModel();
+  ClearPulseReading();
   Host.RefreshVariablesWindow();
 }
 
@@ -474,6 +475,7 @@ void ResetRunResources() {
   ExecuteActive = 0;
   ResetTraceForRun();
   ResetSimulatedHardware();
+  CloseAdc();
   ResetSoundState();
 }
 

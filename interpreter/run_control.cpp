@@ -11,6 +11,7 @@
 #include "interpreter/program_table.h"
 #include "core/host.h"
 #include "interpreter/run_glue.h"
+#include "hardware/hardware.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
 #include "language/print.h"
@@ -154,6 +155,7 @@ void RunProgram() {
     CollectDataItems();
     if (!KeepVariablesOnRun) PrescanDeclarations();
     ReportHardwareUse(0);
+    ClearPulseReading();
     RefreshPinViews();
 
     Host.SetConsoleInputLabel(u"Keys:");

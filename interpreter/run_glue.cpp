@@ -66,6 +66,4 @@ void PauseInsideFunction(std::u16string_view name) {
   if (QuitRequested && RunState != kStopped) EndRun(u"Stopped");
 }
 
-void ReportHardwareUse(int) {}
-
 } // namespace tav

@@ -28,7 +28,6 @@ inline Text VariablesViewSignature;
 inline int BootselMode = 0;          // the simulated board waits in BOOTSEL mode
 void SimulationTick();
 void ResetPinModel();
-void ReportHardwareUse(int mode); // 0 at a run, 1 at a prescan
 void RefreshPinViews();
 
 } // namespace tav

@@ -622,6 +622,8 @@ void ListVariables() { PrintTextLines(0, VariablesListingText()); }
 void ClearScopeLevel(int64_t level) {
     if (level < 0 || level >= kScopeLevels)
         return;
+    static int64_t activations = 0;
+    ScopeActivation[level] = ++activations;
     Scopes[level].variables.Clear();
     Scopes[level].staticNames.clear();
     Scopes[level].refList.clear();

@@ -15,6 +15,9 @@ constexpr int kScopeLevels = kMaxCallDepth + 1;
 
 extern Scope Scopes[kScopeLevels];
 extern int64_t CallDepth; // level of the running routine, 0 when none
+// Per level: changes each time the level is emptied (a routine entered or left), so a
+// device that keeps a routine's array can tell that routine's activation has ended.
+inline int64_t ScopeActivation[kScopeLevels] = {};
 
 // Settings decided by OPTION; all three return to 0 at the start of every run.
 extern int64_t OptionDefault;  // 0 FLOAT, 1 INTEGER, 2 STRING

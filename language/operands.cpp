@@ -223,6 +223,12 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Peek:
             FuncPeek(result);
             return;
+        case BuiltinId::Pulsin:
+            FuncPulsin(result);
+            return;
+        case BuiltinId::Distance:
+            FuncDistance(result);
+            return;
         case BuiltinId::Eof:
         case BuiltinId::Loc:
         case BuiltinId::Lof:

@@ -341,6 +341,7 @@ int RouteMenu(int id) {
   case MenuIdCloseFile: CloseProgramFile(); return 0;
   case MenuIdReload: ReloadProgramFile(); return 0;
   case MenuIdDeploy: StartDeployFromMenu(); return 0;
+  case MenuIdModulesEnter: ApplyModuleChoices(); return 0;
   case MenuIdModulesEsc:
     if (WindowExists(WindowModules))
       CloseWindow(WindowModules);
@@ -447,9 +448,8 @@ void RouteGadget(const WindowEvent& event) {
   const int g = event.Gadget;
   for (int index = 1; index <= ToolWindowCount; index++) {
     if (g == ModuleOnTopGadget(index)) {
-      bool onTop = GetGadgetState(g) != 0;
-      Settings.Program.ToolWindowOnTop[index] = onTop;
-      SetWindowStayOnTop(ToolWindowNumber(index), onTop);
+      Settings.Program.ToolWindowOnTop[index] = GetGadgetState(g) != 0;
+      ApplyModuleWindowOnTop(index);
       return;
     }
   }
@@ -514,10 +514,13 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetDisplayCsSet: SetDisplayCsPins(GetGadgetText(GadgetDisplayCsPins)); return;
   case GadgetBoardPicture: HandleBoardPictureMouse(event); return;
+  case GadgetModulesUse: ApplyModuleChoices(); return;
   case GadgetWifiWebBrowser: ShowWebBrowserWindow(1); return;
   case GadgetWifiMessages: ShowNetworkMessagesWindow(1); return;
   default: break;
   }
+  if (HandlePulseDistanceGadget(g))
+    return;
   if (g == GadgetCodeEditor || g == GadgetConsoleOutput)
     return; // mouse and focus traffic of views with nothing to do yet
   GadgetNotAvailable(event);

@@ -1,6 +1,8 @@
 #include "shell/host_services.h"
 
 #include "core/host.h"
+#include "core/ids.h"
+#include "hardware/hardware.h"
 #include "deploy/monitor.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
@@ -67,6 +69,22 @@ void InstallShellHost() {
     h.LineHasBreakpoint = &LineHasBreakpoint;
 
     h.StopRealPicoMonitor = &StopRealPicoMonitor;
+
+    // The module windows the shell still shows itself; a device's owner that has its
+    // own procedure has set it already.
+    const struct {
+        int module;
+        void (*show)(int);
+    } generic[] = {{ModuleSerialTerminal, &ShowSerialTerminalWindow},
+                   {ModuleI2cDevices, &ShowI2cDevicesWindow},
+                   {ModuleServos, &ShowServosWindow},
+                   {ModuleWs2812, &ShowWs2812Window},
+                   {ModuleKeypad, &ShowKeypadWindow},
+                   {ModuleDs18b20, &ShowDs18b20Window},
+                   {ModuleIrRemote, &ShowIrRemoteWindow},
+                   {ModuleWifiSim, &ShowWifiSimWindow}};
+    for (const auto &entry : generic)
+        if (!ModuleShowProcedure[entry.module]) ModuleShowProcedure[entry.module] = entry.show;
 }
 
 } // namespace tav

@@ -765,9 +765,6 @@ void ShowI2cDevicesWindow(int show) { ShowToolWindow(WindowI2cDevices, show, &I2
 void ShowServosWindow(int show) { ShowToolWindow(WindowServos, show, &ServosShown); }
 void ShowWs2812Window(int show) { ShowToolWindow(WindowWs2812, show, &Ws2812Shown); }
 void ShowKeypadWindow(int show) { ShowToolWindow(WindowKeypad, show, &KeypadShown); }
-void ShowPulseDistanceWindow(int show) {
-    ShowToolWindow(WindowPulseDistance, show, &PulseDistanceShown);
-}
 void ShowPicoDeviceWindow(int show) {
     if (!WindowExists(WindowPicoDevice))
         return;

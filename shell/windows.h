@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "hardware/hardware.h" // the Pulse / Distance window's flag and show procedure
 
 namespace tav {
 
@@ -73,7 +74,6 @@ inline int I2cDevicesShown = 0;
 inline int ServosShown = 0;
 inline int Ws2812Shown = 0;
 inline int KeypadShown = 0;
-inline int PulseDistanceShown = 0;
 inline int PicoDeviceShown = 0;
 inline int Ds18b20Shown = 0;
 inline int IrRemoteShown = 0;
@@ -87,7 +87,6 @@ void ShowI2cDevicesWindow(int show);
 void ShowServosWindow(int show);
 void ShowWs2812Window(int show);
 void ShowKeypadWindow(int show);
-void ShowPulseDistanceWindow(int show);
 void ShowPicoDeviceWindow(int show);
 void ShowDs18b20Window(int show);
 void ShowIrRemoteWindow(int show);
