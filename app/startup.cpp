@@ -169,13 +169,11 @@ int StartTavrino(const StartOptions& options) {
   BuildPopupMenus();
   RefillCommandHistory(); // the command box's list from the remembered history
 
-  // 15: the code appearance and zoom, word wrap; the console font (the console output gets
-  // it at 17).
+  // 15: the code appearance, the remembered zoom and the line number margin, word wrap;
+  // the console font (the console output gets it at 17).
   EditorApplyStyles();
-  if (Settings.Editor.EditorZoom != 0) {
-    SciSetZoom(GadgetCodeEditor, Settings.Editor.EditorZoom);
-    SetLineNumberMargin(GadgetCodeEditor);
-  }
+  if (Settings.Editor.EditorZoom != 0) SciSetZoom(GadgetCodeEditor, Settings.Editor.EditorZoom);
+  SetLineNumberMargin(GadgetCodeEditor);
   ApplyWordWrap();
   ApplyConsoleFont();
 

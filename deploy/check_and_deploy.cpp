@@ -151,11 +151,11 @@ void ListComPorts() {
         SetGadgetState(GadgetDeployPort, int(ports.size()) - 1);
     if (!ports.empty())
         SetGadgetText(GadgetDeployFirmwareText,
-                      T(std::to_string(ports.size()) + " COM port(s) found. Tavrino is set to " +
+                      T(std::to_string(ports.size()) + " serial port(s) found. Tavrino is set to " +
                         U(BoardName) + "."));
     else
         SetGadgetText(GadgetDeployFirmwareText,
-                      u"No COM ports found. Plug the Pico in, then click Refresh.");
+                      u"No serial ports found. Plug the Pico in, then click Refresh.");
 }
 
 void ShowDeployWindow(int show) {
@@ -211,7 +211,7 @@ void CheckAndDeploy() {
     // A device path keeps its case; it is only trimmed.
     Text portText(TrimSpaces(GetGadgetText(GadgetDeployPort)));
     if (portText.empty()) {
-        Box("Choose the Pico's COM port first.", 48);
+        Box("Choose the Pico's serial port first.", 48);
         return;
     }
     Settings.Deploy.DeployPort = portText;

@@ -79,7 +79,7 @@ int StartRealPicoMonitor(SerialPort handle) {
         if (port.empty()) {
             Text answer;
             if (!InputRequester(u"Tavrino - Monitor",
-                                u"COM port of the real Pico (e.g. COM5).\nCheck and Deploy (F2) "
+                                u"Serial port of the real Pico (e.g. /dev/ttyACM0).\nCheck and Deploy (F2) "
                                 u"remembers the port too.",
                                 answer))
                 answer.clear();

@@ -225,9 +225,17 @@ void ApplyWordWrap() {
   if (EditorExists()) SciSetWrapMode(G, Settings.Editor.EditorWordWrap ? SciWrapWord : SciWrapNone);
 }
 
+namespace {
+int LineNumberDigits = 0; // the digits the line number margin was last sized for
+} // namespace
+
+// Wide enough for five digits, or for every digit of a longer program's last line.
 void SetLineNumberMargin(int gadget) {
   if (!GadgetExists(gadget)) return;
-  SciSetMarginWidth(gadget, 0, SciTextWidth(gadget, SciStyleLineNumber, "_99999"));
+  const int lines = std::max(1, SciGetLineCount(gadget));
+  LineNumberDigits = int(std::to_string(lines).size());
+  const std::string sample = "_" + std::string(size_t(std::max(5, LineNumberDigits)), '9');
+  SciSetMarginWidth(gadget, 0, SciTextWidth(gadget, SciStyleLineNumber, sample));
 }
 
 void SetEditorText(const Text& text) {
@@ -340,6 +348,9 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
   }
   case EditorNote::Modified: {
     if (!(note.ModificationType & (SciModInsertText | SciModDeleteText))) break;
+    if (note.LinesAdded != 0 &&
+        int(std::to_string(std::max(1, SciGetLineCount(G))).size()) != LineNumberDigits)
+      SetLineNumberMargin(G);
     const int line = SciLineFromPosition(G, note.Position);
     int last = line + std::max(note.LinesAdded, 0);
     if (DirtyFirstLine < 0) {

@@ -460,6 +460,26 @@ void LoadBoardPictures() {
   ShownKey.clear();
 }
 
+namespace {
+// The Pico's own LED (GP25) lights in the picture while the pin drives it high, in the
+// colour its label shows. (On a Pico W the LED belongs to the WiFi chip, which programs
+// cannot drive: picture 1 never lights it.)
+void DrawOnBoardLed(Image& image, const PictureFrame& frame) {
+  const PinRecord& pin = PinTable[25];
+  const bool drives = pin.PinMode == kPinDigitalOut ||
+                      (pin.PinMode == kPinOwned && pin.PinOwner.compare(0, 3, u"PIO") == 0);
+  if (!drives || pin.PinLevel <= 0) return;
+  const uint32_t lit = PinLedColour(25, kOutputLed, 1.0);
+  auto box = [&](double u0, double v0, double u1, double v1, uint32_t colour) {
+    const int x0 = int(RoundToInt64(frame.X(u0))), y0 = int(RoundToInt64(frame.Y(v0)));
+    const int x1 = int(RoundToInt64(frame.X(u1))), y1 = int(RoundToInt64(frame.Y(v1)));
+    RasterFillRect(image, x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0), colour);
+  };
+  box(42, 51.5, 56, 60.5, ScaleColour(lit, 0.55)); // the glow around the lens
+  box(46, 53.5, 52, 58.5, lit);
+}
+} // namespace
+
 void DrawPicoPicture() {
   if (!GadgetExists(GadgetBoardPicture)) return;
   PictureFrame frame;
@@ -540,6 +560,7 @@ void DrawPicoPicture() {
                   frame.top + frame.height / 2 - frame.font.cellH / 2, missing, frame.font,
                   0xFFFFFF);
   }
+  if (number == 0) DrawOnBoardLed(image, frame);
   for (const PinLabel& l : labels) DrawLabel(image, frame, l);
   if (!tipText.empty()) DrawTip(image, tip, tipFont);
   SetGadgetImage(GadgetBoardPicture, image);

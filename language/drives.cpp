@@ -66,12 +66,21 @@ bool RefusedAsDriveA(const Text &folder) {
     return EqualsNoCase(WithSlash(folder), ProgramFolderText()) || HoldsCommandsFolder(folder);
 }
 
-// A default drive folder: beside the program when it exists or can be made there, else
-// in the user's documents folder (made when missing; a failure shows later, when a
-// file operation on the drive fails with its own message).
+// A program run from the folder it was built in: a rebuild or a clean of that folder
+// must never take the user's files with it.
+bool ProgramInBuildTree() {
+    const Text folder = ProgramFolderText();
+    std::error_code ec;
+    return IsFolder(folder + u"CMakeFiles") || fs::exists(PcPath(folder + u"CMakeCache.txt"), ec);
+}
+
+// A default drive folder: beside the program when it exists or can be made there (and
+// the program is not in its build folder), else in the user's documents folder (made
+// when missing; a failure shows later, when a file operation on the drive fails with
+// its own message).
 Text DefaultDriveFolder(const char16_t *besideProgram, const char16_t *inDocuments) {
     Text folder = ProgramFolderText() + besideProgram + u"/";
-    if (FolderExistsOrMade(folder))
+    if (!ProgramInBuildTree() && FolderExistsOrMade(folder))
         return folder;
     folder = WithSlash(Utf8ToText(DocumentsFolder())) + inDocuments + u"/";
     FolderExistsOrMade(folder);

@@ -39,7 +39,7 @@
 namespace tav {
 namespace {
 
-// Drive > Show in Explorer: the folder without its trailing "/" in the file manager.
+// Drive > Show in the file manager: the folder without its trailing "/" in the file manager.
 void ShowDriveFolder(Text folder) {
   while (folder.size() > 1 && folder.back() == u'/')
     folder.pop_back();

@@ -47,6 +47,11 @@ void CallHook(void (*hook)()) {
 // ---------------------------------------------------------------------------------------
 // Layout
 
+namespace {
+constexpr int kMinPanelHeight = 110; // the Pins and Variables panels: label and a few rows
+constexpr int kMinEditorHeight = 90; // the code editor: label and a few lines
+} // namespace
+
 void LayoutMainWindow() {
     if (!WindowExists(WindowMain) || !GadgetExists(GadgetCodeSplitter))
         return;
@@ -54,7 +59,18 @@ void LayoutMainWindow() {
     const int h = WindowHeight(WindowMain);
     const int t = ToolBarExists(ToolbarMain) ? ToolBarHeight(ToolbarMain) : 0;
     const int s = StatusBarHeight(kMainStatusBar);
-    ResizeGadget(GadgetCodeSplitter, 8, t + 8, std::max(0, w - 16), std::max(0, h - t - s - 16));
+    const int oldHeight = GadgetHeight(GadgetCodeSplitter);
+    const int oldPosition = GetGadgetState(GadgetCodeSplitter);
+    const int newHeight = std::max(0, h - t - s - 16);
+    ResizeGadget(GadgetCodeSplitter, 8, t + 8, std::max(0, w - 16), newHeight);
+    // A taller or shorter window changes the editor's height: the panels below keep
+    // theirs, down to a usable minimum, and the editor keeps a few lines.
+    const bool panelShown = Layout().PinsPanelShown || Layout().VariablesPanelShown;
+    if (panelShown && oldHeight > 0 && newHeight != oldHeight && oldPosition < oldHeight - 12) {
+        const int panelHeight = std::max(oldHeight - oldPosition, std::min(kMinPanelHeight, newHeight / 3));
+        const int position = std::max(std::min(kMinEditorHeight, newHeight / 2), newHeight - panelHeight);
+        SetGadgetState(GadgetCodeSplitter, position);
+    }
     if (Layout().PinsPanelShown && Layout().VariablesPanelShown)
         ResetPanelSplit();
     LayoutContainers();
@@ -189,8 +205,80 @@ void ShowPopOutWindow(int window, int show) {
         UpdateMenuChecks();
 }
 
+namespace {
+
+constexpr int kPopOutGap = 8; // pixels between the main window and a pop-out beside it
+constexpr int kTitleAllowance = 30; // a window manager's title bar and frame
+constexpr int kRightMargin = 24;    // keeps a title bar's right end reachable
+
+struct UiPoint {
+    int X = UiKeep, Y = UiKeep;
+};
+
+// The monitor holding the main window's centre (else the first one).
+UiRect MainMonitor() {
+    const std::vector<UiRect> monitors = MonitorRects();
+    if (monitors.empty())
+        return {0, 0, 0, 0};
+    const int cx = WindowX(WindowMain) + WindowOuterWidth(WindowMain) / 2;
+    const int cy = WindowY(WindowMain) + WindowOuterHeight(WindowMain) / 2;
+    for (const UiRect& m : monitors)
+        if (cx >= m.X && cx < m.X + m.Width && cy >= m.Y && cy < m.Y + m.Height)
+            return m;
+    return monitors.front();
+}
+
+// A pop-out without a remembered place goes beside the main window, never over the
+// editor: the main window and a column holding the Pico window with the Command window
+// under it are centred together on the main window's monitor when it is wide enough
+// for the Pico window (the main window moves for that only while no pop-out has a place
+// of its own). A Command window wider than the room beside keeps to the monitor's right
+// edge, reaching over the bottom of the main window (its panels and status bar), never
+// the editor. UiKeep when the monitor has no room: the Part's place over the main
+// window is used.
+UiPoint PlaceBesideMainWindow(int window, bool mayMoveMain) {
+    const UiRect m = MainMonitor();
+    const int mainW = WindowOuterWidth(WindowMain), mainH = WindowOuterHeight(WindowMain);
+    const int picoW = WindowExists(WindowPicoPicture) ? WindowOuterWidth(WindowPicoPicture) : 0;
+    // A hidden window's outer size may not hold the title bar the window manager adds.
+    const int picoH = WindowExists(WindowPicoPicture) ? WindowOuterHeight(WindowPicoPicture) + kTitleAllowance : 0;
+    const int cmdW = WindowExists(WindowCommand) ? WindowOuterWidth(WindowCommand) : 0;
+    const int cmdH = WindowExists(WindowCommand) ? WindowOuterHeight(WindowCommand) + kTitleAllowance : 0;
+    const int columnH = picoH + (picoH > 0 && cmdH > 0 ? kPopOutGap : 0) + cmdH;
+    // The right end of a title bar must stay well inside the monitor (IsPointOnMonitor).
+    if (m.Width <= 0 || mainW + kPopOutGap + picoW + kRightMargin > m.Width ||
+        cmdW + kRightMargin > m.Width ||
+        columnH > m.Height || mainH > m.Height)
+        return {};
+    int mainX = WindowX(WindowMain), mainY = WindowY(WindowMain);
+    const bool fitsAsItStands = mainX >= m.X &&
+                                mainX + mainW + kPopOutGap + picoW + kRightMargin <= m.X + m.Width &&
+                                mainY >= m.Y && mainY + columnH <= m.Y + m.Height;
+    if (!fitsAsItStands) {
+        if (!mayMoveMain)
+            return {};
+        mainX = m.X + (m.Width - (mainW + kPopOutGap + picoW + kRightMargin)) / 2;
+        mainY = m.Y + (m.Height - std::max(mainH, columnH)) / 2;
+        ResizeWindow(WindowMain, mainX, mainY, UiKeep, UiKeep);
+        mainX = WindowX(WindowMain);
+        mainY = WindowY(WindowMain);
+    }
+    UiPoint place;
+    place.X = mainX + mainW + kPopOutGap;
+    place.Y = mainY;
+    if (window == WindowCommand) {
+        place.X = std::min(place.X, m.X + m.Width - cmdW - kRightMargin);
+        place.Y = mainY + picoH + kPopOutGap;
+    }
+    return place;
+}
+
+} // namespace
+
 void PlacePopOutWindows(int useDefault) {
     LayoutSettings& layout = Layout();
+    // Neither pop-out has a place of its own yet (first start, Reset Window Layout).
+    const bool mayMoveMain = useDefault || (layout.PicoWindowX == -1 && layout.BreakWindowX == -1);
     const int mainX = WindowX(WindowMain), mainY = WindowY(WindowMain);
     const int mainW = WindowWidth(WindowMain), mainH = WindowHeight(WindowMain);
     for (int window : {WindowPicoPicture, WindowCommand}) {
@@ -205,7 +293,11 @@ void PlacePopOutWindows(int useDefault) {
         };
         int x = rememberedX, y = rememberedY;
         if (useDefault || x == -1 || !reachable(x, y)) {
-            if (window == WindowPicoPicture) {
+            const UiPoint beside = PlaceBesideMainWindow(window, mayMoveMain);
+            if (beside.X != UiKeep) {
+                x = beside.X;
+                y = beside.Y;
+            } else if (window == WindowPicoPicture) {
                 x = mainX + mainW - w - 30;
                 y = mainY + 90;
             } else {

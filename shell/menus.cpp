@@ -208,7 +208,7 @@ void BuildOptionsMenu() {
     Item(MenuIdDriveANow, u"Now: " + WithoutTrailingSeparator(driveA));
     Disable(MenuIdDriveANow);
     Separator();
-    Item(MenuIdShowDriveA, u"&Show Drive A in Explorer");
+    Item(MenuIdShowDriveA, u"&Show Drive A in the file manager");
     if (!IsExistingFolder(driveA))
         Disable(MenuIdShowDriveA);
     Item(MenuIdChooseDriveA, u"&Choose Drive A Folder...  (or make a new one)");
@@ -223,7 +223,7 @@ void BuildOptionsMenu() {
     Disable(MenuIdDriveBNow);
     Separator();
     Item(MenuIdSdCardInserted, u"Card &Inserted");
-    Item(MenuIdShowDriveB, u"&Show Drive B in Explorer");
+    Item(MenuIdShowDriveB, u"&Show Drive B in the file manager");
     Item(MenuIdChooseDriveB, u"&Choose Drive B Folder...  (or make a new one)");
     Item(MenuIdDriveBDefault, u"Use &Default  (the Drive B folder next to Tavrino)");
     AddFolderList(MenuIdDriveBRecentFirst, Settings.Board.RecentDriveBFolders);

@@ -187,7 +187,13 @@ int MessageDialog(const Text &title, const Text &text, int flags) {
             DisableWindow(w, true);
             disabled.push_back(w);
         }
+    // The dialog itself always answers: whatever state an earlier dialog or nested loop
+    // left the windows in, it is enabled, shown and given the keyboard.
+    DisableWindow(view.Window, false);
+    for (int button : view.Buttons)
+        DisableGadget(button, false);
     HideWindow(view.Window, false);
+    ActivateWindow(view.Window);
     if (!view.Buttons.empty())
         SetActiveGadget(view.Buttons.front());
     if (shownHook)

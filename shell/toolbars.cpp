@@ -40,7 +40,7 @@ void BuildMainToolbar() {
     AddToolbarButton(MenuIdCheck, u"Check",
                      u"Check the whole program for faults without running it (Ctrl+F7)", 0, tb);
     AddToolbarButton(MenuIdDeploy, u"Deploy",
-                     u"Check the program and send it to a real Pico on a COM port (F2)", 0, tb);
+                     u"Check the program and send it to a real Pico on a serial port (F2)", 0, tb);
     AddToolbarButton(MenuIdRun, u"Run", u"Run, or continue after Pause (F5)", 0, tb);
     AddToolbarButton(MenuIdPause, u"Pause", u"Pause the program (F6)", 0, tb);
     AddToolbarButton(MenuIdBreak, u"Break", u"Break into the program (Esc)", 0, tb);

@@ -295,7 +295,7 @@ void BuildConsoleWindow() {
     Tip(GadgetConsoleOnTop, u"Keep the console above all other windows");
     MakeCheck(GadgetConsoleMonitor, 176, top, 230, 20, u"Monitor real-world device");
     Tip(GadgetConsoleMonitor, u"Show what the real Pico prints and send it the keys typed below "
-                              u"(the COM port from Check and Deploy)");
+                              u"(the serial port from Check and Deploy)");
     MakeCheck(GadgetConsoleWordWrap, 412, top, 110, 20, u"Word Wrap");
     Tip(GadgetConsoleWordWrap,
         u"Wrap long lines at the window's edge (PRINT @ rows line up best with this off)");

@@ -217,6 +217,13 @@ TEST_F(DrivesTest, DriveAIsNeverTheProgramsFolderAndFallsBackToDocuments) {
     EnsureDriveAFolder();
     EXPECT_EQ(DriveARoot, T((base / "home/Documents/Tavrino Drive A/").string()));
     EXPECT_TRUE(fs::is_directory(base / "home/Documents/Tavrino Drive A"));
+    // A program in its build folder never keeps the drive there (a clean would lose it).
+    fs::create_directories(base / "build/CMakeFiles");
+    SetProgramFolderForTests((base / "build").string());
+    DriveARoot.clear();
+    EnsureDriveAFolder();
+    EXPECT_EQ(DriveARoot, T((base / "home/Documents/Tavrino Drive A/").string()));
+    EXPECT_FALSE(fs::exists(base / "build/Drive A"));
 }
 
 TEST_F(DrivesTest, ChosenFoldersKeepTheSettingAndTheRecentList) {

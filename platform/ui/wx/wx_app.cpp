@@ -234,6 +234,7 @@ bool InitToolkit(int& argc, char** argv) {
     }
     Loop = new wxGUIEventLoop;
     wxEventLoopBase::SetActive(Loop);
+    InstallCompactControlStyle();
     Started = true;
     return true;
 }

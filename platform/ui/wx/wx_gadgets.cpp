@@ -450,6 +450,7 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
     // no such floor (the program sizes them); in a splitter it would pin the divider, as a pane
     // could never shrink below the size it was made with.
     c->SetMinSize(wxDefaultSize);
+    FitNativeControl(kind, c);
     g.Ctrl = c;
     auto [it, inserted] = W().Gadgets.emplace(gadget, std::move(g));
     BindKindEvents(gadget, it->second);
@@ -1086,6 +1087,7 @@ void ResizeGadget(int gadget, int x, int y, int width, int height) {
     g->Ctrl->SetSize(x == UiKeep ? r.x : x, y == UiKeep ? r.y : y - shift,
                      width == UiKeep ? r.width : std::max(0, width),
                      height == UiKeep ? r.height : std::max(0, height));
+    FitNativeControl(g->Kind, g->Ctrl);
 }
 
 int GadgetX(int gadget) {

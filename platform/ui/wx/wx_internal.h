@@ -74,6 +74,7 @@ struct WxToolBar {
     int IconSize = 24;
     std::map<int, Text> Labels;
     std::map<int, int> FixedWidth; // id -> the pixel width its text keeps
+    std::map<int, bool> Disabled;  // id -> disabled by the program (the window aside)
 };
 
 struct WxStatusBar {
@@ -142,5 +143,8 @@ int KeyFromWx(const wxKeyEvent& event);
 wxString FaceName(const Text& name);
 // Sends the Menu event of a window's shortcut for the key; false when it has none.
 bool ShortcutKey(int window, int key);
+// Native controls and the pixel sizes the layout gives them (wx_native_fit.cpp).
+void InstallCompactControlStyle();
+void FitNativeControl(GadgetKind kind, wxWindow* ctrl);
 
 } // namespace tav::wxui

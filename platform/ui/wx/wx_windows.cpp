@@ -378,9 +378,36 @@ int GetActiveWindow() {
     return -1;
 }
 
+namespace {
+// GTK greys a disabled window's toolbar texts but not its pictures: every button of the
+// window's toolbars is disabled with the window, so its picture fades too, and gets its
+// own state back with the window.
+void ApplyToolBarStates(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w)
+        return;
+    const bool windowEnabled = w->Frame->IsEnabled();
+    for (auto& [number, t] : W().ToolBars) {
+        if (t.Window != window)
+            continue;
+        for (size_t i = 0; i < t.Bar->GetToolsCount(); ++i) {
+            const wxToolBarToolBase* tool = t.Bar->GetToolByPos(int(i));
+            if (!tool || tool->IsSeparator())
+                continue;
+            const int id = tool->GetId();
+            const bool enable = windowEnabled && !t.Disabled[id];
+            if (t.Bar->GetToolEnabled(id) != enable)
+                t.Bar->EnableTool(id, enable);
+        }
+    }
+}
+} // namespace
+
 void DisableWindow(int window, bool disable) {
-    if (WxWindow* w = FindWindow(window))
+    if (WxWindow* w = FindWindow(window)) {
         w->Frame->Enable(!disable);
+        ApplyToolBarStates(window);
+    }
 }
 bool IsWindowDisabled(int window) {
     WxWindow* w = FindWindow(window);
@@ -683,12 +710,19 @@ bool GetToolBarButtonState(int toolbar, int id) {
     return t && t->Bar->FindById(id) && t->Bar->GetToolState(id);
 }
 void DisableToolBarButton(int toolbar, int id, bool disable) {
-    if (WxToolBar* t = FindToolBar(toolbar))
-        t->Bar->EnableTool(id, !disable);
+    if (WxToolBar* t = FindToolBar(toolbar)) {
+        t->Disabled[id] = disable;
+        WxWindow* w = FindWindow(t->Window);
+        const bool windowEnabled = !w || w->Frame->IsEnabled();
+        t->Bar->EnableTool(id, !disable && windowEnabled);
+    }
 }
 bool IsToolBarButtonDisabled(int toolbar, int id) {
     WxToolBar* t = FindToolBar(toolbar);
-    return t && t->Bar->FindById(id) && !t->Bar->GetToolEnabled(id);
+    if (!t || !t->Bar->FindById(id))
+        return false;
+    auto it = t->Disabled.find(id);
+    return it != t->Disabled.end() ? it->second : !t->Bar->GetToolEnabled(id);
 }
 void SetToolBarButtonText(int toolbar, int id, const Text& text) {
     WxToolBar* t = FindToolBar(toolbar);
