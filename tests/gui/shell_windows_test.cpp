@@ -83,11 +83,11 @@ TEST_F(ShellWindowsGui, FirstStartShowsTheMainWindowCentredWithPopOuts) {
     const std::vector<UiRect> monitors = MonitorRects();
     ASSERT_FALSE(monitors.empty());
     const UiRect& m = monitors[0];
-    // Centred on the screen (within what the window manager adds for the frame).
-    const int cx = WindowX(WindowMain) + WindowOuterWidth(WindowMain) / 2;
-    const int cy = WindowY(WindowMain) + WindowOuterHeight(WindowMain) / 2;
-    EXPECT_NEAR(cx, m.X + m.Width / 2, 40);
-    EXPECT_NEAR(cy, m.Y + m.Height / 2, 40);
+    // Centred on the screen together with the Pico window beside it (within what the
+    // window manager adds for the frames).
+    const int right = WindowX(WindowPicoPicture) + WindowOuterWidth(WindowPicoPicture) + 24;
+    EXPECT_NEAR((WindowX(WindowMain) + right) / 2, m.X + m.Width / 2, 40);
+    EXPECT_EQ(WindowX(WindowPicoPicture), WindowX(WindowMain) + WindowOuterWidth(WindowMain) + 8);
     EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
     EXPECT_TRUE(IsWindowVisible(WindowCommand));
     EXPECT_FALSE(IsWindowVisible(WindowConsole));

@@ -10,10 +10,14 @@ TEST_F(MainWindow, FirstStartLaysOutTheDefaultWindow) {
     EXPECT_TRUE(IsWindowVisible(WindowMain));
     EXPECT_EQ(WindowWidth(WindowMain), 1000);
     EXPECT_EQ(WindowHeight(WindowMain), 660);
-    // Centred on the 1920 x 1080 monitor (outer size = inner size + frame).
+    // Centred on the 1920 x 1080 monitor together with the pop-outs' column beside it
+    // (outer size = inner size + frame; 8 pixels between, 24 kept free at the right).
     const int outerW = WindowOuterWidth(WindowMain), outerH = WindowOuterHeight(WindowMain);
-    EXPECT_EQ(WindowX(WindowMain), (1920 - outerW) / 2);
-    EXPECT_EQ(WindowY(WindowMain), (1080 - outerH) / 2);
+    const int picoW = WindowOuterWidth(WindowPicoPicture);
+    const int columnH = WindowOuterHeight(WindowPicoPicture) + 30 + 8 +
+                        WindowOuterHeight(WindowCommand) + 30;
+    EXPECT_EQ(WindowX(WindowMain), (1920 - (outerW + 8 + picoW + 24)) / 2);
+    EXPECT_EQ(WindowY(WindowMain), (1080 - std::max(outerH, columnH)) / 2);
     // Splitter 4 fills the client area between toolbar and status bar with 8 pixels spare.
     const int t = ToolBarHeight(ToolbarMain), s = StatusBarHeight(0);
     EXPECT_EQ(GadgetX(GadgetCodeSplitter), 8);
@@ -28,13 +32,21 @@ TEST_F(MainWindow, FirstStartLaysOutTheDefaultWindow) {
     EXPECT_EQ(GadgetWidth(GadgetCodeEditor), GadgetWidth(GadgetEditorArea));
     EXPECT_EQ(GadgetHeight(GadgetCodeEditor), GadgetHeight(GadgetEditorArea) - 24);
     EXPECT_EQ(GadgetX(GadgetPopOutButton), GadgetWidth(GadgetEditorArea) - 90);
-    // Both pop-outs shown at their default places: upper right and lower left.
+    // Both pop-outs shown beside the main window, never over the editor: the Pico window
+    // at its top, the Command window under it, kept on the monitor.
     EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
     EXPECT_TRUE(IsWindowVisible(WindowCommand));
-    EXPECT_EQ(WindowX(WindowPicoPicture), WindowX(WindowMain) + 1000 - 528 - 30);
-    EXPECT_EQ(WindowY(WindowPicoPicture), WindowY(WindowMain) + 90);
-    EXPECT_EQ(WindowX(WindowCommand), WindowX(WindowMain) + 30);
-    EXPECT_EQ(WindowY(WindowCommand), WindowY(WindowMain) + 660 - 294 - 70);
+    EXPECT_EQ(WindowX(WindowPicoPicture), WindowX(WindowMain) + outerW + 8);
+    EXPECT_EQ(WindowY(WindowPicoPicture), WindowY(WindowMain));
+    EXPECT_EQ(WindowX(WindowCommand),
+              std::min(WindowX(WindowMain) + outerW + 8, 1920 - WindowOuterWidth(WindowCommand) - 24));
+    EXPECT_EQ(WindowY(WindowCommand),
+              WindowY(WindowPicoPicture) + WindowOuterHeight(WindowPicoPicture) + 30 + 8);
+    const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+    for (int w : {WindowPicoPicture, WindowCommand})
+        EXPECT_TRUE(WindowX(w) >= editor.X + editor.Width ||
+                    WindowY(w) >= editor.Y + editor.Height)
+            << "window " << w << " covers the editor";
     EXPECT_EQ(Settings.Layout.PicoWindowX, WindowX(WindowPicoPicture));
     // The console stays hidden.
     EXPECT_FALSE(IsWindowVisible(WindowConsole));
@@ -100,7 +112,32 @@ TEST_F(MainWindow, PopOutOnAnUnpluggedMonitorComesBackOverTheMainWindow) {
     EXPECT_EQ(WindowY(WindowCommand), 120);
 }
 
+TEST_F(MainWindow, ATallerWindowGivesTheEditorTheHeightAndPanelsKeepAMinimum) {
+    BuildShellWindows();
+    const int panels = GadgetHeight(GadgetCodeSplitter) - GetGadgetState(GadgetCodeSplitter);
+    const int editor = GadgetHeight(GadgetEditorArea);
+    ResizeWindow(WindowMain, UiKeep, UiKeep, 1400, 900);
+    LayoutMainWindow();
+    EXPECT_EQ(GadgetHeight(GadgetCodeSplitter) - GetGadgetState(GadgetCodeSplitter), panels);
+    EXPECT_EQ(GadgetHeight(GadgetEditorArea), editor + 240);
+    // Small: the editor gives way first, the panels keep a usable height.
+    ResizeWindow(WindowMain, UiKeep, UiKeep, 800, 500);
+    LayoutMainWindow();
+    EXPECT_GE(GadgetHeight(GadgetCodeSplitter) - GetGadgetState(GadgetCodeSplitter), 110);
+    EXPECT_GE(GadgetHeight(GadgetEditorArea), 90);
+}
+
+TEST_F(MainWindow, WithoutRoomBesideThePopOutsTakeTheirPlacesOverTheMainWindow) {
+    HeadlessSetMonitors({{0, 0, 1280, 800}});
+    BuildShellWindows();
+    EXPECT_EQ(WindowX(WindowPicoPicture), WindowX(WindowMain) + 1000 - 528 - 30);
+    EXPECT_EQ(WindowY(WindowPicoPicture), WindowY(WindowMain) + 90);
+    EXPECT_EQ(WindowX(WindowCommand), WindowX(WindowMain) + 30);
+    EXPECT_EQ(WindowY(WindowCommand), WindowY(WindowMain) + 660 - 294 - 70);
+}
+
 TEST_F(MainWindow, DefaultPlaceOffScreenIsCentredOverTheMainWindow) {
+    HeadlessSetMonitors({{0, 0, 1280, 800}}); // no room beside the main window
     BuildShellWindows();
     // The main window hangs off the left edge: the Command window's default place too.
     ResizeWindow(WindowMain, -900, 300, UiKeep, UiKeep);

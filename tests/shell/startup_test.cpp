@@ -70,10 +70,12 @@ TEST_F(StartupTest, FirstStartWithoutSettingsFile) {
   EXPECT_TRUE(IsWindowVisible(WindowMain));
   EXPECT_EQ(WindowWidth(WindowMain), 1000);
   EXPECT_EQ(WindowHeight(WindowMain), 660);
-  // Centred on the one monitor.
-  int outerW = WindowOuterWidth(WindowMain), outerH = WindowOuterHeight(WindowMain);
-  EXPECT_NEAR(WindowX(WindowMain), (1920 - outerW) / 2, 1);
-  EXPECT_NEAR(WindowY(WindowMain), (1080 - outerH) / 2, 1);
+  // Centred on the one monitor together with the Pico window beside it (24 pixels kept
+  // free at the group's right).
+  const int left = WindowX(WindowMain);
+  const int right = WindowX(WindowPicoPicture) + WindowOuterWidth(WindowPicoPicture) + 24;
+  EXPECT_NEAR((left + right) / 2, 1920 / 2, 1);
+  EXPECT_EQ(WindowY(WindowPicoPicture), WindowY(WindowMain));
   EXPECT_EQ(StatusText(),
             u"Type a program or open a .bas file (File > Open, drag and drop, or command line).");
   EXPECT_EQ(GetStatusBarText(kMainStatusBar, 0), StatusText());
