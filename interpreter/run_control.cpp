@@ -285,6 +285,10 @@ int RunInlineStatements(std::u16string_view text) {
     std::u16string_view part = TrimSpaces(t.substr(start, i - start));
     start = i + 1;
     if (part.empty()) continue;
+    // REM makes the rest of the text a comment, colons included.
+    if (part.size() >= 3 && EqualsNoCase(part.substr(0, 3), u"REM") &&
+        (part.size() == 3 || !IsNameChar(part[3])))
+      break;
     InlineMode = 1;
     EnteredByBranch = 0;
     ExecuteStatement(part);
