@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "audio_fixture.h"
+#include "core/board_commands.h"
 #include "core/host.h"
 #include "language/drives.h"
+#include "platform/audio/sound_out.h"
 
 using namespace tav;
 using namespace tav::test;
@@ -183,4 +185,59 @@ TEST_F(Files, ModuleWithChannelSoundsAndSamplesEndsWhenItWrapsRound) {
   EXPECT_EQ(RunUntilOff(5000), std::vector<Text>{u"WRAPPED"});
   EXPECT_EQ(AudioMode, u"OFF");
   EXPECT_TRUE(ModulePath.empty());
+}
+
+namespace {
+
+// count MPEG-1 layer III frames of silence (128 kbit/s, 44100 Hz, 417 bytes each).
+std::vector<uint8_t> SilentMp3(int count) {
+  std::vector<uint8_t> mp3;
+  for (int i = 0; i < count; ++i) {
+    const size_t at = mp3.size();
+    mp3.resize(at + 417, 0);
+    mp3[at] = 0xFF;
+    mp3[at + 1] = 0xFB;
+    mp3[at + 2] = 0x90;
+    mp3[at + 3] = 0x64;
+  }
+  return mp3;
+}
+
+// One note for a quarter of a second (96 ticks a beat at 120 beats a minute).
+std::vector<uint8_t> OneNoteMidi() {
+  std::vector<uint8_t> track = {0x00, 0x90, 0x3C, 0x64, 0x30, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+  std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                               'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
+  midi.insert(midi.end(), track.begin(), track.end());
+  return midi;
+}
+
+} // namespace
+
+TEST_F(Files, Mp3HaltsAndContinuesAndAMidiFileEndsWithItsRoutine) {
+  SetClockSourceForTests({});
+  WriteBytes(root / "song.mp3", SilentMp3(40)); // about a second
+  WriteBytes(root / "tune.mid", OneNoteMidi());
+  DeclareSub(u"DONE");
+  IsRp2350Board = 0;
+  EXPECT_EQ(Play(u"PLAY MP3 \"song\""), u"PLAY MP3 is only on the RP2350 (Pico 2)");
+  IsRp2350Board = 1;
+  ASSERT_EQ(Play(u"PLAY MP3 \"song\", DONE"), u"");
+  EXPECT_EQ(AudioMode, u"MP3");
+  EXPECT_GT(MovieEndTime, NowMs() + 1000); // its length and 700 ms
+  SleepMs(300);
+  ASSERT_EQ(Play(u"PLAY HALT"), u"");
+  EXPECT_EQ(AudioMode, u"OFF");
+  EXPECT_GT(HaltedPosition, 100);
+  ASSERT_EQ(Play(u"PLAY TONE 440, 440"), u"");
+  EXPECT_EQ(Play(u"PLAY CONTINUE \"song.mp3\""), u"PLAY CONTINUE: song.mp3 wasn't halted");
+  ASSERT_EQ(Play(u"PLAY CONTINUE \"SONG\""), u"");
+  EXPECT_EQ(AudioMode, u"MP3");
+  EXPECT_GT(MusicPositionMs(FileMovie), 100);
+  ASSERT_EQ(Play(u"PLAY STOP"), u"");
+
+  ASSERT_EQ(Play(u"PLAY MIDIFILE \"tune\", DONE"), u"");
+  EXPECT_EQ(AudioMode, u"MIDIFILE");
+  EXPECT_EQ(RunUntilOff(4000), std::vector<Text>{u"DONE"});
+  IsRp2350Board = 0;
 }
