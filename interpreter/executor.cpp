@@ -25,6 +25,8 @@
 #include "language/file_numbers.h"
 #include "language/file_system.h"
 #include "language/input_statement.h"
+#include "language/longstring.h"
+#include "language/sort.h"
 #include "language/peek_poke.h"
 #include "language/print.h"
 #include "display/display.h"
@@ -799,6 +801,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::FileSystem: CmdFileSystem(s.keyword, s.rest); return;
   case StatementAction::Math: CmdMath(s.rest); return;
   case StatementAction::Play: CmdPlay(s.rest); return;
+  case StatementAction::Longstring: CmdLongstring(s.rest); return;
+  case StatementAction::Sort: CmdSort(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

@@ -5,6 +5,7 @@
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
+#include "language/longstring.h"
 
 #include <string>
 
@@ -32,12 +33,27 @@ bool ValidFlagNumber(int64_t n) {
 
 } // namespace
 
+bool SpliceSubstring(std::u16string_view keyword, const Text& current, int64_t p, int64_t n,
+                     const Text& text, Text& result) {
+    if (n < 0)
+        n = int64_t(text.size());
+    if (p < 1 || p > int64_t(current.size()) + 1) {
+        RaiseError(Text(keyword) + u": start " + DecimalText(p) + u" is outside the string");
+        return false;
+    }
+    result = current.substr(0, size_t(p - 1));
+    result += text;
+    const int64_t resume = p - 1 + n; // 0-based index of the first old character kept
+    if (resume < int64_t(current.size()))
+        result.append(current, size_t(resume), Text::npos);
+    return true;
+}
+
 // MID$(var$, p [, n]) = text$  |  BYTE(var$, p) = code  |  BIT(var, p) = value
 void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
     const Text word = UpperText(keyword);
     if (word == u"LMID") {
-        // Long strings (integer arrays holding text) are not in this build yet.
-        RaiseError(u"That LMID command is not simulated yet");
+        CmdLongMidAssign(text);
         return;
     }
     SetStatementText(text);
@@ -83,18 +99,9 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
     if (word == u"MID$") {
         if (!ExpectString(value))
             return;
-        const Text& current = target->text;
-        if (n < 0)
-            n = int64_t(value.text.size());
-        if (p < 1 || p > int64_t(current.size()) + 1) {
-            RaiseError(word + u": start " + DecimalText(p) + u" is outside the string");
+        Text result;
+        if (!SpliceSubstring(word, target->text, p, n, value.text, result))
             return;
-        }
-        Text result = current.substr(0, size_t(p - 1));
-        result += value.text;
-        const int64_t resume = p - 1 + n; // 0-based index of the first old character kept
-        if (resume < int64_t(current.size()))
-            result.append(current, size_t(resume), Text::npos);
         Value v;
         MoveStringValue(v, std::move(result));
         AssignVariable(*target, v);

@@ -15,6 +15,11 @@ extern int64_t FlagBits;
 
 // keyword "MID$", "BYTE", "BIT" or "LMID"; text the rest of the statement after it.
 void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text);
+// MID$ and LMID: the first p - 1 characters of current, the whole of text, then current
+// from character p + n on (n < 0 counts as text's length). Raises keyword + ": start p
+// is outside the string" and gives false unless 1 <= p <= length + 1.
+bool SpliceSubstring(std::u16string_view keyword, const Text& current, int64_t p, int64_t n,
+                     const Text& text, Text& result);
 // keyword "FLAG" or "FLAGS"; text the rest of the statement after it.
 void CmdFlag(std::u16string_view keyword, std::u16string_view text);
 // FLAG( n ), entered with the cursor after the name.

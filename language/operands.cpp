@@ -17,6 +17,8 @@
 #include "language/file_numbers.h"
 #include "language/file_system.h"
 #include "language/mm_values.h"
+#include "language/binary_strings.h"
+#include "language/longstring.h"
 #include "language/peek_poke.h"
 #include "maths/maths.h"
 
@@ -251,6 +253,20 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Math:
             FuncMath(result);
             return;
+        case BuiltinId::Bin2Str:
+        case BuiltinId::Str2Bin:
+            FuncBin2Str(name, result);
+            return;
+        case BuiltinId::Bound:
+        case BuiltinId::Llen:
+        case BuiltinId::Lgetbyte:
+        case BuiltinId::Lgetstr:
+        case BuiltinId::Linstr:
+        case BuiltinId::Lcompare:
+        case BuiltinId::Linput:
+        case BuiltinId::Json:
+            FuncLongString(name, result);
+            return;
         case BuiltinId::Varaddr: {
             const int64_t address = FuncVarAddr();
             if (!ErrorPending)
@@ -259,6 +275,12 @@ void ReadNamedOperand(Value& result) {
         }
         default:
             break;
+        }
+        // A function whose own handler is not built yet says so before reading its
+        // arguments, which the generic reader could not parse.
+        if (HasOwnHandler(builtin->id) && !IsMmName(name)) {
+            RaiseError(u"That " + name + u" function is not simulated yet");
+            return;
         }
         if (!HasOwnHandler(builtin->id) && !IsMmName(name) && BoardRestriction &&
             !BoardFunctions.Contains(name)) {

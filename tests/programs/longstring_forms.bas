@@ -1,0 +1,79 @@
+' Long strings: room, the statements, the functions, LMID and BOUND
+DIM s%(32), d%(4)
+PRINT LLEN(s%()); s%(0); "["; LGETSTR$(s%(), 1, 5); "]"
+LONGSTRING LOAD s%(), 200, STRING$(255, "x")
+PRINT LLEN(s%());
+LONGSTRING LOAD s%(), 255, STRING$(255, "x")
+LONGSTRING APPEND s%(), "x"
+PRINT LLEN(s%())
+ON ERROR SKIP : LONGSTRING APPEND s%(), "y"
+PRINT MM.ERRMSG$; LLEN(s%())
+LONGSTRING CLEAR s%()
+LONGSTRING APPEND s%(), "Hello"
+LONGSTRING REPLACE s%(), "!!", LLEN(s%()) + 1
+LONGSTRING REPLACE s%(), "J", 1
+LONGSTRING PRINT s%()
+ON ERROR SKIP : LONGSTRING REPLACE s%(), "?", LLEN(s%()) + 2
+PRINT MM.ERRMSG$
+' Copy, cut and case
+LONGSTRING COPY d%(), s%() : LONGSTRING PRINT d%()
+LONGSTRING CONCAT d%(), s%() : LONGSTRING PRINT d%()
+LONGSTRING LEFT d%(), s%(), 3 : LONGSTRING PRINT d%()
+LONGSTRING RIGHT d%(), s%(), 4 : LONGSTRING PRINT d%()
+LONGSTRING MID d%(), s%(), 2, 3 : LONGSTRING PRINT d%()
+LONGSTRING MID d%(), s%(), 3 : LONGSTRING PRINT d%()
+LONGSTRING MID d%(), s%(), 50 : PRINT LLEN(d%())
+LONGSTRING LEFT d%(), s%(), -2 : PRINT LLEN(d%())
+LONGSTRING LOAD d%(), 0, "abc" : PRINT LLEN(d%())
+LONGSTRING APPEND d%(), "Ärger ß"
+LONGSTRING UCASE d%() : LONGSTRING PRINT d%()
+LONGSTRING LCASE d%() : LONGSTRING PRINT d%()
+LONGSTRING TRIM d%(), 2 : LONGSTRING PRINT d%()
+LONGSTRING TRIM d%(), 1000 : PRINT LLEN(d%())
+LONGSTRING APPEND d%(), "abc"
+LONGSTRING RESIZE d%(), 5 : PRINT LLEN(d%()); LGETBYTE(d%(), 4)
+LONGSTRING RESIZE d%(), 2 : LONGSTRING PRINT d%()
+LONGSTRING SETBYTE d%(), 1, 66 : LONGSTRING PRINT d%()
+ON ERROR SKIP : LONGSTRING SETBYTE d%(), 2, 66
+PRINT MM.ERRMSG$
+ON ERROR SKIP : LONGSTRING SETBYTE d%(), 0, 256
+PRINT MM.ERRMSG$
+ON ERROR SKIP : LONGSTRING RESIZE d%(), 33
+PRINT MM.ERRMSG$; LLEN(d%())
+ON ERROR SKIP : LONGSTRING MID d%(), s%(), 0
+PRINT MM.ERRMSG$
+ON ERROR SKIP : LONGSTRING SPLIT d%()
+PRINT MM.ERRMSG$
+DIM f(4), t$(4)
+ON ERROR SKIP : LONGSTRING CLEAR f()
+PRINT MM.ERRMSG$
+' Printing: ";" leaves the line open for the next PRINT
+LONGSTRING PRINT s%(); : PRINT " <- open"
+' The length element is the length every reader sees
+s%(0) = 2 : LONGSTRING PRINT s%()
+' Functions
+LONGSTRING CLEAR s%() : LONGSTRING APPEND s%(), "one two one"
+PRINT LINSTR(s%(), "one"); LINSTR(s%(), "one", 2); LINSTR(s%(), ""); LINSTR(s%(), "one", 99)
+PRINT LINSTR(s%(), "t[a-z]+", 1, n); n; LINSTR(s%(), "z+", 1, n); n
+PRINT LGETBYTE(s%(), 0); "["; LGETSTR$(s%(), 5, 100); "]["; LGETSTR$(s%(), 1, 0); "]"
+ON ERROR SKIP : PRINT LGETSTR$(s%(), 1, 256)
+PRINT MM.ERRMSG$
+ON ERROR SKIP : PRINT LGETBYTE(s%(), 11)
+PRINT MM.ERRMSG$
+LONGSTRING COPY d%(), s%()
+PRINT LCOMPARE(s%(), d%()); : LONGSTRING APPEND d%(), "!" : PRINT LCOMPARE(s%(), d%()); LCOMPARE(d%(), s%())
+' LMID replaces, inserts and appends
+LMID(s%(), 5, 3) = "2"
+LONGSTRING PRINT s%()
+LMID(s%(), 1, 0) = ">"
+LMID(s%(), LLEN(s%()) + 1) = "<"
+LONGSTRING PRINT s%()
+ON ERROR SKIP : LMID(s%(), 0) = "x"
+PRINT MM.ERRMSG$
+ON ERROR SKIP : LMID(d%(), 1) = STRING$(40, "x")
+PRINT MM.ERRMSG$
+' BOUND of any array
+DIM m(3, 5)
+PRINT BOUND(m()); BOUND(m(), 2); BOUND(m(), 0); BOUND(t$()); BOUND(s%(), 1)
+ON ERROR SKIP : PRINT BOUND(f(), 2)
+PRINT MM.ERRMSG$
