@@ -68,6 +68,8 @@ void StopAllSound() {
     SpeechProcess = 0;
   }
   ToneEndTime = 0;
+  // What a PLAY PAUSE kept of a silenced tone or file must not end a later sound.
+  TonePauseRemainder = MoviePauseRemainder = 0;
   ToneInterruptSub.clear();
   FileInterruptSub.clear();
   SampleInterruptSub.clear();

@@ -90,6 +90,17 @@ TEST_F(PlayStatement, PauseKeepsTheRestOfATimedToneAndStopKeepsAPendingInterrupt
   now += 5000;
   Tick();
   EXPECT_EQ(AudioMode, u"TONE");
+
+  // Nor does a stopped one end channel sounds started after it.
+  ASSERT_EQ(Play(u"PLAY TONE 440, 440, 1000"), u"");
+  ASSERT_EQ(Play(u"PLAY PAUSE"), u"");
+  ASSERT_EQ(Play(u"PLAY STOP"), u"");
+  ASSERT_EQ(Play(u"PLAY SOUND 1, L, S, 440"), u"");
+  ASSERT_EQ(Play(u"PLAY PAUSE"), u"");
+  ASSERT_EQ(Play(u"PLAY RESUME"), u"");
+  now += 5000;
+  Tick();
+  EXPECT_EQ(AudioMode, u"SOUND");
 }
 
 TEST_F(PlayStatement, ChannelSoundsMixAndSwitchOff) {
