@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "interpreter/program_table.h"
 
 namespace tav {
 namespace {
@@ -65,6 +66,7 @@ void ComputeFoldLevelsOfText(std::string_view text, int lineCount, std::vector<i
   size_t pos = 0;
   std::string line;
   std::string statement;
+  bool inBlockComment = false;
   for (int n = 0; n < lineCount; ++n) {
     line.clear();
     if (pos < text.size()) {
@@ -78,6 +80,10 @@ void ComputeFoldLevelsOfText(std::string_view text, int lineCount, std::vector<i
       else ch = UpperAscii(ch);
     }
     const int startDepth = depth;
+    if (BlockCommentLine(std::string_view(line), inBlockComment)) {
+      levels[size_t(n)] = FoldLevelBase + depth; // a /* */ comment opens no block
+      continue;
+    }
     int lowest = depth;
     bool inString = false;
     bool goOn = true;

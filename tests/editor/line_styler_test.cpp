@@ -81,6 +81,11 @@ TEST(FoldLevelTest, NextClosesSeveralLoops) {
   EXPECT_EQ(levels, (std::vector<int>{B | H, (B + 1) | H, B + 2, B, B}));
 }
 
+TEST(FoldLevelTest, BlockCommentsOpenNoBlocks) {
+  auto levels = Folds("DO\n/* FOR i = 1 TO 2\nSUB x */\nLOOP\n", 4);
+  EXPECT_EQ(levels, (std::vector<int>{B | H, B + 1, B + 1, B + 1}));
+}
+
 TEST(FoldLevelTest, StatementsCommentsAndTypes) {
   auto levels =
       Folds("Start: FOR i = 1 TO 10: NEXT i\nTYPE Point\nx AS INTEGER\nEND TYPE\n"
