@@ -21,6 +21,17 @@ PRINT HEX$(a%(0)); " "; HEX$(b%(0))
 ADC CLOSE
 StartRun
 Other
+' With an interrupt ADC START returns at once; the routine runs when the block is done.
+done = 0
+ADC OPEN 1000, 1, Finished
+t = TIMER
+ADC START a!()
+PRINT "returned at once:"; TIMER - t < 50
+DO WHILE done = 0 : LOOP
+PRINT "interrupt after 100 ms:"; TIMER - t >= 100
+SUB Finished
+  done = 1
+END SUB
 SUB StartRun
   LOCAL r%(9), s%(9)
   ADC OPEN 1000, 4
