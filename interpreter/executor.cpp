@@ -26,6 +26,8 @@
 #include "language/file_system.h"
 #include "language/input_statement.h"
 #include "language/longstring.h"
+#include "language/memory_statement.h"
+#include "language/struct_statement.h"
 #include "language/sort.h"
 #include "language/peek_poke.h"
 #include "language/print.h"
@@ -766,7 +768,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Option: CmdOption(s.rest); return;
   case StatementAction::Execute: CmdExecute(s.rest); return;
   case StatementAction::Program:
-    if (!CmdSaveLoadContext(s.keyword, s.rest) && !CmdListPins(s.keyword, s.rest) &&
+    if (!CmdSaveLoadContext(s.keyword, s.rest) && !RouteSaveLoadData(s.keyword, s.rest) &&
+        !CmdListPins(s.keyword, s.rest) &&
         !RoutePictureStatement(s.keyword, s.rest))
       RaiseNotSimulated(s.keyword);
     return;
@@ -803,6 +806,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Play: CmdPlay(s.rest); return;
   case StatementAction::Longstring: CmdLongstring(s.rest); return;
   case StatementAction::Sort: CmdSort(s.rest); return;
+  case StatementAction::Struct: CmdStruct(s.rest); return;
+  case StatementAction::Memory: CmdMemory(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

@@ -13,7 +13,7 @@ namespace tav {
 std::vector<VariableBinding> VariableBindings;
 int64_t CurrentBinding = -1;
 int64_t NextSimulatedAddress = kFirstSimulatedAddress;
-std::unordered_map<int64_t, uint8_t> SimulatedFreeMemory;
+std::unordered_map<int64_t, std::unique_ptr<FreeMemoryPage>> SimulatedFreeMemory;
 
 namespace {
 
@@ -41,12 +41,36 @@ double NumberFromImage(uint64_t bits, bool isInteger) {
     return x;
 }
 
+// The last page looked up: runs of bytes stay on one page.
+int64_t LastPageNumber = 0;
+FreeMemoryPage *LastPage = nullptr;
+
+// The byte of free memory at address; nullptr when its page was never written and
+// create is false.
+uint8_t *FreeMemoryByte(int64_t address, bool create) {
+    const int64_t number = int64_t(uint64_t(address) >> kFreeMemoryPageBits);
+    const size_t offset = size_t(uint64_t(address) & ((uint64_t(1) << kFreeMemoryPageBits) - 1));
+    if (!LastPage || LastPageNumber != number) {
+        auto found = SimulatedFreeMemory.find(number);
+        if (found == SimulatedFreeMemory.end()) {
+            if (!create)
+                return nullptr;
+            found = SimulatedFreeMemory.emplace(number, std::make_unique<FreeMemoryPage>()).first;
+            found->second->fill(0);
+        }
+        LastPageNumber = number;
+        LastPage = found->second.get();
+    }
+    return &(*LastPage)[offset];
+}
+
 } // namespace
 
 void ResetSimulatedMemory() {
     (void)kResetRegistered;
     VariableBindings.clear();
     SimulatedFreeMemory.clear();
+    LastPage = nullptr;
     CurrentBinding = -1;
     NextSimulatedAddress = kFirstSimulatedAddress;
 }
@@ -80,14 +104,22 @@ int64_t VariableAddress(std::u16string_view key, int64_t level) {
 }
 
 int AddressInBinding(int64_t address) {
-    for (size_t k = 0; k < VariableBindings.size(); ++k) {
-        const VariableBinding &b = VariableBindings[k];
-        if (b.baseAddress <= address && address < b.baseAddress + b.totalSize) {
-            CurrentBinding = int64_t(k);
-            return 1;
-        }
+    // The first binding that starts above the address; the one before may hold it.
+    size_t low = 0, high = VariableBindings.size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (VariableBindings[mid].baseAddress <= address)
+            low = mid + 1;
+        else
+            high = mid;
     }
-    return 0;
+    if (low == 0)
+        return 0;
+    const VariableBinding &b = VariableBindings[low - 1];
+    if (address >= b.baseAddress + b.totalSize)
+        return 0;
+    CurrentBinding = int64_t(low - 1);
+    return 1;
 }
 
 Variable *BoundElementAt(int64_t address, bool create) {
@@ -111,8 +143,8 @@ Variable *BoundElementAt(int64_t address, bool create) {
 
 int PeekSimulatedByte(int64_t address) {
     if (!AddressInBinding(address)) {
-        auto found = SimulatedFreeMemory.find(address);
-        return found == SimulatedFreeMemory.end() ? 0 : found->second;
+        const uint8_t *byte = FreeMemoryByte(address, false);
+        return byte ? *byte : 0;
     }
     const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     const int64_t offset = (address - b.baseAddress) % b.elementSize;
@@ -130,7 +162,7 @@ int PeekSimulatedByte(int64_t address) {
 void PokeSimulatedByte(int64_t address, int64_t byte) {
     const uint8_t value = uint8_t(byte & 255);
     if (!AddressInBinding(address)) {
-        SimulatedFreeMemory[address] = value;
+        *FreeMemoryByte(address, true) = value;
         return;
     }
     const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];

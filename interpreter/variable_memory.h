@@ -6,7 +6,9 @@
 #pragma once
 #include "core/value.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +33,11 @@ struct VariableBinding {
 extern std::vector<VariableBinding> VariableBindings;
 extern int64_t CurrentBinding; // index set by the last AddressInBinding; -1 none
 extern int64_t NextSimulatedAddress;
-extern std::unordered_map<int64_t, uint8_t> SimulatedFreeMemory; // bytes POKEd elsewhere
+// Bytes POKEd outside every binding, in pages of 4 KB made on first write (page number
+// = address >> 12), so a program that fills megabytes costs about as many bytes.
+constexpr int kFreeMemoryPageBits = 12;
+using FreeMemoryPage = std::array<uint8_t, size_t(1) << kFreeMemoryPageBits>;
+extern std::unordered_map<int64_t, std::unique_ptr<FreeMemoryPage>> SimulatedFreeMemory;
 
 // address + offset in the simulated address space, which wraps as 64-bit unsigned.
 inline int64_t OffsetAddress(int64_t address, int64_t offset) {
@@ -43,7 +49,8 @@ void ResetSimulatedMemory();
 // The address of key at level (bound now when it was not yet); 0 when the level does
 // not hold the key.
 int64_t VariableAddress(std::u16string_view key, int64_t level);
-// 1 when a binding holds the address (it becomes CurrentBinding), else 0.
+// 1 when a binding holds the address (it becomes CurrentBinding), else 0. Bindings are
+// made at rising addresses, so they are searched by halves.
 int AddressInBinding(int64_t address);
 // The element of CurrentBinding at address; created when missing and create is set.
 Variable *BoundElementAt(int64_t address, bool create);

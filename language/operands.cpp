@@ -19,6 +19,7 @@
 #include "language/mm_values.h"
 #include "language/binary_strings.h"
 #include "language/longstring.h"
+#include "language/struct_statement.h"
 #include "language/peek_poke.h"
 #include "maths/maths.h"
 
@@ -266,6 +267,9 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Linput:
         case BuiltinId::Json:
             FuncLongString(name, result);
+            return;
+        case BuiltinId::Struct:
+            FuncStruct(result);
             return;
         case BuiltinId::Varaddr: {
             const int64_t address = FuncVarAddr();

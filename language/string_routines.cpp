@@ -78,7 +78,7 @@ Text ExtractField(std::u16string_view text, int64_t n, std::u16string_view delim
 }
 
 int64_t RegexFind(std::u16string_view text, std::u16string_view pattern, int64_t start,
-                  int64_t& matchLength) {
+                  int64_t& matchLength, std::u16string_view errorPrefix) {
     matchLength = 0;
     const Text rewritten = RewriteOmittedLowerBound(pattern);
     int errorCode = 0;
@@ -88,7 +88,7 @@ int64_t RegexFind(std::u16string_view text, std::u16string_view pattern, int64_t
     if (!code) {
         PCRE2_UCHAR buffer[256];
         const int n = pcre2_get_error_message(errorCode, buffer, sizeof buffer / sizeof buffer[0]);
-        Text message = u"Bad regular expression: ";
+        Text message(errorPrefix);
         if (n > 0)
             message.append(reinterpret_cast<const char16_t*>(buffer), size_t(n));
         RaiseError(message);

@@ -20,8 +20,9 @@ Text ExtractField(std::u16string_view text, int64_t n, std::u16string_view delim
 
 // 1-based position of the first match of pattern in text at or after start (>= 1),
 // 0 when none; matchLength gets the match's length in code units (0 when none). A
-// pattern the library refuses raises "Bad regular expression: " and its message.
+// pattern the library refuses raises errorPrefix and the library's message.
 int64_t RegexFind(std::u16string_view text, std::u16string_view pattern, int64_t start,
-                  int64_t& matchLength);
+                  int64_t& matchLength,
+                  std::u16string_view errorPrefix = u"Bad regular expression: ");
 
 } // namespace tav
