@@ -638,8 +638,9 @@ void CmdError(std::u16string_view rest) {
 void CmdCall(std::u16string_view rest) {
   SetStatementText(rest);
   const int64_t start = ParsePosition;
-  Text name = ParseIdentifier();
-  if (PeekNextCode() == u'"' || (!name.empty() && name.back() == u'$')) {
+  const bool quoted = PeekNextCode() == u'"';
+  Text name = quoted ? Text() : ParseIdentifier();
+  if (quoted || (!name.empty() && name.back() == u'$')) {
     ParsePosition = start;
     name = EvaluateString();
     if (ErrorPending) return;
