@@ -25,6 +25,9 @@ inline double GpsTimeZone = 0;
 // Shows the GPS port's state in the GPS window when that window exists; the GPS
 // window's owner points this at its own procedure.
 inline void (*RefreshGpsStatus)() = [] {};
+// Moves the simulated receiver along its track to the present moment before its place
+// is read (STAR); the GPS receiver's owner points this at its own procedure.
+inline void (*AdvanceGpsPosition)() = [] {};
 
 // Adds text printed to the port to its output and logs each complete line with ">":
 // CR, LF and CR LF each end one line.

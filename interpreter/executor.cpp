@@ -39,6 +39,7 @@
 #include "language/type_definitions.h"
 #include "core/console_state.h"
 #include "core/host.h"
+#include "maths/astronomy.h"
 #include "maths/maths.h"
 
 #include <exception>
@@ -804,6 +805,9 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Files: CmdFiles(s.rest); return;
   case StatementAction::FileSystem: CmdFileSystem(s.keyword, s.rest); return;
   case StatementAction::Math: CmdMath(s.rest); return;
+  case StatementAction::Location: CmdLocation(s.rest); return;
+  case StatementAction::Astro: CmdAstro(0, s.rest); return;
+  case StatementAction::Star: CmdAstro(1, s.rest); return;
   case StatementAction::Play: CmdPlay(s.rest); return;
   case StatementAction::Longstring: CmdLongstring(s.rest); return;
   case StatementAction::Sort: CmdSort(s.rest); return;
