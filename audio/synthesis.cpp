@@ -99,6 +99,8 @@ int MasterVolume() {
 void PlayInSlot(int slot, int sound) {
   if (sound == 0) return;
   if (SoundSlots[slot] == sound && AudioPaused == 0) {
+    // A sound left paused by PLAY PAUSE plays on once a form starts it again.
+    ResumeSound(sound);
     SetSoundVolume(sound, SlotVolume(slot));
     return;
   }

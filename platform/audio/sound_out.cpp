@@ -240,6 +240,12 @@ bool SoundPlaying(int sound) {
   return c >= 0 && Mix_Playing(c);
 }
 
+bool SoundPaused(int sound) {
+  SoundEntry* e = FindSound(sound);
+  const int c = e ? LiveChannel(*e) : -1;
+  return c >= 0 && Mix_Paused(c);
+}
+
 // ---- Music
 
 bool InitMusicPlayer() {

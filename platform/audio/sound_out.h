@@ -42,6 +42,7 @@ void StopSound(int sound);
 void FreeSound(int sound); // stops it first
 // True while the sound plays (a paused sound still counts as playing).
 bool SoundPlaying(int sound);
+bool SoundPaused(int sound);
 
 // ---- Music (MP3 and MIDI files), one at a time.
 // Prepares the decoders (MP3, MIDI with the sound font); false when unavailable.

@@ -2,6 +2,7 @@
 // real-time MIDI forms, with the audio tick on a test clock.
 #include "audio_fixture.h"
 #include "core/host.h"
+#include "platform/audio/sound_out.h"
 #include "platform/midi/midi_synth.h"
 
 using namespace tav;
@@ -109,6 +110,13 @@ TEST_F(PlayStatement, ChannelSoundsMixAndSwitchOff) {
   EXPECT_EQ(SlotSide[0], 2);
   ASSERT_EQ(Play(u"PLAY SOUND 1, B, S, 440"), u"");
   EXPECT_EQ(SoundSlots[0], sine); // the same sound: not restarted
+  // Restarted after PLAY PAUSE, the same sound is heard again.
+  ASSERT_EQ(Play(u"PLAY PAUSE"), u"");
+  EXPECT_TRUE(SoundPaused(sine));
+  ASSERT_EQ(Play(u"PLAY SOUND 1, B, S, 440"), u"");
+  EXPECT_EQ(SoundSlots[0], sine);
+  EXPECT_TRUE(SoundPlaying(sine));
+  EXPECT_FALSE(SoundPaused(sine));
   ASSERT_EQ(Play(u"PLAY SOUND 1, R, Q, 220, 10"), u"");
   EXPECT_EQ(SoundSlots[0], sine);
   EXPECT_NE(SoundSlots[1], 0);
