@@ -21,7 +21,12 @@ protected:
   int64_t now = 1000;
   void SetUp() override {
     SetClockSourceForTests([this] { return now; });
-    if (!SoundReady) StartSoundEngine();
+    if (!SoundReady) {
+      StartSoundEngine();
+      // The mixer marks a paused channel with the time of the pause, so a pause in the
+      // very first millisecond of the output would not hold.
+      SleepMs(2);
+    }
     ASSERT_EQ(SoundReady, 1);
     Settings.Board.AudioOptionText = u"GP18, GP19";
     Settings.Board.SoundMuted = false;
