@@ -20,6 +20,13 @@ namespace {
 
 Text GpText(int gp) { return u"GP" + FormatNumber(double(gp)); }
 
+// A program reads in a loop: the window is only written when the reading changed.
+void NoteReading(const Text& text) {
+  if (text == PulseLastReadText) return;
+  PulseLastReadText = text;
+  RefreshPulseDistanceWindow();
+}
+
 } // namespace
 
 // PULSE pin, ms
@@ -75,10 +82,9 @@ void FuncPulsin(Value& result) {
                u" is not set as a digital input (SETPIN pin, DIN)");
     return;
   }
-  PulseLastReadText = u"PULSIN on " + GpText(gp);
+  NoteReading(u"PULSIN on " + GpText(gp));
   const bool none = NoPulseOption || timeout < SimulatedPulseWidth;
   InitValue(result, none ? -1.0 : double(SimulatedPulseWidth));
-  RefreshPulseDistanceWindow();
 }
 
 // DISTANCE(trig [, echo]): the cursor stands after the name.
@@ -102,14 +108,13 @@ void FuncDistance(Value& result) {
   // A claim the pin model refuses is skipped: DISTANCE works on any pins.
   if (echo == trig) {
     ClaimPin(trig, u"HC-SR04 TRIG/ECHO");
-    PulseLastReadText = u"DISTANCE on " + GpText(trig);
+    NoteReading(u"DISTANCE on " + GpText(trig));
   } else {
     ClaimPin(trig, u"HC-SR04 TRIG");
     ClaimPin(echo, u"HC-SR04 ECHO");
-    PulseLastReadText = u"DISTANCE on " + GpText(trig) + u" / " + GpText(echo);
+    NoteReading(u"DISTANCE on " + GpText(trig) + u" / " + GpText(echo));
   }
   InitValue(result, NoEchoOption ? -1.0 : double(SimulatedDistance));
-  RefreshPulseDistanceWindow();
 }
 
 void ClearPulseReading() {
