@@ -261,6 +261,10 @@ inline std::vector<int> ScannedComPorts;
 // address, "" when none answers there. Unset until the I2C bus is simulated: the scan
 // then writes no I2C line.
 inline Text (*I2cDeviceTypeAt)(int address) = nullptr;
+// The simulated I2C bus (hardware/buses.h has the rest): the index of the first device at
+// address, -1 none; the name of a device type ("DS3231 clock", ... "Generic device").
+int FindI2cDevice(int address);
+Text I2cDeviceTypeName(int type);
 // The scan's lines: "Program uses: &H68 <type>,  &H50 nothing there (use Add)" (missing 1
 // when an address has no device; "" without addresses or devices) and
 // "* program opens COM1 COM2" ("" without ports).

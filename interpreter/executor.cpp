@@ -32,6 +32,7 @@
 #include "language/peek_poke.h"
 #include "language/print.h"
 #include "display/display.h"
+#include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "core/board_commands.h"
 #include "language/read_restore.h"
@@ -743,6 +744,13 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Pwm: CmdPwm(s.rest); return;
   case StatementAction::Pulse: CmdPulse(s.rest); return;
   case StatementAction::Adc: CmdAdc(s.rest); return;
+  case StatementAction::I2c: CmdI2c(1, s.rest); return;
+  case StatementAction::I2c2: CmdI2c(2, s.rest); return;
+  case StatementAction::Rtc: CmdRtc(s.rest); return;
+  case StatementAction::Spi: CmdSpi(1, s.rest); return;
+  case StatementAction::Spi2: CmdSpi(2, s.rest); return;
+  case StatementAction::Onewire: CmdOnewire(s.rest); return;
+  case StatementAction::Tempr: CmdTempr(s.rest); return;
   case StatementAction::Pin: CmdPinAssign(s.rest); return;
   case StatementAction::Port: CmdPort(s.rest); return;
   case StatementAction::Goto: GotoLabel(s.rest); return;

@@ -8,6 +8,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "display/display.h"
+#include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "core/host.h"
 #include "interpreter/block_linking.h"
@@ -464,6 +465,7 @@ void ClearProgramState() {
 void ResetRunResources() {
   CloseAllFiles();
   MmI2c = 0;
+  ResetBusesForRun();
   DriveACurrentDir = u"/";
   ResetDirList();
   KeyBuffer.clear();

@@ -3,6 +3,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "display/display.h"
+#include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
@@ -231,6 +232,13 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::Distance:
             FuncDistance(result);
+            return;
+        case BuiltinId::Spi:
+        case BuiltinId::Spi2:
+            FuncSpi(builtin->id == BuiltinId::Spi ? 1 : 2, result);
+            return;
+        case BuiltinId::Tempr:
+            FuncTempr(result);
             return;
         case BuiltinId::Eof:
         case BuiltinId::Loc:

@@ -17,6 +17,7 @@
 #include "editor/code_editor.h"
 #include "editor/editing_aids.h"
 #include "editor/find_replace.h"
+#include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "hardware/com_ports.h"
 #include "interpreter/command_box.h"
@@ -125,6 +126,7 @@ void RouteClose(int window) {
 void RouteSize(int window) {
   switch (window) {
   case WindowMain: LayoutMainWindow(); break;
+  case WindowI2cDevices: LayoutI2cDevicesWindow(); break;
   case WindowConsole: LayoutConsoleWindow(); break;
   case WindowWhatWorks:
     if (GadgetExists(GadgetWhatWorksText))
@@ -364,6 +366,8 @@ int RouteMenu(int id) {
   case MenuIdDriveBNow: return 0; // disabled items
   default: break;
   }
+  if (HandleI2cDevicesMenu(id))
+    return 0;
   if (id >= MenuIdRecentFirst && id <= MenuIdRecentLast) {
     OpenRecentFile(id - MenuIdRecentFirst);
     return 0;
@@ -493,7 +497,6 @@ void RouteGadget(const WindowEvent& event) {
     if (GadgetExists(GadgetCommandBox))
       SetActiveGadget(GadgetCommandBox);
     return;
-  case GadgetI2cLogClear: SetGadgetText(GadgetI2cBusLog, Text()); return;
   case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;
   case GadgetSerialSend: SerialTerminalSend(); return;
   case GadgetDeployCopyLog:
@@ -519,7 +522,8 @@ void RouteGadget(const WindowEvent& event) {
   case GadgetWifiMessages: ShowNetworkMessagesWindow(1); return;
   default: break;
   }
-  if (HandlePulseDistanceGadget(g))
+  if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||
+      HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g))
     return;
   if (g == GadgetCodeEditor || g == GadgetConsoleOutput)
     return; // mouse and focus traffic of views with nothing to do yet
@@ -563,6 +567,7 @@ void FastTimerWork() {
 }
 
 void SlowTimerWork() {
+  RefreshI2cDevicesWindow();
   // Variables and Watch: while a program runs, at most about a twentieth of the time.
   if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
     SlowRefreshStart = NowMs();

@@ -2,6 +2,7 @@
 
 #include "core/host.h"
 #include "core/ids.h"
+#include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "deploy/monitor.h"
 #include "editor/checker.h"
@@ -12,6 +13,7 @@
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
+#include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
 #include "shell/windows.h"
@@ -69,6 +71,11 @@ void InstallShellHost() {
     h.LineHasBreakpoint = &LineHasBreakpoint;
 
     h.StopRealPicoMonitor = &StopRealPicoMonitor;
+
+    // The simulated I2C bus keeps its devices in the settings file and lays out its window.
+    SettingsHookTable.LoadI2cDeviceSettings = &LoadI2cDeviceSettings;
+    SettingsHookTable.SaveI2cDeviceSettings = &SaveI2cDeviceSettings;
+    ShellHookTable.LayoutI2cDevicesWindow = &LayoutI2cDevicesWindow;
 
     // The module windows the shell still shows itself; a device's owner that has its
     // own procedure has set it already.

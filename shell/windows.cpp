@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "platform/ui/ui.h"
 #include "display/display.h"
+#include "hardware/buses.h"
 #include "shell/console.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
@@ -761,7 +762,11 @@ void ShowToolWindow(int window, int show, int* shownFlag) {
 void ShowSerialTerminalWindow(int show) {
     ShowToolWindow(WindowSerialTerminal, show, &SerialTerminalShown);
 }
-void ShowI2cDevicesWindow(int show) { ShowToolWindow(WindowI2cDevices, show, &I2cDevicesShown); }
+void ShowI2cDevicesWindow(int show) {
+    if (show && WindowExists(WindowI2cDevices))
+        RefreshI2cDeviceList();
+    ShowToolWindow(WindowI2cDevices, show, &I2cDevicesShown);
+}
 void ShowServosWindow(int show) { ShowToolWindow(WindowServos, show, &ServosShown); }
 void ShowWs2812Window(int show) { ShowToolWindow(WindowWs2812, show, &Ws2812Shown); }
 void ShowKeypadWindow(int show) { ShowToolWindow(WindowKeypad, show, &KeypadShown); }
@@ -772,7 +777,11 @@ void ShowPicoDeviceWindow(int show) {
     if (show && ShellHookTable.RefreshPicoDeviceWindow)
         ShellHookTable.RefreshPicoDeviceWindow();
 }
-void ShowDs18b20Window(int show) { ShowToolWindow(WindowDs18b20, show, &Ds18b20Shown); }
+void ShowDs18b20Window(int show) {
+    ShowToolWindow(WindowDs18b20, show, &Ds18b20Shown);
+    if (show)
+        ShowDs18b20Reading();
+}
 void ShowIrRemoteWindow(int show) { ShowToolWindow(WindowIrRemote, show, &IrRemoteShown); }
 void ShowWifiSimWindow(int show) { ShowToolWindow(WindowWifiSim, show, &WifiSimShown); }
 void ShowNetworkMessagesWindow(int show) {
