@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/run_state.h"
+#include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/program_table.h"
@@ -37,7 +38,6 @@ protected:
   void TearDown() override {
     CloseAdc();
     RunState = kStopped;
-    I2cDeviceTypeAt = nullptr;
     LoadProgram(u"");
     SetClockSourceForTests(nullptr);
   }
@@ -112,8 +112,7 @@ TEST_F(AdcAndScan, ScanMarksServosAndListsAddressesAndPortsWithoutRunningCode) {
   EXPECT_EQ(ErrorPending, 0);
 
   int missing = -1;
-  EXPECT_EQ(I2cUseLine(missing), u""); // no simulated I2C devices to ask
-  I2cDeviceTypeAt = [](int address) { return Text(address == 0x68 ? u"DS3231 clock" : u""); };
+  SetDefaultI2cDevices(); // a DS3231 at &H68 and an LM75 at &H48
   EXPECT_EQ(I2cUseLine(missing), u"Program uses: &H68 DS3231 clock,  &H50 nothing there (use Add)");
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(ComUseLine(), u"* program opens COM2");
