@@ -34,6 +34,8 @@
 #include "display/display.h"
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
+#include "hardware/device_statement.h"
+#include "hardware/ws2812.h"
 #include "core/board_commands.h"
 #include "language/read_restore.h"
 #include "language/simulated_clock.h"
@@ -821,6 +823,9 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Sort: CmdSort(s.rest); return;
   case StatementAction::Struct: CmdStruct(s.rest); return;
   case StatementAction::Memory: CmdMemory(s.rest); return;
+  case StatementAction::Ws2812: CmdWs2812(s.rest); return;
+  case StatementAction::Bitstream: CmdBitstream(s.rest); return;
+  case StatementAction::Device: CmdDevice(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

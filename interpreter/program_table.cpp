@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
+#include "hardware/ws2812.h"
 #include "core/host.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
@@ -459,6 +460,7 @@ void ClearProgramState() {
   ClearPinVoltages();
   ResetPinModel();
   ClearPulseReading();
+  ClearWs2812Strings();
   Host.RefreshVariablesWindow();
 }
 

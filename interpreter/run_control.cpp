@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "interpreter/run_glue.h"
 #include "hardware/hardware.h"
+#include "hardware/ws2812.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
 #include "language/print.h"
@@ -156,6 +157,7 @@ void RunProgram() {
     if (!KeepVariablesOnRun) PrescanDeclarations();
     ReportHardwareUse(0);
     ClearPulseReading();
+    ClearWs2812Strings();
     RefreshPinViews();
 
     Host.SetConsoleInputLabel(u"Keys:");

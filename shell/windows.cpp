@@ -768,7 +768,6 @@ void ShowI2cDevicesWindow(int show) {
     ShowToolWindow(WindowI2cDevices, show, &I2cDevicesShown);
 }
 void ShowServosWindow(int show) { ShowToolWindow(WindowServos, show, &ServosShown); }
-void ShowWs2812Window(int show) { ShowToolWindow(WindowWs2812, show, &Ws2812Shown); }
 void ShowKeypadWindow(int show) { ShowToolWindow(WindowKeypad, show, &KeypadShown); }
 void ShowPicoDeviceWindow(int show) {
     if (!WindowExists(WindowPicoDevice))

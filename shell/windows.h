@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "hardware/hardware.h" // the Pulse / Distance window's flag and show procedure
+#include "hardware/ws2812.h"  // the WS2812 window's flag and show procedure
 
 namespace tav {
 
@@ -72,7 +73,6 @@ void BuildCodeWindow();
 inline int SerialTerminalShown = 0;
 inline int I2cDevicesShown = 0;
 inline int ServosShown = 0;
-inline int Ws2812Shown = 0;
 inline int KeypadShown = 0;
 inline int PicoDeviceShown = 0;
 inline int Ds18b20Shown = 0;
@@ -85,7 +85,6 @@ inline int WifiSimShown = 0;
 void ShowSerialTerminalWindow(int show);
 void ShowI2cDevicesWindow(int show);
 void ShowServosWindow(int show);
-void ShowWs2812Window(int show);
 void ShowKeypadWindow(int show);
 void ShowPicoDeviceWindow(int show);
 void ShowDs18b20Window(int show);
