@@ -82,6 +82,18 @@ struct HostServices {
     bool (*SaveBeforeRunIfAsked)() = [] { return true; };
     // The program file's full path; "" while the program is untitled.
     Text (*CurrentProgramFile)() = [] { return Text(); };
+    // With unsaved changes asks whether to save them: 1 to go on, 0 when the user
+    // cancelled (NEW, LIBRARY SAVE).
+    int (*ConfirmSaveChanges)() = [] { return 1; };
+    // NEW: the program stopped, the editor emptied and untitled, the interpreter reset.
+    void (*ClearProgram)() = [] {};
+    // SAVE file$ of an untitled program: the editor's program becomes that file.
+    void (*AdoptProgramFile)(const Text &path, const Text &text) = [](const Text &, const Text &) {};
+    // The program file's name when it lies in the drive A: folder, else "".
+    Text (*ProgramNameInDriveA)() = [] { return Text(); };
+    // AUTOSAVE: the paste window, whose buttons later finish it.
+    void (*OpenAutosaveWindow)(int crunch, int append) = [](int, int) {};
+    void (*ShowPicoDeviceWindow)(int show) = [](int) {};
 
     // ---- The checker and the debugger.
     void (*AddCheckProblem)(int64_t line, std::u16string_view message) =

@@ -24,13 +24,16 @@
 #include "language/assignment.h"
 #include "language/file_numbers.h"
 #include "language/file_system.h"
+#include "language/flash_slots.h"
 #include "language/input_statement.h"
 #include "language/longstring.h"
 #include "language/memory_statement.h"
 #include "language/struct_statement.h"
 #include "language/sort.h"
+#include "language/library.h"
 #include "language/peek_poke.h"
 #include "language/print.h"
+#include "language/program_commands.h"
 #include "display/display.h"
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
@@ -39,7 +42,9 @@
 #include "core/board_commands.h"
 #include "language/read_restore.h"
 #include "language/simulated_clock.h"
+#include "language/transfers.h"
 #include "language/type_definitions.h"
+#include "language/var_save.h"
 #include "core/console_state.h"
 #include "core/host.h"
 #include "maths/astronomy.h"
@@ -779,15 +784,11 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Mode: CmdMode(s.rest); return;
   case StatementAction::Option: CmdOption(s.rest); return;
   case StatementAction::Execute: CmdExecute(s.rest); return;
-  case StatementAction::Program:
-    if (!CmdSaveLoadContext(s.keyword, s.rest) && !RouteSaveLoadData(s.keyword, s.rest) &&
-        !CmdListPins(s.keyword, s.rest) &&
-        !RoutePictureStatement(s.keyword, s.rest))
-      RaiseNotSimulated(s.keyword);
-    return;
-  case StatementAction::Flash:
-    if (!RoutePictureStatement(s.keyword, s.rest)) RaiseNotSimulated(s.keyword);
-    return;
+  case StatementAction::Program: CmdProgram(s.keyword, s.rest); return;
+  case StatementAction::Flash: CmdFlash(s.rest); return;
+  case StatementAction::Library: CmdLibrary(s.rest); return;
+  case StatementAction::Var: CmdVar(s.rest); return;
+  case StatementAction::ModemTransfer: CmdModemTransfer(s.keyword, s.rest); return;
   case StatementAction::Sprite: CmdSprite(s.rest); return;
   case StatementAction::Tilemap: CmdTilemap(s.rest); return;
   case StatementAction::Framebuffer: CmdFramebuffer(s.rest); return;

@@ -11,6 +11,7 @@
 #include "hardware/hardware.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
+#include "language/program_commands.h"
 #include "core/board_commands.h"
 #include "core/settings_record.h"
 #include "core/host.h"
@@ -88,7 +89,7 @@ void OptionWifi() {
 void CmdOption(std::u16string_view rest) {
   SetStatementText(rest);
   if (MatchKeyword(std::string_view("LIST"))) {
-    OptionNotSimulated(u"LIST");
+    CmdOptionList();
   } else if (MatchKeyword(std::string_view("EXPLICIT"))) {
     OptionExplicit = 1;
   } else if (MatchKeyword(std::string_view("DEFAULT"))) {

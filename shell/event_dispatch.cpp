@@ -23,8 +23,10 @@
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "shell/autosave.h"
 #include "shell/boards.h"
 #include "language/drives.h"
+#include "language/flash_slots.h"
 #include "language/input_statement.h"
 #include "shell/console.h"
 #include "shell/main_window.h"
@@ -102,6 +104,7 @@ void RouteClose(int window) {
   case WindowIrRemote: ShowIrRemoteWindow(0); return;
   case WindowWifiSim: ShowWifiSimWindow(0); return;
   case WindowPicoDevice: ShowPicoDeviceWindow(0); return;
+  case WindowAutosave: FinishAutosave(0); return;
   case WindowWebBrowser: ShowWebBrowserWindow(0); return;
   case WindowDisplay: ShowDisplayWindow(0); return;
   case WindowNetworkMessages: ShowNetworkMessagesWindow(0); return;
@@ -223,6 +226,10 @@ int RouteMenu(int id) {
     return 0;
   switch (id) {
   case MenuIdExit: return ConfirmSaveChanges() ? 1 : 0;
+  case MenuIdAutosaveSave: FinishAutosave(1); return 0;
+  case MenuIdAutosaveSaveRun: FinishAutosave(2); return 0;
+  case MenuIdAutosaveCancel: FinishAutosave(0); return 0;
+  case MenuIdFlashNuke: FlashNuke(); return 0;
   case MenuIdViewConsole: ShowConsoleWindow(ConsoleShown ? 0 : 1); return 0;
   case MenuIdRun: StartRunFromMenu(); return 0;
   case MenuIdPause: PauseProgram(); return 0;
@@ -467,6 +474,9 @@ void RouteGadget(const WindowEvent& event) {
     return;
   }
   switch (g) {
+  case GadgetAutosaveSave: FinishAutosave(1); return;
+  case GadgetAutosaveSaveRun: FinishAutosave(2); return;
+  case GadgetAutosaveCancel: FinishAutosave(0); return;
   case GadgetConsoleOnTop:
     ConsoleOnTop = GetGadgetState(GadgetConsoleOnTop) ? 1 : 0;
     ApplyConsoleOnTop();

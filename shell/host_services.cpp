@@ -8,6 +8,7 @@
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "platform/ui/ui.h"
+#include "shell/autosave.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "shell/menus.h"
@@ -61,6 +62,12 @@ void InstallShellHost() {
     h.LoadProgramText = [](const Text &text, const Text &path) {
         return LoadProgramText(text, path) != 0;
     };
+    h.ConfirmSaveChanges = &ConfirmSaveChanges;
+    h.ClearProgram = &ClearProgram;
+    h.AdoptProgramFile = &AdoptProgramFile;
+    h.ProgramNameInDriveA = [] { return ProgramNameInDriveA(); };
+    h.OpenAutosaveWindow = &OpenAutosaveWindow;
+    h.ShowPicoDeviceWindow = &ShowPicoDeviceWindow;
 
     h.AddCheckProblem = [](int64_t line, std::u16string_view message) {
         AddCheckProblem(line, message);

@@ -13,6 +13,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
+#include "language/var_save.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -42,18 +43,6 @@ bool FileExists(const Text &path) {
 
 bool ProgramStopped() { return RunState == kStopped; }
 
-Text WithCrlf(const Text &lfText) {
-    Text out;
-    out.reserve(lfText.size() + lfText.size() / 16);
-    for (char16_t c : lfText) {
-        if (c == u'\n')
-            out += u"\r\n";
-        else
-            out.push_back(c);
-    }
-    return out;
-}
-
 void EmptyCommandBox() { ClearCommandHistory(); }
 
 void ClearConsoleForNewProgram() {
@@ -82,6 +71,18 @@ void EmptyEditor() {
 
 } // namespace
 
+Text WithCrlf(const Text &lfText) {
+    Text out;
+    out.reserve(lfText.size() + lfText.size() / 16);
+    for (char16_t c : lfText) {
+        if (c == u'\n')
+            out += u"\r\n";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 Text FileStamp(const Text &path) {
     if (path.empty())
         return Text();
@@ -108,6 +109,7 @@ int ReadProgramIntoEditor(const Text &path) {
         return 0;
     }
     SetEditorText(WithCrlf(LineEndsToLf(text)));
+    DeleteSavedVariables();
     EmptyCommandBox();
     LoadedProgramText = EditorGetAllText();
     LoadedFileStamp = FileStamp(path);
@@ -293,6 +295,7 @@ void ClearProgram() {
     if (!ProgramStopped())
         EndRun(u"Stopped");
     EmptyEditor();
+    DeleteSavedVariables();
     CurrentProgramFile.clear();
     LoadedFileStamp.clear();
     ProgramModified = 0;
@@ -305,6 +308,7 @@ int LoadProgramText(const Text &text, const Text &path) {
         return 0;
     EditorTextStandIn = LineEndsToLf(text);
     SetEditorText(WithCrlf(LineEndsToLf(text)));
+    DeleteSavedVariables();
     LoadedProgramText = EditorGetAllText();
     CurrentProgramFile = path;
     LoadedFileStamp = FileStamp(path);
@@ -377,6 +381,14 @@ void CheckProgramFileOnDisk() {
         }
     }
     DiskCheckBusy = false;
+}
+
+void AdoptProgramFile(const Text &path, const Text &text) {
+    CurrentProgramFile = path;
+    LoadedFileStamp = FileStamp(path);
+    LoadedProgramText = text;
+    ProgramModified = 0;
+    UpdateMainTitle();
 }
 
 Text ProgramNameInDriveA() {

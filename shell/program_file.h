@@ -13,6 +13,9 @@ inline int ProgramModified = 0;  // 1 when the editor text differs from LoadedPr
 inline Text LoadedProgramText;   // the editor text as last loaded or saved (LF line ends)
 inline Text LoadedFileStamp;     // the file's size and date when last loaded or saved
 
+// LF line ends made CR LF, as the code editor holds them.
+Text WithCrlf(const Text &lfText);
+
 // Size "/" modification time (seconds and nanoseconds, so an edit within the same second
 // is noticed); empty when the path is empty or the file does not exist.
 Text FileStamp(const Text &path);
@@ -36,6 +39,8 @@ void ReloadProgramFile();
 void CheckProgramFileOnDisk();
 void ClearProgram();
 int LoadProgramText(const Text &text, const Text &path);
+// SAVE file$ of an untitled program: the program becomes that file, saved as text.
+void AdoptProgramFile(const Text &path, const Text &text);
 void AddRecentFile(const Text &path);
 void OpenRecentFile(int index);
 void OpenProgramCommand(); // File > Open...

@@ -62,6 +62,20 @@ void FlushEvents() { Queue.clear(); }
 
 void QueueRequesterAnswer(const RequesterAnswer& answer) { Answers.push_back(answer); }
 
+std::vector<Text> SplitRequesterPaths(const Text& value) {
+    std::vector<Text> paths;
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t end = value.find(u'\n', start);
+        if (end == Text::npos)
+            end = value.size();
+        if (end > start)
+            paths.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
 bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer) {
     for (auto it = Answers.begin(); it != Answers.end(); ++it)
         if (it->Kind == kind) {

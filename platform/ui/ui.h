@@ -367,6 +367,9 @@ Text GetClipboardText();
 
 Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
                        int patternIndex = 0);
+// The same with several files allowed: the chosen paths in the requester's order; none
+// when cancelled.
+std::vector<Text> OpenFilesRequester(const Text& title, const Text& path, const Text& pattern);
 // chosenPattern (when given) receives the index of the filter chosen in the requester.
 Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
                        int patternIndex = 0, int* chosenPattern = nullptr);
@@ -392,12 +395,14 @@ enum class RequesterKind { OpenFile, SaveFile, Path, Color, Font, Input, Message
 struct RequesterAnswer {
     RequesterKind Kind = RequesterKind::OpenFile;
     bool Cancel = false;
-    Text Value;         // path, input text, font name
+    Text Value;         // path (several paths one per line), input text, font name
     int Number = 0;     // colour, font size, message box result, save filter index
     int Style = 0;      // font style
 };
 // Tests: the next requester of that kind returns this answer without being shown.
 void QueueRequesterAnswer(const RequesterAnswer& answer);
+// A queued answer's paths, one per line (OpenFilesRequester).
+std::vector<Text> SplitRequesterPaths(const Text& value);
 
 // ---------------------------------------------------------------------------------------
 // Events

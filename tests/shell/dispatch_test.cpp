@@ -151,7 +151,7 @@ TEST_F(DispatchTest, TypingInTheEditorMarksTheProgramModified) {
 
 TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
   SetStatusText(u"");
-  HandleEvent(Menu(MenuIdFlashNuke));
+  HandleEvent(Menu(MenuIdLoadUf2));
   EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
   SetStatusText(u"");
   HandleEvent(Menu(MenuIdWhatWorks));

@@ -819,6 +819,13 @@ Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
     return Answer(RequesterKind::OpenFile, title, a) ? a.Value : Text();
 }
 
+std::vector<Text> OpenFilesRequester(const Text& title, const Text& path, const Text& pattern) {
+    RequesterAnswer a;
+    if (!Answer(RequesterKind::OpenFile, title, a))
+        return {};
+    return SplitRequesterPaths(a.Value);
+}
+
 Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
                        int patternIndex, int* chosenPattern) {
     RequesterAnswer a;

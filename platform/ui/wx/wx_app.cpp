@@ -446,6 +446,27 @@ Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
     return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
 }
 
+std::vector<Text> OpenFilesRequester(const Text& title, const Text& path, const Text& pattern) {
+    RequesterAnswer a;
+    if (UiTakeRequesterAnswer(RequesterKind::OpenFile, a)) {
+        if (a.Cancel)
+            return {};
+        return SplitRequesterPaths(a.Value);
+    }
+    wxString dir, file;
+    SplitPath(path, dir, file);
+    wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    if (dlg.ShowModal() != wxID_OK)
+        return {};
+    wxArrayString paths;
+    dlg.GetPaths(paths);
+    std::vector<Text> chosen;
+    for (const wxString& p : paths)
+        chosen.push_back(FromWx(p));
+    return chosen;
+}
+
 Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
                        int patternIndex, int* chosenPattern) {
     RequesterAnswer a;
