@@ -14,9 +14,13 @@
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
 #include "display/display.h"
+#include "editor/break_on.h"
+#include "editor/breakpoints.h"
 #include "editor/code_appearance.h"
 #include "editor/code_editor.h"
 #include "editor/find_replace.h"
+#include "editor/variables_view.h"
+#include "editor/watch_window.h"
 #include "hardware/hardware.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
@@ -107,6 +111,8 @@ void ConnectShellHooks() {
   BoardHooks.SetEditorKeywords = &SetEditorKeywords;
   BoardHooks.RedrawBoardPicture = &DrawPicoPicture;
   ShellHookTable.DrawPicoPicture = &DrawPicoPicture;
+  ShellHookTable.LayoutCommandWindow = &LayoutCommandWindow;
+  ShellHookTable.WatchWindowShown = [] { return WatchWindowShown; };
   SettingsHookTable.BeforeSave = &BeforeSettingsSave;
 }
 
@@ -117,6 +123,11 @@ void ClearShellState() {
   ResetStatusBar();
   ResetEventDispatch();
   ResetMainLoop();
+  ResetBreakpointState();
+  ResetBreakOnTable();
+  WatchWindowShown = 0;
+  VariablesListKeys.clear();
+  VariablesListSignature.clear();
   Started = false;
   ExitDone = false;
   FacilitiesShut = false;
@@ -168,6 +179,7 @@ int StartTavrino(const StartOptions& options) {
   });
   BuildPopupMenus();
   RefillCommandHistory(); // the command box's list from the remembered history
+  LayoutBreakRows();      // the Break On table shows its first three rows
 
   // 15: the code appearance, the remembered zoom and the line number margin, word wrap;
   // the console font (the console output gets it at 17).

@@ -6,10 +6,12 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "core/ids.h"
 #include "core/run_state.h"
 #include "core/text.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "platform/ui/ui.h"
 #include "shell/program_file.h"
 #include "shell/console.h"
 #include "shell/status_bar.h"
@@ -22,11 +24,14 @@ struct Bench {
   const char* name;
   const char* program;
   const char* target;
+  bool breakOnRow = false; // one Break On row in use: Equals Target -1 on X (never met)
 };
 
 const Bench kBenches[] = {
     {"loop", "N = 3000000 : X = 0\nDO : X = X + 1 : LOOP UNTIL X >= N",
      ">= 5,000,000 statements/s"},
+    {"loop+breakon", "N = 3000000 : X = 0\nDO : X = X + 1 : LOOP UNTIL X >= N",
+     ">= half the loop's rate", true},
     {"expressions",
      "I = 0 : C = 0 : A$ = \"\"\n"
      "DO\n"
@@ -58,6 +63,13 @@ int main() {
   for (const Bench& b : kBenches) {
     ClearConsole();
     LoadProgramText(Utf8ToText(b.program), Text());
+    // The row is chosen in window 26 as the user chooses it; Run reads the table.
+    ClearGadgetItems(GadgetBreakVariableBase);
+    AddGadgetItem(GadgetBreakVariableBase, -1, Text());
+    AddGadgetItem(GadgetBreakVariableBase, -1, u"X");
+    SetGadgetState(GadgetBreakVariableBase, b.breakOnRow ? 1 : 0);
+    SetGadgetState(GadgetBreakConditionBase, b.breakOnRow ? 4 : 0);
+    SetGadgetText(GadgetBreakTargetBase, b.breakOnRow ? u"-1" : u"");
     StepStatementCount = 0;
     auto start = std::chrono::steady_clock::now();
     RunProgram();

@@ -10,8 +10,10 @@
 #include "editor/fold_levels.h"
 #include "editor/line_styler.h"
 #include "interpreter/program_table.h"
+#include "editor/value_tips.h"
 #include "interpreter/run_glue.h"
 #include "language/operands.h"
+#include "editor/breakpoints.h"
 #include "editor/checker.h"
 #include "editor/line_checks.h"
 #include "platform/ui/ui.h"
@@ -158,6 +160,7 @@ void SetupEditor() {
   }
   SciSetFoldFlags(G, SciFoldFlagLineAfterContracted);
   SetEditorCallback(G, EditorNotifyCallback);
+  SciUsePopup(G, false); // a right click shows Tavrino's own context menu (pop-up menu 2)
   ApplyBlockGuides();
 }
 
@@ -368,6 +371,15 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
     CaseOnCharAdded(note.Character);
     EditingAidsOnCharAdded(note.Character);
     break;
+  case EditorNote::MarginClick:
+    EditorMarginClick(note);
+    break;
+  case EditorNote::DwellStart:
+    ShowHoverValue(G, note.Position);
+    break;
+  case EditorNote::DwellEnd:
+    SciCallTipCancel(G);
+    break;
   case EditorNote::Zoom:
     Settings.Editor.EditorZoom = SciGetZoom(G);
     SetLineNumberMargin(G);
@@ -558,21 +570,6 @@ void CapitaliseAllKeywords() {
 
 std::string CapitaliseKeyword(std::string_view word, std::string_view opener) {
   return CapitaliseKeyword(word, opener, Settings.Editor.CapitaliseKeywords);
-}
-
-namespace {
-bool CodeEditorExists() {
-    return GadgetExists(GadgetCodeEditor) && GetGadgetKind(GadgetCodeEditor) == GadgetKind::CodeEditor;
-}
-} // namespace
-
-void UpdateHasBreakpoints() {
-    HasBreakpoints = CodeEditorExists() && SciMarkerNext(GadgetCodeEditor, 0, 1u) >= 0 ? 1 : 0;
-}
-
-int LineHasBreakpoint(int sourceLine) {
-    if (sourceLine < 1 || !CodeEditorExists()) return 0; // library lines are negative
-    return (SciMarkerGet(GadgetCodeEditor, sourceLine - 1) & 1u) ? 1 : 0;
 }
 
 } // namespace tav

@@ -58,17 +58,13 @@ int EditorIsReadOnly();
 // whenever the run state changes.
 void ApplyEditorReadOnly();
 int IsWholeLineSelected(int line);
-
-// Breakpoints are marker 0 of the editor's lines (none when there is no editor).
-// UpdateHasBreakpoints sets HasBreakpoints (interpreter/run_glue.h) for run control.
-void UpdateHasBreakpoints();
-int LineHasBreakpoint(int sourceLine);
 void SelectLineRange(int anchorLine, int line);
 
 // ProgramModified from a comparison of the text with the loaded one; the title follows.
 void UpdateProgramModified();
 
-// The control's notifications: styling needed, modifications, typed characters, zoom.
+// The control's notifications: styling needed, modifications, typed characters, zoom,
+// margin clicks (breakpoints) and the mouse's rests (value tips).
 void EditorNotifyCallback(int gadget, const EditorNotification& note);
 
 // Timer 1's editor work: the dirty lines restyled, declarations rescanned, fold levels,

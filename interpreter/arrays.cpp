@@ -562,7 +562,7 @@ void CmdErase(std::u16string_view text) {
             });
             if (!keys.empty()) {
                 DeleteScopeEntries(level, keys);
-                VariablesViewSignature.clear(); // the Variables view rebuilds its list
+                VariablesListSignature.clear(); // the Variables view rebuilds its list
                 found = true;
                 break;
             }

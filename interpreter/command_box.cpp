@@ -348,7 +348,7 @@ void ExecuteImmediateLine(std::u16string_view text) {
   SelectDepth = saved.selectDepth;
 
   RefreshPinViews();
-  VariablesViewSignature.clear(); // the line may have changed any variable
+  VariablesListSignature.clear(); // the line may have changed any variable
   Host.RefreshVariablesWindow();
 }
 

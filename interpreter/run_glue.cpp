@@ -48,7 +48,7 @@ void PauseInsideFunction(std::u16string_view name) {
       Host.SetStatusText(u"Breakpoint at line " + n + u" inside FUNCTION " + Text(name) +
                     u" - Step, or Run to continue");
   }
-  VariablesViewSignature.clear();
+  VariablesListSignature.clear();
   Host.RefreshVariablesWindow();
   ++FunctionPauseDepth;
   while (RunState != kStopped && Paused && !QuitRequested) {

@@ -22,7 +22,7 @@ void PauseInsideFunction(std::u16string_view name);
 inline int FunctionPauseDepth = 0; // pauses inside a FUNCTION now open
 inline Text EditorTextStandIn; // the program text when there is no code editor gadget
 // The Variables view's content at its last rebuild; emptied (CLEAR, ERASE) to force one.
-inline Text VariablesViewSignature;
+inline Text VariablesListSignature;
 
 // Board, hardware and devices.
 inline int BootselMode = 0;          // the simulated board waits in BOOTSEL mode

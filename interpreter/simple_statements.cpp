@@ -34,7 +34,7 @@ void CmdClear(std::u16string_view rest) {
     PrescannedGlobals.clear(); // a DIM after CLEAR declares anew
     ReleaseScopeCaches(0);
     StaticStore.Clear();
-    VariablesViewSignature.clear();
+    VariablesListSignature.clear();
 }
 
 // RANDOMIZE [seed]

@@ -12,11 +12,15 @@
 #include "deploy/monitor.h"
 #include "deploy/serial_link.h"
 #include "display/display.h"
+#include "editor/break_on.h"
+#include "editor/breakpoints.h"
 #include "editor/checker.h"
 #include "editor/code_appearance.h"
 #include "editor/code_editor.h"
 #include "editor/editing_aids.h"
 #include "editor/find_replace.h"
+#include "editor/variables_view.h"
+#include "editor/watch_window.h"
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "hardware/com_ports.h"
@@ -109,6 +113,7 @@ void RouteClose(int window) {
   case WindowDisplay: ShowDisplayWindow(0); return;
   case WindowNetworkMessages: ShowNetworkMessagesWindow(0); return;
   case WindowDeploy: ShowDeployWindow(0); return;
+  case WindowWatch: ShowWatchWindow(0); return;
   case WindowWhatWorks:
   case WindowModules:
     // Built again when next asked for.
@@ -131,6 +136,7 @@ void RouteSize(int window) {
   case WindowMain: LayoutMainWindow(); break;
   case WindowI2cDevices: LayoutI2cDevicesWindow(); break;
   case WindowConsole: LayoutConsoleWindow(); break;
+  case WindowWatch: LayoutWatchWindow(); break;
   case WindowWhatWorks:
     if (GadgetExists(GadgetWhatWorksText))
       ResizeGadget(GadgetWhatWorksText, 0, 0, WindowWidth(WindowWhatWorks),
@@ -351,6 +357,20 @@ int RouteMenu(int id) {
   case MenuIdReload: ReloadProgramFile(); return 0;
   case MenuIdDeploy: StartDeployFromMenu(); return 0;
   case MenuIdModulesEnter: ApplyModuleChoices(); return 0;
+  case MenuIdClearBreakpoint:
+    if (BreakpointMenuLine() > 0)
+      ToggleBreakpoint(BreakpointMenuLine());
+    return 0;
+  case MenuIdClearAllBreakpoints:
+    ClearAllBreakpoints();
+    SetStatusText(u"All breakpoints cleared");
+    return 0;
+  case MenuIdWindowWatch: ShowWatchWindow(WatchWindowShown ? 0 : 1); return 0;
+  case MenuIdWatchEnter:
+    if (GadgetExists(GadgetWatchExpression))
+      AddWatch(GetGadgetText(GadgetWatchExpression));
+    return 0;
+  case MenuIdAddWatch: AddWatchFromSelection(); return 0;
   case MenuIdModulesEsc:
     if (WindowExists(WindowModules))
       CloseWindow(WindowModules);
@@ -530,11 +550,31 @@ void RouteGadget(const WindowEvent& event) {
   case GadgetModulesUse: ApplyModuleChoices(); return;
   case GadgetWifiWebBrowser: ShowWebBrowserWindow(1); return;
   case GadgetWifiMessages: ShowNetworkMessagesWindow(1); return;
+  // The debugger: the Variables view, the editor's mouse, the Watch window.
+  case GadgetVariablesList:
+    if (event.Type == EventType::LeftDoubleClick)
+      EditVariableValue();
+    return;
+  case GadgetCodeEditor: EditorMouseEvent(event); return;
+  case GadgetWatchAdd:
+    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
+      AddWatch(GetGadgetText(GadgetWatchExpression));
+    return;
+  case GadgetWatchRemove:
+    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
+      RemoveWatch();
+    return;
+  case GadgetWatchExpression:
+  case GadgetWatchList: return;
   default: break;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||
       HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g))
     return;
+  if (g >= GadgetBreakOnHeader && g <= GadgetBreakRowsLast) {
+    BreakOnGadgetEvent(event);
+    return;
+  }
   if (g == GadgetCodeEditor || g == GadgetConsoleOutput)
     return; // mouse and focus traffic of views with nothing to do yet
   GadgetNotAvailable(event);
@@ -559,6 +599,8 @@ void FastTimerWork() {
   BoardPictureTimerTick();
   // The editor's deferred restyling, declarations, fold levels and case fixes.
   EditorTimerTick();
+  // A margin drag whose button-up went astray.
+  EndMissedMarginDrag();
   // Console: the Copy Selected button, held lines after a drag, the focus rule.
   if (ConsoleShown && GadgetExists(GadgetConsoleOutput)) {
     UpdateCopySelectedButton();
@@ -581,7 +623,8 @@ void SlowTimerWork() {
   // Variables and Watch: while a program runs, at most about a twentieth of the time.
   if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
     SlowRefreshStart = NowMs();
-    Host.RefreshVariablesWindow();
+    RefreshVariablesWindow();
+    RefreshWatchWindow();
     int64_t now = NowMs();
     NextSlowRefresh = now + 19 * (now - SlowRefreshStart);
   }

@@ -5,8 +5,12 @@
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "deploy/monitor.h"
+#include "editor/break_on.h"
+#include "editor/breakpoints.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "editor/live_edit.h"
+#include "editor/variables_view.h"
 #include "platform/ui/ui.h"
 #include "shell/autosave.h"
 #include "shell/console.h"
@@ -76,6 +80,13 @@ void InstallShellHost() {
     h.CheckBeforeRun = &CheckBeforeRun;
     h.UpdateHasBreakpoints = &UpdateHasBreakpoints;
     h.LineHasBreakpoint = &LineHasBreakpoint;
+    h.CheckBreakOn = &CheckBreakOn;
+    h.DrawBreakOnLamps = &DrawBreakOnLamps;
+    h.ReadBreakOnTable = &ReadBreakOnTable;
+    h.ApplyLiveEdit = &ApplyLiveEdit;
+    h.MarkExecutingLine = &MarkExecutingLine;
+    h.HighlightStatement = &HighlightStatement;
+    h.RefreshVariablesWindow = &RefreshVariablesWindow;
 
     h.StopRealPicoMonitor = &StopRealPicoMonitor;
 

@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "core/text_file.h"
+#include "editor/breakpoints.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "interpreter/command_box.h"
@@ -65,6 +66,7 @@ void PutCaretOnLine(int line) {
 }
 
 void EmptyEditor() {
+    ClearAllBreakpoints();
     SetEditorText(Text());
     LoadedProgramText.clear();
 }
@@ -108,6 +110,7 @@ int ReadProgramIntoEditor(const Text &path) {
         MessageDialog(u"Tavrino", u"Cannot open " + path, 0);
         return 0;
     }
+    ClearAllBreakpoints();
     SetEditorText(WithCrlf(LineEndsToLf(text)));
     DeleteSavedVariables();
     EmptyCommandBox();
@@ -307,6 +310,7 @@ int LoadProgramText(const Text &text, const Text &path) {
     if (!ConfirmSaveChanges())
         return 0;
     EditorTextStandIn = LineEndsToLf(text);
+    ClearAllBreakpoints();
     SetEditorText(WithCrlf(LineEndsToLf(text)));
     DeleteSavedVariables();
     LoadedProgramText = EditorGetAllText();

@@ -121,6 +121,9 @@ void ApplyRunButtonStates(int running, int paused) {
     }
     if (MenuExists(MenuBarMain))
         SetMenuItemText(MenuBarMain, MenuIdBreak, pause ? u"&Continue\tEsc" : u"&Break\tEsc");
+    // The board can be changed only while no program runs, paused or not.
+    if (GadgetExists(GadgetBoardButton))
+        DisableGadget(GadgetBoardButton, run);
 }
 
 void UpdateCopySelectedButton() { UpdateCopySelectedButton(ConsoleSelection()); }

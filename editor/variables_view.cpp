@@ -1,0 +1,199 @@
+#include "editor/variables_view.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "core/ids.h"
+#include "core/rounding.h"
+#include "editor/break_on.h"
+#include "hardware/hardware.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "language/number_format.h"
+#include "platform/ui/ui.h"
+#include "shell/settings.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+constexpr int L = GadgetVariablesList;
+constexpr int kColumns = 6; // Name, Type, Value, Pin, Use, Scope
+
+Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
+
+bool EndsWith(std::u16string_view text, std::u16string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+Text Bounds(const Variable& v) {
+  return v.ndims >= 2 ? u"(" + Num(v.ub1) + u", " + Num(v.ub2) + u")" : u"(" + Num(v.ub1) + u")";
+}
+
+Text PinUse(int gp) {
+  const PinRecord& pin = PinTable[gp];
+  switch (pin.PinMode) {
+  case kPinDigitalOut: return u"Output";
+  case kPinDigitalIn: return pin.PinIntType != 0 ? u"Interrupt" : u"Input";
+  case kPinAnalogIn: return u"Analog in";
+  case kPinPwm: return pin.PinIsServo ? u"Servo" : u"PWM";
+  case kPinOwned: return pin.PinOwner;
+  case kPinCounting: return u"Counting (" + CountingModeName(gp) + u")";
+  default: return u"Off";
+  }
+}
+
+// One row's six cells.
+struct VariableRow {
+  Text Cells[kColumns];
+  Text Joined; // the cells joined with LF: the list item's text and the sort key
+};
+
+VariableRow MakeRow(const Text& key, const Variable& v, const Text& scope) {
+  VariableRow row;
+  Text* c = row.Cells;
+  if (EndsWith(key, u"{}")) {
+    c[0] = key.substr(0, key.size() - 2);
+    c[1] = u"STRUCT";
+    c[2] = u"AS " + v.text + (v.ndims > 0 ? u" " + Bounds(v) : Text());
+  } else {
+    c[0] = key;
+    c[1] = Text(v.isConstant ? u"CONST " : u"") +
+           (v.isString ? u"STRING" : v.isInteger ? u"INTEGER" : u"FLOAT");
+    c[2] = v.ndims > 0   ? u"array " + Bounds(v)
+           : v.isString ? u"\"" + v.text + u"\""
+                        : FormatNumber(v.number);
+  }
+  if (const int* gp = PinNameMap.Find(key); gp && *gp >= 0 && *gp < kPinCount) {
+    const int physical = PhysicalPinOf(*gp);
+    c[3] = u"GP" + Num(*gp) + (physical >= 1 ? u" (pin " + Num(physical) + u")" : Text());
+    c[4] = PinUse(*gp);
+  }
+  c[5] = scope;
+  for (int i = 0; i < kColumns; ++i) {
+    if (i) row.Joined += u'\n';
+    row.Joined += c[i];
+  }
+  return row;
+}
+
+int CompareIgnoringCase(const Text& a, const Text& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t x = UpperAscii(a[i]), y = UpperAscii(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// A number typed by the user: the whole text must be one (locale-free).
+bool ReadTypedNumber(const Text& text, double& value) {
+  std::string ascii;
+  for (char16_t c : TrimSpaces(text)) {
+    if (c > 127) return false;
+    ascii += char(c);
+  }
+  const char* first = ascii.data();
+  const char* last = first + ascii.size();
+  if (first != last && *first == '+') ++first;
+  const auto result = std::from_chars(first, last, value);
+  return result.ec == std::errc() && result.ptr == last && first != last;
+}
+
+} // namespace
+
+Text JoinWithCR(const std::vector<Text>& texts) {
+  Text joined;
+  for (const Text& text : texts) {
+    joined += text;
+    joined += u'\r';
+  }
+  return joined;
+}
+
+void RefreshVariablesWindow() {
+  FillBreakVariableSelectors();
+  if (!Settings.Layout.VariablesPanelShown || !GadgetExists(L)) return;
+
+  std::vector<VariableRow> rows;
+  const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
+  for (int64_t level = 0; level <= depth; ++level) {
+    const Text scope = level == 0 ? Text(u"global") : Scopes[level].routineName;
+    Scopes[level].variables.ForEach(
+        [&](const Text& key, const Variable& v) { rows.push_back(MakeRow(key, v, scope)); });
+  }
+  std::sort(rows.begin(), rows.end(), [](const VariableRow& a, const VariableRow& b) {
+    return CompareIgnoringCase(a.Joined, b.Joined) < 0;
+  });
+
+  std::vector<Text> texts;
+  texts.reserve(rows.size());
+  for (const VariableRow& row : rows) texts.push_back(row.Joined);
+  Text signature = JoinWithCR(texts);
+  if (signature == VariablesListSignature) return;
+  VariablesListSignature = std::move(signature);
+
+  std::vector<Text> keys;
+  keys.reserve(rows.size());
+  for (const VariableRow& row : rows) keys.push_back(row.Cells[0] + u"|" + row.Cells[5]);
+  Text keyText = JoinWithCR(keys);
+  if (keyText == VariablesListKeys && CountGadgetItems(L) == int(rows.size())) {
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (int c = 1; c < kColumns; ++c)
+        if (GetGadgetItemText(L, int(r), c) != rows[r].Cells[c])
+          SetGadgetItemText(L, int(r), rows[r].Cells[c], c);
+    return;
+  }
+  VariablesListKeys = std::move(keyText);
+  const int selected = GetGadgetState(L);
+  ClearGadgetItems(L);
+  for (const VariableRow& row : rows) AddGadgetItem(L, -1, row.Joined);
+  if (selected >= 0 && selected < int(rows.size())) SetGadgetState(L, selected);
+}
+
+void EditVariableValue() {
+  if (!GadgetExists(L)) return;
+  const int selected = GetGadgetState(L);
+  if (selected < 0 || selected >= CountGadgetItems(L)) return;
+  const Text name = GetGadgetItemText(L, selected, 0);
+  const Text scope = GetGadgetItemText(L, selected, 5);
+  int64_t level = -1;
+  if (scope == u"global") {
+    level = 0;
+  } else {
+    for (int64_t l = std::min<int64_t>(CallDepth, kMaxCallDepth); l >= 1 && level < 0; --l)
+      if (Scopes[l].routineName == scope) level = l;
+  }
+  if (level < 0) return; // that call has returned
+  VariableMap& variables = Scopes[level].variables;
+  Variable* v = variables.Find(name);
+  const bool structure = !v && variables.Find(name + u"{}");
+  if (!v && !structure) return;
+  if (structure || v->isConstant || v->ndims > 0) {
+    SetStatusText(name +
+                  u" can't be changed here (a constant, an array or a structure: change its "
+                  u"elements)");
+    return;
+  }
+  const Text old = v->isString ? v->text : FormatNumber(v->number);
+  Text answer = old;
+  // A cancelled requester changes nothing, whatever the variable's type.
+  if (!InputRequester(u"Tavrino - Change Value", u"New value for " + name + u":", answer)) return;
+  if (answer == old || (answer.empty() && !v->isString)) return;
+  if (v->isString) {
+    v->text = answer;
+  } else {
+    double x = 0;
+    if (!ReadTypedNumber(answer, x)) {
+      SetStatusText(name + u" not changed: " + answer + u" is not a number");
+      return;
+    }
+    v->number = v->isInteger ? double(RoundToInt64(x)) : x;
+  }
+  SetStatusText(name + u" changed to " + answer);
+  VariablesListSignature.clear();
+  RefreshVariablesWindow();
+}
+
+} // namespace tav

@@ -1,0 +1,217 @@
+// Break On rows: the test after each statement, reading the rows from window 26, the
+// selectors, the column layout and drag, and a run that stops on a row.
+#include "debugger_fixture.h"
+
+#include "interpreter/run_glue.h"
+
+#include <vector>
+
+#include "editor/break_on.h"
+#include "hardware/hardware.h"
+#include "interpreter/arrays.h"
+#include "shell/settings.h"
+
+namespace tav {
+namespace {
+
+// One row on a global number or string, tested after each value of a sequence.
+struct Sequence {
+  int kind;
+  const char16_t* target;
+  std::vector<double> values;
+  const char* fires; // one character per value: 'x' when the row fires
+};
+
+TEST_F(DebuggerTest, EveryKindFiresOnItsChangeOnly) {
+  const Sequence cases[] = {
+      {kBreakValueChange, u"", {1, 1, 2, 2, 3}, "..x.x"},
+      {kBreakValueIncrease, u"", {5, 4, 6, 6}, "..x."},
+      {kBreakValueDecrease, u"", {5, 6, 4, 4}, "..x."},
+      {kBreakEqualsTarget, u"10", {9, 10, 10, 9, 10}, ".x..x"},
+      {kBreakEqualsTarget, u"10", {10, 10, 9}, "..."}, // met at priming: no fire
+      {kBreakEqualsTarget, u"", {0, 1, 0}, "..."},     // an empty target is never met
+      {kBreakAboveTarget, u"10", {10, 11, 12, 9, 11}, ".x..x"},
+      {kBreakBelowTarget, u"-0.5", {0, -1, -2}, ".x."},
+      {kBreakRisingEdge, u"", {0, 1, 1, 0, 5}, ".x..x"},
+      {kBreakFallingEdge, u"", {1, 0, 0, 3, 0}, ".x..x"},
+  };
+  for (const Sequence& c : cases) {
+    ResetVariables(false);
+    Variable& x = Scopes[0].variables.Insert(u"X");
+    BreakOnRows.fill(BreakOnRow{});
+    BreakOnRows[3].Name = u"X";
+    BreakOnRows[3].Kind = c.kind;
+    BreakOnRows[3].Target = c.target;
+    BreakOnRows[3].TargetNumber = std::stod(TextToUtf8(c.target).empty() ? "0" : TextToUtf8(c.target));
+    std::string seen;
+    for (double v : c.values) {
+      x.number = v;
+      Text message;
+      seen += CheckBreakOn(message) == 3 ? 'x' : '.';
+    }
+    EXPECT_EQ(seen, c.fires) << "kind " << c.kind;
+  }
+}
+
+TEST_F(DebuggerTest, RowsReadFromTheWindow) {
+  ResetVariables(false);
+  Variable& s = Scopes[0].variables.Insert(u"S$");
+  s.isString = true;
+  Scopes[0].variables.Insert(u"N");
+  FillBreakVariableSelectors();
+  ASSERT_EQ(GetGadgetItemText(GadgetBreakVariableBase, 1), u"N");
+  ASSERT_EQ(GetGadgetItemText(GadgetBreakVariableBase, 2), u"S$");
+  // A target in double quotes is compared without them.
+  SetGadgetState(GadgetBreakVariableBase, 2);
+  SetGadgetState(GadgetBreakConditionBase, kBreakEqualsTarget);
+  SetGadgetText(GadgetBreakTargetBase, u"  \"hi\" ");
+  // Row 1: Value Change on N, but its use box unticked.
+  SetGadgetState(GadgetBreakVariableBase + 1, 1);
+  SetGadgetState(GadgetBreakConditionBase + 1, kBreakValueChange);
+  SetGadgetState(GadgetBreakEnableBase + 1, 0);
+  ReadBreakOnTable();
+  EXPECT_EQ(BreakOnRows[0].Target, u"hi");
+  EXPECT_EQ(BreakOnRows[1].Kind, 0);
+  EXPECT_EQ(BreakOnActive, 1);
+  EXPECT_EQ(ElementCacheBypass, 0);
+  Text message;
+  EXPECT_EQ(CheckBreakOn(message), -1); // priming
+  Scopes[0].variables.Find(u"N")->number = 7;
+  s.text = u"hi";
+  EXPECT_EQ(CheckBreakOn(message), 0);
+  EXPECT_EQ(message, u"Break On: S$ reached the target ( -> hi)");
+  // Strings never increase; Value Change compares their texts.
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueIncrease);
+  ReadBreakOnTable();
+  CheckBreakOn(message);
+  s.text = u"zz";
+  EXPECT_EQ(CheckBreakOn(message), -1);
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueChange);
+  ReadBreakOnTable();
+  CheckBreakOn(message);
+  s.text = u"yy";
+  EXPECT_EQ(CheckBreakOn(message), 0);
+  EXPECT_EQ(message, u"Break On: S$ changed (zz -> yy)");
+  // A variable that is not there is skipped and keeps its last values.
+  ResetVariables(false);
+  EXPECT_EQ(CheckBreakOn(message), -1);
+  EXPECT_EQ(BreakOnRows[0].LastText, u"yy");
+}
+
+TEST_F(DebuggerTest, PinRowsUseTheWatchValue) {
+  BreakOnRows.fill(BreakOnRow{});
+  BreakOnPinChoices[u"GP15 (pin 20)"] = 15;
+  BreakOnRows[0].Name = u"GP15 (pin 20)";
+  BreakOnRows[0].Kind = kBreakRisingEdge;
+  PinTable[15].PinMode = kPinDigitalIn;
+  PinTable[15].PinLevel = 0;
+  Text message;
+  EXPECT_EQ(CheckBreakOn(message), -1);
+  PinTable[15].PinLevel = 1;
+  EXPECT_EQ(CheckBreakOn(message), 0);
+  EXPECT_EQ(message, u"Break On: GP15 (pin 20) rising edge (0 -> 1), changed on the Pico "
+                     u"picture while this line ran");
+  ResetPinModel();
+}
+
+TEST_F(DebuggerTest, ValueChangeRowStopsTheRunAndLightsItsLamp) {
+  Program("X = 1\nX = 2\nX = 2\n");
+  RunUntilStop();
+  FillBreakVariableSelectors();
+  ASSERT_EQ(GetGadgetItemText(GadgetBreakVariableBase, 1), u"X");
+  SetGadgetState(GadgetBreakVariableBase, 1);
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueChange);
+  ReadBreakOnTable();
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(StatusText(), u"Break On: X changed (1 -> 2) at line 2 - Run to continue, or step");
+  EXPECT_EQ(BreakOnFiredRow, 0);
+  EXPECT_EQ(ImagePixel(GetGadgetImage(GadgetBreakLampBase), 9, 9) & 0xFFFFFF, 0xFF1E1Eu);
+  EXPECT_EQ(ImagePixel(GetGadgetImage(GadgetBreakLampBase + 1), 9, 9) & 0xFFFFFF, 0xF0F0F0u);
+  RunUntilStop(); // setting X to the 2 it holds does not fire; Continue puts the lamp out
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(BreakOnFiredRow, -1);
+}
+
+TEST_F(DebuggerTest, WholeArrayRowNamesTheElementUsed) {
+  Program("DIM A(3)\nA(1) = 5\nA(2) = 5\nQ = A(1) + 1\nA(3) = 8\n");
+  RunUntilStop();
+  FillBreakVariableSelectors();
+  const int count = CountGadgetItems(GadgetBreakVariableBase);
+  int item = -1;
+  for (int i = 0; i < count; ++i)
+    if (GetGadgetItemText(GadgetBreakVariableBase, i) == u"A()") item = i;
+  ASSERT_GE(item, 1);
+  SetGadgetState(GadgetBreakVariableBase + 2, item);
+  SetGadgetState(GadgetBreakConditionBase + 2, kBreakValueChange);
+  ReadBreakOnTable();
+  EXPECT_EQ(ElementCacheBypass, 1);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(StatusText(),
+            u"Break On: A() changed at A(3) (5 -> 8) at line 5 - Run to continue, or step");
+  FillBreakVariableSelectors();
+  EXPECT_EQ(GetGadgetText(GadgetBreakIndexBase + 2), u"3");
+  EXPECT_EQ(GetGadgetText(GadgetBreakValueBase + 2), u"8");
+}
+
+TEST_F(DebuggerTest, RowsShownFollowTheLastChoice) {
+  ResetVariables(false);
+  Scopes[0].variables.Insert(u"N");
+  FillBreakVariableSelectors();
+  LayoutBreakRows();
+  EXPECT_EQ(BreakOnRowsShown, 3);
+  EXPECT_TRUE(IsGadgetHidden(GadgetBreakVariableBase + 3));
+  SetGadgetState(GadgetBreakVariableBase + 4, 1);
+  WindowEvent chosen;
+  chosen.Kind = EventKind::Gadget;
+  chosen.Gadget = GadgetBreakVariableBase + 4;
+  chosen.Type = EventType::Change;
+  Host.HandleEvent(chosen);
+  EXPECT_EQ(BreakOnRowsShown, 6);
+  EXPECT_EQ(WindowHeight(WindowCommand), 6 * 26 + 86);
+  EXPECT_FALSE(IsGadgetHidden(GadgetBreakVariableBase + 5));
+  EXPECT_TRUE(IsGadgetHidden(GadgetBreakLampBase + 6));
+  chosen.Gadget = GadgetBreakClearBase + 4;
+  chosen.Type = EventType::LeftClick;
+  Host.HandleEvent(chosen);
+  EXPECT_EQ(BreakOnRowsShown, 3);
+  EXPECT_EQ(WindowHeight(WindowCommand), 3 * 26 + 86);
+}
+
+TEST_F(DebuggerTest, ColumnsAndTheirDrag) {
+  Settings.Editor.BreakColumns = {0, 0, 0, 0, 0};
+  EXPECT_EQ(BreakColumnX(0, 700), 72);
+  EXPECT_EQ(BreakColumnX(1, 700), 72 + 200 * 628 / 1000);
+  EXPECT_EQ(BreakColumnX(5, 700), 700);
+  ResizeGadget(GadgetBreakOnHeader, UiKeep, UiKeep, 700, UiKeep);
+  WindowEvent e;
+  e.Kind = EventKind::Gadget;
+  e.Gadget = GadgetBreakOnHeader;
+  e.Type = EventType::LeftButtonDown;
+  e.X = BreakColumnX(2, 700) + 3;
+  DragBreakColumns(e);
+  EXPECT_EQ(BreakColumnDragging, 2);
+  e.Type = EventType::MouseMove;
+  e.X = 0; // far left: the column keeps 60 per mille
+  DragBreakColumns(e);
+  EXPECT_EQ(Settings.Editor.BreakColumns[1], 60);
+  EXPECT_EQ(Settings.Editor.BreakColumns[2], 340);
+  e.X = 699; // far right: its neighbour keeps 60
+  DragBreakColumns(e);
+  EXPECT_EQ(Settings.Editor.BreakColumns[1], 340);
+  EXPECT_EQ(Settings.Editor.BreakColumns[2], 60);
+  e.Type = EventType::LeftButtonUp;
+  DragBreakColumns(e);
+  EXPECT_EQ(BreakColumnDragging, -1);
+  EXPECT_EQ(GadgetX(GadgetBreakConditionBase), BreakColumnX(2, GadgetWidth(GadgetCommandPanel)));
+  // A table with no room for columns takes no drag.
+  ResizeGadget(GadgetBreakOnHeader, UiKeep, UiKeep, 72, UiKeep);
+  e.Type = EventType::LeftButtonDown;
+  e.X = 72;
+  DragBreakColumns(e);
+  EXPECT_EQ(BreakColumnDragging, -1);
+}
+
+} // namespace
+} // namespace tav

@@ -1,0 +1,213 @@
+// Breakpoints set through the line-number margin, where the run stops on them, the
+// executing-line marks and the editor's context menu.
+#include "debugger_fixture.h"
+
+#include "interpreter/run_glue.h"
+
+#include "core/host.h"
+#include "editor/breakpoints.h"
+#include "shell/program_file.h"
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+void DoubleClickLineNumber(int line) {
+  EditorNotification note;
+  note.Code = EditorNote::MarginClick;
+  note.Margin = 0;
+  note.Position = SciPositionFromLine(G, line - 1);
+  EditorMarginClick(note);
+  EditorMarginClick(note);
+}
+
+bool HasMarkers(int line) { return (SciMarkerGet(G, line - 1) & 3u) == 3u; }
+
+TEST(CanSetBreakpoint, RefusesBlankCommentAndRoutineLines) {
+  const struct {
+    const char* line;
+    int allowed;
+  } cases[] = {
+      {"", 0},           {"   \t \r\n", 0},       {"' note\r\n", 0},
+      {"  rem note", 0}, {"REM", 0},             {"Sub Main\r\n", 0},
+      {"FUNCTION F(x)", 0}, {"csub c", 0},        {"  end  sub", 0},
+      {"End Function", 0},  {"A = 1 : B = 2", 1}, {"Label1:", 1},
+      {"DIM a(3)", 1},      {"DATA 1, 2", 1},     {"REMARK = 1", 1},
+      {"SUBTOTAL = 3", 1},  {"DEFINEFONT #9", 1}, {"CFUNCTION f", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CanSetBreakpointOnText(c.line), c.allowed) << c.line;
+}
+
+TEST_F(DebuggerTest, MarginDoubleClickSetsAndRefuses) {
+  Program("FOR I = 1 TO 3\nA = I : B = 2\nNEXT\nEND SUB\n");
+  DoubleClickLineNumber(4);
+  EXPECT_EQ(StatusText(),
+            u"No breakpoint on line 4: it is blank, a comment, or a SUB / FUNCTION line");
+  EXPECT_EQ(SciMarkerGet(G, 3), 0u);
+  DoubleClickLineNumber(2);
+  EXPECT_EQ(StatusText(), u"Breakpoint set on line 2");
+  EXPECT_TRUE(HasMarkers(2));
+  EXPECT_EQ(SciGetSelectionStart(G), SciGetSelectionEnd(G)); // the first click's selection ends
+  // A breakpoint can always be removed, whatever the line has become.
+  SciSetTargetStart(G, SciPositionFromLine(G, 1));
+  SciSetTargetEnd(G, SciGetLineEndPosition(G, 1));
+  SciReplaceTarget(G, "' now a comment");
+  DoubleClickLineNumber(2);
+  EXPECT_EQ(StatusText(), u"Breakpoint removed from line 2");
+  EXPECT_EQ(SciMarkerGet(G, 1) & 3u, 0u);
+}
+
+TEST_F(DebuggerTest, SingleClicksSelectLinesAndShiftExtends) {
+  Program("A = 1\nB = 2\nC = 3\nD = 4\n");
+  EditorNotification note;
+  note.Code = EditorNote::MarginClick;
+  note.Position = SciPositionFromLine(G, 1);
+  EditorMarginClick(note);
+  EXPECT_EQ(IsWholeLineSelected(1), 1);
+  EXPECT_EQ(MarginDragging, 1);
+  EditorMouseEvent([] {
+    WindowEvent up;
+    up.Type = EventType::LeftButtonUp;
+    return up;
+  }());
+  EXPECT_EQ(MarginDragging, 0);
+  MarginClickLine = -1; // as if the double-click time had passed
+  note.Position = SciPositionFromLine(G, 3);
+  note.Modifiers = KeyShift;
+  EditorMarginClick(note);
+  EXPECT_EQ(SciGetSelectionStart(G), SciPositionFromLine(G, 1));
+  EXPECT_EQ(SciGetSelectionEnd(G), SciPositionFromLine(G, 4));
+  // A click on the one line already selected takes the selection away instead.
+  MarginClickLine = -1;
+  SelectLineRange(2, 2);
+  note.Position = SciPositionFromLine(G, 2);
+  note.Modifiers = 0;
+  EditorMarginClick(note);
+  EXPECT_EQ(SciGetSelectionStart(G), SciGetSelectionEnd(G));
+  EXPECT_EQ(MarginDragAnchor, -1);
+  EXPECT_EQ(HasBreakpoints, 0);
+}
+
+TEST_F(DebuggerTest, StopsOncePerPassBeforeTheLinesFirstStatement) {
+  Program("FOR I = 1 TO 3\nA = I : B = 2\nNEXT\n");
+  ToggleBreakpoint(2);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(StatusText(), u"Breakpoint at line 2 - Run to continue, or step");
+  EXPECT_EQ(ExecutingEditorLine, 2);
+  EXPECT_EQ(Number(u"I"), 1);
+  EXPECT_TRUE(IsGadgetDisabled(GadgetBoardButton)); // no board change while paused
+  EXPECT_FALSE(SciGetReadOnly(G));                  // but the program may be edited
+  RunUntilStop(); // Continue: not again at once, but on the next pass
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(Number(u"I"), 2);
+  EXPECT_EQ(Number(u"A"), 1);
+  EXPECT_EQ(Number(u"B"), 2);
+  RunUntilStop();
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"A"), 3);
+  EXPECT_FALSE(IsGadgetDisabled(GadgetBoardButton));
+}
+
+TEST_F(DebuggerTest, JumpIntoTheMiddleOfALineDoesNotStop) {
+  Program("FOR I = 1 TO 3 : A = A + 1 : NEXT\nB = 1\n");
+  ToggleBreakpoint(1);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"A"), 3);
+  EXPECT_FALSE(IsGadgetDisabled(GadgetBoardButton));
+}
+
+// The status texts seen while the program is held inside a FUNCTION, and Continue.
+std::vector<Text> StatusesSeen;
+int (*ShellHandleEvent)(const WindowEvent&) = nullptr;
+
+TEST_F(DebuggerTest, BreakpointInsideAFunctionCalledInAnExpression) {
+  Program("X = F(2) + 1\nY = X\nFUNCTION F(N)\n  F = N * 10\nEND FUNCTION\n");
+  ToggleBreakpoint(4);
+  StatusesSeen.clear();
+  ShellHandleEvent = Host.HandleEvent;
+  Host.HandleEvent = [](const WindowEvent& event) {
+    StatusesSeen.push_back(StatusText());
+    return ShellHandleEvent(event);
+  };
+  WindowEvent resume;
+  resume.Kind = EventKind::Menu;
+  resume.Window = WindowMain;
+  resume.MenuId = MenuIdRun;
+  PostEvent(resume);
+  RunUntilStop();
+  Host.HandleEvent = ShellHandleEvent;
+  ASSERT_FALSE(StatusesSeen.empty());
+  EXPECT_EQ(StatusesSeen.front(),
+            u"Breakpoint at line 4 inside FUNCTION F - Step, or Run to continue");
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"Y"), 21);
+}
+
+TEST_F(DebuggerTest, StatementOfSeveralIsBoxed) {
+  Program("A = 1 : B = 22\nC = 3\n");
+  ToggleBreakpoint(1);
+  RunUntilStop();
+  StepProgram(kStepOne);
+  RunMainLoopUntil([] { return RunState == kStopped || Paused; }, 3000, 0);
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(ExecutingEditorLine, 1);
+  EXPECT_TRUE(SciMarkerGet(G, 0) & (1u << 2));
+  EXPECT_TRUE(SciMarkerGet(G, 0) & (1u << 3));
+  const int b = int(SciGetText(G).find("B = 22"));
+  EXPECT_EQ(SciIndicatorValueAt(G, 9, b), 1);
+  EXPECT_EQ(SciIndicatorValueAt(G, 9, b + 5), 1);
+  EXPECT_EQ(SciIndicatorValueAt(G, 9, b + 6), 0);
+  EXPECT_EQ(SciIndicatorValueAt(G, 9, 0), 0);
+  StopRunningProgram();
+  EXPECT_EQ(SciMarkerGet(G, 0) & (3u << 2), 0u);
+  EXPECT_EQ(SciIndicatorValueAt(G, 9, b), 0);
+}
+
+TEST_F(DebuggerTest, ContextMenuNamesTheBreakpointLine) {
+  Program("A = 1\nB = 2\nC = 3\n");
+  ToggleBreakpoint(2);
+  WindowEvent click;
+  click.Kind = EventKind::Gadget;
+  click.Gadget = G;
+  click.Type = EventType::RightClick;
+  click.X = click.Y = -1; // from the keyboard: the caret's line
+  SciGotoPos(G, SciPositionFromLine(G, 1));
+  EditorMouseEvent(click);
+  EXPECT_EQ(HeadlessLastPopupMenu(), PopupEditor);
+  EXPECT_EQ(GetMenuItemText(PopupEditor, MenuIdClearBreakpoint), u"Clear Breakpoint (line 2)");
+  EXPECT_FALSE(IsMenuItemDisabled(PopupEditor, MenuIdClearBreakpoint));
+  EXPECT_FALSE(IsMenuItemDisabled(PopupEditor, MenuIdClearAllBreakpoints));
+  EXPECT_TRUE(IsMenuItemDisabled(PopupEditor, MenuIdCut)); // nothing selected
+  SciGotoPos(G, SciPositionFromLine(G, 2));
+  EditorMouseEvent(click);
+  EXPECT_EQ(GetMenuItemText(PopupEditor, MenuIdClearBreakpoint), u"Clear Breakpoint");
+  EXPECT_TRUE(IsMenuItemDisabled(PopupEditor, MenuIdClearBreakpoint));
+  // Clear All Breakpoints through the dispatcher, then the item is disabled.
+  WindowEvent all;
+  all.Kind = EventKind::Menu;
+  all.MenuId = MenuIdClearAllBreakpoints;
+  Host.HandleEvent(all);
+  EXPECT_EQ(StatusText(), u"All breakpoints cleared");
+  EXPECT_EQ(SciMarkerNext(G, 0, 3u), -1);
+  EditorMouseEvent(click);
+  EXPECT_TRUE(IsMenuItemDisabled(PopupEditor, MenuIdClearAllBreakpoints));
+}
+
+TEST_F(DebuggerTest, AnotherProgramClearsTheBreakpoints) {
+  Program("A = 1\nB = 2\n");
+  ToggleBreakpoint(1);
+  ProgramModified = 0; // nothing to save first
+  NewProgram();
+  EXPECT_EQ(SciMarkerNext(G, 0, 3u), -1);
+  EXPECT_EQ(HasBreakpoints, 0);
+}
+
+} // namespace
+} // namespace tav

@@ -1,0 +1,245 @@
+// The Variables view, changing a value, the Watch window and value tips.
+#include "debugger_fixture.h"
+
+#include <chrono>
+
+#include "core/parse_state.h"
+#include "editor/value_tips.h"
+#include "editor/variables_view.h"
+#include "editor/watch_window.h"
+#include "interpreter/arrays.h"
+#include "interpreter/run_glue.h"
+#include "shell/settings.h"
+
+namespace tav {
+namespace {
+
+constexpr int V = GadgetVariablesList;
+
+// The row of a name in the Variables view, its cells joined with "|".
+Text Row(const Text& name, const Text& scope = u"global") {
+  for (int r = 0; r < CountGadgetItems(V); ++r) {
+    if (GetGadgetItemText(V, r, 0) != name || GetGadgetItemText(V, r, 5) != scope) continue;
+    Text row;
+    for (int c = 1; c < 5; ++c) row += GetGadgetItemText(V, r, c) + u"|";
+    return row;
+  }
+  return u"(none)";
+}
+
+void Select(const Text& name, const Text& scope = u"global") {
+  for (int r = 0; r < CountGadgetItems(V); ++r)
+    if (GetGadgetItemText(V, r, 0) == name && GetGadgetItemText(V, r, 5) == scope)
+      SetGadgetState(V, r);
+}
+
+void AnswerInput(const Text& answer, bool cancel = false) {
+  RequesterAnswer a;
+  a.Kind = RequesterKind::Input;
+  a.Value = answer;
+  a.Cancel = cancel;
+  QueueRequesterAnswer(a);
+}
+
+TEST_F(DebuggerTest, VariablesViewRows) {
+  Program("TYPE PT\n X AS INTEGER\nEND TYPE\nDIM P AS PT, Q(2,3) AS PT\n"
+          "CONST K = 3\nDIM N% = 7\nDIM S$ = \"hi\"\nDIM B(4)\nLED = 20\nSETPIN LED, DOUT\n"
+          "C = 9 : SETPIN C, FIN\nR 2\nEND\n"
+          "SUB R(D)\n LOCAL L = D\n IF D > 1 THEN R D - 1 ELSE PAUSE 100000\nEND SUB\n");
+  Settings.Layout.VariablesPanelShown = true;
+  RunProgram();
+  RunMainLoopUntil([] { return CallDepth >= 2; }, 3000, 0);
+  BreakOrContinue();
+  VariablesListSignature.clear();
+  RefreshVariablesWindow();
+  EXPECT_EQ(Row(u"P"), u"STRUCT|AS PT|||");
+  EXPECT_EQ(Row(u"Q"), u"STRUCT|AS PT (2, 3)|||");
+  EXPECT_EQ(Row(u"P.X"), u"INTEGER|0|||");
+  EXPECT_EQ(Row(u"K"), u"CONST FLOAT|3|||");
+  EXPECT_EQ(Row(u"N%"), u"INTEGER|7|||");
+  EXPECT_EQ(Row(u"S$"), u"STRING|\"hi\"|||");
+  EXPECT_EQ(Row(u"B()"), u"FLOAT|array (4)|||");
+  EXPECT_EQ(Row(u"LED"), u"FLOAT|20|GP15 (pin 20)|Output|");
+  EXPECT_EQ(Row(u"C"), u"FLOAT|9|GP6 (pin 9)|Counting (FIN)|");
+  // A recursive SUB shows its locals once per level, both under its name.
+  int levels = 0;
+  for (int r = 0; r < CountGadgetItems(V); ++r)
+    if (GetGadgetItemText(V, r, 0) == u"L" && GetGadgetItemText(V, r, 5) == u"R") ++levels;
+  EXPECT_EQ(levels, 2);
+  // Editing a local changes the deepest level of that name.
+  Select(u"L", u"R");
+  AnswerInput(u"42");
+  EditVariableValue();
+  EXPECT_EQ(StatusText(), u"L changed to 42");
+  EXPECT_EQ(Scopes[CallDepth].variables.Find(u"L")->number, 42);
+  EXPECT_EQ(Scopes[CallDepth - 1].variables.Find(u"L")->number, 2);
+}
+
+TEST_F(DebuggerTest, ChangingAValue) {
+  Program("DIM I% = 1\nF = 2\nS$ = \"x\"\nDIM A(2)\nCONST K = 1\nPAUSE 100000\n");
+  Settings.Layout.VariablesPanelShown = true;
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+  RefreshVariablesWindow();
+  const struct {
+    const char16_t* name;
+    const char16_t* answer;
+    bool cancel;
+    const char16_t* status; // "" when nothing is said
+  } cases[] = {
+      {u"I%", u"2.5", false, u"I% changed to 2.5"},
+      {u"F", u"", false, u""},     // empty: a number keeps its value
+      {u"F", u"lots", false, u"F not changed: lots is not a number"},
+      {u"F", u"1e3", false, u"F changed to 1e3"},
+      {u"S$", u"", true, u""},     // cancelled: nothing changes
+      {u"S$", u"", false, u"S$ changed to "},
+      {u"A()", u"1", false,
+       u"A() can't be changed here (a constant, an array or a structure: change its elements)"},
+      {u"K", u"1", false,
+       u"K can't be changed here (a constant, an array or a structure: change its elements)"},
+  };
+  for (const auto& c : cases) {
+    SetStatusText(u"");
+    Select(c.name);
+    AnswerInput(c.answer, c.cancel);
+    EditVariableValue();
+    EXPECT_EQ(StatusText(), c.status) << TextToUtf8(c.name);
+    FlushEvents();
+  }
+  EXPECT_EQ(Number(u"I%"), 3); // halves away from zero
+  EXPECT_EQ(Number(u"F"), 1000);
+  EXPECT_EQ(FindVariable(u"S$")->text, u"");
+}
+
+TEST_F(DebuggerTest, WatchExpressions) {
+  Program("A$ = \"ab\" : N = 4 : DIM V(3)\nV(2) = 9\nPAUSE 100000\nFUNCTION F(X)\n F = X\nEND FUNCTION\n");
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+  const struct {
+    const char16_t* expression;
+    const char16_t* value;
+    const char16_t* type;
+  } cases[] = {
+      {u"n * 2 + 1", u"9", u"Number"},
+      {u"LEFT$(a$, 1) + \"z\"", u"\"az\"", u"String"},
+      {u"v(2)", u"9", u"Number"},
+      {u"&HFF + N", u"259", u"Number"},
+      {u"RND", u"(not worked out: RND would change what the program sees)", u""},
+      {u"inkey$", u"(not worked out: INKEY$ would change what the program sees)", u""},
+      {u"EVAL(\"N\")", u"(not worked out: EVAL would change what the program sees)", u""},
+      {u"f(2)", u"(not worked out: it would run the FUNCTION F)", u""},
+      {u"q", u"(no variable Q yet)", u""},
+      {u"a$ + 1", u"(Expected a string)", u""},
+      {u"N N", u"(Syntax error near 'N')", u""},
+      {u"PIN(GP15)", u"0", u"Number"},
+  };
+  const int64_t line = CurrentLine;
+  for (const auto& c : cases) {
+    Text type = u"?";
+    EXPECT_EQ(EvaluateWatchExpression(c.expression, type), c.value) << TextToUtf8(c.expression);
+    EXPECT_EQ(type, c.type) << TextToUtf8(c.expression);
+  }
+  EXPECT_EQ(ErrorPending, 0);
+  EXPECT_EQ(CurrentLine, line);
+}
+
+TEST_F(DebuggerTest, WatchWindowList) {
+  Program("N = 4\nPAUSE 100000\n");
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+  WindowEvent menu;
+  menu.Kind = EventKind::Menu;
+  menu.MenuId = MenuIdWindowWatch;
+  Host.HandleEvent(menu);
+  ASSERT_TRUE(IsWindowVisible(WindowWatch));
+  EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdWindowWatch));
+  SetGadgetText(GadgetWatchExpression, u"n + 1");
+  menu.MenuId = MenuIdWatchEnter;
+  Host.HandleEvent(menu);
+  EXPECT_EQ(GetGadgetItemText(GadgetWatchList, 0, 1), u"5");
+  EXPECT_EQ(GetGadgetText(GadgetWatchExpression), u"");
+  AddWatch(u"N + 1");
+  EXPECT_EQ(StatusText(), u"Already in the Watch window: N + 1");
+  EXPECT_EQ(Settings.Editor.WatchList.size(), 1u);
+  SetGadgetState(GadgetWatchList, -1);
+  RemoveWatch();
+  EXPECT_EQ(StatusText(), u"Select a watch to remove first");
+  SetGadgetState(GadgetWatchList, 0);
+  SimulateGadgetClick(GadgetWatchRemove);
+  RunMainLoopUntil([] { return Settings.Editor.WatchList.empty(); }, 1000, 0);
+  EXPECT_EQ(CountGadgetItems(GadgetWatchList), 0);
+  // Add Watch from the editor: a selection over two lines takes the word at the caret.
+  SciSetSelection(GadgetCodeEditor, SciPositionFromLine(GadgetCodeEditor, 1) + 2, 0);
+  AddWatchFromSelection();
+  ASSERT_EQ(Settings.Editor.WatchList.size(), 1u);
+  EXPECT_EQ(Settings.Editor.WatchList[0], u"N");
+  SimulateCloseRequest(WindowWatch);
+  RunMainLoopUntil([] { return WatchWindowShown == 0; }, 1000, 0);
+  EXPECT_FALSE(IsWindowVisible(WindowWatch));
+  EXPECT_FALSE(GetMenuItemState(MenuBarMain, MenuIdWindowWatch));
+}
+
+TEST_F(DebuggerTest, ValueTips) {
+  Program("DIM A(3) : I = 1 : S$ = \"hi\" : A(2) = 7\nL$ = STRING$(250, \"x\")\nPAUSE 100000\n"
+          "FUNCTION F(X)\n F = X\nEND FUNCTION\n");
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+  const struct {
+    const char* line;
+    int column;
+    const char16_t* tip;
+  } cases[] = {
+      {"PRINT I + 1", 7, u"I = 1"},
+      {"PRINT s$", 6, u"s$ = \"hi\""},
+      {"X = a(i + 1) * 2", 4, u"a(i + 1) = 7"},
+      {"X = a(i +", 4, u""},          // the bracket closes on a later line
+      {"X = 123", 5, u""},            // a number
+      {"X = RND", 5, u""},
+      {"X = a(RND)", 4, u""},
+      {"X = f(2)", 4, u""},
+      {"X = a(f(1))", 4, u""},
+      {"X = INPUT$(1, #1)", 5, u""},
+      {"X = TIMER", 5, u"TIMER = "}, // the start of it: the value moves on
+      {"PRINT Q", 6, u"Q = 0"},       // as the program would read it
+  };
+  for (const auto& c : cases) {
+    int start = -1;
+    const Text tip = HoverValueText(c.line, c.column, start);
+    EXPECT_EQ(tip.substr(0, Text(c.tip).size()), c.tip) << c.line;
+    if (Text(c.tip).empty()) {
+      EXPECT_EQ(tip, u"") << c.line;
+    }
+  }
+  int start = -1;
+  const Text long_tip = HoverValueText("? L$", 3, start);
+  EXPECT_EQ(long_tip.size(), 204u);
+  EXPECT_EQ(long_tip.substr(196), u"xxxx ...");
+  EXPECT_EQ(start, 2);
+  // Through the editor: only while paused.
+  SetEditorText(u"PRINT I\n");
+  ShowHoverValue(GadgetCodeEditor, 6);
+  EXPECT_EQ(SciCallTipText(GadgetCodeEditor), "");
+  BreakOrContinue();
+  ShowHoverValue(GadgetCodeEditor, 6);
+  EXPECT_EQ(SciCallTipText(GadgetCodeEditor), "I = 1");
+  EXPECT_EQ(ErrorPending, 0);
+}
+
+TEST_F(DebuggerTest, UnchangedVariablesRefreshQuickly) {
+  Settings.Layout.VariablesPanelShown = true;
+  ResetVariables(false);
+  for (int i = 0; i < 2000; ++i) {
+    Variable& v = Scopes[0].variables.Insert(u"V" + Utf8ToText(std::to_string(i)));
+    v.number = i * 1.5;
+  }
+  RefreshVariablesWindow();
+  ASSERT_EQ(CountGadgetItems(V), 2000);
+  const auto start = std::chrono::steady_clock::now();
+  RefreshVariablesWindow();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), 5000);
+  ResetVariables(false);
+}
+
+} // namespace
+} // namespace tav

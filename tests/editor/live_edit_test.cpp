@@ -1,0 +1,115 @@
+// Editing a paused program and going on without restarting it.
+#include "debugger_fixture.h"
+
+#include "editor/breakpoints.h"
+#include "editor/live_edit.h"
+#include "interpreter/program_table.h"
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+void InsertAtLine(int line, const char* text) { SciInsertText(G, SciPositionFromLine(G, line - 1), text); }
+void DeleteLine(int line) { SciDeleteRange(G, SciPositionFromLine(G, line - 1), SciLineLength(G, line - 1)); }
+
+void StepOnce() {
+  StepProgram(kStepOne);
+  RunMainLoopUntil([] { return RunState == kStopped || Paused; }, 3000, 0);
+}
+
+TEST_F(DebuggerTest, InsertedLinesAboveMoveThePosition) {
+  Program("A = 1\nA = 2\nA = 3\nA = 4\nA = 5\nA = 6\nA = 7\nA = 8\nA = 9\nB = 10\nC = 11\n");
+  ToggleBreakpoint(10);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  InterruptReturnLine = int(CurrentLine); // as if paused inside a label interrupt
+  InsertAtLine(1, "P = 1\r\nQ = 2\r\n");
+  ASSERT_EQ(ApplyLiveEdit(), 1);
+  EXPECT_EQ(ProgramLines[size_t(CurrentLine)].sourceLine, 12);
+  EXPECT_EQ(InterruptReturnLine, CurrentLine);
+  InterruptReturnLine = 0;
+  StepOnce();
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(Number(u"B"), 10);
+  EXPECT_EQ(Number(u"P"), -12345); // the new lines above did not run
+  EXPECT_EQ(ExecutingEditorLine, 13);
+  EXPECT_EQ(RunningProgramText, EditorGetAllText());
+}
+
+TEST_F(DebuggerTest, ReturnPointMovesWithADeletedLine) {
+  Program("A = 0\nX = 1\nY = 2\nZ = 3\nS : W = 5\nEND\nSUB S\n  A = A + 1\nEND SUB\n");
+  ToggleBreakpoint(8);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  DeleteLine(3);
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"A"), 1);
+  EXPECT_EQ(Number(u"W"), 5); // the old return point is now the END after it
+}
+
+TEST_F(DebuggerTest, ChangedLineRestartsAtItsFirstStatement) {
+  Program("A = A + 1 : B = B + 1 : C = C + 1\nD = 1\n");
+  ToggleBreakpoint(1);
+  RunUntilStop();
+  StepOnce(); // now before B = B + 1
+  ASSERT_TRUE(Paused);
+  SciSetTargetStart(G, 0);
+  SciSetTargetEnd(G, 9);
+  SciReplaceTarget(G, "A = A + 10");
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"A"), 11);
+  EXPECT_EQ(Number(u"B"), 1);
+}
+
+TEST_F(DebuggerTest, LineAddedAtTheEndKeepsThePosition) {
+  Program("A = 1\nB = B + 1");
+  ToggleBreakpoint(2);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  SciAppendText(G, "\r\nZ = 9");
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"B"), 1);
+  EXPECT_EQ(Number(u"Z"), 9);
+}
+
+TEST_F(DebuggerTest, EditThatDoesNotLinkKeepsThePause) {
+  Program("FOR I = 1 TO 2\n  A = A + I\nNEXT\nB = 1\n");
+  ToggleBreakpoint(2);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  const Text running = RunningProgramText;
+  InsertAtLine(4, "DO\r\n");
+  StepOnce();
+  EXPECT_TRUE(Paused);
+  EXPECT_EQ(StatusText(), u"Fix the error, then press Run or Step again");
+  EXPECT_EQ(RunningProgramText, running);
+  DeleteLine(4);
+  ClearAllBreakpoints();
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"A"), 3);
+  EXPECT_EQ(Number(u"B"), 1);
+}
+
+TEST(LiveEditLines, HeadMiddleAndTail) {
+  // Old text of 10 lines, new of 12; 3 lines alike at the head and 5 at the tail.
+  const struct {
+    int line, offset, newLine, newOffset;
+  } cases[] = {{2, 1, 2, 1}, {3, 0, 3, 0}, {4, 2, 4, 0}, {5, 1, 5, 0}, {6, 1, 8, 1}, {10, 0, 12, 0}};
+  for (const auto& c : cases) {
+    int line = 0, offset = 0;
+    MoveLiveEditLine(c.line, c.offset, 10, 12, 3, 5, line, offset);
+    EXPECT_EQ(line, c.newLine) << c.line;
+    EXPECT_EQ(offset, c.newOffset) << c.line;
+  }
+  int line = 0, offset = 0;
+  MoveLiveEditLine(7, 0, 10, 4, 2, 1, line, offset); // a middle line past the new end
+  EXPECT_EQ(line, 4);
+}
+
+} // namespace
+} // namespace tav
