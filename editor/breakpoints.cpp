@@ -7,6 +7,7 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "editor/editing_aids.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_glue.h"
 #include "platform/ui/ui.h"
@@ -58,16 +59,6 @@ int LineAtPoint(int x, int y) {
 void EndMarginDrag() {
   MarginDragging = 0;
   SetGadgetMouseCapture(G, false);
-}
-
-// Cut, Copy and Paste of the context menu follow the selection, the read-only state and
-// the clipboard.
-void EnableClipboardItems(int menu) {
-  const bool selection = EditorHasSelection() != 0;
-  const bool writable = !EditorIsReadOnly();
-  DisableMenuItem(menu, MenuIdCopy, !selection);
-  DisableMenuItem(menu, MenuIdCut, !(selection && writable));
-  DisableMenuItem(menu, MenuIdPaste, !(writable && SciCanPaste(G)));
 }
 
 } // namespace
@@ -153,7 +144,7 @@ void ShowEditorContextMenu() {
   DisableMenuItem(PopupEditor, MenuIdClearBreakpoint, n == 0);
   DisableMenuItem(PopupEditor, MenuIdClearAllBreakpoints,
                   !EditorExists() || SciMarkerNext(G, 0, 1u << kBreakpointMarker) < 0);
-  EnableClipboardItems(PopupEditor);
+  UpdateEditMenuItems(PopupEditor);
   DisplayPopupMenu(PopupEditor, WindowMain);
 }
 
