@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/ids.h"
@@ -223,14 +222,14 @@ Text BreakRowValueText(const Text& choice) {
 void FillBreakVariableSelectors() {
   if (!GadgetExists(GadgetBreakVariableBase)) return;
   std::vector<Text> items;
-  std::unordered_set<Text> seen;
   const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
   for (int64_t level = 0; level <= depth; ++level)
     Scopes[level].variables.ForEach([&](const Text& key, const Variable& variable) {
-      if (variable.isConstant || EndsWith(key, u"{}")) return;
-      if (seen.insert(key).second) items.push_back(key);
+      if (!variable.isConstant && !EndsWith(key, u"{}")) items.push_back(key);
     });
+  // Keys are upper case, so a name held by several levels sorts into one run.
   std::sort(items.begin(), items.end(), LessIgnoringCase);
+  items.erase(std::unique(items.begin(), items.end()), items.end());
 
   BreakOnPinChoices.clear();
   std::vector<Text> named;

@@ -136,7 +136,7 @@ int BreakpointMenuLine() {
   return 0;
 }
 
-void ShowEditorContextMenu() {
+void PrepareEditorContextMenu() {
   if (!MenuExists(PopupEditor)) return;
   const int n = BreakpointMenuLine();
   SetMenuItemText(PopupEditor, MenuIdClearBreakpoint,
@@ -145,6 +145,11 @@ void ShowEditorContextMenu() {
   DisableMenuItem(PopupEditor, MenuIdClearAllBreakpoints,
                   !EditorExists() || SciMarkerNext(G, 0, 1u << kBreakpointMarker) < 0);
   UpdateEditMenuItems(PopupEditor);
+}
+
+void ShowEditorContextMenu() {
+  if (!MenuExists(PopupEditor)) return;
+  PrepareEditorContextMenu();
   DisplayPopupMenu(PopupEditor, WindowMain);
 }
 

@@ -33,6 +33,8 @@ void UpdateHasBreakpoints();
 void ClearAllBreakpoints();
 // The line the context menu's Clear Breakpoint acts on, or 0.
 int BreakpointMenuLine();
+// Sets pop-up menu 2's items for where it was asked for (ContextMenuLine), then shows it.
+void PrepareEditorContextMenu();
 void ShowEditorContextMenu();
 
 // Moves the executing-line marks to line (0: none).

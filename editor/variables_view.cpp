@@ -44,15 +44,9 @@ Text PinUse(int gp) {
   }
 }
 
-// One row's six cells.
-struct VariableRow {
-  Text Cells[kColumns];
-  Text Joined; // the cells joined with LF: the list item's text and the sort key
-};
-
-VariableRow MakeRow(const Text& key, const Variable& v, const Text& scope) {
-  VariableRow row;
-  Text* c = row.Cells;
+// One row: its six cells joined with LF, the list item's text and the sort key.
+Text MakeRow(const Text& key, const Variable& v, const Text& scope) {
+  Text c[kColumns];
   if (EndsWith(key, u"{}")) {
     c[0] = key.substr(0, key.size() - 2);
     c[1] = u"STRUCT";
@@ -71,11 +65,20 @@ VariableRow MakeRow(const Text& key, const Variable& v, const Text& scope) {
     c[4] = PinUse(*gp);
   }
   c[5] = scope;
+  Text joined;
   for (int i = 0; i < kColumns; ++i) {
-    if (i) row.Joined += u'\n';
-    row.Joined += c[i];
+    if (i) joined += u'\n';
+    joined += c[i];
   }
-  return row;
+  return joined;
+}
+
+// Cell column of a row's joined text.
+Text Cell(const Text& row, int column) {
+  size_t start = 0;
+  for (int i = 0; i < column; ++i) start = row.find(u'\n', start) + 1;
+  const size_t end = row.find(u'\n', start);
+  return row.substr(start, end == Text::npos ? Text::npos : end - start);
 }
 
 int CompareIgnoringCase(const Text& a, const Text& b) {
@@ -116,39 +119,36 @@ void RefreshVariablesWindow() {
   FillBreakVariableSelectors();
   if (!Settings.Layout.VariablesPanelShown || !GadgetExists(L)) return;
 
-  std::vector<VariableRow> rows;
+  std::vector<Text> rows;
   const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
   for (int64_t level = 0; level <= depth; ++level) {
     const Text scope = level == 0 ? Text(u"global") : Scopes[level].routineName;
     Scopes[level].variables.ForEach(
         [&](const Text& key, const Variable& v) { rows.push_back(MakeRow(key, v, scope)); });
   }
-  std::sort(rows.begin(), rows.end(), [](const VariableRow& a, const VariableRow& b) {
-    return CompareIgnoringCase(a.Joined, b.Joined) < 0;
-  });
+  std::sort(rows.begin(), rows.end(),
+            [](const Text& a, const Text& b) { return CompareIgnoringCase(a, b) < 0; });
 
-  std::vector<Text> texts;
-  texts.reserve(rows.size());
-  for (const VariableRow& row : rows) texts.push_back(row.Joined);
-  Text signature = JoinWithCR(texts);
+  Text signature = JoinWithCR(rows);
   if (signature == VariablesListSignature) return;
   VariablesListSignature = std::move(signature);
 
   std::vector<Text> keys;
   keys.reserve(rows.size());
-  for (const VariableRow& row : rows) keys.push_back(row.Cells[0] + u"|" + row.Cells[5]);
+  for (const Text& row : rows) keys.push_back(Cell(row, 0) + u"|" + Cell(row, 5));
   Text keyText = JoinWithCR(keys);
   if (keyText == VariablesListKeys && CountGadgetItems(L) == int(rows.size())) {
     for (size_t r = 0; r < rows.size(); ++r)
-      for (int c = 1; c < kColumns; ++c)
-        if (GetGadgetItemText(L, int(r), c) != rows[r].Cells[c])
-          SetGadgetItemText(L, int(r), rows[r].Cells[c], c);
+      for (int c = 1; c < kColumns; ++c) {
+        const Text cell = Cell(rows[r], c);
+        if (GetGadgetItemText(L, int(r), c) != cell) SetGadgetItemText(L, int(r), cell, c);
+      }
     return;
   }
   VariablesListKeys = std::move(keyText);
   const int selected = GetGadgetState(L);
   ClearGadgetItems(L);
-  for (const VariableRow& row : rows) AddGadgetItem(L, -1, row.Joined);
+  for (const Text& row : rows) AddGadgetItem(L, -1, row);
   if (selected >= 0 && selected < int(rows.size())) SetGadgetState(L, selected);
 }
 

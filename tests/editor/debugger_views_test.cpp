@@ -2,6 +2,8 @@
 #include "debugger_fixture.h"
 
 #include <chrono>
+#include <climits>
+#include <cstdio>
 
 #include "core/parse_state.h"
 #include "editor/value_tips.h"
@@ -234,10 +236,16 @@ TEST_F(DebuggerTest, UnchangedVariablesRefreshQuickly) {
   }
   RefreshVariablesWindow();
   ASSERT_EQ(CountGadgetItems(V), 2000);
-  const auto start = std::chrono::steady_clock::now();
-  RefreshVariablesWindow();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), 5000);
+  // The best of five, so a busy machine does not decide it.
+  int64_t best = INT64_MAX;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    RefreshVariablesWindow();
+    const auto took = std::chrono::steady_clock::now() - start;
+    best = std::min<int64_t>(best, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  }
+  std::printf("refresh of 2000 unchanged variables: %lld us\n", (long long)best);
+  EXPECT_LT(best, 5000);
   ResetVariables(false);
 }
 

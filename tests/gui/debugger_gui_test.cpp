@@ -1,0 +1,125 @@
+// The debugger on the real wx back end: a breakpoint by double-clicking a line number with
+// the real mouse, the context menu's texts, a Break On lamp drawn in window 26, and the
+// Watch window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/break_on.h"
+#include "editor/breakpoints.h"
+#include "editor/code_editor.h"
+#include "editor/watch_window.h"
+#include "interpreter/run_control.h"
+#include "platform/ui/ui.h"
+#include "shell/main_window.h"
+#include "shell/message_dialog.h"
+#include "shell/status_bar.h"
+
+bool PinsTestClickScreenAt(int x, int y, int button); // pins_x11.cpp
+
+namespace tav {
+namespace {
+
+constexpr int G = GadgetCodeEditor;
+
+class DebuggerGui : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_gui_debugger_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "config");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    FlushEvents();
+    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
+    StartOptions options;
+    options.OpenNoProgram = true;
+    ASSERT_EQ(StartTavrino(options), 0);
+    Settle(300);
+  }
+  void TearDown() override {
+    StopRunningProgram();
+    SetMessageDialogPolicy({});
+    ShutdownFacilities();
+    const int64_t end = NowMs() + 100;
+    while (NowMs() < end) WaitWindowEvent(10);
+    FlushEvents();
+    std::filesystem::remove_all(Folder);
+  }
+  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
+  static bool SettleUntil(const std::function<bool()>& done, int ms = 3000) {
+    return RunMainLoopUntil(done, ms);
+  }
+  std::filesystem::path Folder;
+};
+
+TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
+  SetEditorText(u"A = 1\nB = 2 : C = 3\nD = 4\n");
+  Settle(200);
+  const UiRect editor = GadgetScreenRect(G);
+  const int line = SciPositionFromLine(G, 1);
+  const int x = editor.X + 8; // the line-number margin
+  const int y = editor.Y + SciPointYFromPosition(G, line) + SciTextHeight(G, 1) / 2;
+  ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1)) << "no X display with the XTEST extension";
+  ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1));
+  EXPECT_TRUE(SettleUntil([] { return LineHasBreakpoint(2) == 1; }));
+  EXPECT_EQ(StatusText(), u"Breakpoint set on line 2");
+  EXPECT_EQ(SciMarkerGet(G, 0) & 1u, 0u);
+
+  ContextMenuLine = 1;
+  PrepareEditorContextMenu();
+  EXPECT_EQ(GetMenuItemText(PopupEditor, MenuIdClearBreakpoint), u"Clear Breakpoint (line 2)");
+  EXPECT_EQ(GetMenuItemText(PopupEditor, MenuIdCopy), u"Copy Selected Text\tCtrl+C");
+  ContextMenuLine = 2;
+  PrepareEditorContextMenu();
+  EXPECT_EQ(GetMenuItemText(PopupEditor, MenuIdClearBreakpoint), u"Clear Breakpoint");
+  EXPECT_TRUE(IsMenuItemDisabled(PopupEditor, MenuIdClearBreakpoint));
+
+  // The run stops there and the statement line is marked.
+  RunProgram();
+  EXPECT_TRUE(SettleUntil([] { return Paused != 0; }));
+  EXPECT_EQ(StatusText(), u"Breakpoint at line 2 - Run to continue, or step");
+  EXPECT_TRUE(SciMarkerGet(G, 1) & (1u << 2));
+}
+
+TEST_F(DebuggerGui, BreakOnLampAndWatchWindow) {
+  SetEditorText(u"X = 1\nX = 2\nX = 3\n");
+  RunProgram();
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
+  ShowPopOutWindow(WindowCommand, 1);
+  FillBreakVariableSelectors();
+  SetGadgetState(GadgetBreakVariableBase, 1);
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueChange);
+  ReadBreakOnTable();
+  RunProgram();
+  ASSERT_TRUE(SettleUntil([] { return Paused != 0; }));
+  EXPECT_EQ(StatusText(), u"Break On: X changed (1 -> 2) at line 2 - Run to continue, or step");
+  Settle(200);
+  // The lamp as the window shows it: red at its centre.
+  const Image shown = CaptureWindowImage(WindowCommand);
+  const int lx = GadgetX(GadgetCommandPanel) + GadgetX(GadgetBreakLampBase) + 9;
+  const int ly = GadgetY(GadgetCommandPanel) + GadgetY(GadgetBreakLampBase) + 9;
+  EXPECT_EQ(ImagePixel(shown, lx, ly) & 0xFFFFFF, 0xFF1E1Eu);
+
+  AddWatch(u"x * 10");
+  Settle(200);
+  EXPECT_TRUE(IsWindowVisible(WindowWatch));
+  EXPECT_EQ(GetGadgetItemText(GadgetWatchList, 0, 1), u"20"); // X = 2 has run
+  EXPECT_EQ(GetGadgetItemText(GadgetWatchList, 0, 2), u"Number");
+  EXPECT_EQ(GadgetWidth(GadgetWatchList), WindowWidth(WindowWatch) - 12);
+  RunProgram(); // continue: X becomes 3 and the watch follows at the next refresh
+  ASSERT_TRUE(SettleUntil([] { return Paused != 0 || RunState == kStopped; }));
+  EXPECT_TRUE(SettleUntil([] { return GetGadgetItemText(GadgetWatchList, 0, 1) == u"30"; }));
+  ShowWatchWindow(0);
+  EXPECT_FALSE(IsWindowVisible(WindowWatch));
+}
+
+} // namespace
+} // namespace tav
