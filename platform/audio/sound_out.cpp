@@ -11,6 +11,9 @@
 #include <mutex>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tav {
 
 namespace {
@@ -108,15 +111,46 @@ bool OpenMixer() {
   return true;
 }
 
+// The sound library's device probe writes its failures (no card, no server) straight to
+// standard error, where they would read as Tavrino's own errors on a machine without
+// sound; the probe runs with standard error closed, and the dummy driver takes over.
+class QuietStandardError {
+public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+  int saved_ = -1;
+};
+
+bool OpenRealDevice() {
+  QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (OpenMixer()) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
 } // namespace
 
 bool OpenSoundOutput() {
   if (Open) return true;
-  bool sdl = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!sdl || !OpenMixer()) {
+  bool sdl = true;
+  if (!OpenRealDevice()) {
     // No device (a headless machine, a server): the dummy driver plays silently at the
     // pace of a real device, so every sound still starts and ends.
-    if (sdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     sdl = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
