@@ -325,6 +325,11 @@ void DragBreakColumns(const WindowEvent& event) {
   int hit = -1;
   for (int border = 1; border <= 4; ++border)
     if (std::abs(x - BreakColumnX(border, width)) <= 4) hit = border;
+  // The resize arrows while a border is dragged or under the mouse.
+  const bool onBorder = event.Type != EventType::MouseLeave &&
+                        (hit >= 1 || (BreakColumnDragging >= 1 && event.Type != EventType::LeftButtonUp));
+  SetGadgetCursor(GadgetBreakOnHeader,
+                  onBorder ? GadgetCursor::SizeLeftRight : GadgetCursor::Default);
   switch (event.Type) {
   case EventType::LeftButtonDown:
     BreakColumnDragging = hit;
@@ -451,6 +456,14 @@ void BreakOnGadgetEvent(const WindowEvent& event) {
     return;
   }
   // A variable chosen or a row cleared.
+  FillBreakVariableSelectors();
+  ReadBreakOnTable();
+  LayoutBreakRows();
+}
+
+void ResetBreakOnRows() {
+  if (!GadgetExists(GadgetBreakVariableBase)) return;
+  for (int row = 0; row < 3; ++row) ClearBreakOnRow(row);
   FillBreakVariableSelectors();
   ReadBreakOnTable();
   LayoutBreakRows();

@@ -63,6 +63,10 @@ void BreakOnGadgetEvent(const WindowEvent& event);
 // Clears the choice, condition and target of a row (a new or closed program, button ×).
 void ClearBreakOnRow(int row);
 
+// A new or closed program: the first three rows (those always shown) lose their choice,
+// condition and target; the selectors are refilled and the table read again.
+void ResetBreakOnRows();
+
 // Forgets every row, the selector signature and the layout (start-up, tests).
 void ResetBreakOnTable();
 

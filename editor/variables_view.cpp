@@ -147,9 +147,16 @@ void RefreshVariablesWindow() {
   }
   VariablesListKeys = std::move(keyText);
   const int selected = GetGadgetState(L);
+  const int top = GetListTopItem(L);
   ClearGadgetItems(L);
   for (const Text& row : rows) AddGadgetItem(L, -1, row);
-  if (selected >= 0 && selected < int(rows.size())) SetGadgetState(L, selected);
+  const int count = int(rows.size());
+  if (selected >= 0 && selected < count) SetGadgetState(L, selected);
+  // The same rows stay in view: scrolled to the end first, the old top row comes back up.
+  if (top >= 1 && count > 0) {
+    EnsureListItemVisible(L, count - 1);
+    EnsureListItemVisible(L, std::min(top, count - 1));
+  }
 }
 
 void EditVariableValue() {

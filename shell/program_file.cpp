@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "core/text_file.h"
+#include "editor/break_on.h"
 #include "editor/breakpoints.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
@@ -273,6 +274,7 @@ void NewProgram() {
     ProgramModified = 0;
     UpdateMainTitle();
     ClearProgramState();
+    ResetBreakOnRows();
     SetStatusText(u"New program");
 }
 
@@ -290,6 +292,7 @@ void CloseProgramFile() {
     ProgramModified = 0;
     UpdateMainTitle();
     ClearProgramState();
+    ResetBreakOnRows();
     ClearErrorMarks();
     SetStatusText(closed.empty() ? Text(u"Closed") : u"Closed " + FileNameOf(closed));
 }

@@ -231,6 +231,16 @@ bool GadgetHasMouseCapture(int gadget);
 // system taking the mouse away) sends LeftButtonUp and ends the capture.
 void SetGadgetMouseCapture(int gadget, bool capture);
 
+// Report and plain lists: the row shown at the top (0 when empty), and scrolling the least
+// that brings a row into view; a list rebuilt whole keeps its place with the two.
+int GetListTopItem(int gadget);
+void EnsureListItemVisible(int gadget, int item);
+
+// The mouse pointer while it is over a gadget.
+enum class GadgetCursor { Default, SizeLeftRight };
+void SetGadgetCursor(int gadget, GadgetCursor cursor);
+GadgetCursor GetGadgetCursor(int gadget);
+
 // Canvas and image gadgets show a picture at their top left (clipped to the gadget).
 void SetGadgetImage(int gadget, const Image& image);
 Image GetGadgetImage(int gadget);

@@ -9,6 +9,7 @@
 #include "editor/break_on.h"
 #include "hardware/hardware.h"
 #include "interpreter/arrays.h"
+#include "shell/program_file.h"
 #include "shell/settings.h"
 
 namespace tav {
@@ -179,6 +180,27 @@ TEST_F(DebuggerTest, RowsShownFollowTheLastChoice) {
   EXPECT_EQ(WindowHeight(WindowCommand), 3 * 26 + 86);
 }
 
+TEST_F(DebuggerTest, NewProgramClearsTheFirstThreeRows) {
+  ResetVariables(false);
+  Scopes[0].variables.Insert(u"N");
+  FillBreakVariableSelectors();
+  for (int row : {0, 4}) {
+    SetGadgetState(GadgetBreakVariableBase + row, 1);
+    SetGadgetState(GadgetBreakConditionBase + row, kBreakValueChange);
+    SetGadgetText(GadgetBreakTargetBase + row, u"5");
+  }
+  ReadBreakOnTable();
+  ProgramModified = 0;
+  NewProgram();
+  EXPECT_EQ(GetGadgetState(GadgetBreakVariableBase), 0);
+  EXPECT_EQ(GetGadgetState(GadgetBreakConditionBase), 0);
+  EXPECT_EQ(GetGadgetText(GadgetBreakTargetBase), u"");
+  EXPECT_EQ(BreakOnRows[0].Name, u"");
+  // Rows 3 to 7 keep their condition and target (their choice goes with the variables).
+  EXPECT_EQ(GetGadgetState(GadgetBreakConditionBase + 4), kBreakValueChange);
+  EXPECT_EQ(GetGadgetText(GadgetBreakTargetBase + 4), u"5");
+}
+
 TEST_F(DebuggerTest, ColumnsAndTheirDrag) {
   Settings.Editor.BreakColumns = {0, 0, 0, 0, 0};
   EXPECT_EQ(BreakColumnX(0, 700), 72);
@@ -192,6 +214,7 @@ TEST_F(DebuggerTest, ColumnsAndTheirDrag) {
   e.X = BreakColumnX(2, 700) + 3;
   DragBreakColumns(e);
   EXPECT_EQ(BreakColumnDragging, 2);
+  EXPECT_EQ(GetGadgetCursor(GadgetBreakOnHeader), GadgetCursor::SizeLeftRight);
   e.Type = EventType::MouseMove;
   e.X = 0; // far left: the column keeps 60 per mille
   DragBreakColumns(e);
@@ -204,6 +227,7 @@ TEST_F(DebuggerTest, ColumnsAndTheirDrag) {
   e.Type = EventType::LeftButtonUp;
   DragBreakColumns(e);
   EXPECT_EQ(BreakColumnDragging, -1);
+  EXPECT_EQ(GetGadgetCursor(GadgetBreakOnHeader), GadgetCursor::Default); // no border here
   EXPECT_EQ(GadgetX(GadgetBreakConditionBase), BreakColumnX(2, GadgetWidth(GadgetCommandPanel)));
   // A table with no room for columns takes no drag.
   ResizeGadget(GadgetBreakOnHeader, UiKeep, UiKeep, 72, UiKeep);

@@ -236,6 +236,16 @@ TEST_F(DebuggerTest, UnchangedVariablesRefreshQuickly) {
   }
   RefreshVariablesWindow();
   ASSERT_EQ(CountGadgetItems(V), 2000);
+  // A rebuild (a new variable) keeps the rows the user scrolled to, and the selection.
+  EnsureListItemVisible(V, 1500);
+  const int top = GetListTopItem(V);
+  ASSERT_GT(top, 0);
+  SetGadgetState(V, top + 1);
+  Scopes[0].variables.Insert(u"ZZ");
+  RefreshVariablesWindow();
+  ASSERT_EQ(CountGadgetItems(V), 2001);
+  EXPECT_EQ(GetListTopItem(V), top);
+  EXPECT_EQ(GetGadgetState(V), top + 1);
   // The best of five, so a busy machine does not decide it.
   int64_t best = INT64_MAX;
   for (int i = 0; i < 5; ++i) {

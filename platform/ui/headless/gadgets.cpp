@@ -755,6 +755,36 @@ void SetActiveGadget(int gadget) {
 
 int GetActiveGadget() { return S().ActiveGadget; }
 
+int GetListTopItem(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || (g->Kind != GadgetKind::ListIcon && g->Kind != GadgetKind::ListView))
+        return 0;
+    return std::clamp(g->TopItem, 0, std::max(int(g->Items.size()) - 1, 0));
+}
+
+void EnsureListItemVisible(int gadget, int item) {
+    Gadget* g = FindGadget(gadget);
+    if (!g || (g->Kind != GadgetKind::ListIcon && g->Kind != GadgetKind::ListView) || item < 0 ||
+        item >= int(g->Items.size()))
+        return;
+    // Rows of 20 pixels below a 24-pixel header (no header for a plain list).
+    const int header = g->Kind == GadgetKind::ListIcon ? 24 : 0;
+    const int rows = std::max(1, (g->Height - header) / 20);
+    if (item < g->TopItem)
+        g->TopItem = item;
+    else if (item >= g->TopItem + rows)
+        g->TopItem = item - rows + 1;
+}
+
+void SetGadgetCursor(int gadget, GadgetCursor cursor) {
+    if (Gadget* g = FindGadget(gadget))
+        g->Cursor = cursor;
+}
+GadgetCursor GetGadgetCursor(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g ? g->Cursor : GadgetCursor::Default;
+}
+
 bool GadgetHasMouseCapture(int gadget) {
     return gadget >= 0 && S().CaptureGadget == gadget && FindGadget(gadget);
 }

@@ -40,6 +40,8 @@ struct Gadget {
     std::vector<Column> Columns;
     std::vector<Text> Lines; // text editor
     int SelStart = 0, SelEnd = 0;
+    int TopItem = 0;          // lists: the row shown at the top
+    GadgetCursor Cursor = GadgetCursor::Default;
     bool WordWrap = false;
     bool ReadOnly = false;
     bool Disabled = false;

@@ -1198,6 +1198,34 @@ int GetActiveGadget() {
     return -1;
 }
 
+int GetListTopItem(int gadget) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g || (g->Kind != GadgetKind::ListIcon && g->Kind != GadgetKind::ListView))
+        return 0;
+    return std::max(0L, List(*g)->GetTopItem());
+}
+
+void EnsureListItemVisible(int gadget, int item) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g || (g->Kind != GadgetKind::ListIcon && g->Kind != GadgetKind::ListView) || item < 0 ||
+        item >= List(*g)->GetItemCount())
+        return;
+    List(*g)->EnsureVisible(item);
+}
+
+void SetGadgetCursor(int gadget, GadgetCursor cursor) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g || g->Cursor == cursor)
+        return;
+    g->Cursor = cursor;
+    g->Ctrl->SetCursor(cursor == GadgetCursor::SizeLeftRight ? wxCursor(wxCURSOR_SIZEWE)
+                                                             : wxNullCursor);
+}
+GadgetCursor GetGadgetCursor(int gadget) {
+    WxGadget* g = FindGadget(gadget);
+    return g ? g->Cursor : GadgetCursor::Default;
+}
+
 bool GadgetHasMouseCapture(int gadget) {
     if (gadget < 0 || !FindGadget(gadget))
         return false;

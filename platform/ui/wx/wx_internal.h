@@ -58,6 +58,7 @@ struct WxGadget {
     int SplitFirst = -1, SplitSecond = -1;
     bool Hidden = false;
     bool Drop = false;
+    GadgetCursor Cursor = GadgetCursor::Default;
 };
 
 struct WxMenu {
