@@ -96,7 +96,7 @@ void StatusLine() {
     break;
   }
   }
-  SetGadgetText(GadgetI2cDeviceInfo, line);
+  SetGadgetText(GadgetI2cDeviceInfo, LabelCaption(line));
 }
 
 Text ClockLine(const I2cDevice& d) {
@@ -254,6 +254,8 @@ void LayoutI2cDevicesWindow() {
   const int right = width - 8;
   const int x = 236;
   ResizeGadget(GadgetI2cDeviceList, 8, 8, 224, 342);
+  SetGadgetColumnWidth(GadgetI2cDeviceList, 0, 56);
+  SetGadgetColumnWidth(GadgetI2cDeviceList, 1, 164);
   ResizeGadget(GadgetI2cAdd, 8, 354, 108, 26);
   ResizeGadget(GadgetI2cRemove, 124, 354, 108, 26);
   ResizeGadget(GadgetI2cDeviceInfo, x, 10, right - x, 20);
@@ -266,6 +268,8 @@ void LayoutI2cDevicesWindow() {
   ResizeGadget(GadgetI2cInputsLabel, x, 68, right - x, 20);
   ResizeGadget(GadgetI2cSetPcTime, right - 140, 64, 140, 26);
   ResizeGadget(GadgetI2cRegisterList, x, 94, right - x, 286);
+  const int registerWidth = std::max(right - x - 300, 200);
+  SetGadgetColumnWidth(GadgetI2cRegisterList, 0, registerWidth);
   ResizeGadget(GadgetI2cLogTraffic, 8, 386, 140, 22);
   ResizeGadget(GadgetI2cLogClear, 152, 384, 64, 26);
   ResizeGadget(GadgetI2cLogFont, 222, 384, 100, 26);

@@ -299,7 +299,7 @@ TEST_F(Buses, DevicesWindowAddsEditsAndRefuses) {
   EXPECT_EQ(GetGadgetText(GadgetI2cTemperature), u"125.00");
   EXPECT_DOUBLE_EQ(I2cDevices[1].temperature, 125.0);
   RefreshI2cDevicesWindow();
-  EXPECT_EQ(GetGadgetText(GadgetI2cDeviceInfo), u"LM75 temperature at &H48   -   reading 125.0 C");
+  EXPECT_EQ(GetGadgetText(GadgetI2cDeviceInfo), u"LM75 temperature at &&H48   -   reading 125.0 C");
   EXPECT_EQ(GetGadgetItemText(GadgetI2cRegisterList, 0, 1), u"&H7D00");
 
   // A program's transfer shows in the bus log.
@@ -406,6 +406,22 @@ TEST_F(Buses, TemprRoundsToThePrecisionOfItsConversion) {
   EXPECT_EQ(Number(u"TEMPR(GP5)"), 21.5625);
   CommandBoxActive = 0;
   EXPECT_EQ(PinTable[5].PinOwner, u"DS18B20");
+
+  // The DS18B20 window's slider sets the temperature in quarter degrees.
+  HeadlessResetUi();
+  ASSERT_GE(OpenWindow(WindowMain, 0, 0, 800, 600, u"main", 0), 0);
+  BuildToolWindow(WindowDs18b20);
+  SetGadgetState(GadgetDs18b20Slider, -3);
+  WindowEvent e;
+  e.Kind = EventKind::Gadget;
+  e.Window = WindowDs18b20;
+  e.Gadget = GadgetDs18b20Slider;
+  e.Type = EventType::Change;
+  HandleEvent(e);
+  EXPECT_EQ(Ds18b20Temperature, -0.75);
+  EXPECT_EQ(GetGadgetText(GadgetDs18b20Value), u"-0.75 \u00B0C");
+  EXPECT_EQ(GetGadgetText(GadgetDs18b20LastReading), u"Last: TEMPR(GP5)");
+  HeadlessResetUi();
 }
 
 } // namespace
