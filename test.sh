@@ -7,11 +7,23 @@ cd "$(dirname "$0")"
 ./scripts/check-layers
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
+# basrun again with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of its
+# own (TAV_SKIP_SANITIZERS=1 leaves it out of a quick run).
+if [ "${TAV_SKIP_SANITIZERS:-0}" != 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_WITH_WX=OFF \
+    -DTAV_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j "$(nproc)" --target basrun tav_board_files
+fi
 # Tests never touch the user's own settings, drives or documents.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME=$tmp/config HOME=$tmp/home XDG_DOCUMENTS_DIR=$tmp/home/Documents
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR"
 export SDL_AUDIODRIVER=dummy
-cd build
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" "$@"
+(cd build && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" "$@")
+# Every golden program through the sanitizer build: a report fails it like a wrong line.
+if [ "${TAV_SKIP_SANITIZERS:-0}" != 1 ]; then
+  echo "Golden programs under AddressSanitizer and UndefinedBehaviorSanitizer:"
+  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    tests/programs/run-programs "$PWD/build-asan/basrun" "$PWD/tests/programs"
+fi
