@@ -13,12 +13,15 @@
 // "Error in line N: message" is then the last line printed), 2 a usage fault, 3 the
 // timeout passed.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -168,14 +171,35 @@ bool RunUntilStopped(int64_t deadline, std::vector<std::string>& answers, size_t
       std::max<int64_t>(0, deadline - NowMs()), 5);
 }
 
+// Set once the main loop is over: the console is printed whatever the time.
+std::atomic<bool> TimeoutWatchDone{false};
+
+// The last resort of --timeout: a step that cannot be interrupted (loading a program,
+// checking it) and still runs 2 s past the deadline ends the process with exit code 3.
+void StartTimeoutWatch(double seconds) {
+  std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 2));
+    if (TimeoutWatchDone) return;
+    std::fprintf(stderr, "basrun: timeout after %g s (before the run could be stopped)\n",
+                 seconds);
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }).detach();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   BasrunOptions options;
   if (int fault = ParseOptions(argc, argv, options)) return fault;
 
-  Text program;
-  if (!ReadTextFile(options.file, program)) {
+  // The timeout covers everything from here: start-up, loading and checking the program
+  // (which cannot stop half way) and the run. The main loop ends a run that is still
+  // going at the deadline; a load or check still busy a little later ends the process.
+  const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
+  StartTimeoutWatch(options.timeoutSeconds);
+
+  if (!std::ifstream(options.file, std::ios::binary)) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.file.c_str());
     return 2;
   }
@@ -264,7 +288,6 @@ int main(int argc, char** argv) {
   HandleEvent(run);
   KeyBuffer += keys; // the run emptied the buffer as it started
 
-  const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
   size_t nextAnswer = 0;
   bool timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
   if (timedOut) StopRunningProgram();
@@ -285,6 +308,7 @@ int main(int argc, char** argv) {
     if (timedOut) StopRunningProgram();
   }
 
+  TimeoutWatchDone = true;
   FlushConsoleOutput();
   PrintConsole();
   ShutdownFacilities();

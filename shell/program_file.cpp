@@ -106,6 +106,13 @@ int ConfirmSaveChanges() {
 }
 
 int ReadProgramIntoEditor(const Text &path) {
+    // The boards hold far less; a bigger file is no program of theirs, and reading it
+    // would hold Tavrino up for a long time and much memory.
+    struct stat st {};
+    if (::stat(U(path).c_str(), &st) == 0 && st.st_size > kMaxProgramFileBytes) {
+        MessageDialog(u"Tavrino", u"Program too large (over 4 MB) for the board's flash", 0);
+        return 0;
+    }
     Text text;
     if (!ReadTextFile(U(path), text)) {
         MessageDialog(u"Tavrino", u"Cannot open " + path, 0);

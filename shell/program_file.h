@@ -2,6 +2,7 @@
 // copy), New, Open, Save, Save As, Close and Reload, the recent list, the main window's
 // title, and the watch that notices when another program changes, moves or deletes it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/text.h"
@@ -23,7 +24,10 @@ Text FileStamp(const Text &path);
 // With unsaved changes asks "Save changes to the program first?": 1 to go on (saved, or
 // No), 0 to stop (Cancel, or the save failed).
 int ConfirmSaveChanges();
+// Reads a program file into the code editor; 0 (with a message) when it cannot be read
+// or is over kMaxProgramFileBytes.
 int ReadProgramIntoEditor(const Text &path);
+constexpr int64_t kMaxProgramFileBytes = 4 * 1024 * 1024;
 void OpenProgramFile(const Text &path);
 int FileSave();
 // Options > Save On Run before a run: a program with unsaved changes is saved (Save As

@@ -151,3 +151,22 @@ TEST_F(ProgramFileTest, RecentListAndFailures) {
     EXPECT_EQ(SaveProgramFile(), 0); // "Cannot write ...": still modified
     EXPECT_EQ(ProgramModified, 1);
 }
+
+// A file over 4 MB is no program for the board: it is refused before it is read (it once
+// held Tavrino up for a minute and more than a gigabyte), and the editor keeps its text.
+TEST_F(ProgramFileTest, AProgramOverFourMegabytesIsRefused) {
+    std::string program;
+    while (program.size() <= size_t(kMaxProgramFileBytes))
+        program += "PRINT 123456789\n";
+    Write("big.bas", program);
+    TypeText(u"KEEP\r\n");
+    LoadedProgramText = EditorGetAllText();
+    ProgramModified = 0;
+    ::testing::internal::CaptureStderr();
+    OpenProgramFile(PathOf("big.bas"));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "Program too large (over 4 MB) for the board's flash"),
+              std::string::npos);
+    EXPECT_EQ(EditorGetAllText(), u"KEEP\n");
+    EXPECT_TRUE(CurrentProgramFile.empty());
+}
