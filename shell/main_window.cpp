@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -289,7 +290,11 @@ void PlacePopOutWindows(int useDefault) {
         const int w = WindowWidth(window), h = WindowHeight(window);
         auto reachable = [&](int x, int y) {
             // Both ends of the title bar must lie on a monitor.
-            return IsPointOnMonitor(x, y) && IsPointOnMonitor(x + w - 40, y + 20);
+            const auto clampInt = [](int64_t v) {
+                return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+            };
+            return IsPointOnMonitor(x, y) &&
+                   IsPointOnMonitor(clampInt(int64_t(x) + w - 40), clampInt(int64_t(y) + 20));
         };
         int x = rememberedX, y = rememberedY;
         if (useDefault || x == -1 || !reachable(x, y)) {
@@ -338,9 +343,10 @@ void ShowBoardMenu() {
 // Placement
 
 int IsPointOnMonitor(int x, int y) {
-    const int px = x + 60, py = y + 10;
+    // 64-bit sums: a place near the int limit must not wrap onto a monitor.
+    const int64_t px = int64_t(x) + 60, py = int64_t(y) + 10;
     for (const UiRect& m : MonitorRects()) {
-        if (px >= m.X && px < m.X + m.Width && py >= m.Y && py < m.Y + m.Height)
+        if (px >= m.X && px < int64_t(m.X) + m.Width && py >= m.Y && py < int64_t(m.Y) + m.Height)
             return 1;
     }
     return 0;
@@ -496,7 +502,7 @@ void ArrangeMainWindowAtStart() {
             SetGadgetState(GadgetCodeSplitter, layout.StartCodeSplit);
             layout.SavedCodeSplit = layout.StartCodeSplit;
         } else {
-            SetGadgetState(GadgetCodeSplitter, height * 70 / 100);
+            SetGadgetState(GadgetCodeSplitter, int(int64_t(height) * 70 / 100));
         }
     }
     if (GadgetExists(GadgetPanelSplitter)) {

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "core/app_paths.h"
+#include "platform/ui/ui.h"
 
 #include <algorithm>
 #include <limits>
@@ -420,6 +421,59 @@ void ReadAppearance(const GroupReader &r, SettingsRecord &s) {
         e.HoverDelay = 600;
 }
 
+// Pixels of a monitor that a saved window size leaves free (frame, title bar, panel).
+constexpr int kWindowFrameRoom = 64;
+
+// The rectangle around every monitor (the primary screen's when none is reported).
+UiRect MonitorsExtent() {
+    const std::vector<UiRect> monitors = MonitorRects();
+    if (monitors.empty())
+        return UiRect{0, 0, 1920, 1080};
+    int64_t left = monitors[0].X, top = monitors[0].Y;
+    int64_t right = left + monitors[0].Width, bottom = top + monitors[0].Height;
+    for (const UiRect &m : monitors) {
+        left = std::min<int64_t>(left, m.X);
+        top = std::min<int64_t>(top, m.Y);
+        right = std::max<int64_t>(right, int64_t(m.X) + m.Width);
+        bottom = std::max<int64_t>(bottom, int64_t(m.Y) + m.Height);
+    }
+    const auto side = [](int64_t v) { return int(std::clamp<int64_t>(v, 1, 1 << 20)); };
+    return UiRect{int(std::clamp<int64_t>(left, -(1 << 20), 1 << 20)),
+                  int(std::clamp<int64_t>(top, -(1 << 20), 1 << 20)), side(right - left),
+                  side(bottom - top)};
+}
+
+// Window places and sizes from the file are fitted to the monitors before any use, so no
+// sum of them can overflow and no window opens larger than the screens: a size is at most
+// the monitors' extent (less room for the frame), and a place lies within one extent
+// around it (-1, "no place
+// saved", stays). A place on no monitor still gives way to the default place when the
+// window is placed.
+void FitLayoutToMonitors(SettingsRecord &s) {
+    const UiRect area = MonitorsExtent();
+    const auto place = [](int &v, int from, int extent) {
+        if (v != -1)
+            v = std::clamp(v, from - extent, from + 2 * extent);
+    };
+    const auto x = [&](int &v) { place(v, area.X, area.Width); };
+    const auto y = [&](int &v) { place(v, area.Y, area.Height); };
+    auto &l = s.Layout;
+    x(l.MainWindowX), y(l.MainWindowY), x(l.ConsoleWindowX), y(l.ConsoleWindowY);
+    x(l.CodeWindowX), y(l.CodeWindowY), x(l.PicoWindowX), y(l.PicoWindowY);
+    x(l.BreakWindowX), y(l.BreakWindowY);
+    for (int i = 1; i <= kToolWindowCount; ++i)
+        x(s.Program.ToolWindowX[i]), y(s.Program.ToolWindowY[i]);
+    // Room is left for the window's frame and a desktop panel.
+    const int widest = std::max(area.Width - kWindowFrameRoom, 1);
+    const int tallest = std::max(area.Height - kWindowFrameRoom, 1);
+    l.MainWindowWidth = std::min(l.MainWindowWidth, widest);
+    l.MainWindowHeight = std::min(l.MainWindowHeight, tallest);
+    l.ConsoleWindowWidth = std::min(l.ConsoleWindowWidth, widest);
+    l.ConsoleWindowHeight = std::min(l.ConsoleWindowHeight, tallest);
+    l.CodeWindowWidth = std::min(l.CodeWindowWidth, widest);
+    l.CodeWindowHeight = std::min(l.CodeWindowHeight, tallest);
+}
+
 // The checks made after the file, also when there is none.
 void ApplyFinalChecks(SettingsRecord &s) {
     if (s.Editor.CodeFontName.empty())
@@ -435,6 +489,7 @@ void ApplyFinalChecks(SettingsRecord &s) {
     l.ConsoleWindowHeight = std::max(l.ConsoleWindowHeight, 120);
     l.CodeWindowWidth = std::max(l.CodeWindowWidth, 250);
     l.CodeWindowHeight = std::max(l.CodeWindowHeight, 150);
+    FitLayoutToMonitors(s);
 }
 
 void WriteMain(const GroupWriter &w, const SettingsRecord &s) {

@@ -522,7 +522,7 @@ void BuildWifiSimWindow() {
     MakeField(GadgetWifiGateway, 278, 310, 120, 22, wifi.WifiGateway);
     MakeLabel(GadgetWifiSignalLabel, 14, 345, 70, 18, u"Signal");
     // The slider stands for -95 to -30 dBm: its value is the signal + 95.
-    MakeSlider(GadgetWifiSignal, 86, 340, 280, 30, 0, 65, std::clamp(wifi.WifiSignal + 95, 0, 65));
+    MakeSlider(GadgetWifiSignal, 86, 340, 280, 30, 0, 65, std::clamp(wifi.WifiSignal, -95, -30) + 95);
     MakeLabel(GadgetWifiSignalValue, 372, 345, 86, 18, {});
     MakeFrame(GadgetWifiConditionsFrame, 6, 392, 458, 126, u"Conditions");
     MakeLabel(GadgetWifiLatencyLabel, 14, 417, 70, 18, u"Latency");

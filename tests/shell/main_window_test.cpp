@@ -1,5 +1,11 @@
 #include "windows_fixture.h"
 
+#include <climits>
+#include <string>
+
+#include "core/ini_file.h"
+#include "shell/settings.h"
+
 namespace tav {
 namespace {
 
@@ -154,9 +160,36 @@ TEST_F(MainWindow, PointsAreOnAMonitorByTheTitleBarOffset) {
         int X, Y, On;
     };
     const Case cases[] = {{0, 0, 1},       {-60, -10, 1},   {-61, 0, 0},     {1859, 1069, 1},
-                          {3139, 1013, 1}, {3140, 100, 0},  {2000, 1014, 0}, {100, 1070, 0}};
+                          {3139, 1013, 1}, {3140, 100, 0},  {2000, 1014, 0}, {100, 1070, 0},
+                          {INT_MAX, INT_MAX, 0}, {INT_MAX - 30, INT_MAX - 5, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(IsPointOnMonitor(c.X, c.Y), c.On) << c.X << "," << c.Y;
+}
+
+// A settings file with every place and size at the int limit: each window still opens
+// on the monitor, no larger than it.
+TEST_F(MainWindow, ExtremeSettingsNeverPlaceAWindowOffTheMonitors) {
+    std::u16string ini = u"[Main]\n";
+    for (const char16_t* key : {u"X", u"Y", u"Width", u"Height", u"CodeSplit", u"PinsVarsSplit",
+                                u"PicoX", u"PicoY", u"BreakX", u"BreakY"})
+        ini += Text(key) + u" = 2147483647\n";
+    ini += u"[Console]\nX = 2147483647\nY = -2147483648\nWidth = 2147483647\n"
+           u"Height = 2147483647\n[Modules]\n";
+    for (int i = 1; i <= kToolWindowCount; ++i)
+        ini += u"X" + Utf8ToText(std::to_string(i)) + u" = 2147483647\nY" +
+               Utf8ToText(std::to_string(i)) + u" = 2147483647\n";
+    ini += u"[WiFiSim]\nConnectedSignal = 2147483647\n";
+    ReadSettingsFrom(ParseIniText(ini), true, Settings);
+    BuildShellWindows();
+    ShowConsoleWindow(1);
+    for (int window : {WindowMain, WindowConsole, WindowPicoPicture, WindowCommand}) {
+        EXPECT_TRUE(IsPointOnMonitor(WindowX(window), WindowY(window))) << window;
+        EXPECT_LE(WindowWidth(window), 1920) << window;
+        EXPECT_LE(WindowHeight(window), 1080) << window;
+    }
+    for (int index = 1; index <= ToolWindowCount; ++index)
+        EXPECT_LE(WindowX(ToolWindowNumber(index)), 1920) << index;
+    EXPECT_EQ(GetGadgetState(GadgetWifiSignal), 65);
 }
 
 TEST_F(MainWindow, CentringDropsTheFractionTowardZero) {

@@ -265,6 +265,16 @@ TEST_F(SettingsTest, ReadChecks) {
                     l.ConsoleWindowWidth == 200 && l.ConsoleWindowHeight == 120 &&
                     l.CodeWindowWidth == 250 && l.CodeWindowHeight == 150;
          }},
+        {"places and sizes at the int limits (fitted to the 1920 x 1080 monitor)",
+         u"[Main]\nX=2147483647\nY=-2147483648\nWidth=2147483647\nHeight=2147483647\n"
+         u"[Console]\nX=-2147483648\nWidth=2147483647\n[Modules]\nX3=2147483647\nY3=-1",
+         [](const SettingsRecord &s) {
+             const auto &l = s.Layout;
+             return l.MainWindowX == 3840 && l.MainWindowY == -1080 &&
+                    l.MainWindowWidth == 1856 && l.MainWindowHeight == 1016 &&
+                    l.ConsoleWindowX == -1920 && l.ConsoleWindowWidth == 1856 &&
+                    s.Program.ToolWindowX[3] == 3840 && s.Program.ToolWindowY[3] == -1;
+         }},
         {"HoverDelay 50, Zoom 25", u"[Appearance]\nHoverDelay = 50\nZoom = 25",
          [](const SettingsRecord &s) { return s.Editor.HoverDelay == 600 && s.Editor.EditorZoom == 0; }},
         {"DeploySaveTo 5", u"[Options]\nDeploySaveTo = 5",

@@ -84,6 +84,13 @@ void SetActive(int window) {
 // ---------------------------------------------------------------------------------------
 // Windows
 
+// Places and sides as a window system holds them (16-bit on X11, as the real back end
+// finds), so no sum of a place and a side can overflow.
+namespace {
+int ClampPlace(int v) { return std::clamp(v, -32768, 32767); }
+int ClampSide(int v) { return std::clamp(v, 0, 32767); }
+} // namespace
+
 // Nothing outside the program to start: the records begin empty.
 bool InitToolkit(int& argc, char** argv) {
     HeadlessResetUi();
@@ -101,8 +108,8 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
         return -1;
     Window w;
     w.Number = window;
-    w.Width = std::max(0, width);
-    w.Height = std::max(0, height);
+    w.Width = ClampSide(width);
+    w.Height = ClampSide(height);
     w.Title = title;
     w.Flags = flags;
     w.Parent = FindWindow(parent) ? parent : -1;
@@ -118,8 +125,8 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
             y = p->Y + (p->Height + FrameTop + FrameLeft - outerH) / 2;
         }
     }
-    w.X = x == UiKeep ? 0 : x;
-    w.Y = y == UiKeep ? 0 : y;
+    w.X = x == UiKeep ? 0 : ClampPlace(x);
+    w.Y = y == UiKeep ? 0 : ClampPlace(y);
     w.Visible = (flags & WindowInvisible) == 0;
     s.Windows[window] = w;
     if (w.Visible && !(flags & WindowNoActivate))
@@ -182,13 +189,13 @@ void ResizeWindow(int window, int x, int y, int width, int height) {
         return;
     int oldX = w->X, oldY = w->Y, oldW = w->Width, oldH = w->Height;
     if (x != UiKeep)
-        w->X = x;
+        w->X = ClampPlace(x);
     if (y != UiKeep)
-        w->Y = y;
+        w->Y = ClampPlace(y);
     if (width != UiKeep)
-        w->Width = std::max(0, width);
+        w->Width = ClampSide(width);
     if (height != UiKeep)
-        w->Height = std::max(0, height);
+        w->Height = ClampSide(height);
     ClampToLimits(*w);
     if (w->X != oldX || w->Y != oldY)
         Post(WindowEventOf(EventKind::Move, window));
