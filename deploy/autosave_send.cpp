@@ -15,6 +15,7 @@ int SendByAutosave(const std::string &text, bool crunch) {
             break;
         pos = lf + 1;
     }
+    ResetDeployLogBudget();
     Deploy.PicoReceivedText.clear();
     SendDeployText(crunch ? "AUTOSAVE CRUNCH\r" : "AUTOSAVE\r", "");
     DeployWait(400);
@@ -24,7 +25,7 @@ int SendByAutosave(const std::string &text, bool crunch) {
     for (size_t i = 1; i <= total; ++i) {
         SendDeployText(lines[i - 1] + "\r", "");
         DeployWait(Settings.Deploy.DeployLineDelay);
-        if (Deploy.DeployCancel) {
+        if (DeployStopped()) {
             SendDeployText("\x03", "");
             return 0;
         }

@@ -399,12 +399,17 @@ void CheckAndDeploy() {
 
     // Write the program.
     if (!SendByMethod(opt.DeployMethod, run.Text, opt.DeployCrunch)) {
-        Step(3, "FAILED (see the log)");
         Log("Write failed");
-        BreakRealPico();
-        Box(std::string("Writing the program failed. The log shows what happened.") +
-                (opt.DeployMethod != 1 ? "\n\nYou could try the AUTOSAVE method instead." : ""),
-            16);
+        if (Deploy.PortLost) {
+            Step(3, std::string("FAILED: ") + kPortLostMessage);
+            Box(std::string("Writing the program failed: ") + kPortLostMessage, 16);
+        } else {
+            Step(3, "FAILED (see the log)");
+            BreakRealPico();
+            Box(std::string("Writing the program failed. The log shows what happened.") +
+                    (opt.DeployMethod != 1 ? "\n\nYou could try the AUTOSAVE method instead." : ""),
+                16);
+        }
         EndDeploy(run);
         return;
     }

@@ -81,6 +81,7 @@ int CompareWithPico(const std::string &text, int &matched, bool crunched) {
             board.erase(board.begin() + static_cast<std::ptrdiff_t>(k) + 1);
         }
     }
+    ResetDeployLogBudget(); // the comparison is kept however long the listing was
     DeployLogLine("Compare: Tavrino has " + std::to_string(local.size()) +
                   " line(s), the Pico listed " + std::to_string(board.size()));
     int differences = 0;

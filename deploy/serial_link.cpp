@@ -27,6 +27,18 @@ std::string SafeUtf8(const std::string &s) {
     return TextToUtf8(Utf8ToText(s));
 }
 
+void AppendDeployLogLine(const std::string &text) {
+    std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
+                       MaskWifiPassword(SafeUtf8(text));
+    Deploy.DeployLogText += line + "\r\n";
+    if (DeployView.AppendLogLine) {
+        DeployView.AppendLogLine(line);
+    } else if (GadgetExists(GadgetDeployLog)) {
+        AddGadgetItem(GadgetDeployLog, -1, Utf8ToText(line));
+        ScrollTextToEnd(GadgetDeployLog);
+    }
+}
+
 } // namespace
 
 std::string ShownByte(uint8_t byte) {
@@ -54,7 +66,22 @@ void BeginDeploySession(int64_t now) {
     Deploy.DeployLogText.clear();
     Deploy.PicoCommandTimedOut = false;
     Deploy.PicoLastByteTime = now;
+    Deploy.PortLost = false;
+    Deploy.LastCancelPoll = now;
+    Deploy.LogLines = 0;
+    Deploy.LogLinesDropped = 0;
 }
+
+bool DeployPortLost() {
+    if (!Deploy.PortLost && Deploy.DeployPort.Lost) {
+        Deploy.PortLost = true;
+        FlushRxLogLine();
+        DeployLogLine(kPortLostMessage);
+    }
+    return Deploy.PortLost;
+}
+
+bool DeployStopped() { return Deploy.DeployCancel || DeployPortLost(); }
 
 int ReadDeployBytes() {
     int waiting = SerialBytesWaiting(Deploy.DeployPort);
@@ -80,14 +107,21 @@ int ReadDeployBytes() {
 int ReadDeployByte(int timeoutMs) {
     int64_t start = NowMs();
     for (;;) {
+        // Cancel is looked at every 100 ms even while bytes keep coming.
+        if (NowMs() - Deploy.LastCancelPoll >= 100)
+            PollDeployCancel();
+        if (DeployStopped())
+            return -1;
         if (SerialBytesWaiting(Deploy.DeployPort) > 0) {
             uint8_t b;
             if (ReadSerialBytes(Deploy.DeployPort, &b, 1) == 1)
                 return b;
         }
+        if (DeployPortLost())
+            return -1;
         SleepMs(2);
         PollDeployCancel();
-        if (NowMs() - start >= timeoutMs || Deploy.DeployCancel)
+        if (NowMs() - start >= timeoutMs)
             return -1;
     }
 }
@@ -99,14 +133,14 @@ void TxBufferPutByte(uint8_t byte) {
 }
 
 void FlushTxBuffer() {
-    if (!Deploy.TxBuffer.empty() && SerialPortIsOpen(Deploy.DeployPort))
-        WriteSerialBytes(Deploy.DeployPort, Deploy.TxBuffer.data(), Deploy.TxBuffer.size());
+    WriteDeployBytes(Deploy.TxBuffer.data(), Deploy.TxBuffer.size());
     Deploy.TxBuffer.clear();
 }
 
 void WriteDeployBytes(const uint8_t *data, size_t count) {
-    if (SerialPortIsOpen(Deploy.DeployPort))
+    if (count > 0 && SerialPortIsOpen(Deploy.DeployPort) && !Deploy.DeployPort.Lost)
         WriteSerialBytes(Deploy.DeployPort, data, count);
+    DeployPortLost();
 }
 
 void SendDeployText(const std::string &text, const std::string &shown) {
@@ -174,7 +208,7 @@ bool WaitForPicoPrompt(int timeoutMs) {
             }
         }
         PollDeployCancel();
-        if (NowMs() - start >= timeoutMs || Deploy.DeployCancel) {
+        if (NowMs() - start >= timeoutMs || DeployStopped()) {
             FlushRxLogLine();
             return false;
         }
@@ -182,6 +216,7 @@ bool WaitForPicoPrompt(int timeoutMs) {
 }
 
 std::string SendPicoCommand(const std::string &command, int timeoutMs) {
+    ResetDeployLogBudget();
     Deploy.PicoReceivedText.clear();
     SendDeployText(command + "\r", "");
     Deploy.PicoCommandTimedOut = !WaitForPicoPrompt(timeoutMs);
@@ -216,6 +251,7 @@ bool BreakRealPico() {
 }
 
 void PollDeployCancel() {
+    Deploy.LastCancelPoll = NowMs();
     if (DeployView.DrainEvents) {
         DeployView.DrainEvents(Deploy.DeployCancel);
         return;
@@ -238,7 +274,7 @@ void DeployWait(int ms) {
         if (ReadDeployBytes() == 0)
             SleepMs(5);
         PollDeployCancel();
-    } while (NowMs() - start < ms && !Deploy.DeployCancel);
+    } while (NowMs() - start < ms && !DeployStopped());
 }
 
 void SetDeployStep(int row, const std::string &text) {
@@ -250,15 +286,29 @@ void SetDeployStep(int row, const std::string &text) {
 }
 
 void DeployLogLine(const std::string &text) {
-    std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
-                       MaskWifiPassword(SafeUtf8(text));
-    Deploy.DeployLogText += line + "\r\n";
-    if (DeployView.AppendLogLine) {
-        DeployView.AppendLogLine(line);
-    } else if (GadgetExists(GadgetDeployLog)) {
-        AddGadgetItem(GadgetDeployLog, -1, Utf8ToText(line));
-        ScrollTextToEnd(GadgetDeployLog);
+    // A flooding peer: past the limit, the lines it sent are counted, not kept (one line
+    // says so); Tavrino's own lines, which say what happened, are always kept.
+    if (text.rfind("RX: ", 0) == 0) {
+        if (Deploy.LogLines >= kDeployLogMaxLines) {
+            ++Deploy.LogLinesDropped;
+            return;
+        }
+        if (++Deploy.LogLines == kDeployLogMaxLines) {
+            ++Deploy.LogLinesDropped;
+            AppendDeployLogLine("... the log is full (" + std::to_string(kDeployLogMaxLines) +
+                                " lines from the Pico): later ones are not kept");
+            return;
+        }
     }
+    AppendDeployLogLine(text);
+}
+
+void ResetDeployLogBudget() {
+    if (Deploy.LogLinesDropped > 0)
+        AppendDeployLogLine(std::to_string(Deploy.LogLinesDropped) +
+                            " more line(s) from the Pico were not kept in the log");
+    Deploy.LogLines = 0;
+    Deploy.LogLinesDropped = 0;
 }
 
 void LogReceivedText(const std::string &text) {
@@ -279,6 +329,10 @@ void LogReceivedText(const std::string &text) {
                 Deploy.PicoRxLogLine += ShownByte(c);
             else
                 Deploy.PicoRxLogLine.push_back(static_cast<char>(c));
+            if (Deploy.PicoRxLogLine.size() >= kDeployRxLogPiece) {
+                DeployLogLine("RX: " + Deploy.PicoRxLogLine);
+                Deploy.PicoRxLogLine.clear();
+            }
         }
     }
 }
@@ -295,6 +349,7 @@ void SaveDeployLog() {
     // written is skipped silently.
     if (!EnsureSettingsFolder())
         return;
+    ResetDeployLogBudget();
     WriteFileAtomically(SettingsFolder() + "deploy_log.txt", Deploy.DeployLogText);
 }
 

@@ -24,7 +24,21 @@ struct DeploySession {
     std::string DeployLogText;          // the whole log, lines ending CR LF (UTF-8)
     bool PicoCommandTimedOut = false;
     uint32_t ZmodemRxPosition = 0;      // position field of the last ZMODEM header received
+    bool PortLost = false;              // the port failed (unplugged): everything stops
+    int64_t LastCancelPoll = 0;         // ms, clock of the last look at the Cancel button
+    int LogLines = 0;                   // received ("RX: ") log lines of the current part
+    int LogLinesDropped = 0;            // those of the part past kDeployLogMaxLines
 };
+
+// One part of the deploy log (a transfer, a command and its reply) keeps at most this
+// many lines received from the board: a peer that floods the line cannot grow it
+// without end.
+constexpr int kDeployLogMaxLines = 2000;
+// A line received without a line end is logged in pieces of at most this many bytes.
+constexpr size_t kDeployRxLogPiece = 256;
+// What the log and the step list say when the port fails during a deployment.
+inline constexpr const char *kPortLostMessage =
+    "The serial port closed during the transfer (unplugged?)";
 
 extern DeploySession Deploy;
 
@@ -42,10 +56,18 @@ bool WaitForPicoPrompt(int timeoutMs);
 std::string SendPicoCommand(const std::string &command, int timeoutMs);
 bool BreakRealPico();
 void PollDeployCancel();
+// True once the port has failed (logged the first time it is seen).
+bool DeployPortLost();
+// Cancel pressed or the port lost: every wait and every transfer ends at once.
+bool DeployStopped();
 void DeployWait(int ms);
 void SetDeployStep(int row, const std::string &text);
 void DeployLogLine(const std::string &text);
 void LogReceivedText(const std::string &text);
+// Starts a new part of the log (a transfer, a command and its reply) with a budget of
+// kDeployLogMaxLines received lines; the lines the last part could not keep are counted
+// first.
+void ResetDeployLogBudget();
 void FlushRxLogLine();
 void SaveDeployLog();
 

@@ -41,6 +41,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
     std::vector<uint8_t> data((blocks + 1) * 128, 0x1A);
     std::copy(bytes.begin(), bytes.end(), data.begin());
 
+    ResetDeployLogBudget();
     Deploy.PicoReceivedText.clear();
     SendDeployText(crunch ? "XMODEM CRUNCH\r" : "XMODEM RECEIVE\r", "");
     DeployLogLine("Waiting for the Pico to ask for the first block (NAK = checksum, C = CRC) ...");
@@ -49,7 +50,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
     bool echoDone = false;
     std::string collected;
     int64_t start = NowMs();
-    while (form == 0 && NowMs() - start <= 15000 && !Deploy.DeployCancel) {
+    while (form == 0 && NowMs() - start <= 15000 && !DeployStopped()) {
         int b = ReadDeployByte(200);
         if (b < 0)
             continue;
@@ -69,14 +70,17 @@ int SendByXmodem(const std::string &text, bool crunch) {
     if (!collected.empty())
         DeployLogLine("RX: " + collected);
     if (form == 0) {
-        DeployLogLine("No NAK or C from the Pico in 15 seconds: XMODEM didn't start");
+        if (!Deploy.PortLost)
+            DeployLogLine("No NAK or C from the Pico in 15 seconds: XMODEM didn't start");
         return 0;
     }
     DeployLogLine(std::string(form == 1 ? "RX: <15> NAK - checksum mode, " : "RX: C - CRC mode, ") +
                   std::to_string(blocks) + " block(s) of 128 bytes (" + std::to_string(n) +
                   " bytes)");
+    // Whatever else came with the request is dropped, for at most 100 ms: a peer that
+    // keeps sending cannot hold the transfer here.
     SleepMs(20);
-    while (ReadDeployByte(0) >= 0) {
+    for (const int64_t drainStart = NowMs(); NowMs() - drainStart < 100 && ReadDeployByte(0) >= 0;) {
     }
 
     std::vector<uint8_t> packet;
@@ -102,7 +106,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
             WriteDeployBytes(packet.data(), packet.size());
             int64_t sent = NowMs();
             int answer = -1;
-            while (NowMs() - sent <= 10000 && !Deploy.DeployCancel) {
+            while (NowMs() - sent <= 10000 && !DeployStopped()) {
                 int b = ReadDeployByte(500);
                 if (b == ACK || b == NAK || b == CAN) {
                     answer = b;
@@ -119,11 +123,13 @@ int SendByXmodem(const std::string &text, bool crunch) {
                 DeployLogLine("Block " + ks + ": NAK, sending it again (" + std::to_string(retries) + ")");
             else if (answer == CAN)
                 DeployLogLine("Block " + ks + ": the Pico cancelled (CAN)");
+            else if (Deploy.PortLost)
+                ; // the log says so already
             else if (Deploy.DeployCancel)
                 DeployLogLine("Block " + ks + ": cancelled");
             else
                 DeployLogLine("Block " + ks + ": no answer in 10 seconds (" + std::to_string(retries) + ")");
-            if (answer == CAN || Deploy.DeployCancel || retries >= 10) {
+            if (answer == CAN || DeployStopped() || retries >= 10) {
                 const uint8_t cans[3] = {CAN, CAN, CAN};
                 WriteDeployBytes(cans, 3);
                 DeployLogLine("TX: <18><18><18> (CAN: XMODEM abandoned)");
@@ -134,7 +140,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
     DeployLogLine("TX: " + std::to_string(blocks) + " block(s), all ACKed");
 
     int last = -1;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !DeployStopped(); ++attempt) {
         const uint8_t eot = EOT;
         WriteDeployBytes(&eot, 1);
         DeployLogLine("TX: <04> EOT");
@@ -145,10 +151,14 @@ int SendByXmodem(const std::string &text, bool crunch) {
         }
         DeployLogLine("RX: " + std::to_string(last) + " (expected ACK)");
     }
+    // Success needs the board back at its prompt: ACKs alone (a peer that answers every
+    // byte with one) prove nothing.
     Deploy.PicoReceivedText.clear();
-    WaitForPicoPrompt(5000);
+    const bool prompt = last == ACK && WaitForPicoPrompt(5000);
+    if (last == ACK && !prompt && !Deploy.PortLost)
+        DeployLogLine("No prompt from the Pico after the transfer");
     bool boardError = UpperString(CleanPicoText(Deploy.PicoReceivedText)).find("ERROR") != std::string::npos;
-    return (last == ACK && !boardError) ? 1 : 0;
+    return (prompt && !boardError) ? 1 : 0;
 }
 
 } // namespace tav

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "core/clock.h"
@@ -135,29 +136,32 @@ int ZmodemReadHeader(int timeoutMs) {
             stray.clear();
         }
     };
+    // Every read is bounded by the header's deadline, so a peer that keeps sending (ZPAD
+    // for ever) cannot hold the sender past it; ReadDeployByte looks at Cancel meanwhile.
+    auto left = [&] { return int(std::clamp<int64_t>(timeoutMs - (NowMs() - start), 0, 1000)); };
     for (;;) {
-        if (NowMs() - start > timeoutMs || Deploy.DeployCancel) {
+        if (NowMs() - start > timeoutMs || DeployStopped()) {
             logStray();
             return -1;
         }
-        int b = ReadDeployByte(100);
+        int b = ReadDeployByte(std::min(100, left()));
         if (b < 0)
             continue;
         if (b == ZPAD) {
             cans = 0;
             do {
-                b = ReadDeployByte(1000);
-            } while (b == ZPAD);
+                b = ReadDeployByte(left());
+            } while (b == ZPAD && left() > 0);
             if (b != ZDLE)
                 continue;
-            int form = ReadDeployByte(1000);
+            int form = ReadDeployByte(left());
             int count = form == 'C' ? 9 : 7;
             if (form != 'A' && form != 'B' && form != 'C')
                 continue;
             uint8_t h[9];
             bool complete = true;
             for (int i = 0; i < count; ++i) {
-                int v = form == 'B' ? ZmodemReadHexByte(1000) : ZmodemReadEscaped(1000);
+                int v = form == 'B' ? ZmodemReadHexByte(left()) : ZmodemReadEscaped(left());
                 if (v < 0) {
                     complete = false;
                     break;
@@ -216,6 +220,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
     std::string bytes = LinkBytesOfProgram(text);
     uint32_t n = static_cast<uint32_t>(bytes.size());
 
+    ResetDeployLogBudget();
     Deploy.PicoReceivedText.clear();
     SendDeployText(crunch ? "ZMODEM CRUNCH\r" : "ZMODEM RECEIVE\r", "");
     DeployLogLine("Waiting for the Pico's ZRINIT (it is ready to receive) ...");
@@ -230,10 +235,11 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
         ZmodemPutHeader(ZRQINIT, 0, true);
         FlushTxBuffer();
         r = ZmodemReadHeader(3000);
-    } while (r != ZRINIT && r != -3 && NowMs() - start <= 15000 && !Deploy.DeployCancel);
+    } while (r != ZRINIT && r != -3 && NowMs() - start <= 15000 && !DeployStopped());
 
     if (r != ZRINIT) {
-        DeployLogLine("No ZRINIT from the Pico in 15 seconds: ZMODEM didn't start (does this firmware have ZMODEM?)");
+        if (!Deploy.PortLost)
+            DeployLogLine("No ZRINIT from the Pico in 15 seconds: ZMODEM didn't start (does this firmware have ZMODEM?)");
     } else {
         std::vector<uint8_t> info(name.begin(), name.end());
         info.push_back(0);
@@ -246,7 +252,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
             FlushTxBuffer();
             DeployLogLine("TX: ZFILE " + name + ", " + len + " bytes");
             r = ZmodemReadHeader(10000);
-            if (r == ZRPOS || r == ZSKIP || r == -3 || Deploy.DeployCancel)
+            if (r == ZRPOS || r == ZSKIP || r == -3 || DeployStopped())
                 break;
         }
         if (r == ZSKIP) {
@@ -273,7 +279,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 } else {
                     ++retries;
                 }
-                if (r == -3 || Deploy.DeployCancel || retries >= 10)
+                if (r == -3 || DeployStopped() || retries >= 10)
                     break;
             }
             if (position >= n) {
@@ -282,7 +288,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                     FlushTxBuffer();
                     DeployLogLine("TX: ZEOF (" + std::to_string(n) + " bytes sent)");
                     r = ZmodemReadHeader(10000);
-                    if (r == ZRINIT || r == -3 || Deploy.DeployCancel)
+                    if (r == ZRINIT || r == -3 || DeployStopped())
                         break;
                 }
                 if (r == ZRINIT) {
@@ -307,7 +313,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
             }
         }
     }
-    if (!wentOver) {
+    if (!wentOver && !Deploy.PortLost) {
         for (int i = 0; i < 8; ++i)
             TxBufferPutByte(0x18);
         for (int i = 0; i < 8; ++i)
@@ -315,10 +321,14 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
         FlushTxBuffer();
         DeployLogLine("TX: CAN x8 (ZMODEM abandoned)");
     }
+    // Success needs the board back at its prompt: headers alone (a peer repeating ZRPOS,
+    // ZACK, ZRINIT and ZFIN) prove nothing.
     Deploy.PicoReceivedText.clear();
-    WaitForPicoPrompt(5000);
+    const bool prompt = !DeployStopped() && WaitForPicoPrompt(5000);
+    if (wentOver && !prompt && !Deploy.PortLost)
+        DeployLogLine("No prompt from the Pico after the transfer");
     bool boardError = UpperString(CleanPicoText(Deploy.PicoReceivedText)).find("ERROR") != std::string::npos;
-    return (wentOver && !boardError) ? 1 : 0;
+    return (wentOver && prompt && !boardError) ? 1 : 0;
 }
 
 } // namespace tav

@@ -113,16 +113,26 @@ void CloseSerialPort(SerialPort &port) {
         close(port.Fd);
     port.Fd = -1;
     port.Path.clear();
+    port.Lost = false;
 }
 
 bool SerialPortIsOpen(const SerialPort &port) { return port.Fd >= 0; }
 
-int SerialBytesWaiting(const SerialPort &port) {
+int SerialBytesWaiting(SerialPort &port) {
     if (port.Fd < 0)
         return 0;
     int n = 0;
-    if (ioctl(port.Fd, FIONREAD, &n) != 0)
+    if (ioctl(port.Fd, FIONREAD, &n) != 0) {
+        // A line that hung up (the board unplugged) answers EIO.
+        if (errno != EINTR)
+            port.Lost = true;
         return 0;
+    }
+    if (n == 0) {
+        pollfd p{port.Fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            port.Lost = true;
+    }
     return n > 0 ? n : 0;
 }
 
@@ -130,6 +140,9 @@ int ReadSerialBytes(SerialPort &port, uint8_t *buffer, int max) {
     if (port.Fd < 0 || max <= 0)
         return 0;
     ssize_t n = read(port.Fd, buffer, static_cast<size_t>(max));
+    // The port never blocks, so "nothing" is EAGAIN; an end of file is a hang-up.
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        port.Lost = true;
     return n > 0 ? static_cast<int>(n) : 0;
 }
 
@@ -144,8 +157,10 @@ bool WriteSerialBytes(SerialPort &port, const uint8_t *data, size_t count) {
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            port.Lost = true;
             return false;
+        }
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         pollfd p{port.Fd, POLLOUT, 0};

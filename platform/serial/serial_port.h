@@ -11,6 +11,7 @@ namespace tav {
 struct SerialPort {
     int Fd = -1;
     std::string Path;
+    bool Lost = false; // a read or write failed: the device went away (unplugged)
 };
 
 enum class SerialOpenStatus { Ok, NotFound, PermissionDenied, Busy, Failed };
@@ -24,8 +25,9 @@ SerialOpenResult OpenSerialPort(const std::string &path, SerialPort &port);
 void CloseSerialPort(SerialPort &port);
 bool SerialPortIsOpen(const SerialPort &port);
 
-// Bytes waiting to be read (0 when none or the port is closed).
-int SerialBytesWaiting(const SerialPort &port);
+// Bytes waiting to be read (0 when none or the port is closed). Each call below sets
+// port.Lost when the device has gone away (its line hung up or failed).
+int SerialBytesWaiting(SerialPort &port);
 // Reads at most max bytes that are already waiting; returns the count (0 when none).
 int ReadSerialBytes(SerialPort &port, uint8_t *buffer, int max);
 // Writes every byte, waiting for the driver to take them (bounded to a few seconds).

@@ -22,6 +22,8 @@ FakeBoard::FakeBoard() {
     tcgetattr(master_, &tio);
     cfmakeraw(&tio);
     tcsetattr(master_, TCSANOW, &tio);
+    // Never blocks: a flood must not hold the board's thread when nobody reads.
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -45,6 +47,11 @@ void FakeBoard::Write(const std::string &bytes) {
         else
             usleep(1000);
     }
+}
+
+void FakeBoard::SetFlood(const std::string &bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flood_ = bytes;
 }
 
 std::string FakeBoard::Typed() {
@@ -113,8 +120,20 @@ void FakeBoard::RunPeer(const char *program, bool crc) {
 void FakeBoard::Run() {
     std::string line;
     while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
+        std::string flood;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            flood = flood_;
+        }
+        pollfd p{master_, static_cast<short>(POLLIN | (flood.empty() ? 0 : POLLOUT)), 0};
         if (poll(&p, 1, 10) <= 0)
+            continue;
+        if (p.revents & POLLOUT) { // one write of what fits (the line never blocks)
+            while (flood.size() < 256)
+                flood += flood;
+            (void)!write(master_, flood.data(), flood.size());
+        }
+        if (!(p.revents & POLLIN))
             continue;
         unsigned char c;
         if (read(master_, &c, 1) != 1)

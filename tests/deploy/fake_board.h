@@ -28,6 +28,9 @@ public:
     std::function<bool(int fd, unsigned char byte)> OnByte;
 
     void Write(const std::string &bytes);
+    // A flooding peer: while set (not empty), these bytes are written again and again as
+    // fast as the line takes them, besides everything else the board does.
+    void SetFlood(const std::string &bytes);
     std::string Typed(); // everything typed at the console so far (protocol bytes excluded)
     void Stop();
 
@@ -40,6 +43,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string typed_;
+    std::string flood_;
 };
 
 } // namespace tav::test

@@ -99,3 +99,29 @@ TEST(SerialLinkText, DeployLogIsSavedInTheSettingsFolder) {
     EXPECT_EQ(got.substr(0, 4), "[   ");
     EXPECT_EQ(got.substr(9), "] hello\r\n");
 }
+
+// One part of the log (a transfer, a command and its reply) keeps at most 2,000 lines
+// from the board, says when it is full, and counts what it dropped when the next part
+// starts; Tavrino's own lines are always kept.
+TEST(SerialLinkText, TheLogKeepsAtMost2000BoardLinesAPart) {
+    BeginDeploySession(NowMs());
+    for (int i = 0; i < 2500; ++i)
+        DeployLogLine("RX: line " + std::to_string(i));
+    DeployLogLine("No prompt from the Pico after the transfer");
+    EXPECT_EQ(Deploy.LogLines, kDeployLogMaxLines);
+    EXPECT_NE(Deploy.DeployLogText.find("RX: line 1998\r\n"), std::string::npos);
+    EXPECT_EQ(Deploy.DeployLogText.find("RX: line 1999\r\n"), std::string::npos);
+    EXPECT_NE(Deploy.DeployLogText.find("the log is full (2000 lines from the Pico)"),
+              std::string::npos);
+    EXPECT_NE(Deploy.DeployLogText.find("No prompt from the Pico"), std::string::npos);
+    ResetDeployLogBudget();
+    EXPECT_NE(Deploy.DeployLogText.find("501 more line(s) from the Pico were not kept"),
+              std::string::npos);
+    DeployLogLine("RX: next part");
+    EXPECT_NE(Deploy.DeployLogText.find("RX: next part"), std::string::npos);
+
+    // A line that never ends is logged in pieces, which the limit then holds.
+    BeginDeploySession(NowMs());
+    LogReceivedText(std::string(kDeployRxLogPiece * 3, 'x'));
+    EXPECT_EQ(Deploy.LogLines, 3);
+}

@@ -1,0 +1,131 @@
+// A misbehaving peer on the line must never fool or hold a deployment: floods end at
+// their deadlines, Cancel is seen while bytes keep coming, a port that goes away ends
+// the transfer at once, and only the board's prompt makes a transfer a success.
+#include <chrono>
+#include <vector>
+
+#include "deploy/deploy_test_support.h"
+#include "deploy/transfers.h"
+
+using namespace tav;
+using namespace tav::test;
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The hex form of a ZMODEM header, as a peer sends it.
+std::string HexHeader(int type, uint32_t position) {
+    Deploy.TxBuffer.clear();
+    ZmodemPutHeader(type, position, true);
+    std::string bytes(Deploy.TxBuffer.begin(), Deploy.TxBuffer.end());
+    Deploy.TxBuffer.clear();
+    return bytes;
+}
+
+FakeBoard *Board = nullptr;          // for the hooks below, which cannot capture
+std::vector<int64_t> *CancelPolls;  // clock readings of each look at Cancel
+bool Unplug = false;
+
+using BadPeer = DeployFixture;
+
+} // namespace
+
+// '*' for ever: the wait for the header ends at its deadline, and Cancel is looked at
+// every 100 ms although bytes never stop coming.
+TEST_F(BadPeer, ZpadFloodEndsAtTheDeadlineAndHeedsCancel) {
+    Board = board.get();
+    board->OnByte = [](int, unsigned char c) {
+        if (c == '\r')
+            Board->SetFlood("*");
+        return true;
+    };
+    FastClock(20); // the 15 s wait for ZRINIT passes in under a second
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_TRUE(LogHas("No ZRINIT from the Pico in 15 seconds"));
+
+    SetClockSourceForTests(nullptr);
+    BeginDeploySession(NowMs());
+    std::vector<int64_t> polls;
+    CancelPolls = &polls;
+    DeployView.DrainEvents = [](bool &cancel) {
+        CancelPolls->push_back(NowMs());
+        cancel = CancelPolls->back() - CancelPolls->front() >= 500;
+    };
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
+    EXPECT_LT(SecondsSince(start), 2.0);
+    int64_t widest = 0;
+    for (size_t i = 1; i < polls.size(); ++i)
+        widest = std::max(widest, polls[i] - polls[i - 1]);
+    EXPECT_LE(widest, 250); // 100 ms, with room for a busy machine
+    EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
+}
+
+// The board unplugged in the middle of XMODEM: the transfer ends at once with its
+// message, instead of waiting out ten "no answer" rounds.
+TEST_F(BadPeer, APortThatClosesEndsTheTransferAtOnce) {
+    Unplug = false;
+    board->OnByte = [](int fd, unsigned char c) {
+        if (c == '\r')
+            (void)!write(fd, "\r\nC", 3); // CRC XMODEM, please
+        if (c == 0x01)                      // the first block
+            Unplug = true;
+        return true;
+    };
+    Board = board.get();
+    DeployView.DrainEvents = [](bool &) {
+        if (Unplug)
+            Board->Stop(); // the line goes away
+    };
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendByXmodem("PRINT 1\nPRINT 2", false), 0);
+    EXPECT_LT(SecondsSince(start), 3.0);
+    EXPECT_TRUE(LogHas(kPortLostMessage)) << Deploy.DeployLogText;
+    EXPECT_FALSE(LogHas("no answer"));
+    EXPECT_TRUE(Deploy.PortLost);
+}
+
+// A peer that answers everything with ACK: every block is "acknowledged", but no
+// prompt ever comes, so the transfer is no success; the flood of bytes without a line
+// end fills the log only up to its limit.
+TEST_F(BadPeer, AnAckFloodIsNoSuccess) {
+    Board = board.get();
+    board->OnByte = [](int fd, unsigned char c) {
+        if (c == '\r') {
+            (void)!write(fd, "\r\nC", 3);
+            Board->SetFlood("\x06");
+        }
+        return true;
+    };
+    FastClock(10);
+    EXPECT_EQ(SendByXmodem("PRINT 1\nPRINT 2", false), 0);
+    EXPECT_TRUE(LogHas("all ACKed"));
+    EXPECT_TRUE(LogHas("No prompt from the Pico after the transfer"));
+    EXPECT_TRUE(LogHas("the log is full"));
+    size_t lines = 0;
+    for (size_t at = 0; (at = Deploy.DeployLogText.find("\r\n", at)) != std::string::npos; at += 2)
+        ++lines;
+    EXPECT_LE(lines, size_t(kDeployLogMaxLines) + 20); // and Tavrino's own few lines
+}
+
+// Repeated ZRINIT, ZRPOS, ZACK and ZFIN headers carry the sender through the whole
+// ZMODEM exchange, but without the board's prompt afterwards it is no success.
+TEST_F(BadPeer, AHeaderFloodIsNoSuccess) {
+    static std::string headers;
+    headers = HexHeader(ZRINIT, 0) + HexHeader(ZRPOS, 0) + HexHeader(ZACK, 0) + HexHeader(ZFIN, 0);
+    Board = board.get();
+    board->OnByte = [](int, unsigned char c) {
+        if (c == '\r')
+            Board->SetFlood(headers);
+        return true;
+    };
+    FastClock(20);
+    EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
+    EXPECT_TRUE(LogHas("TX: ZFIN, OO")) << Deploy.DeployLogText.substr(0, 4000);
+    EXPECT_TRUE(LogHas("No prompt from the Pico after the transfer"));
+}
