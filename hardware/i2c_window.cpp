@@ -254,8 +254,8 @@ void LayoutI2cDevicesWindow() {
   const int right = width - 8;
   const int x = 236;
   ResizeGadget(GadgetI2cDeviceList, 8, 8, 224, 342);
-  SetGadgetColumnWidth(GadgetI2cDeviceList, 0, 56);
-  SetGadgetColumnWidth(GadgetI2cDeviceList, 1, 164);
+  SetGadgetColumnWidth(GadgetI2cDeviceList, 0, 68);
+  SetGadgetColumnWidth(GadgetI2cDeviceList, 1, 152);
   ResizeGadget(GadgetI2cAdd, 8, 354, 108, 26);
   ResizeGadget(GadgetI2cRemove, 124, 354, 108, 26);
   ResizeGadget(GadgetI2cDeviceInfo, x, 10, right - x, 20);
