@@ -4,6 +4,7 @@
 // AddressSanitizer and UndefinedBehaviorSanitizer.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -36,7 +37,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char folder[] = "/tmp/tav-fuzz-XXXXXX";
     if (!mkdtemp(folder))
         std::abort();
-    const std::string root = folder;
+    static const std::string root = folder;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    });
     setenv("HOME", root.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
