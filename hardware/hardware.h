@@ -128,6 +128,11 @@ int IsUsbBoard();
 void CmdSetpin(std::u16string_view arguments);
 void SetpinPeripheralPins(const std::vector<Text>& parts, const Text& peripheral);
 
+// ---- PIO ----
+void CmdPio(std::u16string_view arguments);
+// PIO( ... ) as an operand; the cursor stands after the name.
+void FuncPio(Value& result);
+
 // ---- PIN and PORT ----
 // PIN( ... ) as an operand; the cursor stands after "(".
 void ReadPinOperand(Value& result);

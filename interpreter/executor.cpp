@@ -760,6 +760,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Tempr: CmdTempr(s.rest); return;
   case StatementAction::Pin: CmdPinAssign(s.rest); return;
   case StatementAction::Port: CmdPort(s.rest); return;
+  case StatementAction::Pio: CmdPio(s.rest); return;
   case StatementAction::Goto: GotoLabel(s.rest); return;
   case StatementAction::End: CmdEnd(s.rest); return;
   case StatementAction::If: CmdIf(s.rest); return;

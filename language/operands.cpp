@@ -224,6 +224,9 @@ void ReadNamedOperand(Value& result) {
         case BuiltinId::Port:
             FuncPort(result);
             return;
+        case BuiltinId::Pio:
+            FuncPio(result);
+            return;
         case BuiltinId::Peek:
             FuncPeek(result);
             return;

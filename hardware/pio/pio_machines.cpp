@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "hardware/hardware.h"
+#include "hardware/pio/pio_assembler.h"
 #include "interpreter/interrupt_sources.h"
 
 namespace tav {
@@ -472,6 +473,8 @@ void ResetPio() {
   }
   for (int64_t& flags : PioIrqFlags) flags = 0;
   PioPendingSub.clear();
+  PioAssembling = 0;
+  PioOrigin = 0;
 }
 
 namespace {

@@ -1,0 +1,66 @@
+' EXECUTE runs a word at once without moving pc; the machine then pushes X.
+PIO ASSEMBLE 0, ".program p"
+PIO ASSEMBLE 0, "mov isr, x"
+PIO ASSEMBLE 0, "push block"
+PIO ASSEMBLE 0, "hang: jmp hang"
+PIO ASSEMBLE 0, ".end"
+PIO INIT MACHINE 0, 0, 1000000
+PIO EXECUTE 0, 0, &HE027
+PIO START 0, 0
+PIO READ 0, 0, 1, v
+PRINT v
+PIO STOP 0, 0
+' OUT PINS drives the pins the block owns: the shifted bit, zeroes above.
+SETPIN GP0, PIO0
+SETPIN GP1, PIO0
+PIO INIT MACHINE 0, 0, 1000000, PIO(PINCTRL 0, 3, 2, 0, 0, 0, 0)
+PIO EXECUTE 0, 0, &HE007
+PRINT PIN(GP0); PIN(GP1)
+PIO WRITE 0, 0, 1, 1
+PIO EXECUTE 0, 0, &H80A0
+PIO EXECUTE 0, 0, &H6001
+PRINT PIN(GP0); PIN(GP1)
+PRINT HEX$(PIO(FSTAT 0)); " "; HEX$(PIO(PINCTRL 1, 0, 0, 0, GP2)); " "; HEX$(PIO(SHIFTCTRL 8, 0, 1))
+PRINT HEX$(PIO(PINCTRL 0,1,0,0,0,GP25)); " "; HEX$(PIO(EXECCTRL GP0, 0, 31))
+' FIFO levels; a stopped machine never empties a full TX FIFO.
+PIO WRITE 0, 1, 3, 1, 2
+PRINT PIO(FLEVEL 0, 1, TX); PIO(FLEVEL 0, 1, RX); " "; HEX$(PIO(FLEVEL 0))
+DIM w(3) = (7, 8, 9, 10)
+ON ERROR SKIP
+PIO WRITE 0, 1, 4, w()
+PRINT MM.ERRMSG$
+PRINT PIO(FLEVEL 0, 1, 0)
+ON ERROR SKIP
+PIO READ 0, 2, 1, v
+PRINT MM.ERRMSG$
+DIM a(2)
+ON ERROR SKIP
+PIO READ 0, 1, 4, a()
+PRINT MM.ERRMSG$; PIO(FLEVEL 0, 1, TX)
+' A machine counting from its clock: it fills an array through READ.
+PIO ASSEMBLE 1, ".program count"
+PIO ASSEMBLE 1, ".line 20"
+PIO ASSEMBLE 1, "set x, 5"
+PIO ASSEMBLE 1, "top: in x, 32"
+PIO ASSEMBLE 1, "push"
+PIO ASSEMBLE 1, "jmp x-- top"
+PIO ASSEMBLE 1, "stop: jmp stop"
+PIO ASSEMBLE 1, ".end"
+PIO INIT MACHINE 1, 3, 125000000, , , , 20
+PIO START 1, 3
+DIM b%(3)
+PIO READ 1, 3, 4, b%()
+PRINT b%(0); b%(1); b%(2); b%(3)
+PIO DMA RX 1, 3, 4, b%()
+PRINT b%(0); b%(1); b%(2); b%(3)
+ON ERROR SKIP
+PIO START 2, 0
+PRINT MM.ERRMSG$
+ON ERROR SKIP
+PIO FROB 0
+PRINT MM.ERRMSG$
+ON ERROR SKIP
+PIO MAKE RING BUFFER rb, 1000
+PRINT MM.ERRMSG$
+PIO MAKE RING BUFFER rb, 64
+PRINT BOUND(rb())
