@@ -435,9 +435,11 @@ void PioTick() {
     PioStateMachine& s = PioStateMachines[m];
     if (!s.running) continue;
     if (PioLastTickMs[m] == 0) PioLastTickMs[m] = now;
-    const int64_t elapsed = std::max<int64_t>(0, now - PioLastTickMs[m]);
+    // The clock is the program's number, unchecked: a huge, negative or NaN value and a
+    // long gap between ticks are kept to a range whose product cannot overflow.
+    const int64_t elapsed = std::clamp<int64_t>(now - PioLastTickMs[m], 0, 1000000);
     PioLastTickMs[m] = now;
-    const int64_t rate = std::max<int64_t>(1, int64_t(s.clockHz));
+    const int64_t rate = s.clockHz >= 1 ? int64_t(std::min(s.clockHz, 1e12)) : 1;
     PioCycleRemainder[m] += rate * elapsed;
     int64_t clocks = PioCycleRemainder[m] / 1000;
     PioCycleRemainder[m] %= 1000;

@@ -3,6 +3,7 @@
 // the tick's clock budget.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -329,6 +330,15 @@ TEST_F(PioMachines, TickRunsClocksForTheElapsedTimeWithinItsBudget) {
   FakeNow += 1;
   PioTick();
   EXPECT_EQ(PioInstructionCount[0], 5004);
+  // An unchecked clock from the program: no overflow, still within the budget.
+  Sm().clockHz = 1e300;
+  FakeNow += 100000000;
+  PioTick();
+  EXPECT_EQ(PioInstructionCount[0], 10004);
+  Sm().clockHz = std::nan("");
+  FakeNow += 3;
+  PioTick();
+  EXPECT_EQ(PioInstructionCount[0], 10005);
 }
 
 TEST_F(PioMachines, TickRaisesTheRxThenTheTxInterruptOfTheLowestMachine) {
