@@ -67,6 +67,8 @@ int64_t PioReadPins(int block, int base, int count);
 void PioWritePins(int block, int base, int count, int64_t value);
 uint32_t ReverseBits32(uint32_t word);
 void ResetPioStateMachine(int m);
+// A block number at the cursor (0 to 1, or 0 to 2 on an RP2350 board), -1 after an error.
+int ParsePioNumber();
 // Before each RUN: stops every machine and clears their state, flags and interrupts.
 void ResetPio();
 

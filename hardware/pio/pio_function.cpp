@@ -1,13 +1,11 @@
 // PIO( ): the three configuration words built from named fields, the FIFO status and
 // levels of a block, and the addresses the last assembled program left.
-#include "core/board_commands.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "hardware/hardware.h"
 #include "hardware/pio/pio.h"
 #include "hardware/pio/pio_assembler.h"
 #include "interpreter/expression.h"
-#include "language/number_format.h"
 
 namespace tav {
 
@@ -29,17 +27,6 @@ void FieldArguments(int64_t* a, int count) {
     if (i > 0 && !AcceptToken(",")) break;
     a[i] = PioPinArgument();
   }
-}
-
-int ParseBlock() {
-  const int maximum = IsRp2350Board ? 2 : 1;
-  const int64_t pio = EvaluateInteger();
-  if (ErrorPending) return -1;
-  if (pio < 0 || pio > maximum) {
-    RaiseError(u"PIO must be 0 to " + FormatNumber(maximum));
-    return -1;
-  }
-  return int(pio);
 }
 
 } // namespace
@@ -69,7 +56,7 @@ void FuncPio(Value& result) {
                    ((a[0] & 31) << 20) | ((a[5] & 1) << 19) | ((a[4] & 1) << 18) |
                    ((a[3] & 1) << 17) | ((a[2] & 1) << 16));
   } else if (word == u"FSTAT" || word == u"FLEVEL" || word == u"FDEBUG") {
-    const int pio = ParseBlock();
+    const int pio = ParsePioNumber();
     if (pio < 0) return;
     int64_t bits = 0;
     if (word == u"FSTAT") {

@@ -31,7 +31,8 @@ Text Num(double n) { return FormatNumber(n); }
 
 int MaxPio() { return IsRp2350Board ? 2 : 1; }
 
-// A block number, -1 after an error.
+} // namespace
+
 int ParsePioNumber() {
   const int64_t pio = EvaluateInteger();
   if (ErrorPending) return -1;
@@ -41,6 +42,8 @@ int ParsePioNumber() {
   }
   return int(pio);
 }
+
+namespace {
 
 // "pio, sm" -> the machine index, -1 after an error.
 int ParsePioMachine(std::u16string_view usage) {
