@@ -288,6 +288,19 @@ void AdcRunSample();
 inline int AdcOpen = 0;
 inline double AdcFrequency = 0; // samples per second per channel
 
+// ---- Keypad (hardware/keypad.h) and character LCD (hardware/char_lcd.h) ----
+// KEYPAD var, int, r1, r2, r3, r4, c1, c2, c3 [, c4] | KEYPAD CLOSE (also DEVICE KEYPAD).
+void CmdKeypad(std::u16string_view arguments);
+// Gives back the keypad's pins and forgets it (KEYPAD CLOSE, and around every run).
+void CloseKeypad();
+// The Keypad window's key buttons: 1 when gadget is one of them (the key is pressed).
+int HandleKeypadGadget(int gadget);
+// keyword "LCD" or "I2CLCD" (DEVICE LCD passes "LCD"): INIT, CLOSE, CLEAR, BACKLIGHT,
+// CURSOR, CMD, DATA or line, pos, text.
+void CmdLcd(std::u16string_view keyword, std::u16string_view arguments);
+// Timer 1: blinks the cursor and repaints the Character LCD window when it changed.
+void LcdWindowTick();
+
 // ---- Module windows ----
 // The show-or-hide procedures of the twelve modules (ModuleIndex 1 to 12), set by their
 // owners (the shell at start-up for the windows it shows generically); an unset entry

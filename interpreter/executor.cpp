@@ -826,6 +826,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Struct: CmdStruct(s.rest); return;
   case StatementAction::Memory: CmdMemory(s.rest); return;
   case StatementAction::Ws2812: CmdWs2812(s.rest); return;
+  case StatementAction::Keypad: CmdKeypad(s.rest); return;
+  case StatementAction::Lcd: CmdLcd(s.keyword, s.rest); return;
   case StatementAction::Bitstream: CmdBitstream(s.rest); return;
   case StatementAction::Device: CmdDevice(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;

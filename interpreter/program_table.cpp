@@ -480,6 +480,7 @@ void ResetRunResources() {
   ResetTraceForRun();
   ResetSimulatedHardware();
   CloseAdc();
+  CloseKeypad();
   ResetSoundState();
 }
 

@@ -569,7 +569,7 @@ void RouteGadget(const WindowEvent& event) {
   default: break;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||
-      HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g))
+      HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g) || HandleKeypadGadget(g))
     return;
   if (g >= GadgetBreakOnHeader && g <= GadgetBreakRowsLast) {
     BreakOnGadgetEvent(event);
@@ -614,6 +614,7 @@ void FastTimerWork() {
     LayoutContainers();
   }
   RefreshDisplayWindow();
+  LcdWindowTick();
   // Touch works while no program runs too (GUI TEST TOUCH, TOUCH( ) from the command box).
   PollDisplayTouch();
 }
