@@ -128,8 +128,11 @@ TEST_F(Ws2812Device, BitstreamAndSerialOutWriteTheActivityLog) {
   EXPECT_EQ(Logged, expected);
 }
 
-TEST_F(Ws2812Device, DeviceLcdAndKeypadReachTheirHandlersOnceSet) {
-  EXPECT_EQ(Exec(u"DEVICE LCD INIT GP1, GP2"), u"DEVICE LCD is not simulated yet");
+TEST_F(Ws2812Device, DeviceLcdAndKeypadReachTheirHandlers) {
+  // The character LCD's own statement answers first.
+  EXPECT_EQ(Exec(u"DEVICE LCD INIT GP1, GP2"), u"Use LCD INIT d4, d5, d6, d7, rs, en");
+  const auto savedLcd = DeviceLcdHandler;
+  const auto savedKeypad = DeviceKeypadHandler;
   static Text seen;
   DeviceLcdHandler = [](std::u16string_view keyword, std::u16string_view rest) {
     seen = Text(keyword) + u"|" + Text(rest);
@@ -139,6 +142,6 @@ TEST_F(Ws2812Device, DeviceLcdAndKeypadReachTheirHandlersOnceSet) {
   EXPECT_EQ(seen, u"LCD|INIT GP1, GP2");
   EXPECT_EQ(Exec(u"DEVICE KEYPAD CLOSE"), u"");
   EXPECT_EQ(seen, u"KEYPAD|CLOSE");
-  DeviceLcdHandler = nullptr;
-  DeviceKeypadHandler = nullptr;
+  DeviceLcdHandler = savedLcd;
+  DeviceKeypadHandler = savedKeypad;
 }
