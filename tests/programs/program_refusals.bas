@@ -23,6 +23,8 @@ Try "LOAD FONT 1"
 Try "RUN " + CHR$(34) + "other" + CHR$(34)
 Try "CHAIN " + CHR$(34) + "other" + CHR$(34)
 Try "LIST " + CHR$(34) + "other" + CHR$(34)
+Try "XMODEM SEND"
+Try "ZMODEM RECEIVE"
 SAVE PERSISTENT 41.5
 PRINT MM.PERSISTENT
 t = TIMER

@@ -1,0 +1,402 @@
+// The whole-program commands, transfers, saved variables and Flash_Nuke typed into the
+// command box of Tavrino started on the headless toolkit, with the requesters and
+// dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/host.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "core/settings_record.h"
+#include "core/text_file.h"
+#include "editor/code_editor.h"
+#include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
+#include "interpreter/run_glue.h"
+#include "interpreter/variables.h"
+#include "language/drives.h"
+#include "language/flash_slots.h"
+#include "language/transfers.h"
+#include "platform/ui/headless/headless_ui.h"
+#include "platform/ui/ui.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/main_window.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The dialogs shown, and the answer each gets.
+std::vector<Text> Dialogs;
+int DialogAnswer = AnswerYes;
+
+class ProgramStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = fs::path(::testing::TempDir()) / ("tav_program_storage_" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder / "config");
+        fs::create_directories(Folder / "A");
+        fs::create_directories(Folder / "pc");
+        ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        HeadlessResetUi();
+        RunState = kStopped;
+        StartOptions options;
+        options.Headless = true;
+        options.OpenNoProgram = true;
+        ASSERT_EQ(StartTavrino(options), 0);
+        ResetVariables(false);
+        DriveARoot = Utf8ToText((Folder / "A").string() + "/");
+        EnsureDriveAFolder();
+        Settings.Board.LastTransferFolder = Utf8ToText((Folder / "pc").string() + "/");
+        SavedDialog = Host.MessageDialog;
+        Dialogs.clear();
+        DialogAnswer = AnswerYes;
+        SetMessageDialogPolicy({true, DialogAnswerChoice::No});
+        Host.MessageDialog = [](const Text& title, const Text& text, int) {
+            Dialogs.push_back(title + u": " + text);
+            return DialogAnswer;
+        };
+    }
+    void TearDown() override {
+        Host.MessageDialog = SavedDialog;
+        SetMessageDialogPolicy({});
+        StopRunningProgram();
+        ProgramModified = 0;
+        LibraryText.clear();
+        ShutdownFacilities();
+        HeadlessResetUi();
+        fs::remove_all(Folder);
+    }
+    // A line typed into the command box and Enter; the console lines it added.
+    std::vector<std::string> Type(const std::string& line) {
+        const size_t before = ConsoleLines().size();
+        SetGadgetText(GadgetCommandBox, Utf8ToText(line));
+        WindowEvent enter;
+        enter.Kind = EventKind::Menu;
+        enter.Window = WindowCommand;
+        enter.MenuId = MenuIdCommandEnter;
+        HandleEvent(enter);
+        RunMainLoopUntil([] { return RunState == kStopped && PendingAction == kActionNone; },
+                         5000, 1);
+        FlushConsoleOutput();
+        std::vector<std::string> added;
+        const std::vector<Text> lines = ConsoleLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            added.push_back(TextToUtf8(lines[i]));
+        if (!added.empty() && added.front() == "> " + line)
+            added.erase(added.begin());
+        return added;
+    }
+    std::string Pc(const std::string& name) const { return (Folder / "pc" / name).string(); }
+    fs::path Drive(const std::string& name) const { return Folder / "A" / name; }
+    void Answer(RequesterKind kind, const std::string& value, bool cancel = false) {
+        RequesterAnswer a;
+        a.Kind = kind;
+        a.Cancel = cancel;
+        a.Value = Utf8ToText(value);
+        QueueRequesterAnswer(a);
+    }
+    fs::path Folder;
+    int (*SavedDialog)(const Text&, const Text&, int) = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ProgramStorageTest, SendCopiesTheDriveFileOrTheProgramToThePc) {
+    WriteBytes(Drive("t.txt"), std::string("a\r\nb\0c", 6));
+    Answer(RequesterKind::SaveFile, Pc("t.txt"));
+    EXPECT_EQ(Type("XMODEM SEND \"t.txt\""), Lines{"XMODEM: sent 6 bytes"});
+    EXPECT_EQ(ReadBytes(Pc("t.txt")), std::string("a\r\nb\0c", 6));
+
+    EXPECT_EQ(Type("XMODEM SEND \"t.txt\""), Lines{"XMODEM: the PC cancelled the transfer"});
+
+    // The untitled program: YMODEM counts its file names, the text goes with CR LF.
+    SetEditorText(u"PRINT 1\r\n");
+    YmodemFileCounter = 0;
+    Answer(RequesterKind::SaveFile, Pc("y1.bas"));
+    EXPECT_EQ(Type("YMODEM S"), Lines{"YMODEM: sent 9 bytes"});
+    Answer(RequesterKind::SaveFile, Pc("y2.bas"));
+    Type("YMODEM SEND");
+    const std::vector<Text>& log = HeadlessRequesterLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_NE(log[log.size() - 2].find(u"where should the PC save FILE1.DAT?"), Text::npos);
+    EXPECT_NE(log.back().find(u"where should the PC save FILE2.DAT?"), Text::npos);
+    EXPECT_EQ(ReadBytes(Pc("y2.bas")), "PRINT 1\r\n");
+
+    Answer(RequesterKind::SaveFile, Pc("missing/folder/x.bas"));
+    EXPECT_EQ(Type("ZMODEM SEND \"t.txt\""),
+              Lines{"Error: The PC could not write " + Pc("missing/folder/x.bas")});
+    EXPECT_EQ(Type("XMODEM SEND \"none.txt\""), Lines{"Error: File not found: none.txt"});
+    EXPECT_EQ(Type("XMODEM FOO"), Lines{"Error: Expected XMODEM SEND, RECEIVE or CRUNCH"});
+}
+
+TEST_F(ProgramStorageTest, ReceiveReplacesTheProgramOrWritesADriveFile) {
+    WriteBytes(Pc("in.bas"), "' comment\r\n  PRINT   \"x  y\"  ' z\r\n\r\n");
+    SetEditorText(u"PRINT \"kept\"\r\n");
+    Answer(RequesterKind::OpenFile, "", true);
+    EXPECT_EQ(Type("XMODEM RECEIVE"),
+              Lines{"XMODEM: the PC cancelled the transfer (nothing was changed)"});
+    EXPECT_EQ(EditorGetAllText(), u"PRINT \"kept\"\n");
+
+    Answer(RequesterKind::OpenFile, Pc("in.bas"));
+    EXPECT_EQ(Type("XMODEM R"), Lines{"XMODEM: received 36 bytes into program memory"});
+    EXPECT_EQ(EditorGetAllText(), u"' comment\n  PRINT   \"x  y\"  ' z\n\n");
+
+    // RECEIVE copies the file unchanged, CRUNCH stores its crunched text.
+    Answer(RequesterKind::OpenFile, Pc("in.bas"));
+    EXPECT_EQ(Type("YMODEM RECEIVE \"r.bas\""), Lines{"YMODEM: received 36 bytes into r.bas"});
+    EXPECT_EQ(ReadBytes(Drive("r.bas")), ReadBytes(Pc("in.bas")));
+    Answer(RequesterKind::OpenFile, Pc("in.bas"));
+    EXPECT_EQ(Type("XMODEM CRUNCH \"c.bas\""), Lines{"XMODEM: received 14 bytes into c.bas"});
+    EXPECT_EQ(ReadBytes(Drive("c.bas")), "PRINT \"x  y\"\r\n");
+
+    Answer(RequesterKind::OpenFile, Pc("gone.bas"));
+    EXPECT_EQ(Type("XMODEM RECEIVE \"g.bas\""),
+              Lines{"Error: The PC could not read " + Pc("gone.bas")});
+    EXPECT_EQ(Type("XMODEM RECEIVE \"*\""), Lines{"Error: Only ZMODEM RECEIVE takes \"*\""});
+    EXPECT_EQ(Settings.Board.LastTransferFolder, Utf8ToText(Pc("")));
+}
+
+TEST_F(ProgramStorageTest, ZmodemReceivesSeveralFilesIntoAFolder) {
+    WriteBytes(Pc("a.txt"), "aa");
+    WriteBytes(Pc("b.txt"), "bbb");
+    WriteBytes(Pc("c.dat"), "c");
+    const std::string three = Pc("a.txt") + "\n" + Pc("b.txt") + "\n" + Pc("c.dat");
+    Answer(RequesterKind::OpenFile, three);
+    EXPECT_EQ(Type("ZMODEM RECEIVE \"*\""), Lines{"ZMODEM: received 3 files, 6 bytes"});
+    EXPECT_EQ(ReadBytes(Drive("b.txt")), "bbb");
+
+    fs::create_directories(Drive("sub"));
+    Answer(RequesterKind::OpenFile, Pc("a.txt"));
+    EXPECT_EQ(Type("ZMODEM R \"sub/*\""), Lines{"ZMODEM: received 1 file, 2 bytes"});
+    EXPECT_EQ(ReadBytes(Drive("sub/a.txt")), "aa");
+
+    Answer(RequesterKind::OpenFile, three);
+    EXPECT_EQ(Type("ZMODEM RECEIVE \"none/*\""),
+              Lines{"Error: Cannot write none/a.txt (0 files received before it)"});
+    Answer(RequesterKind::OpenFile, "", true);
+    EXPECT_EQ(Type("ZMODEM RECEIVE \"*\""), Lines{"ZMODEM: the PC cancelled the transfer"});
+}
+
+TEST_F(ProgramStorageTest, SavedVariablesLineFormatAndSizeLimit) {
+    Type("x = 42");
+    Type("s$ = \"h" "\xC3\xA9" "\"");
+    Type("VAR SAVE x, s$");
+    const std::string file = ReadBytes(TextToUtf8(SavedVariablesPath()));
+    EXPECT_EQ(file, "S$\t1\t0\t0\t0\t0\t0\t006800E9\r\nX\t0\t0\t0\t0\t0\t4045000000000000\t\r\n");
+
+    // Key 2 + text + 8 may reach 16,384 bytes, not more.
+    Type("VAR CLEAR");
+    Type("s$ = STRING$(16374, \"a\")");
+    EXPECT_EQ(Type("VAR SAVE s$"), Lines{});
+    Type("s$ = s$ + \"a\"");
+    EXPECT_EQ(Type("VAR SAVE s$"),
+              Lines{"Error: VAR SAVE: the saved variables would need more than 16KB"});
+}
+
+TEST_F(ProgramStorageTest, RestoreSkipsLinesThatAreNoSavedVariable) {
+    const std::string good = "\t0\t0\t0\t0\t0\t4045000000000000\t\r\n"; // 42
+    WriteBytes(TextToUtf8(SavedVariablesPath()),
+               "OK" + good +                                        // kept
+               "no tab here\r\n" + "\tX" + good +                   // no key
+               "1X" + good + "A B" + good +                         // no variable key
+               "D()\t0\t0\t3\t2\t2\t0\t\r\n" +                      // three dimensions
+               "E()\t0\t0\t1\t-1\t0\t0\t\r\n" +                     // negative bound
+               "F()\t0\t0\t2\t999999\t999999\t0\t\r\n" +            // beyond DIM
+               "G()\t0\t0\t1\t3\t0\t0\t\r\n" + "G(2)" + good +      // kept
+               "G(4)" + good + "G(1,1)" + good + "H(1)" + good +    // outside, no array
+               "N\tx\t0\t0\t0\t0\tZZ\t\r\n");                       // bad numbers read as 0
+    EXPECT_EQ(Type("VAR RESTORE"), Lines{});
+    const VariableMap& globals = Scopes[0].variables;
+    for (const char16_t* key : {u"OK", u"G()", u"G(2)", u"N"})
+        EXPECT_TRUE(globals.Contains(key)) << TextToUtf8(key);
+    for (const char16_t* key : {u"X", u"1X", u"A B", u"D()", u"E()", u"F()", u"G(4)", u"G(1,1)",
+                                u"H(1)"})
+        EXPECT_FALSE(globals.Contains(key)) << TextToUtf8(key);
+    EXPECT_EQ(Type("PRINT OK; G(2); N"), Lines{" 42 42 0"});
+}
+
+TEST_F(ProgramStorageTest, SaveNamesAnUntitledProgramAndCopiesATitledOne) {
+    SetEditorText(u"PRINT 1\r\n");
+    ProgramModified = 1;
+    EXPECT_EQ(Type("SAVE \"first\""), Lines{});
+    EXPECT_EQ(CurrentProgramFile, Utf8ToText(Drive("first.bas").string()));
+    EXPECT_EQ(ProgramModified, 0);
+    EXPECT_EQ(ReadBytes(Drive("first.bas")), "PRINT 1\r\n");
+
+    Type("SAVE \"copy.txt\"");
+    EXPECT_EQ(CurrentProgramFile, Utf8ToText(Drive("first.bas").string()));
+    EXPECT_EQ(ReadBytes(Drive("copy.txt")), "PRINT 1\r\n");
+
+    // LIST tries the name as written first, then with ".bas"; #n writes the lines there.
+    WriteBytes(Drive("x"), "plain\r\n");
+    WriteBytes(Drive("x.bas"), "basic\r\n");
+    EXPECT_EQ(Type("LIST \"x\""), Lines{"plain"});
+    EXPECT_EQ(Type("LIST \"first\""), Lines{"PRINT 1"});
+    Type("OPEN \"l.txt\" FOR OUTPUT AS #1");
+    Type("LIST #1, \"x.bas\"");
+    Type("CLOSE #1");
+    EXPECT_EQ(ReadBytes(Drive("l.txt")), "basic\r\n");
+}
+
+TEST_F(ProgramStorageTest, NewAndEditAskBeforeReplacingTheProgram) {
+    SetEditorText(u"PRINT 1\r\n");
+    ProgramModified = 1;
+    SetMessageDialogPolicy({true, DialogAnswerChoice::Cancel});
+    EXPECT_EQ(Type("NEW"), Lines{"NEW cancelled: the program was kept"});
+    EXPECT_EQ(Type("EDIT \"other\""), Lines{"EDIT cancelled: the program was kept"});
+    EXPECT_EQ(EditorGetAllText(), u"PRINT 1\n");
+
+    SetMessageDialogPolicy({true, DialogAnswerChoice::No});
+    EXPECT_EQ(Type("EDIT FILE \"other\""),
+              Lines{"other.bas is a new file: File > Save (Ctrl+S) writes it to drive A:"});
+    EXPECT_EQ(CurrentProgramFile, Utf8ToText(Drive("other.bas").string()));
+    EXPECT_EQ(EditorGetAllText(), u"");
+
+    SetEditorText(u"PRINT 2\r\n");
+    ProgramModified = 1;
+    Type("x = 5");
+    Type("VAR SAVE x");
+    EXPECT_EQ(Type("NEW"), Lines{});
+    EXPECT_EQ(EditorGetAllText(), u"");
+    EXPECT_TRUE(CurrentProgramFile.empty());
+    EXPECT_FALSE(fs::exists(TextToUtf8(SavedVariablesPath()))); // a new program forgets them
+}
+
+TEST_F(ProgramStorageTest, AutosaveAppendsOrReplacesAndRunsOnF2) {
+    SetEditorText(u"PRINT \"one\"");
+    Type("AUTOSAVE APPEND");
+    ASSERT_TRUE(IsWindowShown(WindowAutosave));
+    SetGadgetText(GadgetAutosaveText, u"PRINT \"two\"\r\n");
+    HandleEvent([] {
+        WindowEvent e;
+        e.Kind = EventKind::Menu;
+        e.Window = WindowAutosave;
+        e.MenuId = MenuIdAutosaveSave;
+        return e;
+    }());
+    EXPECT_EQ(EditorGetAllText(), u"PRINT \"one\"\nPRINT \"two\"\n");
+    EXPECT_EQ(ConsoleLines().back(), u"Saved 26 bytes");
+
+    Type("AUTOSAVE CRUNCH");
+    SetGadgetText(GadgetAutosaveText, u"' note\r\n\r\nPRINT   \"three\" ' x\r\n");
+    WindowEvent run;
+    run.Kind = EventKind::Gadget;
+    run.Window = WindowAutosave;
+    run.Gadget = GadgetAutosaveSaveRun;
+    run.Type = EventType::LeftClick;
+    HandleEvent(run);
+    RunMainLoopUntil([] { return RunState == kStopped && PendingAction == kActionNone; }, 5000, 1);
+    EXPECT_EQ(EditorGetAllText(), u"PRINT \"three\"\n");
+    EXPECT_EQ(ConsoleLines().back(), u"three");
+    EXPECT_FALSE(IsWindowShown(WindowAutosave));
+
+    Type("AUTOSAVE");
+    WindowEvent close;
+    close.Kind = EventKind::Close;
+    close.Window = WindowAutosave;
+    HandleEvent(close);
+    EXPECT_EQ(ConsoleLines().back(), u"AUTOSAVE cancelled: program memory unchanged");
+    EXPECT_EQ(EditorGetAllText(), u"PRINT \"three\"\n");
+}
+
+TEST_F(ProgramStorageTest, UpdateFirmwareAndCpuRestart) {
+    EXPECT_EQ(Type("UPDATE FIRMWARE"),
+              (Lines{"The Pico restarts in BOOTSEL mode (firmware update): MMBasic is not running.",
+                     "Use Copy UF2 File or Reset in the Pico Device window."}));
+    EXPECT_EQ(BootselMode, 1);
+    EXPECT_EQ(StatusText(), u"BOOTSEL mode - see the Pico Device window");
+    BootselMode = 0;
+    Type("CPU RESTART");
+    EXPECT_NE(ConsoleLines().front().find(u"(simulated by Tavrino)"), Text::npos);
+    EXPECT_EQ(Type("PRINT MM.INFO(BOOT)"), Lines{"Restart"});
+}
+
+TEST_F(ProgramStorageTest, FlashNukeBlanksTheBoardButNeverFollowsALink) {
+    // A drive A: with a file, a read-only file, a folder and a link out of the drive.
+    fs::create_directories(Folder / "outside");
+    WriteBytes(Folder / "outside" / "keep.txt", "keep");
+    WriteBytes(Drive("f.bas"), "x");
+    WriteBytes(Drive("ro.txt"), "r");
+    fs::permissions(Drive("ro.txt"), fs::perms::owner_read);
+    fs::create_directories(Drive("dir/deeper"));
+    WriteBytes(Drive("dir/deeper/g.txt"), "g");
+    fs::create_directory_symlink(Folder / "outside", Drive("link"));
+    WriteBytes(TextToUtf8(FlashSlotFileName(1)), "PRINT 1\r\n");
+    LibraryText = u"SUB A\nEND SUB\n";
+    WriteBytes(TextToUtf8(LibraryFilePath()), "SUB A\r\nEND SUB\r\n");
+    Settings.Board.AutorunSetting = u"On";
+    Settings.Board.SystemI2cSda = 0;
+    Settings.Board.SystemI2cScl = 1;
+
+    DialogAnswer = AnswerNo;
+    FlashNuke();
+    EXPECT_TRUE(fs::exists(Drive("f.bas")));
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_NE(Dialogs[0].find(u"Tavrino - Flash_Nuke: Erase the simulated Pico completely, like "
+                              u"flash_nuke.uf2?\n\nGone: flash slots 1-3, the library"),
+              Text::npos);
+    EXPECT_NE(Dialogs[0].find(u"which is\n" + Utf8ToText((Folder / "A").string()) + u"\n\nThe"),
+              Text::npos);
+
+    DialogAnswer = AnswerYes;
+    FlashNuke();
+    EXPECT_TRUE(fs::is_empty(Folder / "A"));
+    EXPECT_EQ(ReadBytes(Folder / "outside" / "keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(TextToUtf8(FlashSlotFileName(1))));
+    EXPECT_FALSE(fs::exists(TextToUtf8(LibraryFilePath())));
+    EXPECT_TRUE(LibraryText.empty());
+    EXPECT_EQ(Settings.Board.AutorunSetting, u"Off");
+    EXPECT_EQ(Settings.Board.SystemI2cSda, -1);
+    EXPECT_EQ(StatusText(), u"Flash_Nuke: the simulated Pico is blank, as after flash_nuke.uf2");
+    EXPECT_EQ(Type("FLASH LIST"),
+              (Lines{"Slot 1 available", "Slot 2 available", "Slot 3 available"}));
+}
+
+TEST_F(ProgramStorageTest, FlashNukeRefusesARunningProgramAndAHomeFolderDrive) {
+    RunState = kRunning;
+    FlashNuke();
+    RunState = kStopped;
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Dialogs[0], u"Tavrino - Flash_Nuke: Stop the program first.");
+
+    // Drive A: set to the home folder itself: nothing in it is touched.
+    fs::create_directories(Folder / "home");
+    WriteBytes(Folder / "home" / "precious.txt", "p");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", (Folder / "home").c_str(), 1);
+    DriveARoot = Utf8ToText((Folder / "home").string() + "/");
+    FlashNuke();
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_EQ(Dialogs.size(), 2u);
+    EXPECT_EQ(Dialogs[1], u"Tavrino - Flash_Nuke: Drive A: is " +
+                              Utf8ToText((Folder / "home").string()) +
+                              u": Flash_Nuke will not empty it");
+    EXPECT_TRUE(fs::exists(Folder / "home" / "precious.txt"));
+}
+
+} // namespace
+} // namespace tav
