@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/text.h"
 #include "display/display.h"
+#include "hardware/gps.h"
 #include "hardware/hardware.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
@@ -118,7 +119,7 @@ void CmdOption(std::u16string_view rest) {
   } else if (MatchKeyword(std::string_view("LCDPANEL"))) {
     OptionLcdPanel();
   } else if (MatchKeyword(std::string_view("GPS"))) {
-    OptionNotSimulated(u"GPS");
+    CmdOptionGps();
   } else if (MatchKeyword(std::string_view("AUDIO"))) {
     CmdOptionAudio();
   } else if (MatchKeyword(std::string_view("SYSTEM"))) {

@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "display/display.h"
 #include "hardware/buses.h"
+#include "hardware/gps.h"
 #include "hardware/hardware.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
@@ -232,6 +233,9 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::Pulsin:
             FuncPulsin(result);
+            return;
+        case BuiltinId::Gps:
+            FuncGps(result);
             return;
         case BuiltinId::Distance:
             FuncDistance(result);

@@ -24,6 +24,7 @@
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "hardware/com_ports.h"
+#include "hardware/gps.h"
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -102,6 +103,7 @@ void RouteClose(int window) {
   case WindowI2cDevices: ShowI2cDevicesWindow(0); return;
   case WindowServos: ShowServosWindow(0); return;
   case WindowWs2812: ShowWs2812Window(0); return;
+  case WindowGps: ShowGpsWindow(0); return;
   case WindowKeypad: ShowKeypadWindow(0); return;
   case WindowPulseDistance: ShowPulseDistanceWindow(0); return;
   case WindowDs18b20: ShowDs18b20Window(0); return;
@@ -287,6 +289,8 @@ int RouteMenu(int id) {
   case MenuIdViewI2cDevices: ShowI2cDevicesWindow(!I2cDevicesShown); return 0;
   case MenuIdViewServos: ShowServosWindow(!ServosShown); return 0;
   case MenuIdViewWs2812: ShowWs2812Window(!Ws2812Shown); return 0;
+  case MenuIdWindowGps: ShowGpsWindow(1); return 0;
+  case MenuIdGpsEnter: ApplyGpsWindowValues(); return 0;
   case MenuIdViewKeypad: ShowKeypadWindow(!KeypadShown); return 0;
   case MenuIdViewPulseDistance: ShowPulseDistanceWindow(!PulseDistanceShown); return 0;
   case MenuIdViewDs18b20: ShowDs18b20Window(!Ds18b20Shown); return 0;
@@ -529,6 +533,7 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;
   case GadgetSerialSend: SerialTerminalSend(); return;
+  case GadgetGpsSet: ApplyGpsWindowValues(); return;
   case GadgetDeployCopyLog:
     SetClipboardText(Utf8ToText(Deploy.DeployLogText));
     SetStatusText(u"Deploy log copied to the clipboard");
@@ -621,6 +626,7 @@ void FastTimerWork() {
 
 void SlowTimerWork() {
   RefreshI2cDevicesWindow();
+  GpsTimerTick();
   // Variables and Watch: while a program runs, at most about a twentieth of the time.
   if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
     SlowRefreshStart = NowMs();

@@ -1,5 +1,7 @@
-// The WS2812 LEDs window on the real wx back end: after a program lights a string of
-// seventeen LEDs the window shows the two rows exactly as drawn, and a new run empties it.
+// The device windows on the real wx back end: after a program lights a string of
+// seventeen WS2812 LEDs their window shows the two rows exactly as drawn, and a new run
+// empties it; the GPS window, built on its first show, gives the values typed and Set (or
+// Enter) to the receiver a program reads.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,18 +17,21 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "core/settings_record.h"
+#include "hardware/gps.h"
 #include "hardware/ws2812.h"
+#include "shell/console.h"
 #include "platform/ui/ui.h"
 #include "shell/event_dispatch.h"
 
 namespace tav {
 namespace {
 
-class Ws2812Gui : public ::testing::Test {
+class DeviceWindowsGui : public ::testing::Test {
 protected:
   void SetUp() override {
     Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_ws2812_" + std::to_string(::getpid()));
+             ("tav_gui_devices_" + std::to_string(::getpid()));
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder / "config");
     ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
@@ -82,7 +87,7 @@ protected:
   std::filesystem::path Folder;
 };
 
-TEST_F(Ws2812Gui, SeventeenLedsShowAsTwoRowsPixelForPixel) {
+TEST_F(DeviceWindowsGui, SeventeenLedsShowAsTwoRowsPixelForPixel) {
   Menu(MenuIdViewWs2812);
   Settle(200);
   ASSERT_TRUE(IsWindowVisible(WindowWs2812));
@@ -98,6 +103,23 @@ TEST_F(Ws2812Gui, SeventeenLedsShowAsTwoRowsPixelForPixel) {
   EXPECT_EQ(WindowWidth(WindowWs2812), 600);
   EXPECT_EQ(WindowHeight(WindowWs2812), 88);
   EXPECT_EQ(CanvasMismatches("ws2812_empty"), 0);
+}
+
+TEST_F(DeviceWindowsGui, SetGivesTheTypedPlaceToTheProgram) {
+  Menu(MenuIdWindowGps);
+  Settle(200);
+  ASSERT_TRUE(IsWindowVisible(WindowGps));
+  SetGadgetText(GadgetGpsLatitude, u"-33.856784");
+  SetGadgetText(GadgetGpsLongitude, u"151.215297");
+  SimulateGadgetClick(GadgetGpsSet);
+  Settle(100);
+  EXPECT_EQ(Settings.Board.GpsLatitude, -33.856784);
+  Run(u"OPEN \"COM1:9600\" AS GPS, 10\nPRINT GPS(LATITUDE); GPS(LONGITUDE)\n");
+  EXPECT_EQ(ConsoleLineText(ConsoleLineCount() - 1), u"-33.856784 151.215297");
+  MaybeSave(CaptureWindowImage(WindowGps), "gps");
+  Menu(MenuIdGpsEnter); // Enter in the window: the same as Set
+  Settle(100);
+  EXPECT_EQ(Settings.Board.GpsLongitude, 151.215297);
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+' The simulated GPS receiver: GPS( ) refuses to answer until the receiver is connected;
+' OPTION GPS is typed at the prompt (here through the SUBs the command box calls).
+ON ERROR SKIP
+PRINT GPS(LATITUDE)
+PRINT MM.ERRMSG$
+ON ERROR SKIP
+OPTION GPS GP4, GP5
+PRINT MM.ERRMSG$
+
+SUB Connect
+  OPTION GPS GP4, GP5
+END SUB
+
+SUB Where
+  PRINT GPS(LATITUDE); GPS(LONGITUDE); GPS(ALTITUDE)
+  PRINT GPS(FIX); GPS(VALID); GPS(SATELLITES); GPS(DOP); GPS(GEOID); GPS(SPEED); GPS(TRACK)
+  PRINT LEN(GPS(DATE)); LEN(GPS(TIME)); GPS(JULIAN) > 2460000; GPS(SIDEREAL) < 24
+END SUB
