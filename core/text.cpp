@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <cstdio>
+
 namespace tav {
 
 namespace {
@@ -168,6 +170,23 @@ std::string_view TrimSpaces(std::string_view text) {
     while (e > b && text[e - 1] == ' ')
         --e;
     return text.substr(b, e - b);
+}
+
+Text DecimalText(int64_t n) { return Latin1ToText(std::to_string(n)); }
+
+Text PlainDecimalText(double x) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.10f", x);
+    std::string s = buffer;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return Latin1ToText(s);
 }
 
 } // namespace tav

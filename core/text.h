@@ -1,5 +1,6 @@
 // MMBasic text: 16-bit code units, as LEN, MID$ and string ordering count them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // Trims blanks (spaces only, not tabs), as MMBasic's trimming does.
 std::u16string_view TrimSpaces(std::u16string_view text);
 std::string_view TrimSpaces(std::string_view text);
+
+// A whole number in decimal, as messages and windows show it ("-12").
+Text DecimalText(int64_t n);
+
+// Plain decimal with at most ten decimals, trailing zeros and the point removed, never
+// "-0" (an infinity or NaN comes out as printf writes it).
+Text PlainDecimalText(double x);
 
 } // namespace tav

@@ -89,7 +89,7 @@ void BlitWrite() {
                               ? FindImage(BlitBuffers[v[0]])
                               : nullptr;
     if (!buffer) {
-        RaiseError(u"BLIT WRITE: buffer " + DisplayNumber(v[0]) +
+        RaiseError(u"BLIT WRITE: buffer " + DecimalText(v[0]) +
                    u" is empty (BLIT READ it first)");
         return;
     }

@@ -24,7 +24,6 @@ inline constexpr std::u16string_view DisplayNotConfigured =
     u"Display not configured: choose a panel in View > Display, or use OPTION LCDPANEL";
 // A panel exists: DisplayWidth is not 0 and the panel picture is there.
 bool DisplayReady();
-Text DisplayNumber(int64_t n);
 
 // BLIT after its keyword (parse state set, panel tested).
 void CmdBlit();

@@ -1,5 +1,6 @@
 // The display state every drawing file shares.
 #include "core/ids.h"
+#include "core/text.h"
 #include "display/display.h"
 #include "display/display_internal.h"
 
@@ -33,6 +34,5 @@ namespace tav {
 
 bool DisplayReady() { return DisplayWidth != 0 && ImageExists(ImageDisplayPanel); }
 
-Text DisplayNumber(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 } // namespace tav

@@ -2,6 +2,7 @@
 // backlight, or several chip-select panels side by side, rebuilt on the fast timer only when
 // the display changed.
 #include "core/ids.h"
+#include "core/text.h"
 #include "display/display.h"
 #include "display/display_internal.h"
 #include "display/images.h"
@@ -29,7 +30,6 @@ void ResizeDisplayWindowTo(int width, int height) {
         ResizeWindow(WindowDisplay, UiKeep, UiKeep, width, height);
 }
 
-Text Number(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 } // namespace
 
@@ -60,10 +60,10 @@ void UpdatePanelInfoText() {
         SetGadgetText(GadgetDisplayInfo, u"No panel: choose one here or use OPTION LCDPANEL");
         return;
     }
-    Text info = PanelName + u"  " + Number(DisplayWidth) + u" x " + Number(DisplayHeight);
+    Text info = PanelName + u"  " + DecimalText(DisplayWidth) + u" x " + DecimalText(DisplayHeight);
     if (DisplayMonochrome)
         info += u"  (monochrome)";
-    info += u"   shown x" + Number(DisplayZoom);
+    info += u"   shown x" + DecimalText(DisplayZoom);
     SetGadgetText(GadgetDisplayInfo, info);
 }
 
@@ -87,7 +87,7 @@ void ComposeMultiPanelImage() {
         else
             RasterBlit(*composed, *stored, x, 18);
         const bool picked = (SelectedPanelMask & (1u << i)) != 0;
-        Text label = u"CS GP" + Number(PanelCsPins[i]);
+        Text label = u"CS GP" + DecimalText(PanelCsPins[i]);
         if (picked)
             label += u" low: picked";
         if (i == TouchPanelIndex)

@@ -1,6 +1,7 @@
 // The drawing statements (CmdGraphics), FONT and TEXT, MODE and OPTION LCDPANEL, and the
 // RGB( ) and PIXEL( ) functions.
 #include "core/ids.h"
+#include "core/text.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "display/display.h"
@@ -41,24 +42,12 @@ int ParseOptionalNumber(double& out) {
     return 1;
 }
 
-Text Number(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 // Decimal, at most 10 decimals, no trailing zeros: how the array form writes each element.
 Text FormatArrayNumber(double v) {
     if (!std::isfinite(v))
-        return Number(RoundToInt64(v));
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.10f", v);
-    std::string s = buffer;
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return Utf8ToText(s);
+        return DecimalText(RoundToInt64(v));
+    return PlainDecimalText(v);
 }
 
 Image* Target() { return FindImage(DrawTarget); }
@@ -102,7 +91,7 @@ void DrawGraphicsArrays(const Text& keyword) {
             if (count < 0) {
                 count = n;
             } else if (n < count) {
-                RaiseError(keyword + u": every array needs " + Number(count) +
+                RaiseError(keyword + u": every array needs " + DecimalText(count) +
                            u" or more elements (like the first)");
                 return;
             }
@@ -146,7 +135,7 @@ void CmdFont() {
     if (ErrorPending)
         return;
     if (n < 1 || n > 16 || (n >= 9 && FontSlots[n].width < 1)) {
-        RaiseError(u"FONT: font " + Number(n) +
+        RaiseError(u"FONT: font " + DecimalText(n) +
                    u" isn't there (1 to 8, or one made with DEFINEFONT)");
         return;
     }
@@ -193,7 +182,7 @@ void CmdText() {
     if (ErrorPending)
         return;
     if (font < 1 || font > 16 || (font >= 9 && FontSlots[font].width < 1)) {
-        RaiseError(u"TEXT: font " + Number(font) +
+        RaiseError(u"TEXT: font " + DecimalText(font) +
                    u" isn't there (1 to 8, or one made with DEFINEFONT)");
         return;
     }
@@ -400,7 +389,7 @@ void CmdPolygon() {
     const int64_t existing = std::min(xs->ub1, ys->ub1) - OptionBase + 1;
     const int64_t real = std::max<int64_t>(0, std::min(n, existing));
     if (real > kMaxArrayReadElements) {
-        RaiseError(u"POLYGON: more than " + Number(kMaxArrayReadElements) +
+        RaiseError(u"POLYGON: more than " + DecimalText(kMaxArrayReadElements) +
                    u" points are not simulated");
         return;
     }
@@ -514,17 +503,17 @@ void CmdMode(std::u16string_view args) {
     // MODE 2, 16 is MODE 2: anything after a comma is ignored.
     if (n == 4 || n == 5) {
         if (!IsRp2350Board) {
-            RaiseError(u"MODE " + Number(n) + u" is only on the RP2350 boards");
+            RaiseError(u"MODE " + DecimalText(n) + u" is only on the RP2350 boards");
             return;
         }
     } else if (n < 1 || n > 3) {
         RaiseError("MODE must be 1 to 3 (1 to 5 on the RP2350)");
         return;
     }
-    SetLcdPanel(u"VGA_" + Number(n), u"LANDSCAPE");
+    SetLcdPanel(u"VGA_" + DecimalText(n), u"LANDSCAPE");
     ShowDisplayWindow(1);
-    LogDisplayActivity(u"MODE " + Number(n) + u": " + Number(DisplayWidth) + u" x " +
-                       Number(DisplayHeight) + u" in the Display window");
+    LogDisplayActivity(u"MODE " + DecimalText(n) + u": " + DecimalText(DisplayWidth) + u" x " +
+                       DecimalText(DisplayHeight) + u" in the Display window");
 }
 
 void CmdOptionLcdPanel() {

@@ -171,8 +171,8 @@ void CmdFlashLoadImage() {
         FreeImage(FlashImageIds[n]);
     FlashImageIds[n] = slotImage;
     FreeTileImagesOfSlot(int(n));
-    LogDisplayActivity(u"FLASH LOAD IMAGE " + DisplayNumber(n) + u", " + name + u" (" +
-                       DisplayNumber(loaded.Width) + u" x " + DisplayNumber(loaded.Height) + u")");
+    LogDisplayActivity(u"FLASH LOAD IMAGE " + DecimalText(n) + u", " + name + u" (" +
+                       DecimalText(loaded.Width) + u" x " + DecimalText(loaded.Height) + u")");
 }
 
 int RoutePictureStatement(std::u16string_view keyword, std::u16string_view rest) {

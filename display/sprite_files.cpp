@@ -121,8 +121,8 @@ void LoadSpriteFile(const Text &pcPath, const Text &name, int first) {
                 return;
             }
             if (first + count - 1 > SpriteCount) {
-                RaiseError(u"SPRITE LOAD: " + DisplayNumber(count) + u" sprites from " +
-                           DisplayNumber(first) + u" goes past 64");
+                RaiseError(u"SPRITE LOAD: " + DecimalText(count) + u" sprites from " +
+                           DecimalText(first) + u" goes past 64");
                 return;
             }
             haveHeader = true;
@@ -144,8 +144,8 @@ void LoadSpriteFile(const Text &pcPath, const Text &name, int first) {
     }
     if (!ErrorPending && haveHeader && complete < count) {
         const int64_t loaded = complete + (row > 0 ? 1 : 0);
-        WriteDisplayConsoleLine(u"(SPRITE LOAD: " + name + u" has " + DisplayNumber(loaded) +
-                                u" of " + DisplayNumber(count) + u" sprites)");
+        WriteDisplayConsoleLine(u"(SPRITE LOAD: " + name + u" has " + DecimalText(loaded) +
+                                u" of " + DecimalText(count) + u" sprites)");
     }
 }
 

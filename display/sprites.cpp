@@ -60,7 +60,7 @@ bool Empty(int n) {
 }
 
 Text EmptyMessage(int n) {
-    return u"SPRITE " + DisplayNumber(n) + u" is empty (SPRITE READ / LOAD it first)";
+    return u"SPRITE " + DecimalText(n) + u" is empty (SPRITE READ / LOAD it first)";
 }
 
 // The numbers in a "3,7," list.
@@ -179,7 +179,7 @@ void UpdateSpriteCollisions(int n) {
             continue;
         if (s.x < o.x + o.width && o.x < s.x + s.width && s.y < o.y + o.height &&
             o.y < s.y + s.height)
-            s.collisions += DisplayNumber(i) + u",";
+            s.collisions += DecimalText(i) + u",";
     }
     if (s.x < 0)
         s.edges += 1;
@@ -374,7 +374,7 @@ void HideAll() {
     HiddenSpriteList.clear();
     for (int n : SpriteOrderList(true)) {
         HideSprite(n);
-        HiddenSpriteList.insert(0, DisplayNumber(n) + u",");
+        HiddenSpriteList.insert(0, DecimalText(n) + u",");
     }
 }
 
@@ -403,7 +403,7 @@ void SpriteCopy() {
     if (ErrorPending)
         return;
     if (Empty(n)) {
-        RaiseError(u"SPRITE " + DisplayNumber(n) + u" is empty");
+        RaiseError(u"SPRITE " + DecimalText(n) + u" is empty");
         return;
     }
     if (first + count - 1 > SpriteCount) {
@@ -492,7 +492,7 @@ void SpriteSwap() {
     const SpriteRecord &a = SpriteTable[n1];
     const SpriteRecord &b = SpriteTable[n2];
     if (!a.showing) {
-        RaiseError(u"SPRITE SWAP: sprite " + DisplayNumber(n1) + u" isn't showing");
+        RaiseError(u"SPRITE SWAP: sprite " + DecimalText(n1) + u" isn't showing");
         return;
     }
     if (b.pixels.empty() || b.width != a.width || b.height != a.height) {

@@ -86,7 +86,7 @@ int64_t ParseTilemapNumber(bool mustExist) {
         return 0;
     }
     if (mustExist && !TilemapTable[n].inUse) {
-        RaiseError(u"TILEMAP " + DisplayNumber(n) + u" has not been made (TILEMAP CREATE)");
+        RaiseError(u"TILEMAP " + DecimalText(n) + u" has not been made (TILEMAP CREATE)");
         return 0;
     }
     return n;
@@ -214,8 +214,8 @@ void TilemapCreate() {
         return;
     }
     if (!FlashImageIds[slot] || !ImageExists(FlashImageIds[slot])) {
-        RaiseError(u"TILEMAP CREATE: flash slot " + DisplayNumber(slot) +
-                   u" has no picture (FLASH LOAD IMAGE " + DisplayNumber(slot) + u", file$)");
+        RaiseError(u"TILEMAP CREATE: flash slot " + DecimalText(slot) +
+                   u" has no picture (FLASH LOAD IMAGE " + DecimalText(slot) + u", file$)");
         return;
     }
     if (tw < 1 || tw > 256 || th < 1 || th > 256) {
@@ -231,8 +231,8 @@ void TilemapCreate() {
         return;
     }
     if (DataItemCount - first < cols * rows) {
-        RaiseError(u"TILEMAP CREATE: not enough DATA for " + DisplayNumber(cols) + u" x " +
-                   DisplayNumber(rows) + u" tiles");
+        RaiseError(u"TILEMAP CREATE: not enough DATA for " + DecimalText(cols) + u" x " +
+                   DecimalText(rows) + u" tiles");
         return;
     }
     FreeTilemap(n);
@@ -254,7 +254,7 @@ void TilemapCreate() {
         if (tile < 0 || tile > 65535) {
             FreeTilemap(n);
             RaiseError(u"TILEMAP CREATE: tile numbers are 0 to 65535 (DATA item " +
-                       DisplayNumber(k + 1) + u")");
+                       DecimalText(k + 1) + u")");
             return;
         }
         m.cells[size_t(k)] = uint32_t(tile);
@@ -279,7 +279,7 @@ void TilemapAttr() {
         return;
     }
     if (DataItemCount - first < count) {
-        RaiseError(u"TILEMAP ATTR: not enough DATA for " + DisplayNumber(count) + u" tiles");
+        RaiseError(u"TILEMAP ATTR: not enough DATA for " + DecimalText(count) + u" tiles");
         return;
     }
     std::vector<int64_t> attributes(size_t(count), 0);
@@ -373,7 +373,7 @@ bool CheckMadeTileSprite(int64_t id) {
         return false;
     }
     if (!TileSpriteTable[id].inUse) {
-        RaiseError(u"TILEMAP SPRITE " + DisplayNumber(id) +
+        RaiseError(u"TILEMAP SPRITE " + DecimalText(id) +
                    u" has not been made (TILEMAP SPRITE CREATE)");
         return false;
     }
@@ -518,7 +518,7 @@ double TileSpriteFunction() {
                    : 0;
     }
     if (!s.inUse) {
-        RaiseError(u"TILEMAP SPRITE " + DisplayNumber(id) + u" has not been made");
+        RaiseError(u"TILEMAP SPRITE " + DecimalText(id) + u" has not been made");
         return 0;
     }
     if (word == u"X")

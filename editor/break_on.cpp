@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ids.h"
+#include "core/text.h"
 #include "core/run_state.h"
 #include "display/display.h"
 #include "hardware/hardware.h"
@@ -37,7 +38,6 @@ const char16_t* const kKindWords[] = {u"",
 const char16_t* const kColumnTitles[] = {u"Variable", u"Current Value", u"Break On...", u"Target",
                                          u"Index"};
 
-Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 bool EndsWith(std::u16string_view text, std::u16string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -209,8 +209,8 @@ Text BreakRowValueText(const Text& choice) {
   if (found->ndims > 0) {
     const Text* key = LastElementKeys.Find(choice);
     if (!key) {
-      return found->ndims == 1 ? u"array (" + Num(found->ub1) + u")"
-                               : u"array (" + Num(found->ub1) + u", " + Num(found->ub2) + u")";
+      return found->ndims == 1 ? u"array (" + DecimalText(found->ub1) + u")"
+                               : u"array (" + DecimalText(found->ub1) + u", " + DecimalText(found->ub2) + u")";
     }
     const Variable* element = Scopes[level].variables.Find(*key);
     if (!element) return found->isString ? Text(u"\"\"") : Text(u"0");
@@ -238,8 +238,8 @@ void FillBreakVariableSelectors() {
     if (gp < 0 || gp >= kPinCount) return;
     const int physical = PhysicalPinOf(gp);
     const Text item = physical < 1
-                          ? name + u" (GP" + Num(gp) + u")"
-                          : name + u" (pin " + Num(physical) + u", GP" + Num(gp) + u")";
+                          ? name + u" (GP" + DecimalText(gp) + u")"
+                          : name + u" (pin " + DecimalText(physical) + u", GP" + DecimalText(gp) + u")";
     BreakOnPinChoices[item] = gp;
     named.push_back(item);
     namedGp[gp] = true;
@@ -250,8 +250,8 @@ void FillBreakVariableSelectors() {
     const int64_t mode = PinTable[gp].PinMode;
     if (namedGp[gp] || mode == kPinOff || mode == kPinOwned) continue;
     const int physical = PhysicalPinOf(gp);
-    const Text item = physical < 1 ? u"GP" + Num(gp) + u" (on-board)"
-                                   : u"GP" + Num(gp) + u" (pin " + Num(physical) + u")";
+    const Text item = physical < 1 ? u"GP" + DecimalText(gp) + u" (on-board)"
+                                   : u"GP" + DecimalText(gp) + u" (pin " + DecimalText(physical) + u")";
     BreakOnPinChoices[item] = gp;
     items.push_back(item);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/text.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
@@ -25,7 +26,6 @@ constexpr int kStatementBox = 9;      // indicator over the executing statement
 
 bool EditorExists() { return GadgetExists(G) && GetGadgetKind(G) == GadgetKind::CodeEditor; }
 
-Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 bool StatementInTable(int64_t index) { return index >= 1 && index <= ProgramLineCount; }
 
@@ -95,18 +95,18 @@ void ToggleBreakpoint(int line) {
   if (!EditorExists() || line < 1 || line > EditorLineCount()) return;
   const bool has = LineHasBreakpoint(line) != 0;
   if (!has && !CanSetBreakpoint(line)) {
-    SetStatusText(u"No breakpoint on line " + Num(line) +
+    SetStatusText(u"No breakpoint on line " + DecimalText(line) +
                   u": it is blank, a comment, or a SUB / FUNCTION line");
     return;
   }
   if (has) {
     SciMarkerDelete(G, line - 1, kBreakpointMarker);
     SciMarkerDelete(G, line - 1, kBreakpointLine);
-    SetStatusText(u"Breakpoint removed from line " + Num(line));
+    SetStatusText(u"Breakpoint removed from line " + DecimalText(line));
   } else {
     SciMarkerAdd(G, line - 1, kBreakpointMarker);
     SciMarkerAdd(G, line - 1, kBreakpointLine);
-    SetStatusText(u"Breakpoint set on line " + Num(line));
+    SetStatusText(u"Breakpoint set on line " + DecimalText(line));
   }
   UpdateHasBreakpoints();
 }
@@ -140,7 +140,7 @@ void PrepareEditorContextMenu() {
   if (!MenuExists(PopupEditor)) return;
   const int n = BreakpointMenuLine();
   SetMenuItemText(PopupEditor, MenuIdClearBreakpoint,
-                  n < 1 ? Text(u"Clear Breakpoint") : u"Clear Breakpoint (line " + Num(n) + u")");
+                  n < 1 ? Text(u"Clear Breakpoint") : u"Clear Breakpoint (line " + DecimalText(n) + u")");
   DisableMenuItem(PopupEditor, MenuIdClearBreakpoint, n == 0);
   DisableMenuItem(PopupEditor, MenuIdClearAllBreakpoints,
                   !EditorExists() || SciMarkerNext(G, 0, 1u << kBreakpointMarker) < 0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ids.h"
+#include "core/text.h"
 #include "core/rounding.h"
 #include "editor/break_on.h"
 #include "hardware/hardware.h"
@@ -21,14 +22,13 @@ namespace {
 constexpr int L = GadgetVariablesList;
 constexpr int kColumns = 6; // Name, Type, Value, Pin, Use, Scope
 
-Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 bool EndsWith(std::u16string_view text, std::u16string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 Text Bounds(const Variable& v) {
-  return v.ndims >= 2 ? u"(" + Num(v.ub1) + u", " + Num(v.ub2) + u")" : u"(" + Num(v.ub1) + u")";
+  return v.ndims >= 2 ? u"(" + DecimalText(v.ub1) + u", " + DecimalText(v.ub2) + u")" : u"(" + DecimalText(v.ub1) + u")";
 }
 
 Text PinUse(int gp) {
@@ -61,7 +61,7 @@ Text MakeRow(const Text& key, const Variable& v, const Text& scope) {
   }
   if (const int* gp = PinNameMap.Find(key); gp && *gp >= 0 && *gp < kPinCount) {
     const int physical = PhysicalPinOf(*gp);
-    c[3] = u"GP" + Num(*gp) + (physical >= 1 ? u" (pin " + Num(physical) + u")" : Text());
+    c[3] = u"GP" + DecimalText(*gp) + (physical >= 1 ? u" (pin " + DecimalText(physical) + u")" : Text());
     c[4] = PinUse(*gp);
   }
   c[5] = scope;

@@ -1,6 +1,7 @@
 #include "language/assignment.h"
 
 #include "core/parse_state.h"
+#include "core/text.h"
 #include "core/rounding.h"
 #include "interpreter/arrays.h"
 #include "interpreter/expression.h"
@@ -15,7 +16,6 @@ int64_t FlagBits = 0;
 
 namespace {
 
-Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 bool Expect(std::string_view token, std::u16string_view message) {
     if (AcceptToken(token))

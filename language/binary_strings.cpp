@@ -13,22 +13,6 @@ namespace tav {
 
 namespace {
 
-// Plain decimal with up to ten decimals, trailing zeros and point removed.
-Text PlainDecimal(double x) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.10f", x);
-    std::string s = buffer;
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return Utf8ToText(s);
-}
-
 bool FitsType(std::u16string_view type, int64_t n) {
     if (type == u"INT32")
         return n >= INT32_MIN && n <= INT32_MAX;
@@ -105,7 +89,7 @@ void FuncBin2Str(std::u16string_view name, Value& result) {
         } else {
             const int64_t n = RoundHalfEvenToInt64(arg.number);
             if (std::isnan(arg.number) || !FitsType(type, n)) {
-                RaiseError(PlainDecimal(arg.number) + u" does not fit in " + type);
+                RaiseError(PlainDecimalText(arg.number) + u" does not fit in " + type);
                 return;
             }
             bits = uint64_t(n);

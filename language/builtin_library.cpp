@@ -1,6 +1,7 @@
 #include "language/builtin_library.h"
 
 #include "core/clock.h"
+#include "core/text.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "core/run_state.h"
@@ -33,7 +34,6 @@ std::mt19937_64& RandomEngine() {
     return engine;
 }
 
-Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 // Whole-number arguments of the generic functions: halves go to the even neighbour.
 int64_t Whole(const Value& v) { return RoundHalfEvenToInt64(v.number); }

@@ -1,6 +1,7 @@
 #include "language/file_numbers.h"
 
 #include "core/host.h"
+#include "core/text.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "core/text_file.h"
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 // INPUT$ refuses longer reads, as SPACE$ refuses longer strings.
 constexpr int64_t kMaxInputCount = 1000000;
 
-Text Number(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 FileNumberEntry& Entry(int n) { return FileTable[n]; }
 
@@ -42,7 +42,7 @@ void TurnTo(FileNumberEntry& e, bool write) {
 // The reads of a file open for OUTPUT or APPEND are refused.
 bool CheckReadable(int n) {
     if (Entry(n).mode == kModeOutput || Entry(n).mode == kModeAppend) {
-        RaiseError(u"File #" + Number(n) + u" is open for OUTPUT");
+        RaiseError(u"File #" + DecimalText(n) + u" is open for OUTPUT");
         return false;
     }
     return true;
@@ -50,7 +50,7 @@ bool CheckReadable(int n) {
 
 bool CheckWritable(int n) {
     if (Entry(n).mode == kModeInput) {
-        RaiseError(u"File #" + Number(n) + u" is open for INPUT");
+        RaiseError(u"File #" + DecimalText(n) + u" is open for INPUT");
         return false;
     }
     return true;
@@ -106,18 +106,18 @@ void OpenGps(int port) {
         return;
     }
     if (ComOwnerFile[port] || GpsComPort) {
-        RaiseError(u"COM" + Number(port) + u" is already open");
+        RaiseError(u"COM" + DecimalText(port) + u" is already open");
         return;
     }
     GpsComPort = port;
     GpsTimeZone = zone;
-    Host.LogActivity(u"OPEN COM" + Number(port) + u" AS GPS: the GPS window is the receiver");
+    Host.LogActivity(u"OPEN COM" + DecimalText(port) + u" AS GPS: the GPS window is the receiver");
     RefreshGpsStatus();
 }
 
 void OpenComPort(int port, int n, std::u16string_view name) {
     if (ComOwnerFile[port] || GpsComPort == port) {
-        RaiseError(u"COM" + Number(port) + u" is already open");
+        RaiseError(u"COM" + DecimalText(port) + u" is already open");
         return;
     }
     ComOwnerFile[port] = n;
@@ -127,7 +127,7 @@ void OpenComPort(int port, int n, std::u16string_view name) {
     e = FileNumberEntry();
     e.kind = kFileCom;
     e.port = port;
-    SerialTerminalLog(port, u"*", u"opened as #" + Number(n) + u"   (" + Text(TrimSpaces(name)) + u")");
+    SerialTerminalLog(port, u"*", u"opened as #" + DecimalText(n) + u"   (" + Text(TrimSpaces(name)) + u")");
     Host.ShowSerialTerminalWindow(1);
 }
 
@@ -204,7 +204,7 @@ int CheckFileOpen() {
     if (!n)
         return 0;
     if (Entry(n).kind == kFileFree) {
-        RaiseError(u"File number #" + Number(n) + u" is not open");
+        RaiseError(u"File number #" + DecimalText(n) + u" is not open");
         return 0;
     }
     return n;
@@ -253,7 +253,7 @@ void CmdOpen(std::u16string_view rest) {
     if (ErrorPending)
         return;
     if (Entry(n).kind != kFileFree) {
-        RaiseError(u"File number #" + Number(n) + u" is already open");
+        RaiseError(u"File number #" + DecimalText(n) + u" is already open");
         return;
     }
     if (port)
@@ -290,7 +290,7 @@ void CmdClose(std::u16string_view rest) {
         const bool written = !IsDisk(n) || std::fflush(Entry(n).file) == 0;
         CloseFileSlot(n);
         if (!written) {
-            RaiseError(u"Cannot write to file #" + Number(n));
+            RaiseError(u"Cannot write to file #" + DecimalText(n));
             return;
         }
     } while (AcceptToken(","));
@@ -309,7 +309,7 @@ void CmdFlush(std::u16string_view rest) {
     if (Entry(n).kind == kFileCom)
         FlushComOutput(Entry(n).port);
     else if (std::fflush(Entry(n).file) != 0)
-        RaiseError(u"Cannot write to file #" + Number(n));
+        RaiseError(u"Cannot write to file #" + DecimalText(n));
 }
 
 // SEEK [#]n, position
@@ -336,7 +336,7 @@ void CmdSeek(std::u16string_view rest) {
         position = 1;
     FileNumberEntry& e = Entry(n);
     if (fseeko(e.file, off_t(position - 1), SEEK_SET) != 0) {
-        RaiseError(u"Cannot seek to " + Number(position) + u" in file #" + Number(n));
+        RaiseError(u"Cannot seek to " + DecimalText(position) + u" in file #" + DecimalText(n));
         return;
     }
     clearerr(e.file);
@@ -401,7 +401,7 @@ Text ReadFileLine(int n, int& noLine) {
     TurnTo(e, false);
     int c = getc_unlocked(e.file);
     if (c == EOF) {
-        RaiseError(u"Reading past the end of file #" + Number(n));
+        RaiseError(u"Reading past the end of file #" + DecimalText(n));
         return Text();
     }
     std::string bytes;
@@ -431,7 +431,7 @@ bool WriteFileBytes(int n, std::string_view bytes) {
     FileNumberEntry& e = Entry(n);
     TurnTo(e, true);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), e.file) != bytes.size()) {
-        RaiseError(u"Cannot write to file #" + Number(n));
+        RaiseError(u"Cannot write to file #" + DecimalText(n));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "language/file_system.h"
 
 #include "core/parse_state.h"
+#include "core/text.h"
 #include "interpreter/expression.h"
 #include "interpreter/run_control.h"
 #include "language/drives.h"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 fs::path PcPath(const Text& path) { return fs::path(TextToUtf8(path)); }
 
-Text Number(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 struct FolderEntry {
     Text name;
@@ -161,7 +161,7 @@ void ChangeFolder(const Text& a, const Text& p) {
 
 // The size column of FILES: right-aligned in 10 characters.
 Text SizeField(int64_t size) {
-    Text n = Number(size);
+    Text n = DecimalText(size);
     if (n.size() < 10)
         n.insert(0, 10 - n.size(), u' ');
     return n;
@@ -279,8 +279,8 @@ void CmdFiles(std::u16string_view rest) {
             Host.ConsoleWriteLine(SizeField(e.size) + u"  " + e.name);
         }
     }
-    Host.ConsoleWriteLine(Number(folders) + (folders == 1 ? u" directory, " : u" directories, ") +
-                     Number(files) + (files == 1 ? u" file" : u" files"));
+    Host.ConsoleWriteLine(DecimalText(folders) + (folders == 1 ? u" directory, " : u" directories, ") +
+                     DecimalText(files) + (files == 1 ? u" file" : u" files"));
 }
 
 // DIR$([pattern$ [, FILE | DIR | ALL]]) | DIR$( ) | DIR$

@@ -1,6 +1,7 @@
 #include "language/longstring.h"
 
 #include "core/console_state.h"
+#include "core/text.h"
 #include "core/host.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
@@ -26,7 +27,6 @@ namespace tav {
 
 namespace {
 
-Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 int64_t ReadInteger() { return RoundToInt64(EvaluateNumber()); }
 
@@ -40,7 +40,7 @@ bool Expect(std::string_view token, std::u16string_view message) {
 
 void RaiseCapacity(std::u16string_view name, int64_t ub) {
     RaiseError(u"Long string too long for " + Text(name) + u"() (room for " +
-               Decimal(LongStringCapacity(ub)) + u" characters)");
+               DecimalText(LongStringCapacity(ub)) + u" characters)");
 }
 
 // A long string parsed at the cursor: where it lives and what it holds now.
@@ -205,7 +205,7 @@ void CmdLongstring(std::u16string_view text) {
             if (ErrorPending)
                 return;
             if (start < 1 || start > length + 1) {
-                RaiseError(u"LONGSTRING REPLACE: start " + Decimal(start) +
+                RaiseError(u"LONGSTRING REPLACE: start " + DecimalText(start) +
                            u" is outside the long string");
                 return;
             }
@@ -272,7 +272,7 @@ void CmdLongstring(std::u16string_view text) {
                 return;
             const int64_t position = nbr - OptionBase + 1;
             if (position < 1 || position > length) {
-                RaiseError(u"LONGSTRING SETBYTE: byte " + Decimal(nbr) +
+                RaiseError(u"LONGSTRING SETBYTE: byte " + DecimalText(nbr) +
                            u" is outside the long string");
                 return;
             }
@@ -393,7 +393,7 @@ void FuncLongString(std::u16string_view name, Value& result) {
             else if (n == 2 && ndims == 2)
                 InitValue(result, double(ub2));
             else {
-                RaiseError(array + u"() has no dimension " + Decimal(n));
+                RaiseError(array + u"() has no dimension " + DecimalText(n));
                 return;
             }
         }
@@ -415,7 +415,7 @@ void FuncLongString(std::u16string_view name, Value& result) {
             return;
         const int64_t position = n - OptionBase + 1;
         if (position < 1 || position > length) {
-            RaiseError(u"LGETBYTE: byte " + Decimal(n) + u" is outside the long string");
+            RaiseError(u"LGETBYTE: byte " + DecimalText(n) + u" is outside the long string");
             return;
         }
         InitValue(out, double(s.text[size_t(position - 1)]));

@@ -1,6 +1,7 @@
 #include "language/memory_statement.h"
 
 #include "core/board_commands.h"
+#include "core/text.h"
 #include "core/host.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
@@ -22,7 +23,6 @@ namespace tav {
 
 namespace {
 
-Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 Text HexAddress(int64_t address) {
     char buffer[32];
@@ -82,7 +82,7 @@ void MemorySet() {
     if (ErrorPending)
         return;
     if (size > 1 && uint64_t(address) % uint64_t(size) != 0) {
-        RaiseError(u"Address not divisible by " + Decimal(size));
+        RaiseError(u"Address not divisible by " + DecimalText(size));
         return;
     }
     if (!TransferFits(number, size))
@@ -234,7 +234,7 @@ void MemoryReport() {
     const int64_t variablesK = (bytes + 512) / 1024;
     const int64_t variablesPercent = variablesK * 100 / ramK;
     auto pad = [](int64_t n, size_t width) {
-        Text t = Decimal(n);
+        Text t = DecimalText(n);
         if (t.size() < width)
             t.insert(0, width - t.size(), u' ');
         return t;
@@ -242,10 +242,10 @@ void MemoryReport() {
     Text report;
     report += u"Program:\n";
     report += pad(programK, 4) + u"K (" + pad(programPercent, 2) + u"%) Program (" +
-              Decimal(CountTextLines(program)) + u" lines)\n";
+              DecimalText(CountTextLines(program)) + u" lines)\n";
     report += pad(flashK - programK, 4) + u"K (" + pad(100 - programPercent, 2) + u"%) Free\n";
     report += u"\nSaved Variables:\n  16K (100%) Free\n\nRAM:\n";
-    report += u"   0K ( 0%) " + Decimal(variables) + u" Variables\n";
+    report += u"   0K ( 0%) " + DecimalText(variables) + u" Variables\n";
     report += pad(variablesK, 4) + u"K (" + pad(variablesPercent, 2) + u"%) General\n";
     report += pad(ramK - variablesK, 4) + u"K (" + pad(100 - variablesPercent, 2) + u"%) Free\n";
     PrintTextLines(0, report);
@@ -312,7 +312,7 @@ void CmdSaveLoadData(int isSave) {
             RaiseError(u"Cannot write " + name);
             return;
         }
-        Host.LogActivity(u"SAVE DATA " + name + u": " + Decimal(count) + u" bytes from " +
+        Host.LogActivity(u"SAVE DATA " + name + u": " + DecimalText(count) + u" bytes from " +
                          HexAddress(address));
         Host.RefreshPicoDeviceWindow();
         return;
@@ -341,7 +341,7 @@ void CmdSaveLoadData(int isSave) {
     // A byte refused (a constant's) is reported after the rest are loaded.
     for (size_t k = 0; k < bytes.size(); ++k)
         PokeSimulatedByte(OffsetAddress(address, int64_t(k)), uint8_t(bytes[k]));
-    Host.LogActivity(u"LOAD DATA " + name + u": " + Decimal(int64_t(bytes.size())) + u" bytes to " +
+    Host.LogActivity(u"LOAD DATA " + name + u": " + DecimalText(int64_t(bytes.size())) + u" bytes to " +
                      HexAddress(address));
 }
 

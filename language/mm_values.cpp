@@ -2,6 +2,7 @@
 
 #include "audio/audio.h"
 #include "core/board_commands.h"
+#include "core/text.h"
 #include "core/clock.h"
 #include "core/console_state.h"
 #include "core/host.h"
@@ -75,7 +76,6 @@ const NameMap<MmName>& MmNames() {
     return map;
 }
 
-Text Number(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 // The current font's cell width or height (height when tall) times the font scale.
 double FontCellSize(bool tall) {
@@ -254,7 +254,7 @@ Text CurrentProgramName() {
 Text CurrentLineText() {
     if (RunState == kStopped || CurrentLine < 1 || CurrentLine > ProgramLineCount)
         return u"UNKNOWN";
-    return Number(ProgramLines[size_t(CurrentLine)].sourceLine);
+    return DecimalText(ProgramLines[size_t(CurrentLine)].sourceLine);
 }
 
 // Scalars and whole arrays of the global scope (array elements are not counted).

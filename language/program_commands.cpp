@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/board_commands.h"
+#include "core/text.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/parse_state.h"
@@ -398,7 +399,6 @@ Text Gp(int pin) { return u"GP" + DecimalText(pin); }
 
 } // namespace
 
-Text DecimalText(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 bool CopyFileBytes(const Text& from, const Text& to) {
     std::FILE* in = std::fopen(TextToUtf8(from).c_str(), "rb");

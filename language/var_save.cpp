@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/parse_state.h"
+#include "core/text.h"
 #include "core/text_file.h"
 #include "interpreter/program_table.h"
 #include "interpreter/variables.h"
@@ -63,7 +64,6 @@ Text HexText(uint64_t value, int minDigits) {
     return out;
 }
 
-Text Decimal(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
 // Fields 2 to 8 of a saved line, each followed by TAB but the last.
 Text SerialiseVariable(const Variable& v) {
@@ -71,7 +71,7 @@ Text SerialiseVariable(const Variable& v) {
     for (char16_t c : v.text)
         text += HexText(c, 4);
     return Text(v.isString ? u"1" : u"0") + u"\t" + (v.isInteger ? u"1" : u"0") + u"\t" +
-           Decimal(v.ndims) + u"\t" + Decimal(v.ub1) + u"\t" + Decimal(v.ub2) + u"\t" +
+           DecimalText(v.ndims) + u"\t" + DecimalText(v.ub1) + u"\t" + DecimalText(v.ub2) + u"\t" +
            HexText(std::bit_cast<uint64_t>(v.number), 1) + u"\t" + text;
 }
 

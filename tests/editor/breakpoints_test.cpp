@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "editor/breakpoints.h"
 #include "shell/program_file.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
@@ -136,11 +137,7 @@ TEST_F(DebuggerTest, BreakpointInsideAFunctionCalledInAnExpression) {
     StatusesSeen.push_back(StatusText());
     return ShellHandleEvent(event);
   };
-  WindowEvent resume;
-  resume.Kind = EventKind::Menu;
-  resume.Window = WindowMain;
-  resume.MenuId = MenuIdRun;
-  PostEvent(resume);
+  PostEvent(test::MenuEvent(MenuIdRun));
   RunUntilStop();
   Host.HandleEvent = ShellHandleEvent;
   ASSERT_FALSE(StatusesSeen.empty());

@@ -19,6 +19,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
@@ -135,12 +136,7 @@ TEST_F(CodeAppearanceTest, SampleProgramWithItsStylesAndMarks) {
 
 TEST_F(CodeAppearanceTest, KindListAndWhatEachKindOffers) {
     EditorApplyStyles();
-    HandleEvent([] {
-        WindowEvent e;
-        e.Kind = EventKind::Menu;
-        e.MenuId = MenuIdCodeAppearance;
-        return e;
-    }());
+    HandleEvent(test::MenuEvent(MenuIdCodeAppearance));
     ASSERT_TRUE(IsWindowVisible(WindowCodeAppearance));
     ASSERT_EQ(CountGadgetItems(GadgetAppearanceKinds), 15);
     EXPECT_EQ(GetGadgetItemText(GadgetAppearanceKinds, 8), u"Your SUB / FUNCTION names");

@@ -13,6 +13,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
@@ -248,12 +249,8 @@ TEST_F(FindReplaceTest, ButtonsFollowTheTickAndTheRunState) {
 
 TEST_F(FindReplaceTest, MenusKeysAndClosing) {
     SetEditorText(u"abc abc");
-    HandleEvent([] {
-        WindowEvent e;
-        e.Kind = EventKind::Menu;
-        e.MenuId = MenuIdFindNext; // F3 with nothing searched yet opens the window
-        return e;
-    }());
+    // F3 with nothing searched yet opens the window.
+    HandleEvent(test::MenuEvent(MenuIdFindNext));
     ASSERT_TRUE(WindowExists(WindowFindReplace));
     EXPECT_EQ(GetKeyboardShortcut(WindowFindReplace, KeyReturn), MenuIdFindEnter);
     EXPECT_EQ(GetKeyboardShortcut(WindowFindReplace, KeyEscape), MenuIdFindEsc);

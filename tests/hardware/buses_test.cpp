@@ -18,6 +18,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/windows.h"
 #include "support/statement.h"
+#include "support/events.h"
 
 using namespace tav;
 
@@ -248,13 +249,7 @@ TEST_F(Buses, DevicesWindowAddsEditsAndRefuses) {
   ASSERT_EQ(CountGadgetItems(GadgetI2cDeviceList), 2);
   EXPECT_EQ(CountGadgetItems(GadgetI2cRegisterList), 19); // the DS3231 is selected
 
-  auto menu = [](int id) {
-    WindowEvent e;
-    e.Kind = EventKind::Menu;
-    e.Window = WindowI2cDevices;
-    e.MenuId = id;
-    HandleEvent(e);
-  };
+  auto menu = [](int id) { HandleEvent(test::MenuEvent(id, WindowI2cDevices)); };
   auto answer = [](const char16_t* text) {
     QueueRequesterAnswer({RequesterKind::Input, false, text});
   };

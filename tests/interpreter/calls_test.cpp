@@ -19,18 +19,11 @@
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
 #include "shell/status_bar.h"
+#include "support/events.h"
 
 using namespace tav;
 
 namespace {
-
-WindowEvent Menu(int id) {
-  WindowEvent e;
-  e.Kind = EventKind::Menu;
-  e.Window = WindowMain;
-  e.MenuId = id;
-  return e;
-}
 
 double Number(const char16_t* name) {
   Variable* v = FindVariable(name);
@@ -86,7 +79,7 @@ protected:
         const Variable* a = FindVariable(u"A");
         Seen.push_back(TextToUtf8(StatusText()) + " A=" + std::to_string(a ? int(a->number) : 0));
         if (!Answers.empty()) {
-          PostEvent(Menu(Answers.front()));
+          PostEvent(tav::test::MenuEvent(Answers.front()));
           Answers.erase(Answers.begin());
         }
       }
@@ -148,7 +141,7 @@ TEST_F(Calls, ExitFunctionKeepsTheValueSoFar) {
 
 TEST_F(Calls, StopEndsALongFunction) {
   PlayUser({});
-  PostEvent(Menu(MenuIdStop)); // waiting for the FUNCTION's first event pump
+  PostEvent(tav::test::MenuEvent(MenuIdStop)); // waiting for the FUNCTION's first event pump
   EditorTextStandIn = u"X = F()\nY = 1\nFUNCTION F()\n  DO : N = N + 1 : LOOP\nEND FUNCTION\n";
   RunProgram();
   RunSlice();
@@ -215,7 +208,7 @@ TEST_F(Calls, StepEntersAFunctionAndStepOverDoesNot) {
 
 TEST_F(Calls, PauseArrivingDuringAFunctionHoldsItThere) {
   PlayUser({MenuIdRun});
-  PostEvent(Menu(MenuIdPause)); // taken by the FUNCTION's first event pump
+  PostEvent(tav::test::MenuEvent(MenuIdPause)); // taken by the FUNCTION's first event pump
   EditorTextStandIn = u"X = F()\nEND\nFUNCTION F()\n  DO : A = A + 1 : LOOP UNTIL A >= 500\n"
                       u"  F = A\nEND FUNCTION\n";
   RunProgram();

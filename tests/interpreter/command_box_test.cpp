@@ -28,21 +28,14 @@
 #include "shell/message_dialog.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
 
-WindowEvent Menu(int window, int id) {
-  WindowEvent e;
-  e.Kind = EventKind::Menu;
-  e.Window = window;
-  e.MenuId = id;
-  return e;
-}
-
 void Type(const Text& line) {
   SetGadgetText(GadgetCommandBox, line);
-  HandleEvent(Menu(WindowCommand, MenuIdCommandEnter));
+  HandleEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
 }
 
 double Number(const char16_t* name) {
@@ -123,8 +116,8 @@ TEST_F(CommandBox, UpAndDownStepThroughTheHistory) {
   Type(u"A = 1");
   Type(u"B = 2");
   Type(u"C = 3");
-  const WindowEvent up = Menu(WindowCommand, MenuIdCommandUp);
-  const WindowEvent down = Menu(WindowCommand, MenuIdCommandDown);
+  const WindowEvent up = test::MenuEvent(MenuIdCommandUp, WindowCommand);
+  const WindowEvent down = test::MenuEvent(MenuIdCommandDown, WindowCommand);
   const char16_t* expectedUp[] = {u"C = 3", u"B = 2", u"A = 1", u"A = 1"};
   for (const char16_t* e : expectedUp) {
     HandleEvent(up);
@@ -138,7 +131,7 @@ TEST_F(CommandBox, UpAndDownStepThroughTheHistory) {
   EXPECT_EQ(CommandHistoryIndex, -1);
   // Enter puts the position back to none.
   HandleEvent(up);
-  HandleEvent(Menu(WindowCommand, MenuIdCommandEnter));
+  HandleEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
   EXPECT_EQ(CommandHistoryIndex, -1);
   // The Run button beside the box does what Enter does, and gives the box the focus.
   SetGadgetText(GadgetCommandBox, u"Z = 4");
@@ -196,7 +189,7 @@ TEST_F(CommandBox, StopAndEscActAtOnceDuringAPauseInACommandsSub) {
   ClearConsole();
 
   // Esc in the console breaks the command; the stopped program stays stopped.
-  PostEvent(Menu(WindowConsole, MenuIdConsoleEsc));
+  PostEvent(test::MenuEvent(MenuIdConsoleEsc, WindowConsole));
   int64_t start = NowMs();
   Type(u"Waits");
   EXPECT_LT(NowMs() - start, 2000);
@@ -207,7 +200,7 @@ TEST_F(CommandBox, StopAndEscActAtOnceDuringAPauseInACommandsSub) {
   EXPECT_EQ(CallDepth, 0);
 
   // Stop (the toolbar's, enabled while the SUB runs) ends it too.
-  PostEvent(Menu(WindowMain, MenuIdStop));
+  PostEvent(test::MenuEvent(MenuIdStop, WindowMain));
   start = NowMs();
   Type(u"Waits");
   EXPECT_LT(NowMs() - start, 2000);
@@ -222,8 +215,8 @@ TEST_F(CommandBox, LineRunsAtABreakpointInsideAFunctionButNotWhileOneRuns) {
   SciMarkerAdd(GadgetCodeEditor, 4, 0); // line 5
   SetClockSourceForTests([] { return int64_t(1000); }); // no pump before the breakpoint
   SetGadgetText(GadgetCommandBox, u"? N * 100 + A");
-  PostEvent(Menu(WindowCommand, MenuIdCommandEnter));
-  PostEvent(Menu(WindowMain, MenuIdRun));
+  PostEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
+  PostEvent(test::MenuEvent(MenuIdRun, WindowMain));
   RunProgram();
   while (RunState != kStopped) RunSlice();
   SetClockSourceForTests({});

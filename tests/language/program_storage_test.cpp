@@ -32,6 +32,7 @@
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
@@ -290,13 +291,7 @@ TEST_F(ProgramStorageTest, AutosaveAppendsOrReplacesAndRunsOnF2) {
     Type("AUTOSAVE APPEND");
     ASSERT_TRUE(IsWindowShown(WindowAutosave));
     SetGadgetText(GadgetAutosaveText, u"PRINT \"two\"\r\n");
-    HandleEvent([] {
-        WindowEvent e;
-        e.Kind = EventKind::Menu;
-        e.Window = WindowAutosave;
-        e.MenuId = MenuIdAutosaveSave;
-        return e;
-    }());
+    HandleEvent(test::MenuEvent(MenuIdAutosaveSave, WindowAutosave));
     EXPECT_EQ(EditorGetAllText(), u"PRINT \"one\"\nPRINT \"two\"\n");
     EXPECT_EQ(ConsoleLines().back(), u"Saved 26 bytes");
 

@@ -20,34 +20,10 @@
 #include "shell/status_bar.h"
 #include "shell/windows.h"
 #include "support/statement.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
-
-WindowEvent Menu(int id) {
-  WindowEvent e;
-  e.Kind = EventKind::Menu;
-  e.Window = WindowMain;
-  e.MenuId = id;
-  return e;
-}
-
-WindowEvent Close(int window) {
-  WindowEvent e;
-  e.Kind = EventKind::Close;
-  e.Window = window;
-  return e;
-}
-
-WindowEvent Typed(int gadget, const Text& text) {
-  SetGadgetText(gadget, text);
-  WindowEvent e;
-  e.Kind = EventKind::Gadget;
-  e.Window = GadgetWindow(gadget);
-  e.Gadget = gadget;
-  e.Type = EventType::Change;
-  return e;
-}
 
 class DispatchTest : public ::testing::Test {
 protected:
@@ -79,24 +55,24 @@ protected:
 
 TEST_F(DispatchTest, ConsoleInputGoesToTheProgramKeyByKeyWhileItRuns) {
   RunState = kRunning;
-  EXPECT_EQ(HandleEvent(Typed(GadgetConsoleInput, u"a")), 0);
-  EXPECT_EQ(HandleEvent(Typed(GadgetConsoleInput, u"b")), 0);
+  EXPECT_EQ(HandleEvent(test::TypedEvent(GadgetConsoleInput, u"a")), 0);
+  EXPECT_EQ(HandleEvent(test::TypedEvent(GadgetConsoleInput, u"b")), 0);
   EXPECT_EQ(KeyBuffer, u"ab");
   EXPECT_EQ(GetGadgetText(GadgetConsoleInput), u"");
   // At an INPUT the text stays in the box until Enter.
   RunState = kWaitingInput;
-  HandleEvent(Typed(GadgetConsoleInput, u"42"));
+  HandleEvent(test::TypedEvent(GadgetConsoleInput, u"42"));
   EXPECT_EQ(GetGadgetText(GadgetConsoleInput), u"42");
   EXPECT_EQ(KeyBuffer, u"ab");
   // Stopped: nothing goes anywhere.
   RunState = kStopped;
-  HandleEvent(Typed(GadgetConsoleInput, u"x"));
+  HandleEvent(test::TypedEvent(GadgetConsoleInput, u"x"));
   EXPECT_EQ(KeyBuffer, u"ab");
 }
 
 TEST_F(DispatchTest, EscInTheConsoleIsAKeyForARunningProgram) {
   RunState = kTimedWait;
-  HandleEvent(Menu(MenuIdConsoleEsc));
+  HandleEvent(test::MenuEvent(MenuIdConsoleEsc));
   EXPECT_EQ(KeyBuffer, Text(1, char16_t(27)));
   RunState = kStopped;
 }
@@ -104,34 +80,34 @@ TEST_F(DispatchTest, EscInTheConsoleIsAKeyForARunningProgram) {
 TEST_F(DispatchTest, ClosingToolWindowsHidesThem) {
   ShowConsoleWindow(1);
   ASSERT_TRUE(IsWindowVisible(WindowConsole));
-  EXPECT_EQ(HandleEvent(Close(WindowConsole)), 0);
+  EXPECT_EQ(HandleEvent(test::CloseEvent(WindowConsole)), 0);
   EXPECT_FALSE(IsWindowVisible(WindowConsole));
   EXPECT_TRUE(WindowExists(WindowConsole));
   EXPECT_EQ(ConsoleShown, 0);
-  HandleEvent(Menu(MenuIdViewConsole));
+  HandleEvent(test::MenuEvent(MenuIdViewConsole));
   EXPECT_TRUE(IsWindowVisible(WindowConsole));
 
   ShowKeypadWindow(1);
   ASSERT_TRUE(IsWindowVisible(WindowKeypad));
-  EXPECT_EQ(HandleEvent(Close(WindowKeypad)), 0);
+  EXPECT_EQ(HandleEvent(test::CloseEvent(WindowKeypad)), 0);
   EXPECT_FALSE(IsWindowVisible(WindowKeypad));
   EXPECT_TRUE(WindowExists(WindowKeypad));
 }
 
 TEST_F(DispatchTest, ExitAndTheMainWindowsCloseBoxQuit) {
-  EXPECT_EQ(HandleEvent(Menu(MenuIdExit)), 1);
-  EXPECT_EQ(HandleEvent(Close(WindowMain)), 1);
+  EXPECT_EQ(HandleEvent(test::MenuEvent(MenuIdExit)), 1);
+  EXPECT_EQ(HandleEvent(test::CloseEvent(WindowMain)), 1);
   ProgramModified = 1;
   MessageDialogPolicy policy;
   policy.Unattended = true;
   policy.Answer = DialogAnswerChoice::Cancel;
   SetMessageDialogPolicy(policy);
-  EXPECT_EQ(HandleEvent(Menu(MenuIdExit)), 0);
+  EXPECT_EQ(HandleEvent(test::MenuEvent(MenuIdExit)), 0);
   // Yes saves first: the untitled program goes to Save As, whose requester is cancelled,
   // so Tavrino stays open with the program still unsaved.
   policy.Answer = DialogAnswerChoice::Yes;
   SetMessageDialogPolicy(policy);
-  EXPECT_EQ(HandleEvent(Close(WindowMain)), 0);
+  EXPECT_EQ(HandleEvent(test::CloseEvent(WindowMain)), 0);
   EXPECT_EQ(ProgramModified, 1);
 }
 
@@ -151,40 +127,40 @@ TEST_F(DispatchTest, TypingInTheEditorMarksTheProgramModified) {
 
 TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
   SetStatusText(u"");
-  HandleEvent(Menu(MenuIdLoadUf2));
+  HandleEvent(test::MenuEvent(MenuIdLoadUf2));
   EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
   SetStatusText(u"");
-  HandleEvent(Menu(MenuIdWhatWorks));
+  HandleEvent(test::MenuEvent(MenuIdWhatWorks));
   EXPECT_NE(StatusText().find(u"not available"), Text::npos);
 }
 
 TEST_F(DispatchTest, RunIsRefusedWhileAStatementIsStillExecuting) {
   NestedLoopDepth = 1; // a FUNCTION's event pump is on the stack
   SetStatusText(u"");
-  HandleEvent(Menu(MenuIdRun));
+  HandleEvent(test::MenuEvent(MenuIdRun));
   EXPECT_EQ(RunState, kStopped);
   EXPECT_NE(StatusText().find(u"inside a FUNCTION"), Text::npos);
   SetStatusText(u"");
-  HandleEvent(Menu(MenuIdBoardFirst));
+  HandleEvent(test::MenuEvent(MenuIdBoardFirst));
   EXPECT_NE(StatusText().find(u"inside a FUNCTION"), Text::npos);
   NestedLoopDepth = 0;
 }
 
 TEST_F(DispatchTest, SdCardAndOptions) {
   bool before = Settings.Board.SdCardPresent;
-  HandleEvent(Menu(MenuIdSdCardInserted));
+  HandleEvent(test::MenuEvent(MenuIdSdCardInserted));
   EXPECT_EQ(Settings.Board.SdCardPresent, !before);
   EXPECT_EQ(StatusText(), before ? u"SD card out: drive B: gives 'SD card not found'"
                                  : u"SD card in");
   bool caps = Settings.Editor.CapitaliseKeywords;
-  HandleEvent(Menu(MenuIdCapitaliseKeywords));
+  HandleEvent(test::MenuEvent(MenuIdCapitaliseKeywords));
   EXPECT_EQ(Settings.Editor.CapitaliseKeywords, !caps);
   EXPECT_EQ(GetMenuItemState(MenuBarMain, MenuIdCapitaliseKeywords), !caps);
 }
 
 TEST_F(DispatchTest, ConsoleClearEmptiesTheOutput) {
   ConsoleWriteLine(u"one");
-  HandleEvent(Menu(MenuIdConsoleClear));
+  HandleEvent(test::MenuEvent(MenuIdConsoleClear));
   EXPECT_EQ(ConsoleLineCount(), 0);
   EXPECT_EQ(GetGadgetText(GadgetConsoleOutput), u"");
 }

@@ -28,6 +28,7 @@
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/windows.h"
+#include "support/events.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
@@ -330,13 +331,7 @@ TEST_F(ProjectsTest, StartReopensTheProjectAndExitStoresItsMain) {
 
 TEST_F(ProjectsTest, DriveMenuItemsAndTheSdCard) {
     BuildMainMenu();
-    auto menu = [](int id) {
-        WindowEvent e;
-        e.Kind = EventKind::Menu;
-        e.Window = WindowMain;
-        e.MenuId = id;
-        return HandleEvent(e);
-    };
+    auto menu = [](int id) { return HandleEvent(test::MenuEvent(id)); };
     const Text defaultA = T(base / "prog/Drive A") + u"/";
     fs::create_directories(base / "Mine");
     QueuePath(base / "Mine");

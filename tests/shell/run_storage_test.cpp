@@ -22,26 +22,10 @@
 #include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "support/events.h"
 
 namespace tav {
 namespace {
-
-WindowEvent Menu(int id) {
-  WindowEvent e;
-  e.Kind = EventKind::Menu;
-  e.Window = WindowMain;
-  e.MenuId = id;
-  return e;
-}
-
-WindowEvent Press(int gadget) {
-  WindowEvent e;
-  e.Kind = EventKind::Gadget;
-  e.Window = GadgetWindow(gadget);
-  e.Gadget = gadget;
-  e.Type = EventType::LeftClick;
-  return e;
-}
 
 class RunStorageTest : public ::testing::Test {
 protected:
@@ -73,7 +57,7 @@ protected:
   void Run(const Text& program) {
     SetEditorText(program);
     ProgramModified = 1;
-    HandleEvent(Menu(MenuIdRun));
+    HandleEvent(test::MenuEvent(MenuIdRun));
   }
   static Text LastLogRow() {
     const int rows = CountGadgetItems(GadgetSerialLog);
@@ -81,7 +65,7 @@ protected:
   }
   void Send(const Text& text) {
     SetGadgetText(GadgetSerialSendText, text);
-    HandleEvent(Press(GadgetSerialSend));
+    HandleEvent(test::GadgetEvent(GadgetSerialSend));
   }
   std::filesystem::path Folder;
 };
@@ -107,7 +91,7 @@ TEST_F(RunStorageTest, LineInputOnAComPortWaitsForTheSerialTerminal) {
 
   SetGadgetState(GadgetSerialAddCr, 1);
   SetGadgetText(GadgetSerialSendText, u"c");
-  HandleEvent(Menu(MenuIdSerialEnter)); // Enter in the window sends as well
+  HandleEvent(test::MenuEvent(MenuIdSerialEnter)); // Enter in the window sends as well
   EXPECT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 2000, 0));
   EXPECT_EQ(ConsoleLineText(ConsoleLineCount() - 1), u"got abc");
   // The end of the run closed the port.
