@@ -49,6 +49,7 @@
 #include "core/host.h"
 #include "maths/astronomy.h"
 #include "maths/maths.h"
+#include "wifi/wifi.h"
 
 #include <exception>
 #include <limits>
@@ -830,6 +831,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Lcd: CmdLcd(s.keyword, s.rest); return;
   case StatementAction::Bitstream: CmdBitstream(s.rest); return;
   case StatementAction::Device: CmdDevice(s.rest); return;
+  case StatementAction::Web: CmdWeb(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

@@ -16,15 +16,11 @@
 #include "core/board_commands.h"
 #include "core/settings_record.h"
 #include "core/host.h"
+#include "wifi/wifi.h"
 
 namespace tav {
 
 namespace {
-
-// Options whose owners are not in this build say so.
-void OptionNotSimulated(std::u16string_view words) {
-  RaiseError(u"That OPTION " + Text(words) + u" command is not simulated yet");
-}
 
 // OPTION AUTORUN ON | OFF | slot
 void OptionAutorun() {
@@ -76,11 +72,9 @@ void OptionWifi() {
   Settings.Wifi.WifiSsid = ssid;
   Settings.Wifi.WifiPassword = password;
   if (!ip.empty()) Settings.Wifi.WifiIp = ip;
-  // The settings are kept for the WiFi simulation. Joining a network is not in this
-  // build yet: as with a refused connection, the program goes on unconnected and the
-  // status bar tells (the statements that need the network say so themselves).
-  Host.SetStatusText(u"OPTION WIFI: connecting to " + ssid +
-                u" is not simulated yet (the WiFi settings were stored)");
+  // A refused connection is no error: the program goes on unconnected, as on the board.
+  if (!WifiConnect(ssid, password, 1).empty())
+    Host.SetStatusText(u"OPTION WIFI: could not connect to " + ssid + u" (see the WiFi Sim window)");
 }
 
 } // namespace

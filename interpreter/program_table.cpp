@@ -23,6 +23,7 @@
 #include "language/file_system.h"
 #include "interpreter/variables.h"
 #include "core/console_state.h"
+#include "wifi/wifi.h"
 
 namespace tav {
 
@@ -482,6 +483,7 @@ void ResetRunResources() {
   CloseAdc();
   CloseKeypad();
   ResetSoundState();
+  ResetNetworkRunState();
 }
 
 void ResetBreakOnState() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/host.h"
+#include "wifi/wifi.h"
 #include "core/ids.h"
 #include "core/parse_state.h"
 #include "core/rounding.h"
@@ -362,6 +363,7 @@ void FlashNuke() {
     Settings.Wifi.WifiSsid.clear();
     Settings.Wifi.WifiPassword.clear();
     Settings.Wifi.WifiConnected = false;
+    RefreshWifiSimWindow();
     SetLcdPanel(u"", u"LANDSCAPE");
     ResetPinModel();
     ReportKeptOptions();

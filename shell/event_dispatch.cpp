@@ -43,6 +43,7 @@
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
 #include "shell/windows.h"
+#include "wifi/wifi.h"
 
 namespace tav {
 namespace {
@@ -572,6 +573,11 @@ void RouteGadget(const WindowEvent& event) {
   case GadgetWatchExpression:
   case GadgetWatchList: return;
   default: break;
+  }
+  if (GadgetWindow(g) == WindowWifiSim) {
+    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
+      HandleWifiSimEvent(g);
+    return;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||
       HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g) || HandleKeypadGadget(g))

@@ -629,7 +629,14 @@ void WriteWifiSim(const GroupWriter &w, const SettingsRecord &s) {
     }
     w.Flag(u"Connected", n.WifiConnected);
     w.Str(u"SSID", n.WifiSsid);
-    w.Str(u"WifiPassword", n.WifiPassword);
+    // A password a program gave (OPTION WIFI, WEB CONNECT) stays in memory: the file gets
+    // the one stored with the network of that name, so WEB CONNECT alone still joins after
+    // a restart and a real board's password never lands here.
+    Text storedPassword;
+    for (int m = 0; m < count; ++m)
+        if (n.WifiNetworkNames[m] == n.WifiSsid)
+            storedPassword = n.WifiNetworkPasswords[m];
+    w.Str(u"WifiPassword", storedPassword);
     w.Str(u"IP", n.WifiIp);
     w.Str(u"Gateway", n.WifiGateway);
     w.Int(u"ConnectedSignal", n.WifiSignal);

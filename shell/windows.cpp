@@ -12,6 +12,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/toolbars.h"
+#include "wifi/wifi.h"
 
 namespace tav {
 
@@ -499,7 +500,7 @@ void BuildWifiSimWindow() {
     MakeLabel(GadgetWifiNameLabel, 14, 165, 40, 18, u"Name");
     MakeField(GadgetWifiName, 56, 162, 140, 22);
     MakeLabel(GadgetWifiPasswordLabel, 204, 165, 60, 18, u"Password");
-    MakeField(GadgetWifiPassword, 266, 162, 110, 22);
+    MakeField(GadgetWifiPassword, 266, 162, 110, 22, {}, GadgetPassword);
     MakeLabel(GadgetWifiChannelLabel, 384, 165, 30, 18, u"Ch");
     MakeField(GadgetWifiChannel, 416, 162, 40, 22, u"6", GadgetNumeric);
     MakeCombo(GadgetWifiSecurity, 56, 192, 80, 24, {u"Open", u"WPA2"}, 1);
@@ -782,7 +783,11 @@ void ShowDs18b20Window(int show) {
         ShowDs18b20Reading();
 }
 void ShowIrRemoteWindow(int show) { ShowToolWindow(WindowIrRemote, show, &IrRemoteShown); }
-void ShowWifiSimWindow(int show) { ShowToolWindow(WindowWifiSim, show, &WifiSimShown); }
+void ShowWifiSimWindow(int show) {
+    ShowToolWindow(WindowWifiSim, show, &WifiSimShown);
+    if (show)
+        RefreshWifiSimWindow();
+}
 void ShowNetworkMessagesWindow(int show) {
     ShowToolWindow(WindowNetworkMessages, show, nullptr);
 }

@@ -1,0 +1,2 @@
+WEB CONNECT "Tavrino", "wrong"
+PRINT "not reached"

@@ -1,0 +1,3 @@
+OPTION WIFI "Tavrino", "wrong"
+PRINT "goes on"
+WEB MQTT CONNECT "b"

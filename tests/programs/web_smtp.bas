@@ -1,0 +1,1 @@
+WEB SMTP SERVER "x"
