@@ -145,8 +145,12 @@ int StartTavrino(const StartOptions& options) {
 
   // 4: the display fonts.
   BuildFontGlyphs();
-  // 5: the sound output (a dummy one when the PC has no sound device), silent.
-  StartSoundEngine();
+  // 5: the sound output (a dummy one when the PC has no sound device), silent; without
+  // windows it opens at the first PLAY.
+  if (options.Headless)
+    DeferSoundEngine();
+  else
+    StartSoundEngine();
   // 6: runtime images 0 and 1, the two board pictures.
   LoadBoardPictures();
 

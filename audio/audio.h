@@ -100,6 +100,11 @@ void CmdPlay(std::u16string_view text);
 // ---- Shared operations.
 // Start-up: opens the sound output (SoundReady), then ResetSoundState.
 void StartSoundEngine();
+// Start-up of a run without windows (basrun): only ResetSoundState; the sound output
+// opens at the first PLAY (EnsureSoundEngine), so a program that plays nothing does not
+// wait for the sound device to open and close.
+void DeferSoundEngine();
+void EnsureSoundEngine();
 // Exit: every sound stopped, the speech program ended, the output closed.
 void StopSoundEngine();
 void StopAllSound();

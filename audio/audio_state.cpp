@@ -33,12 +33,30 @@ Text FindPlayInterrupt() {
   return name;
 }
 
+namespace {
+bool SoundDeferred = false; // start-up left the output closed until the first PLAY
+} // namespace
+
 void StartSoundEngine() {
+  SoundDeferred = false;
   SoundReady = OpenSoundOutput() ? 1 : 0;
   ResetSoundState();
 }
 
+void DeferSoundEngine() {
+  SoundDeferred = true;
+  SoundReady = 0;
+  ResetSoundState();
+}
+
+void EnsureSoundEngine() {
+  if (!SoundDeferred) return;
+  SoundDeferred = false;
+  SoundReady = OpenSoundOutput() ? 1 : 0;
+}
+
 void StopSoundEngine() {
+  SoundDeferred = false;
   StopAllSound();
   CloseMidiSynth();
   CloseSoundOutput();

@@ -6,6 +6,7 @@
 #include "interpreter/interrupt_sources.h"
 #include "platform/audio/sound_out.h"
 #include "platform/speech/speech_process.h"
+#include "core/run_state.h"
 
 namespace tav {
 
@@ -15,6 +16,7 @@ void MakeDue(const Text& routine) {
   if (routine.empty()) return;
   PlayInterruptSub = routine;
   PlayInterruptPending = 1;
+  SignalInterrupt();
 }
 
 void StepSampleEnvelopes(int64_t now) {

@@ -69,6 +69,7 @@ void CmdPlay(std::u16string_view text) {
     RaiseError(u"Audio not enabled");
     return;
   }
+  EnsureSoundEngine();
   SetStatementText(text);
   const Text word = ParseIdentifier();
   if (word == u"TONE") PlayTone();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <time.h>
 
 namespace tav {
 
@@ -19,6 +20,17 @@ int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  StartTime)
         .count();
+}
+
+int64_t SliceClockMs() {
+    if (auto &f = ClockOverride())
+        return f();
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    return NowMs();
 }
 
 int64_t NowNs() {

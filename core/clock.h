@@ -11,6 +11,12 @@ int64_t NowMs();
 // (a test's clock source still counts in whole milliseconds).
 int64_t NowNs();
 
+// A cheaper reading of the same clock for bounding slices of work, read after every
+// statement: it advances in steps of a few milliseconds (the system tick), so a
+// 20 ms budget measured with it ends between 16 and 24 ms. A test's clock source
+// replaces it too.
+int64_t SliceClockMs();
+
 // Tests replace the clock; an empty function restores the real one.
 void SetClockSourceForTests(std::function<int64_t()> source);
 

@@ -66,6 +66,12 @@ inline int BreakOnFiredRow = -1;
 
 // Interrupts.
 inline int InInterrupt = 0;
+// Set by whoever may have made an interrupt source pending (a device raising its flag,
+// a statement that is not plain computation, a pass of the event loop); the run loop
+// then examines the sources before the next statement and clears it when none is
+// pending, so a program that raises nothing pays no scan per statement.
+inline int InterruptSignal = 0;
+inline void SignalInterrupt() { InterruptSignal = 1; }
 inline int LabelInterrupt = 0;
 inline int InterruptReturnLine = 0;
 

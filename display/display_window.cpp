@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "core/settings_record.h"
 #include "interpreter/interrupt_sources.h"
+#include "core/run_state.h"
 
 #include <algorithm>
 
@@ -188,8 +189,10 @@ void PollDisplayMouse() {
     }
     if (buttons == DisplayMouseButtons)
         return;
-    if ((buttons & 1) && !(DisplayMouseButtons & 1) && !MouseInterruptSub.empty())
+    if ((buttons & 1) && !(DisplayMouseButtons & 1) && !MouseInterruptSub.empty()) {
         MouseInterruptPending = 1;
+        SignalInterrupt();
+    }
     DisplayMouseButtons = buttons;
 }
 

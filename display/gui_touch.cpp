@@ -15,6 +15,7 @@
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/program_table.h"
 #include "platform/ui/ui.h"
+#include "core/run_state.h"
 
 #include <algorithm>
 #include <random>
@@ -221,8 +222,10 @@ void PollDisplayTouch() {
     if (!touched) {
         if (TouchDown) {
             TouchDown = 0;
-            if (!GuiUpSub.empty())
+            if (!GuiUpSub.empty()) {
                 GuiUpPending = 1;
+                SignalInterrupt();
+            }
         }
         TouchX = TouchY = -1;
         return;
@@ -237,8 +240,10 @@ void PollDisplayTouch() {
     }
     if (!TouchDown) {
         TouchDown = 1;
-        if (!GuiDownSub.empty())
+        if (!GuiDownSub.empty()) {
             GuiDownPending = 1;
+            SignalInterrupt();
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "interpreter/variables.h"
 #include "language/drives.h"
 #include "platform/image/pictures.h"
+#include "core/run_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,7 @@ void UpdateSpriteCollisions(int n) {
     if ((!s.collisions.empty() || s.edges) && !SpriteInterruptSub.empty()) {
         LastSpriteInterrupt = n;
         SpritePending = 1;
+        SignalInterrupt();
     }
 }
 

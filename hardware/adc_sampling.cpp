@@ -209,6 +209,7 @@ void AdcConversionStep(int64_t now) {
   if (Adc.ConversionEnd == 0 || now < Adc.ConversionEnd) return;
   Adc.ConversionEnd = 0;
   AdcInterruptPending = 1;
+  SignalInterrupt();
 }
 
 void AdcRunStep(int64_t now) {

@@ -18,6 +18,7 @@
 #include "language/builtin_library.h"
 #include "language/number_format.h"
 #include "platform/ui/ui.h"
+#include "core/run_state.h"
 
 namespace tav {
 
@@ -222,6 +223,7 @@ void I2cMasterWriteRequest() {
   I2cSlaveRxBytes.insert(I2cSlaveRxBytes.end(), bytes.begin(), bytes.end());
   I2cSlaveLog(u"Master wrote" + BytesText(bytes));
   if (!I2cSlaveReceiveSub.empty()) I2cSlaveReceivePending = 1;
+  SignalInterrupt();
 }
 
 void I2cMasterReadRequest() {
@@ -234,6 +236,7 @@ void I2cMasterReadRequest() {
   I2cMasterRequestCount = n;
   I2cSlaveLog(u"Master asks for " + FormatNumber(double(n)) + u" byte(s)");
   if (!I2cSlaveSendSub.empty()) I2cSlaveSendPending = 1;
+  SignalInterrupt();
 }
 
 int HandleI2cMasterGadget(int gadget) {

@@ -155,8 +155,10 @@ void PressKeypadKey(int index) {
   KeypadKeyCode = KeypadKeyCodes[index];
   if (KeypadInterruptSub.empty())
     SetGlobalNumber(KeypadVariable, KeypadKeyCode);
-  else
+  else {
     KeypadInterruptPending = 1;
+    SignalInterrupt();
+  }
   SetStatus(u"Pressed " + Text(KeypadKeyLabels[index]) + u"  (code " +
             Decimal(KeypadKeyCodes[index]) + u")");
 }

@@ -173,8 +173,10 @@ void PinChangeInterrupt(int gp, int64_t oldLevel, int64_t newLevel) {
   PinRecord& pin = PinTable[gp];
   if (pin.PinIntType == 0 || oldLevel == newLevel) return;
   if ((pin.PinIntType == 1 && newLevel == 1) || (pin.PinIntType == 2 && newLevel == 0) ||
-      pin.PinIntType == 3)
+      pin.PinIntType == 3) {
     pin.PinIntPending = 1;
+    SignalInterrupt();
+  }
 }
 
 void ResetPinModel() {

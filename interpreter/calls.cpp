@@ -63,6 +63,7 @@ int PumpWindowEvents(int timeoutMs) {
     WindowEvent event = WaitWindowEvent(timeoutMs);
     if (event.Kind == EventKind::None) break;
     if (Host.HandleEvent(event) == 1) QuitRequested = 1;
+    SignalInterrupt(); // a key, a touch or a click may be an interrupt
     if (QuitRequested || RunState == kStopped) return 1;
     timeoutMs = 0;
   }
@@ -368,7 +369,7 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
     InlineMode = 0;
     if (StepMode != kStepNone) ++StepStatementCount;
     ++NestedLoopDepth;
-    int64_t lastPump = NowMs();
+    int64_t lastPump = SliceClockMs();
     for (;;) {
       if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
         RaiseError(u"FUNCTION " + upper + u" has no END FUNCTION");
@@ -382,14 +383,14 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
           SetStoppedError();
           break;
         }
-        lastPump = NowMs();
+        lastPump = SliceClockMs();
         continue;
       }
       ExecuteCurrentLine();
       ++StepStatementCount;
       LastBreakLine = -1;
       if (ErrorPending || RunState == kStopped) break;
-      const int64_t now = NowMs();
+      const int64_t now = SliceClockMs();
       if (now - lastPump >= kSliceTimeMs) {
         lastPump = now;
         FlushPendingOutput();
@@ -406,7 +407,7 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
           SetStoppedError();
           break;
         }
-        lastPump = NowMs();
+        lastPump = SliceClockMs();
       }
       if (CallDepth < entryLevel) break;
       CurrentLine = NextLine;

@@ -98,7 +98,7 @@ void RunCalledSub(const ProgramPlace& saved) {
   if (saved.runState == kStopped) Host.UpdateRunButtons();
   CurrentLine = NextLine;
   int64_t count = 0;
-  int64_t lastPump = NowMs();
+  int64_t lastPump = SliceClockMs();
   ++NestedLoopDepth;
   for (;;) {
     if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
@@ -108,7 +108,7 @@ void RunCalledSub(const ProgramPlace& saved) {
     ExecuteCurrentLine();
     if (ErrorPending || RunState == kStopped) break;
     int stop = 0;
-    const int64_t now = NowMs();
+    const int64_t now = SliceClockMs();
     if (now - lastPump >= kSliceTimeMs) {
       lastPump = now;
       FlushPendingOutput();
@@ -116,7 +116,7 @@ void RunCalledSub(const ProgramPlace& saved) {
     }
     if (!stop && RunState == kTimedWait) {
       stop = WaitOutTimedWait(true);
-      lastPump = NowMs();
+      lastPump = SliceClockMs();
     }
     if (stop || Paused != saved.paused) {
       if (RunState != kStopped) StopCommand();

@@ -867,6 +867,35 @@ void GuardedDispatch(const SplitStatement& s, std::u16string_view statement) {
     RaiseInternalError("unknown exception");
   }
 }
+
+// Statements that only compute, jump or print: they cannot make an interrupt source
+// pending themselves (a FUNCTION they call runs its statements through here too), so
+// the run loop need not examine the sources after them. Any other statement may.
+bool IsQuietAction(StatementAction action) {
+  switch (action) {
+  case StatementAction::Nothing: case StatementAction::Implied: case StatementAction::Let:
+  case StatementAction::Inc: case StatementAction::Dim: case StatementAction::Local:
+  case StatementAction::Const: case StatementAction::Static: case StatementAction::Print:
+  case StatementAction::If: case StatementAction::ElseIf: case StatementAction::Else:
+  case StatementAction::EndIf: case StatementAction::Do: case StatementAction::Loop:
+  case StatementAction::While: case StatementAction::Wend: case StatementAction::Exit:
+  case StatementAction::For: case StatementAction::Next: case StatementAction::Select:
+  case StatementAction::Case: case StatementAction::EndSelect: case StatementAction::Continue:
+  case StatementAction::Sub: case StatementAction::Function: case StatementAction::Goto:
+  case StatementAction::Gosub: case StatementAction::Return: case StatementAction::Read:
+  case StatementAction::Restore:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Runs a split statement; afterwards the interrupt sources are examined unless the
+// statement was a quiet one.
+void Run(const SplitStatement& s, std::u16string_view statement) {
+  GuardedDispatch(s, statement);
+  if (!IsQuietAction(s.action)) SignalInterrupt();
+}
 } // namespace
 
 void RaiseInternalError(std::string_view what) {
@@ -882,7 +911,7 @@ void ExecuteStatement(std::u16string_view statement) {
     return;
   }
   if (!PassesBoardCheck(s)) return;
-  GuardedDispatch(s, statement);
+  Run(s, statement);
 }
 
 void ExecuteProgramStatement(int index) {
@@ -907,7 +936,7 @@ void ExecuteProgramStatement(int index) {
     s.rest = text.substr(size_t(line.cachedRestStart));
   }
   if (!PassesBoardCheck(s)) return;
-  GuardedDispatch(s, text);
+  Run(s, text);
 }
 
 namespace {

@@ -312,6 +312,7 @@ void SetTickStep(int64_t now) {
     const int64_t period = SetTickPeriod[n];
     if (period < 1 || now < SetTickDue[n]) continue;
     SetTickPending[n] = 1;
+    SignalInterrupt();
     SetTickDue[n] += period;
     // A program that fell behind gets one interrupt, not a burst.
     if (now - SetTickDue[n] > period) SetTickDue[n] = now + period;
@@ -324,6 +325,7 @@ void OnKeyAsciiStep() {
   if (at == Text::npos) return;
   KeyBuffer.erase(at, 1);
   OnKeyCodePending = 1;
+  SignalInterrupt();
 }
 
 void ResetSetTickTimers() {

@@ -7,6 +7,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
 #include "interpreter/executor.h"
+#include "interpreter/interrupt_sources.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/program_table.h"
 #include "core/host.h"
@@ -304,6 +305,8 @@ int RunInlineStatements(std::u16string_view text) {
 
 void RunSlice() {
   SimulationTick();
+  // The tick, and the events handled since the last slice, may have raised anything.
+  SignalInterrupt();
   if (Paused) return;
 
   if (RunState == kTimedWait) {
@@ -326,12 +329,17 @@ void RunSlice() {
     NextTraceTime = now + kTraceIntervalMs;
     limit = 1;
   }
-  const int64_t sliceStart = NowMs();
+  const int64_t sliceStart = SliceClockMs();
   Host.UpdateHasBreakpoints();
   const bool breakpoints = HasBreakpoints != 0;
 
   for (int count = 0;;) {
-    if (!InInterrupt && InTable(CurrentLine) && AnyInterruptPending()) StartNextInterrupt();
+    if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
+      if (AnyInterruptPending())
+        StartNextInterrupt();
+      else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
+        InterruptSignal = 0;
+    }
     if (!InInterrupt && InterruptedWaitRemaining > 0) {
       // The interrupt that cut the wait short could not start: the wait goes on.
       ResumeInterruptedWait();
@@ -379,7 +387,7 @@ void RunSlice() {
       }
     }
     if (++count >= limit) return;
-    if (NowMs() - sliceStart > kSliceTimeMs) return;
+    if (SliceClockMs() - sliceStart > kSliceTimeMs) return;
   }
 }
 

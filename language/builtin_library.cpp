@@ -49,16 +49,24 @@ bool CheckKinds(const Value* args, int64_t count, const char* kinds) {
     return true;
 }
 
-bool CountIn(int64_t count, int64_t lo, int64_t hi, std::u16string_view message) {
+// The message (prefix + rest) is only put together when the count is wrong: the
+// check runs for every call of a built-in function.
+bool CountIn(int64_t count, int64_t lo, int64_t hi, std::u16string_view prefix,
+             std::u16string_view rest) {
     if (count >= lo && count <= hi)
         return true;
+    Text message(prefix);
+    message += rest;
     RaiseError(message);
     return false;
 }
 
+bool CountIn(int64_t count, int64_t lo, int64_t hi, std::u16string_view message) {
+    return CountIn(count, lo, hi, message, std::u16string_view());
+}
+
 // Argument count and kinds, checked before anything is computed.
 bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, int64_t count) {
-    const Text n(name);
     switch (id) {
     case BuiltinId::Pi:
     case BuiltinId::Date:
@@ -66,12 +74,12 @@ bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, i
     case BuiltinId::Timer:
     case BuiltinId::Inkey:
     case BuiltinId::Pos:
-        return CountIn(count, 0, 0, n + u" takes no arguments");
+        return CountIn(count, 0, 0, name, u" takes no arguments");
     case BuiltinId::Rnd:
         return CountIn(count, 0, 1, u"RND takes at most one argument");
     case BuiltinId::Max:
     case BuiltinId::Min:
-        if (!CountIn(count, 1, 1 << 30, n + u" needs arguments"))
+        if (!CountIn(count, 1, 1 << 30, name, u" needs arguments"))
             return false;
         for (int64_t i = 0; i < count; ++i)
             if (!ExpectNumber(args[i]))
@@ -82,10 +90,10 @@ bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, i
     case BuiltinId::Lcase:
     case BuiltinId::Val:
     case BuiltinId::Asc:
-        return CountIn(count, 1, 1, n + u" needs one argument") && CheckKinds(args, count, "s");
+        return CountIn(count, 1, 1, name, u" needs one argument") && CheckKinds(args, count, "s");
     case BuiltinId::Left:
     case BuiltinId::Right:
-        return CountIn(count, 2, 2, n + u" needs two arguments") && CheckKinds(args, count, "sn");
+        return CountIn(count, 2, 2, name, u" needs two arguments") && CheckKinds(args, count, "sn");
     case BuiltinId::Mid:
         return CountIn(count, 2, 3, u"MID$ needs two or three arguments") &&
                CheckKinds(args, count, "snn");
@@ -97,7 +105,7 @@ bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, i
         return CountIn(count, 2, 2, u"BYTE needs two arguments") && CheckKinds(args, count, "sn");
     case BuiltinId::Bit:
     case BuiltinId::Atan2:
-        return CountIn(count, 2, 2, n + u" needs two arguments") && CheckKinds(args, count, "nn");
+        return CountIn(count, 2, 2, name, u" needs two arguments") && CheckKinds(args, count, "nn");
     case BuiltinId::Choice:
         return CountIn(count, 3, 3, u"CHOICE needs three arguments") &&
                CheckKinds(args, count, "n**");
@@ -115,7 +123,7 @@ bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, i
                CheckKinds(args, count, "n");
     case BuiltinId::Epoch:
     case BuiltinId::Day:
-        return CountIn(count, 0, 1, n + u" needs one argument (a date string or NOW)") &&
+        return CountIn(count, 0, 1, name, u" needs one argument (a date string or NOW)") &&
                CheckKinds(args, count, "s");
     case BuiltinId::Tab:
         RaiseError(u"TAB() can only be used in PRINT");
@@ -126,12 +134,12 @@ bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, i
     case BuiltinId::Hex:
     case BuiltinId::Bin:
     case BuiltinId::Oct:
-        return CountIn(count, 1, 2, n + u" needs one or two arguments") && CheckKinds(args, 1, "n");
+        return CountIn(count, 1, 2, name, u" needs one or two arguments") && CheckKinds(args, 1, "n");
     case BuiltinId::Format:
         return CountIn(count, 1, 2, u"FORMAT$ needs one or two arguments") &&
                CheckKinds(args, count, "ns");
     default:
-        return CountIn(count, 1, 1, n + u" needs one argument") && CheckKinds(args, count, "n");
+        return CountIn(count, 1, 1, name, u" needs one argument") && CheckKinds(args, count, "n");
     }
 }
 
@@ -530,14 +538,23 @@ locale_t CLocale() {
 void EvaluateBuiltinFunction(std::u16string_view name, const Value* args, int64_t count,
                              Value& result) {
     const BuiltinFunction* f = FindBuiltinFunction(name);
-    if (!f || !ServedHere(f->id)) {
+    if (!f) {
         RaiseError(u"That " + Text(name) + u" function is not simulated yet");
         return;
     }
-    if (!CheckArguments(f->id, name, args, count))
+    EvaluateBuiltinFunction(*f, name, args, count, result);
+}
+
+void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name, const Value* args,
+                             int64_t count, Value& result) {
+    if (!ServedHere(f.id)) {
+        RaiseError(u"That " + Text(name) + u" function is not simulated yet");
+        return;
+    }
+    if (!CheckArguments(f.id, name, args, count))
         return;
     Value out;
-    if (Compute(f->id, name, args, count, out)) {
+    if (Compute(f.id, name, args, count, out)) {
         result.type = out.type;
         result.number = out.number;
         result.text = std::move(out.text);

@@ -19,6 +19,10 @@ constexpr int64_t kMaxBuiltStringLength = 1000000;
 // are raised with RaiseError.
 void EvaluateBuiltinFunction(std::u16string_view name, const Value* args, int64_t count,
                              Value& result);
+// The same for a function already looked up (f is its entry of kBuiltinFunctions).
+struct BuiltinFunction;
+void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name, const Value* args,
+                             int64_t count, Value& result);
 
 // Entered just after INSTR's "(": reads the arguments up to ")" like ParseArgumentList,
 // and gives an argument that is a plain variable or array element its by-reference

@@ -25,6 +25,7 @@
 #include "language/peek_poke.h"
 #include "maths/maths.h"
 
+#include <deque>
 #include <string>
 
 namespace tav {
@@ -93,6 +94,24 @@ void ReadBasedLiteral(Value& result) {
 }
 
 // After a built-in name: an optional bracketed argument list, read by value.
+// The argument arrays of the built-in calls in progress, one per nesting level and kept
+// from call to call, so a call allocates nothing once its level has been used.
+std::deque<std::vector<Value>> ArgumentArrays; // a deque: growing it moves no array
+size_t ArgumentDepth = 0;
+
+struct ArgumentLease {
+    std::vector<Value>& args;
+    ArgumentLease() : args(Take()) {}
+    ~ArgumentLease() { --ArgumentDepth; }
+    static std::vector<Value>& Take() {
+        if (ArgumentArrays.size() <= ArgumentDepth)
+            ArgumentArrays.resize(ArgumentDepth + 1);
+        return ArgumentArrays[ArgumentDepth++];
+    }
+    ArgumentLease(const ArgumentLease&) = delete;
+    ArgumentLease& operator=(const ArgumentLease&) = delete;
+};
+
 int64_t ReadOptionalArguments(std::vector<Value>& args) {
     if (!AcceptToken("("))
         return 0;
@@ -176,20 +195,22 @@ void ReadVariableOperand(const Text& name, Value& result) {
 
 void ReadNamedOperand(Value& result) {
     const Text name = ParseIdentifier();
-    if (name == u"PIN") {
+    if (name.size() == 3 && name == u"PIN") {
         ReadPin(result);
         return;
     }
-    if (name == u"MM.ERRNO") {
-        InitValue(result, double(MmErrNo));
-        return;
+    if (IsMmName(name)) {
+        if (name == u"MM.ERRNO") {
+            InitValue(result, double(MmErrNo));
+            return;
+        }
+        if (name == u"MM.ERRMSG$") {
+            StringValue(result, MmErrMsg);
+            return;
+        }
+        if (FuncMmValue(name, result))
+            return;
     }
-    if (name == u"MM.ERRMSG$") {
-        StringValue(result, MmErrMsg);
-        return;
-    }
-    if (IsMmName(name) && FuncMmValue(name, result))
-        return;
     const BuiltinFunction* builtin = FindBuiltinFunction(name);
     if (builtin) {
         switch (builtin->id) {
@@ -306,14 +327,15 @@ void ReadNamedOperand(Value& result) {
             RaiseError(name + u" is not available on " + BoardName);
             return;
         }
-        std::vector<Value> args;
+        ArgumentLease lease;
+        std::vector<Value>& args = lease.args;
         int64_t count = 0;
         if (builtin->id == BuiltinId::Instr)
             count = AcceptToken("(") ? ReadInstrArguments(args) : 0;
         else
             count = ReadOptionalArguments(args);
         if (!ErrorPending)
-            EvaluateBuiltinFunction(name, args.data(), count, result);
+            EvaluateBuiltinFunction(*builtin, name, args.data(), count, result);
         return;
     }
     if (BoardRestriction && !IsMmName(name) && BoardFunctions.Contains(name) &&

@@ -12,6 +12,7 @@
 #include "interpreter/variables.h"
 #include "maths/maths.h"
 #include "maths/maths_internal.h"
+#include "core/run_state.h"
 
 #include <cstdint>
 
@@ -80,6 +81,7 @@ void PidStep(int64_t now) {
             continue;
         // A sample that falls due while the last one waits is merged with it.
         PidInterruptPending[n] = 1;
+        SignalInterrupt();
         if (PidInterruptSub[n] != c.Callback)
             PidInterruptSub[n] = c.Callback;
         c.NextDueMs += c.PeriodMs;

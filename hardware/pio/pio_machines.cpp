@@ -7,6 +7,7 @@
 #include "hardware/hardware.h"
 #include "hardware/pio/pio_assembler.h"
 #include "interpreter/interrupt_sources.h"
+#include "core/run_state.h"
 
 namespace tav {
 
@@ -456,6 +457,7 @@ void PioTick() {
         PioPendingSub = PioRxInterruptSub[m];
       else if (!PioTxInterruptSub[m].empty() && !PioFifoFull(m, kPioTx))
         PioPendingSub = PioTxInterruptSub[m];
+      if (!PioPendingSub.empty()) SignalInterrupt();
     }
   }
   if (PioPinsChanged && now >= PioPinRefreshDue) {

@@ -18,6 +18,7 @@
 #include "language/number_format.h"
 #include "maths/maths.h"
 #include "maths/maths_internal.h"
+#include "core/run_state.h"
 
 namespace tav {
 
@@ -360,7 +361,10 @@ void Dma() {
   }
   if (AcceptToken(",") && ArgumentFollows()) {
     const Text name = ParseInterruptTarget();
-    if (!ErrorPending && !name.empty()) PioPendingSub = name;
+    if (!ErrorPending && !name.empty()) {
+      PioPendingSub = name;
+      SignalInterrupt();
+    }
   }
 }
 

@@ -305,3 +305,15 @@ TEST_F(Interrupts, InterruptTargetParsers) {
   EXPECT_EQ(ErrorMessage, u"GUI INTERRUPT: no SUB or label called NOPE");
   ClearError();
 }
+
+// The run loop looks at the sources only after statements that may have raised one; an
+// assignment is not such a statement, but a FUNCTION it calls may be: ON KEY inside it,
+// with a key waiting, is served before the statement after the assignment.
+TEST_F(Interrupts, RaisedInsideAFunctionIsServedAfterTheCallingStatement) {
+  Start(u"S$ = \"\"\nX = F()\nS$ = S$ + \"y\"\nEND\n"
+        u"FUNCTION F()\nON KEY K\nF = 1\nEND FUNCTION\n"
+        u"SUB K\nS$ = S$ + \"k\" + INKEY$\nON KEY 0\nEND SUB");
+  KeyBuffer = u"a";
+  Slices();
+  EXPECT_EQ(String(u"S$"), u"kay");
+}
