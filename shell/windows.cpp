@@ -506,36 +506,37 @@ void BuildWifiSimWindow() {
     MakeCombo(GadgetWifiSecurity, 56, 192, 80, 24, {u"Open", u"WPA2"}, 1);
     MakeButton(GadgetWifiAddUpdate, 144, 191, 110, 26, u"Add / Update");
     MakeButton(GadgetWifiRemove, 260, 191, 90, 26, u"Remove");
-    MakeFrame(GadgetWifiConnectionFrame, 6, 234, 458, 150, u"Connection");
-    MakeLabel(GadgetWifiStatus, 14, 254, 444, 18, {});
-    MakeButton(GadgetWifiConnect, 14, 276, 120, 26, u"Connect");
+    MakeFrame(GadgetWifiConnectionFrame, 6, 234, 458, 166, u"Connection");
+    MakeLabel(GadgetWifiStatus, 14, 252, 444, 34, {});
+    MakeButton(GadgetWifiConnect, 14, 292, 120, 26, u"Connect");
     Tip(GadgetWifiConnect,
         u"Connect to the chosen network, as if OPTION WIFI had been set for it");
-    MakeButton(GadgetWifiDrop, 140, 276, 120, 26, u"Drop WiFi");
-    MakeButton(GadgetWifiWebBrowser, 266, 276, 96, 26, u"Web Browser...");
+    MakeButton(GadgetWifiDrop, 140, 292, 120, 26, u"Drop WiFi");
+    MakeButton(GadgetWifiWebBrowser, 266, 292, 96, 26, u"Web Browser...");
     Tip(GadgetWifiWebBrowser, u"Send requests to the program's web server (WEB TCP INTERRUPT)");
-    MakeButton(GadgetWifiMessages, 366, 276, 90, 26, u"Messages...");
+    MakeButton(GadgetWifiMessages, 366, 292, 90, 26, u"Messages...");
     Tip(GadgetWifiMessages,
         u"MQTT messages, UDP packets, replies for TCP CLIENT REQUEST, save and replay");
-    MakeLabel(GadgetWifiIpLabel, 14, 313, 70, 18, u"IP address");
-    MakeField(GadgetWifiIp, 86, 310, 120, 22, wifi.WifiIp);
-    MakeLabel(GadgetWifiGatewayLabel, 216, 313, 60, 18, u"Gateway");
-    MakeField(GadgetWifiGateway, 278, 310, 120, 22, wifi.WifiGateway);
-    MakeLabel(GadgetWifiSignalLabel, 14, 345, 70, 18, u"Signal");
+    MakeLabel(GadgetWifiIpLabel, 14, 329, 70, 18, u"IP address");
+    MakeField(GadgetWifiIp, 86, 326, 120, 22, wifi.WifiIp);
+    MakeLabel(GadgetWifiGatewayLabel, 216, 329, 60, 18, u"Gateway");
+    MakeField(GadgetWifiGateway, 278, 326, 120, 22, wifi.WifiGateway);
+    MakeLabel(GadgetWifiSignalLabel, 14, 361, 70, 18, u"Signal");
     // The slider stands for -95 to -30 dBm: its value is the signal + 95.
-    MakeSlider(GadgetWifiSignal, 86, 340, 280, 30, 0, 65, std::clamp(wifi.WifiSignal, -95, -30) + 95);
-    MakeLabel(GadgetWifiSignalValue, 372, 345, 86, 18, {});
-    MakeFrame(GadgetWifiConditionsFrame, 6, 392, 458, 126, u"Conditions");
-    MakeLabel(GadgetWifiLatencyLabel, 14, 417, 70, 18, u"Latency");
-    MakeSlider(GadgetWifiLatency, 86, 412, 280, 30, 0, 2000, 0);
-    MakeLabel(GadgetWifiLatencyValue, 372, 417, 86, 18, {});
-    MakeLabel(GadgetWifiLossLabel, 14, 452, 70, 18, u"Packet loss");
-    MakeSlider(GadgetWifiLoss, 86, 447, 280, 30, 0, 100, 0);
-    MakeLabel(GadgetWifiLossValue, 372, 452, 86, 18, {});
-    MakeLabel(GadgetWifiNtpLabel, 14, 489, 70, 18, u"NTP time");
-    MakeField(GadgetWifiNtpTime, 86, 486, 150, 22, wifi.NtpTimeOverride);
-    MakeLabel(GadgetWifiNtpHint, 244, 489, 216, 18, u"dd/mm/yyyy hh:mm:ss  (blank: PC clock)");
-    MakeEditor(GadgetWifiActivity, 6, 526, 458, 106, GadgetReadOnly);
+    MakeSlider(GadgetWifiSignal, 92, 356, 274, 30, 0, 65, std::clamp(wifi.WifiSignal, -95, -30) + 95);
+    MakeLabel(GadgetWifiSignalValue, 372, 361, 86, 18, {});
+    MakeFrame(GadgetWifiConditionsFrame, 6, 408, 458, 126, u"Conditions");
+    MakeLabel(GadgetWifiLatencyLabel, 14, 430, 76, 18, u"Latency");
+    MakeSlider(GadgetWifiLatency, 92, 424, 274, 30, 0, 2000, 0);
+    MakeLabel(GadgetWifiLatencyValue, 372, 430, 86, 18, {});
+    MakeLabel(GadgetWifiLossLabel, 14, 462, 76, 18, u"Packet loss");
+    MakeSlider(GadgetWifiLoss, 92, 456, 274, 30, 0, 100, 0);
+    MakeLabel(GadgetWifiLossValue, 372, 462, 86, 18, {});
+    MakeLabel(GadgetWifiNtpLabel, 14, 493, 76, 18, u"NTP time");
+    MakeField(GadgetWifiNtpTime, 92, 490, 150, 22, wifi.NtpTimeOverride);
+    // The hint has a line of its own: beside the field it would not fit the frame.
+    MakeLabel(GadgetWifiNtpHint, 92, 514, 366, 18, u"dd/mm/yyyy hh:mm:ss  (blank: PC clock)");
+    MakeEditor(GadgetWifiActivity, 6, 542, 458, 90, GadgetReadOnly);
 }
 
 void BuildNetworkMessagesWindow() {
@@ -697,12 +698,14 @@ void BuildToolWindow(int window) {
         break;
     case WindowWifiSim:
         BuildWifiSimWindow();
+        RefreshWifiSimWindow();
         break;
     case WindowDisplay:
         BuildDisplayWindow();
         break;
     case WindowNetworkMessages:
         BuildNetworkMessagesWindow();
+        RefreshMqttStatus();
         break;
     case WindowWebBrowser:
         BuildWebBrowserWindow();
