@@ -39,8 +39,8 @@ bool ParseArrayRef(ArrayRef& ref) {
 
 // The numeric value of flat element i of the array (0 for one never given a value).
 double ElementNumber(const ArrayRef& ref, const Variable& d, int64_t i) {
-  const Variable* e = FindVariableAt(ref.level, ArrayElementKey(ref.name, d.ndims, d.ub1, i));
-  return e ? e->number : 0;
+  const VarRef e = FindRefAt(ref.level, ArrayElementKey(ref.name, d.ndims, d.ub1, i), false);
+  return e ? e.Number() : 0;
 }
 
 const Variable* Descriptor(const ArrayRef& ref) {

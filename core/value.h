@@ -5,8 +5,13 @@
 #include "core/name_map.h"
 #include "core/text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tav {
 
@@ -24,23 +29,187 @@ struct Value {
     bool IsNumber() const { return type == ValueNumber; }
 };
 
-// One scalar, array descriptor, array element or structure entry of a scope map.
-// Made zero-filled by the map; its address stays valid until it is erased.
+// A string held in one heap block, its length first and its code units after it: the
+// size of a pointer, and no block at all for the empty string. String array elements
+// are kept this way, so a big string array costs little more than its characters.
+class CompactText {
+  public:
+    CompactText() = default;
+    CompactText(const CompactText& other) { Assign(other.View()); }
+    CompactText(CompactText&& other) noexcept : block(other.block) { other.block = nullptr; }
+    CompactText& operator=(const CompactText& other) {
+        if (this != &other)
+            Assign(other.View());
+        return *this;
+    }
+    CompactText& operator=(CompactText&& other) noexcept {
+        std::swap(block, other.block);
+        return *this;
+    }
+    ~CompactText() { delete[] block; }
+
+    std::u16string_view View() const {
+        if (!block)
+            return {};
+        const size_t length = size_t(block[0]) | size_t(block[1]) << 16;
+        return std::u16string_view(block + 2, length);
+    }
+    size_t Size() const { return block ? (size_t(block[0]) | size_t(block[1]) << 16) : 0; }
+    void Assign(std::u16string_view text) {
+        if (text.empty()) {
+            delete[] block;
+            block = nullptr;
+            return;
+        }
+        if (block && Size() == text.size()) {
+            std::copy(text.begin(), text.end(), block + 2);
+            return;
+        }
+        char16_t* fresh = new char16_t[text.size() + 2];
+        fresh[0] = char16_t(text.size() & 0xFFFF);
+        fresh[1] = char16_t((text.size() >> 16) & 0xFFFF);
+        std::copy(text.begin(), text.end(), fresh + 2);
+        delete[] block;
+        block = fresh;
+    }
+
+  private:
+    char16_t* block = nullptr;
+};
+
+// The elements of one array, stored by index: slot i + j x rows for element (i, j)
+// (i + 0 for one dimension), so the first index runs fastest and slot 0 exists whatever
+// OPTION BASE is. An element that was never read or written reads as 0 or "", and its
+// bit in made stays clear: MEMORY, the variables views and VAR SAVE count only the
+// elements a program has reached.
+struct ArrayStore {
+    int64_t rows = 0;    // ub1 + 1 when it was shaped
+    int64_t columns = 0; // ub2 + 1 (1 for one dimension)
+    std::vector<double> numbers;      // a numeric array's values
+    std::vector<CompactText> strings; // a string array's values
+    std::vector<bool> made;
+    // Text held by elements of a numeric array (a long string keeps its characters in
+    // its first element): slot -> text, rarely more than one entry.
+    std::unordered_map<int64_t, Text> numericTexts;
+
+    int64_t Slots() const { return int64_t(made.size()); }
+};
+
+// Owns an array descriptor's storage; copying a descriptor copies its elements, as
+// copying a scope copies every entry.
+class ArrayStorePtr {
+  public:
+    ArrayStorePtr() = default;
+    ArrayStorePtr(const ArrayStorePtr& other)
+        : store(other.store ? std::make_unique<ArrayStore>(*other.store) : nullptr) {}
+    ArrayStorePtr(ArrayStorePtr&&) noexcept = default;
+    ArrayStorePtr& operator=(const ArrayStorePtr& other) {
+        if (this != &other)
+            store = other.store ? std::make_unique<ArrayStore>(*other.store) : nullptr;
+        return *this;
+    }
+    ArrayStorePtr& operator=(ArrayStorePtr&&) noexcept = default;
+
+    ArrayStore* get() const { return store.get(); }
+    ArrayStore* operator->() const { return store.get(); }
+    explicit operator bool() const { return store != nullptr; }
+    void reset() { store.reset(); }
+    ArrayStore& Make() {
+        if (!store)
+            store = std::make_unique<ArrayStore>();
+        return *store;
+    }
+
+  private:
+    std::unique_ptr<ArrayStore> store;
+};
+
+// One scalar, array descriptor or structure entry of a scope map. Made zero-filled by
+// the map; its address stays valid until it is erased. An array's elements live in its
+// descriptor's storage, not in the map.
 struct Variable {
     bool isString = false;
     bool isInteger = false; // numbers stored here are rounded half away from zero
     bool isConstant = false;
-    double number = 0; // numeric value; a long string's length in its first element
+    double number = 0; // numeric value
     Text text;         // string value; a structure marker's TYPE name
     int64_t ndims = 0; // 0 scalar; 1 or 2 for an array descriptor
     int64_t ub1 = 0;
     int64_t ub2 = 0; // 0 for one dimension
-    // Element-pointer cache of an array descriptor: (ub1 + 1) x (ub2 + 1) slots. The
-    // block belongs to its scope level's cache list, not to this record.
-    Variable** elementCache = nullptr;
-    int64_t cacheGeneration = 0;
-    int64_t cacheUb1 = 0;
-    int64_t cacheUb2 = 0;
+    ArrayStorePtr elements; // an array descriptor's elements (made on first use)
+};
+
+// What a statement reads or writes: a scalar (or structure entry), or one element of
+// an array (its descriptor and slot). Valid as long as the record it names: a
+// statement that evaluates expressions after taking one checks RefreshVariableRef.
+struct VarRef {
+    Variable* variable = nullptr; // the scalar, or the element's array descriptor
+    int64_t slot = -1;            // the element's slot; -1 for a scalar
+
+    VarRef() = default;
+    VarRef(Variable* v) : variable(v) {} // a scalar (nullptr: none)
+    VarRef(Variable* descriptor, int64_t elementSlot) : variable(descriptor), slot(elementSlot) {}
+
+    explicit operator bool() const { return variable != nullptr; }
+    bool operator==(const VarRef& other) const {
+        return variable == other.variable && slot == other.slot;
+    }
+    bool IsElement() const { return slot >= 0; }
+    bool IsString() const { return variable->isString; }
+    bool IsInteger() const { return variable->isInteger; }
+    bool IsConstant() const { return slot < 0 && variable->isConstant; }
+    // The stored number (0 for a string element, or an element past the storage).
+    double Number() const {
+        if (slot < 0)
+            return variable->number;
+        const ArrayStore* s = variable->elements.get();
+        return s && !variable->isString && slot < int64_t(s->numbers.size())
+                   ? s->numbers[size_t(slot)]
+                   : 0.0;
+    }
+    // The stored text: a string's value, or the text a numeric element holds.
+    std::u16string_view Str() const {
+        if (slot < 0)
+            return variable->text;
+        const ArrayStore* s = variable->elements.get();
+        if (!s)
+            return {};
+        if (variable->isString)
+            return slot < int64_t(s->strings.size()) ? s->strings[size_t(slot)].View()
+                                                      : std::u16string_view();
+        if (s->numericTexts.empty())
+            return {};
+        auto found = s->numericTexts.find(slot);
+        return found == s->numericTexts.end() ? std::u16string_view() : found->second;
+    }
+    // Raw stores, without the constant and type checks of AssignVariable.
+    void SetNumber(double x) const {
+        if (slot < 0) {
+            variable->number = x;
+            return;
+        }
+        ArrayStore* s = variable->elements.get();
+        if (s && !variable->isString && slot < int64_t(s->numbers.size())) {
+            s->numbers[size_t(slot)] = x;
+            s->made[size_t(slot)] = true;
+        }
+    }
+    void SetStr(std::u16string_view text) const {
+        if (slot < 0) {
+            variable->text.assign(text);
+            return;
+        }
+        ArrayStore* s = variable->elements.get();
+        if (!s || slot >= s->Slots())
+            return;
+        s->made[size_t(slot)] = true;
+        if (variable->isString)
+            s->strings[size_t(slot)].Assign(text);
+        else if (text.empty())
+            s->numericTexts.erase(slot);
+        else
+            s->numericTexts[slot].assign(text);
+    }
 };
 
 using VariableMap = NameMap<Variable>;
@@ -78,6 +247,18 @@ inline void MoveStringValue(Value& v, Text&& s) {
     v.type = ValueString;
     v.number = 0;
     v.text = std::move(s);
+}
+inline void RefToValue(const VarRef& ref, Value& v) {
+    if (ref.IsString()) {
+        v.type = ValueString;
+        v.number = 0;
+        const std::u16string_view text = ref.Str();
+        v.text.assign(text.data(), text.size());
+    } else {
+        v.type = ValueNumber;
+        v.number = ref.Number();
+        v.text.clear();
+    }
 }
 inline void VariableToValue(const Variable& variable, Value& v) {
     if (variable.isString) {

@@ -396,8 +396,8 @@ void CmdPolygon() {
     RasterPoints points;
     points.reserve(size_t(real) + 1);
     auto element = [](int64_t level, const Text& name, int64_t index) {
-        const Variable* e = FindArrayElement(level, name, index);
-        return ClampCoord(RoundToInt64(e ? e->number : 0.0));
+        const VarRef e = FindArrayElement(level, name, index);
+        return ClampCoord(RoundToInt64(e ? e.Number() : 0.0));
     };
     for (int64_t i = 0; i < real; ++i) {
         const int64_t index = OptionBase + i;

@@ -254,9 +254,9 @@ void SpriteLoadArray() {
     const int64_t count = std::min<int64_t>(w * h, upper - OptionBase + 1);
     SpriteRecord &s = SpriteTable[n];
     for (int64_t k = 0; k < count; ++k) {
-        const Variable *e = FindArrayElement(level, name, OptionBase + k);
+        const VarRef e = FindArrayElement(level, name, OptionBase + k);
         if (e)
-            s.pixels[size_t(k)] = uint32_t(uint64_t(TruncToInt64(e->number)) & 0xFFFFFFFFu);
+            s.pixels[size_t(k)] = uint32_t(uint64_t(TruncToInt64(e.Number())) & 0xFFFFFFFFu);
     }
 }
 

@@ -69,6 +69,16 @@ Variable* FindInCallLevels(std::u16string_view key, int64_t& level) {
   return nullptr;
 }
 
+// An element chosen by its key NAME(i), looked up the same way; only one a program has
+// reached counts.
+VarRef FindElementInCallLevels(std::u16string_view key) {
+  if (!IsElementKey(key)) return {};
+  for (int64_t level = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth); level >= 0; --level)
+    if (const VarRef e = FindRefAt(level, key, false))
+      return e.variable->elements->made[size_t(e.slot)] ? e : VarRef();
+  return {};
+}
+
 int PinChoiceGp(const Text& choice) {
   if (BreakOnPinChoices.empty()) return -1;
   const auto found = BreakOnPinChoices.find(choice);
@@ -127,7 +137,7 @@ int CheckBreakOn(Text& message) {
     BreakOnRow& row = BreakOnRows[size_t(i)];
     if (row.Kind == 0 || row.Name.empty()) continue;
     const int gp = PinChoiceGp(row.Name);
-    const Variable* value = nullptr; // the scalar or element seen, when there is one
+    VarRef value; // the scalar or element seen, when there is one
     const Text* elementKey = nullptr;
     bool isString = false;
     double v = 0;
@@ -136,22 +146,24 @@ int CheckBreakOn(Text& message) {
     } else {
       int64_t level = 0;
       Variable* found = FindInCallLevels(row.Name, level);
-      if (!found) continue; // not there (yet): the row keeps its last values
-      if (found->ndims > 0) {
+      if (!found) {
+        value = FindElementInCallLevels(row.Name);
+        if (!value) continue; // not there (yet): the row keeps its last values
+        isString = value.IsString();
+      } else if (found->ndims > 0) {
         elementKey = LastElementKeys.Find(row.Name);
         if (!elementKey) continue; // the array has not been used since the run began
         isString = found->isString;
-        value = Scopes[level].variables.Find(*elementKey);
+        value = FindRefAt(level, *elementKey, false);
       } else {
         value = found;
         isString = found->isString;
       }
-      if (value && !isString) v = value->number;
+      if (value && !isString) v = value.Number();
     }
     // A number's text is made only for a message or for Value Change, and only when the
     // value moved: the same number always formats the same.
-    static const Text empty;
-    const Text& text = isString ? (value ? value->text : empty) : empty;
+    const std::u16string_view text = isString && value ? value.Str() : std::u16string_view();
     bool met = false;
     if (isString) {
       const int order = CompareText(text, row.Target);
@@ -184,7 +196,7 @@ int CheckBreakOn(Text& message) {
       const Text was = isString ? row.LastText : FormatNumber(row.LastValue);
       message = u"Break On: " + row.Name + u" " + kKindWords[row.Kind];
       if (elementKey) message += u" at " + *elementKey;
-      message += u" (" + was + u" -> " + (isString ? text : FormatNumber(v)) + u")";
+      message += u" (" + was + u" -> " + (isString ? Text(text) : FormatNumber(v)) + u")";
       if (gp >= 0) message += u", changed on the Pico picture while this line ran";
     }
     row.Primed = 1;
@@ -205,16 +217,20 @@ Text BreakRowValueText(const Text& choice) {
   if (gp >= 0) return FormatNumber(PinWatchValue(gp));
   int64_t level = 0;
   const Variable* found = FindInCallLevels(choice, level);
-  if (!found) return Text();
+  if (!found) {
+    const VarRef element = FindElementInCallLevels(choice);
+    if (!element) return Text();
+    return element.IsString() ? Quoted(Text(element.Str())) : FormatNumber(element.Number());
+  }
   if (found->ndims > 0) {
     const Text* key = LastElementKeys.Find(choice);
     if (!key) {
       return found->ndims == 1 ? u"array (" + DecimalText(found->ub1) + u")"
                                : u"array (" + DecimalText(found->ub1) + u", " + DecimalText(found->ub2) + u")";
     }
-    const Variable* element = Scopes[level].variables.Find(*key);
+    const VarRef element = FindRefAt(level, *key, false);
     if (!element) return found->isString ? Text(u"\"\"") : Text(u"0");
-    found = element;
+    return element.IsString() ? Quoted(Text(element.Str())) : FormatNumber(element.Number());
   }
   return found->isString ? Quoted(found->text) : FormatNumber(found->number);
 }
@@ -224,7 +240,7 @@ void FillBreakVariableSelectors() {
   std::vector<Text> items;
   const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
   for (int64_t level = 0; level <= depth; ++level)
-    Scopes[level].variables.ForEach([&](const Text& key, const Variable& variable) {
+    ForEachEntry(Scopes[level].variables, [&](const Text& key, const Variable& variable) {
       if (!variable.isConstant && !EndsWith(key, u"{}")) items.push_back(key);
     });
   // Keys are upper case, so a name held by several levels sorts into one run.

@@ -9,6 +9,7 @@
 #include "core/rounding.h"
 #include "editor/break_on.h"
 #include "hardware/hardware.h"
+#include "interpreter/arrays.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
 #include "language/number_format.h"
@@ -123,8 +124,8 @@ void RefreshVariablesWindow() {
   const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
   for (int64_t level = 0; level <= depth; ++level) {
     const Text scope = level == 0 ? Text(u"global") : Scopes[level].routineName;
-    Scopes[level].variables.ForEach(
-        [&](const Text& key, const Variable& v) { rows.push_back(MakeRow(key, v, scope)); });
+    ForEachEntry(Scopes[level].variables,
+                 [&](const Text& key, const Variable& v) { rows.push_back(MakeRow(key, v, scope)); });
   }
   std::sort(rows.begin(), rows.end(),
             [](const Text& a, const Text& b) { return CompareIgnoringCase(a, b) < 0; });
@@ -174,29 +175,29 @@ void EditVariableValue() {
   }
   if (level < 0) return; // that call has returned
   VariableMap& variables = Scopes[level].variables;
-  Variable* v = variables.Find(name);
+  const VarRef v = FindRefAt(level, name, false);
   const bool structure = !v && variables.Find(name + u"{}");
   if (!v && !structure) return;
-  if (structure || v->isConstant || v->ndims > 0) {
+  if (structure || v.IsConstant() || (!v.IsElement() && v.variable->ndims > 0)) {
     SetStatusText(name +
                   u" can't be changed here (a constant, an array or a structure: change its "
                   u"elements)");
     return;
   }
-  const Text old = v->isString ? v->text : FormatNumber(v->number);
+  const Text old = v.IsString() ? Text(v.Str()) : FormatNumber(v.Number());
   Text answer = old;
   // A cancelled requester changes nothing, whatever the variable's type.
   if (!InputRequester(u"Tavrino - Change Value", u"New value for " + name + u":", answer)) return;
-  if (answer == old || (answer.empty() && !v->isString)) return;
-  if (v->isString) {
-    v->text = answer;
+  if (answer == old || (answer.empty() && !v.IsString())) return;
+  if (v.IsString()) {
+    v.SetStr(answer);
   } else {
     double x = 0;
     if (!ReadTypedNumber(answer, x)) {
       SetStatusText(name + u" not changed: " + answer + u" is not a number");
       return;
     }
-    v->number = v->isInteger ? double(RoundToInt64(x)) : x;
+    v.SetNumber(v.IsInteger() ? double(RoundToInt64(x)) : x);
   }
   SetStatusText(name + u" changed to " + answer);
   VariablesListSignature.clear();

@@ -138,7 +138,7 @@ void CmdI2cSlave(int bus) {
     const size_t received = taken.size();
     if (taken.empty()) taken.push_back(0);
     ReceiveIntoVariable(taken);
-    Variable* count = nullptr;
+    VarRef count;
     if (!ErrorPending && ExpectComma(usage)) count = ParseVariableRef();
     if (count && !ErrorPending) ExpectEndOfStatement();
     if (ErrorPending || !count) {
@@ -146,7 +146,7 @@ void CmdI2cSlave(int bus) {
       I2cSlaveRxBytes.insert(I2cSlaveRxBytes.begin(), taken.begin(), taken.begin() + long(received));
       return;
     }
-    AssignNumber(*count, double(received));
+    AssignNumber(count, double(received));
     return;
   }
   RaiseError(u"Use " + name + u" SLAVE OPEN | WRITE | READ | CLOSE");

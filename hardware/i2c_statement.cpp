@@ -40,8 +40,8 @@ void AppendArrayBytes(int64_t count, std::vector<uint8_t>& bytes) {
   }
   const int64_t ndims = d->ndims;
   for (int64_t i = OptionBase; int64_t(bytes.size()) < count; ++i) {
-    const Variable* e = FindVariableAt(level, ElementKey(name, ndims == 2 ? 2 : 1, i, OptionBase));
-    bytes.push_back(e ? uint8_t(TruncToInt64(e->number) & 0xFF) : 0);
+    const VarRef e = FindRefAt(level, ElementKey(name, ndims == 2 ? 2 : 1, i, OptionBase), false);
+    bytes.push_back(e ? uint8_t(TruncToInt64(e.Number()) & 0xFF) : 0);
   }
 }
 
@@ -261,14 +261,14 @@ void CmdRtc(std::u16string_view text) {
   if (chip < 0) return;
   const int address = ChipAddress(chip);
   if (word == u"GETREG") {
-    Variable* var = ParseVariableRef();
+    const VarRef var = ParseVariableRef();
     if (ErrorPending || !var) return;
     ExpectEndOfStatement();
     if (ErrorPending) return;
     std::vector<uint8_t> bytes{uint8_t(reg)};
     I2cBusWrite(address, bytes);
     I2cBusRead(address, 1, bytes);
-    AssignNumber(*var, bytes.empty() ? 0 : bytes[0]);
+    AssignNumber(var, bytes.empty() ? 0 : bytes[0]);
     return;
   }
   const int64_t value = EvaluateInteger();

@@ -219,7 +219,7 @@ void CmdOnewire(std::u16string_view text) {
       value = int(v & (bits ? 1 : 0xFF));
       if (MmOnewire) bits ? OnewireWriteBit(value) : OnewireWriteByte(value);
     } else {
-      Variable* var = ParseVariableRef();
+      const VarRef var = ParseVariableRef();
       if (ErrorPending || !var) return;
       if (bits) {
         value = MmOnewire ? OnewireReadBit() : 1;
@@ -229,7 +229,7 @@ void CmdOnewire(std::u16string_view text) {
       } else {
         value = 255;
       }
-      AssignNumber(*var, value);
+      AssignNumber(var, value);
       if (ErrorPending) return;
     }
     log += u" " + HexDigits(value, 2);

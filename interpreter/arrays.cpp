@@ -17,7 +17,6 @@
 
 namespace tav {
 
-std::vector<std::unique_ptr<Variable*[]>> ScopeCacheBlocks[65];
 int64_t ScopeGenerations[65];
 int64_t CacheGenerationCounter = 0;
 int ElementCacheBypass = 0;
@@ -28,8 +27,6 @@ int64_t LastElementIndexCount = 0;
 
 namespace {
 
-constexpr int64_t kMaxCacheSlots = 4000000;
-
 void AppendInteger(Text& t, int64_t n) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, n);
@@ -37,8 +34,59 @@ void AppendInteger(Text& t, int64_t n) {
         t += char16_t(*p);
 }
 
-// Key buffers reused between accesses, so a cached element read builds no string.
+// Key buffer reused between accesses, so an element access builds no string.
 Text DescriptorKeyBuffer;
+
+// Reshapes a store to rows x columns slots, keeping each element at its indexes.
+void ShapeStore(ArrayStore& s, bool isString, int64_t rows, int64_t columns) {
+    const int64_t slots = rows > 0 && columns > 0 ? rows * columns : 0;
+    if (s.Slots() == 0 || s.rows <= 0 || s.columns <= 0) {
+        s.numbers.clear();
+        s.strings.clear();
+        s.made.clear();
+        s.numericTexts.clear();
+    } else if (s.rows != rows) {
+        // The first dimension changed: elements move to their new slots.
+        ArrayStore old = std::move(s);
+        s = ArrayStore();
+        if (!isString)
+            s.numbers.assign(size_t(slots), 0.0);
+        else
+            s.strings.resize(size_t(slots));
+        s.made.assign(size_t(slots), false);
+        const int64_t keepRows = std::min(rows, old.rows);
+        const int64_t keepColumns = std::min(columns, old.columns);
+        for (int64_t j = 0; j < keepColumns; ++j)
+            for (int64_t i = 0; i < keepRows; ++i) {
+                const size_t from = size_t(i + j * old.rows), to = size_t(i + j * rows);
+                if (!old.made[from])
+                    continue;
+                s.made[to] = true;
+                if (isString)
+                    s.strings[to] = std::move(old.strings[from]);
+                else
+                    s.numbers[to] = old.numbers[from];
+            }
+        for (auto& [slot, text] : old.numericTexts) {
+            const int64_t i = slot % old.rows, j = slot / old.rows;
+            if (i < rows && j < columns)
+                s.numericTexts[i + j * rows] = std::move(text);
+        }
+        s.rows = rows;
+        s.columns = columns;
+        return;
+    }
+    // Same first dimension: the slots of the kept columns stay where they are.
+    if (!isString)
+        s.numbers.resize(size_t(slots), 0.0);
+    else
+        s.strings.resize(size_t(slots));
+    s.made.resize(size_t(slots), false);
+    for (auto it = s.numericTexts.begin(); it != s.numericTexts.end();)
+        it = it->first >= slots ? s.numericTexts.erase(it) : std::next(it);
+    s.rows = rows;
+    s.columns = columns;
+}
 
 } // namespace
 
@@ -72,29 +120,154 @@ Text ArrayElementKey(std::u16string_view name, int64_t ndims, int64_t ub1, int64
     return ElementKey(name, 1, n + OptionBase, 0);
 }
 
-void AllocateElementCache(int64_t level, Variable& descriptor) {
-    descriptor.elementCache = nullptr;
-    if (level < 0 || level > 64 || descriptor.ub1 < 0 || descriptor.ub2 < 0)
-        return;
-    const int64_t slots = (descriptor.ub1 + 1) * (descriptor.ub2 + 1);
-    if (descriptor.ub1 >= kMaxCacheSlots || descriptor.ub2 >= kMaxCacheSlots || slots < 1 ||
-        slots > kMaxCacheSlots)
-        return; // a large array runs without a cache
-    Variable** block = new (std::nothrow) Variable* [size_t(slots)]();
-    if (!block)
-        return;
-    ScopeCacheBlocks[level].emplace_back(block);
-    descriptor.elementCache = block;
-    descriptor.cacheGeneration = ScopeGenerations[level];
-    descriptor.cacheUb1 = descriptor.ub1;
-    descriptor.cacheUb2 = descriptor.ub2;
+// ---- Element storage ----
+
+ArrayStore* ArrayStorage(Variable& d) {
+    const int64_t rows = d.ub1 < 0 ? 0 : d.ub1 + 1;
+    const int64_t columns = d.ndims == 2 ? (d.ub2 < 0 ? 0 : d.ub2 + 1) : 1;
+    ArrayStore* s = d.elements.get();
+    if (s && s->rows == rows && s->columns == columns)
+        return s;
+    if (rows > kMaxArraySlots || columns > kMaxArraySlots || rows * columns > kMaxArraySlots)
+        return nullptr;
+    ArrayStore& made = d.elements.Make();
+    ShapeStore(made, d.isString, rows, columns);
+    return &made;
+}
+
+VarRef ArrayElementAt(Variable& d, int64_t i, int64_t j, bool made) {
+    if (i < 0 || i > d.ub1 || j < 0 || (d.ndims == 2 ? j > d.ub2 : j != 0))
+        return {};
+    ArrayStore* s = ArrayStorage(d);
+    if (!s)
+        return {};
+    const int64_t slot = i + j * s->rows;
+    if (made)
+        s->made[size_t(slot)] = true;
+    return VarRef(&d, slot);
+}
+
+VarRef ArrayElementFlat(Variable& d, int64_t n, bool made) {
+    if (d.ndims == 2) {
+        const int64_t size1 = d.ub1 - OptionBase + 1;
+        if (size1 <= 0)
+            return {};
+        return ArrayElementAt(d, n % size1 + OptionBase, n / size1 + OptionBase, made);
+    }
+    return ArrayElementAt(d, n + OptionBase, 0, made);
+}
+
+void SlotIndexes(const ArrayStore& s, int64_t slot, int64_t& i, int64_t& j) {
+    i = s.rows > 0 ? slot % s.rows : 0;
+    j = s.rows > 0 ? slot / s.rows : 0;
+}
+
+bool IsElementKey(std::u16string_view key) {
+    if (key.size() < 3 || key.back() != u')')
+        return false;
+    const size_t open = key.rfind(u'(');
+    return open != std::u16string_view::npos && open > 0 && open + 2 < key.size();
+}
+
+namespace {
+
+// The indexes of an element key's suffix after NAME + "(": "3)" or "2,5)".
+bool KeyIndexes(std::u16string_view rest, int64_t& i, int64_t& j, int64_t& count) {
+    auto number = [&](int64_t& out) {
+        bool negative = false;
+        if (!rest.empty() && rest[0] == u'-') {
+            negative = true;
+            rest.remove_prefix(1);
+        }
+        if (rest.empty() || !IsDigitChar(rest[0]))
+            return false;
+        int64_t n = 0;
+        while (!rest.empty() && IsDigitChar(rest[0])) {
+            if (n > (INT64_MAX - 9) / 10)
+                return false;
+            n = n * 10 + (rest[0] - u'0');
+            rest.remove_prefix(1);
+        }
+        out = negative ? -n : n;
+        return true;
+    };
+    count = 1;
+    j = 0;
+    if (!number(i))
+        return false;
+    if (!rest.empty() && rest[0] == u',') {
+        rest.remove_prefix(1);
+        count = 2;
+        if (!number(j))
+            return false;
+    }
+    return rest == u")";
+}
+
+} // namespace
+
+VarRef FindRefAt(int64_t level, std::u16string_view key, bool made) {
+    if (level < 0 || level >= kScopeLevels)
+        return {};
+    VariableMap& map = Scopes[level].variables;
+    if (!IsElementKey(key))
+        return VarRef(map.Find(key));
+    const size_t open = key.rfind(u'(');
+    int64_t i = 0, j = 0, count = 1;
+    if (!KeyIndexes(key.substr(open + 1), i, j, count))
+        return VarRef(map.Find(key));
+    Text descriptorKey(key.substr(0, open));
+    descriptorKey += u"()";
+    Variable* d = map.Find(descriptorKey);
+    if (!d || d->ndims != count)
+        return {};
+    return ArrayElementAt(*d, i, j, made);
+}
+
+void ForEachEntry(const VariableMap& map,
+                  const std::function<void(const Text& key, const Variable& entry)>& fn) {
+    map.ForEach([&](const Text& key, const Variable& v) {
+        fn(key, v);
+        const ArrayStore* s = v.ndims > 0 ? v.elements.get() : nullptr;
+        if (!s)
+            return;
+        const std::u16string_view name(key.data(), key.size() - 2);
+        Variable element;
+        element.isString = v.isString;
+        element.isInteger = v.isInteger;
+        for (int64_t slot = 0; slot < s->Slots(); ++slot) {
+            if (!s->made[size_t(slot)])
+                continue;
+            int64_t i = 0, j = 0;
+            SlotIndexes(*s, slot, i, j);
+            const VarRef ref(const_cast<Variable*>(&v), slot);
+            element.number = ref.Number();
+            element.text.assign(ref.Str());
+            fn(ElementKey(name, v.ndims == 2 ? 2 : 1, i, j), element);
+        }
+    });
+}
+
+int64_t MadeElementCount(const Variable& d) {
+    const ArrayStore* s = d.elements.get();
+    if (!s)
+        return 0;
+    return int64_t(std::count(s->made.begin(), s->made.end(), true));
+}
+
+int64_t EntryCount(const VariableMap& map) {
+    int64_t count = int64_t(map.Size());
+    map.ForEach([&](const Text&, const Variable& v) {
+        if (v.ndims > 0)
+            count += MadeElementCount(v);
+    });
+    return count;
 }
 
 void ReleaseScopeCaches(int64_t level) {
     if (level < 0 || level > 64)
         return;
     ScopeGenerations[level] = ++CacheGenerationCounter;
-    ScopeCacheBlocks[level].clear();
 }
 
 namespace {
@@ -122,71 +295,83 @@ bool ReadIndexes(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t u
     return ReadArrayBounds(count, i, j) && CheckIndexes(name, ndims, ub1, ub2, i, j, count);
 }
 
+void RaiseNotDeclared(std::u16string_view name) {
+    const Text upper = UpperText(name);
+    RaiseError(u"Array " + upper + u" is not declared (use DIM " + upper + u"(n))");
+}
+
 } // namespace
 
-Variable* ParseArrayElement(std::u16string_view name) {
+Variable* FindArrayDescriptor(std::u16string_view name, int64_t& level) {
     DescriptorKeyBuffer.assign(name.data(), name.size());
     DescriptorKeyBuffer += u"()";
-    const int64_t level = FindVariableScope(DescriptorKeyBuffer);
-    if (level < 0) {
-        if (IsStructureName(name)) // NAME(i).member of a structure array
-            return StructureArrayMember(name);
-        const Text upper = UpperText(name);
-        RaiseError(u"Array " + upper + u" is not declared (use DIM " + upper + u"(n))");
-        return nullptr;
+    const uint64_t hash = NameHash(DescriptorKeyBuffer);
+    if (CallDepth > 0)
+        if (Variable* d = Scopes[CallDepth].variables.Find(DescriptorKeyBuffer, hash)) {
+            level = CallDepth;
+            return d;
+        }
+    if (Variable* d = Scopes[0].variables.Find(DescriptorKeyBuffer, hash)) {
+        level = 0;
+        return d;
     }
-    Variable* descriptor = Scopes[level].variables.Find(DescriptorKeyBuffer);
+    level = -1;
+    return nullptr;
+}
+
+VarRef ParseArrayElement(std::u16string_view name) {
+    int64_t level = -1;
+    Variable* descriptor = FindArrayDescriptor(name, level);
+    if (!descriptor) {
+        if (IsStructureName(name)) // NAME(i).member of a structure array
+            return StructureArrayMember(Text(name));
+        RaiseNotDeclared(name);
+        return {};
+    }
     if (!AcceptToken("(")) {
         RaiseError(u"Expected (");
-        return nullptr;
+        return {};
     }
+    // A FUNCTION in the indexes runs its own statements and puts this one's text back,
+    // perhaps in another buffer: a name taken from the text is found again by position.
+    const char16_t* text = StatementText.data();
+    const bool inText = name.data() >= text && name.data() < text + StatementText.size();
+    const size_t nameAt = inText ? size_t(name.data() - text) : 0;
     const int64_t generation = ScopeGenerations[level];
     int64_t i = 0, j = 0, count = 1;
-    if (!ReadArrayBounds(count, i, j))
-        return nullptr;
+    const bool read = ReadArrayBounds(count, i, j);
+    if (inText && StatementText.data() != text)
+        name = std::u16string_view(StatementText).substr(nameAt, name.size());
+    if (!read)
+        return {};
     if (ScopeGenerations[level] != generation) {
         // An index called a FUNCTION that erased, re-dimensioned or cleared variables of
         // this scope: the descriptor is looked up again and the indexes checked anew.
-        DescriptorKeyBuffer.assign(name.data(), name.size());
-        DescriptorKeyBuffer += u"()";
-        descriptor = FindVariableScope(DescriptorKeyBuffer) == level
-                         ? Scopes[level].variables.Find(DescriptorKeyBuffer)
-                         : nullptr;
-        if (!descriptor) {
-            const Text upper = UpperText(name);
-            RaiseError(u"Array " + upper + u" is not declared (use DIM " + upper + u"(n))");
-            return nullptr;
+        int64_t now = -1;
+        descriptor = FindArrayDescriptor(name, now);
+        if (!descriptor || now != level) {
+            RaiseNotDeclared(name);
+            return {};
         }
     }
-    if (!CheckIndexes(name, descriptor->ndims, descriptor->ub1, descriptor->ub2, i, j, count))
-        return nullptr;
     Variable& d = *descriptor;
+    if (!CheckIndexes(name, d.ndims, d.ub1, d.ub2, i, j, count))
+        return {};
     LastElementIndex1 = i;
     LastElementIndex2 = j;
     LastElementIndexCount = count;
-    int64_t slot = -1;
-    if (!ElementCacheBypass) {
-        if (!d.elementCache || d.cacheGeneration != ScopeGenerations[level] ||
-            d.cacheUb1 != d.ub1 || d.cacheUb2 != d.ub2)
-            AllocateElementCache(level, d);
-        if (d.elementCache) {
-            slot = count == 1 ? i : i * (d.ub2 + 1) + j;
-            if (Variable* cached = d.elementCache[slot])
-                return cached;
-        }
+    ArrayStore* s = ArrayStorage(d);
+    if (!s) {
+        RaiseError(u"Not enough memory for " + UpperText(name) + u"()");
+        return {};
     }
-    const Text key = ElementKey(UpperText(name), count, i, j);
-    bool inserted = false;
-    Variable& element = Scopes[level].variables.Insert(key, &inserted);
-    if (inserted) {
-        element.isString = d.isString;
-        element.isInteger = d.isInteger;
+    const int64_t slot = i + j * s->rows;
+    s->made[size_t(slot)] = true;
+    if (ElementCacheBypass) {
+        const Text upper = UpperText(name);
+        LastElementKeys.Insert(upper + u"()") = ElementKey(upper, count, i, j);
     }
-    if (slot >= 0)
-        d.elementCache[slot] = &element;
-    if (ElementCacheBypass)
-        LastElementKeys.Insert(UpperText(name) + u"()") = key;
-    return &element;
+    return VarRef(&d, slot);
 }
 
 Text ParseIndexSuffix(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2) {
@@ -199,8 +384,17 @@ Text ParseIndexSuffix(std::u16string_view name, int64_t ndims, int64_t ub1, int6
     return ElementKey(u"", count, i, j);
 }
 
-Variable* FindArrayElement(int64_t level, std::u16string_view name, int64_t index) {
-    return FindVariableAt(level, ElementKey(name, 1, index, 0));
+VarRef FindArrayElement(int64_t level, std::u16string_view name, int64_t index) {
+    if (level < 0 || level >= kScopeLevels)
+        return {};
+    Text key(name);
+    key += u"()";
+    Variable* d = Scopes[level].variables.Find(key);
+    if (!d || d->ndims != 1)
+        return {};
+    const VarRef e = ArrayElementAt(*d, index, 0, false);
+    const ArrayStore* s = d->elements.get();
+    return e && s->made[size_t(e.slot)] ? e : VarRef();
 }
 
 // ---- Whole arrays ----
@@ -279,10 +473,21 @@ int64_t ReadNumericArray(std::vector<double>& values) {
     ArrayDim1Size = d->ub1 - OptionBase + 1;
     ArrayDim2Size = d->ndims == 2 ? d->ub2 - OptionBase + 1 : 1;
     values.assign(size_t(count), 0.0);
-    const Text name = LastArrayArgument;
-    for (int64_t n = 0; n < count; ++n)
-        if (const Variable* e = FindVariableAt(level, ArrayElementKey(name, d->ndims, d->ub1, n)))
-            values[size_t(n)] = e->number;
+    Variable& array = const_cast<Variable&>(*d);
+    if (count == 0 || !array.elements)
+        return count; // nothing reached yet: every element reads 0
+    const ArrayStore* store = ArrayStorage(array);
+    if (!store)
+        return count;
+    // Flat order runs down the first index from OptionBase, column after column.
+    const int64_t size1 = array.ub1 - OptionBase + 1;
+    const int64_t columns = array.ndims == 2 ? array.ub2 - OptionBase + 1 : 1;
+    size_t n = 0;
+    for (int64_t j = 0; j < columns; ++j) {
+        const int64_t first = OptionBase + (array.ndims == 2 ? (j + OptionBase) * store->rows : 0);
+        std::copy_n(store->numbers.begin() + first, size1, values.begin() + int64_t(n));
+        n += size_t(size1);
+    }
     return count;
 }
 
@@ -322,7 +527,7 @@ void ReceiveIntoVariable(const std::vector<uint8_t>& bytes) {
         AcceptToken(")");
         const Text key = name + u"()";
         const int64_t level = FindVariableScope(key);
-        const Variable* d = level < 0 ? nullptr : FindVariableAt(level, key);
+        Variable* d = level < 0 ? nullptr : FindVariableAt(level, key);
         if (!d || d->ndims < 1) {
             RaiseError(u"Array " + name + u" is not declared");
             return;
@@ -331,31 +536,26 @@ void ReceiveIntoVariable(const std::vector<uint8_t>& bytes) {
             RaiseError(u"Array " + name + u" is too small");
             return;
         }
-        const bool isString = d->isString, isInteger = d->isInteger;
-        const int64_t ndims = d->ndims;
         // A two-dimensional array takes the bytes down its first column, where two-index
         // access reaches them.
+        const int64_t column = d->ndims == 2 ? OptionBase : 0;
         for (size_t k = 0; k < bytes.size(); ++k) {
-            const Text elementKey = ElementKey(name, ndims == 2 ? 2 : 1,
-                                               OptionBase + int64_t(k), OptionBase);
-            bool inserted = false;
-            Variable& e = Scopes[level].variables.Insert(elementKey, &inserted);
-            if (inserted) {
-                e.isString = isString;
-                e.isInteger = isInteger;
-            }
-            if (isString)
-                e.text.assign(1, char16_t(bytes[k]));
+            const VarRef e = ArrayElementAt(*d, OptionBase + int64_t(k), column, true);
+            if (!e)
+                continue;
+            const char16_t c = char16_t(bytes[k]);
+            if (d->isString)
+                e.SetStr(std::u16string_view(&c, 1));
             else
-                e.number = bytes[k];
+                e.SetNumber(bytes[k]);
         }
         return;
     }
-    Variable* v = ParseVariableRef();
+    const VarRef v = ParseVariableRef();
     if (!v || ErrorPending)
         return;
     Value value;
-    if (v->isString) {
+    if (v.IsString()) {
         Text text;
         text.reserve(bytes.size());
         for (uint8_t b : bytes)
@@ -364,7 +564,7 @@ void ReceiveIntoVariable(const std::vector<uint8_t>& bytes) {
     } else {
         InitValue(value, bytes.empty() ? 0.0 : double(bytes[0]));
     }
-    AssignVariable(*v, value);
+    AssignVariable(v, value);
 }
 
 int64_t SplitLinesToArray(std::u16string_view text, std::vector<Text>& lines) {
@@ -385,29 +585,30 @@ int64_t SplitLinesToArray(std::u16string_view text, std::vector<Text>& lines) {
 }
 
 Text LongStringText(int64_t level, std::u16string_view name) {
-    const Variable* e = FindArrayElement(level, name, OptionBase);
-    if (!e || !(e->number > 0))
+    const VarRef e = FindArrayElement(level, name, OptionBase);
+    if (!e || !(e.Number() > 0))
         return Text();
     // The LONGSTRING statements keep the count and the text equal; a count the program
     // set larger than the text gives the text as it is.
-    const double count = e->number;
-    if (count >= double(e->text.size()))
-        return e->text;
-    return e->text.substr(0, size_t(count));
+    const double count = e.Number();
+    const std::u16string_view text = e.Str();
+    if (count >= double(text.size()))
+        return Text(text);
+    return Text(text.substr(0, size_t(count)));
 }
 
 // ---- Deleting entries: REDIM, ERASE ----
 
 uint64_t EntryDeletionCount = 0;
 
-Variable* RefreshVariableRef(Variable* v, int64_t targetStart, uint64_t deletionsBefore) {
+VarRef RefreshVariableRef(VarRef v, int64_t targetStart, uint64_t deletionsBefore) {
     if (EntryDeletionCount == deletionsBefore || ErrorPending)
         return v;
     const int64_t resume = ParsePosition;
     ParsePosition = targetStart;
-    Variable* fresh = ParseVariableRef();
+    const VarRef fresh = ParseVariableRef();
     ParsePosition = resume;
-    return ErrorPending ? nullptr : fresh;
+    return ErrorPending ? VarRef() : fresh;
 }
 
 void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys) {
@@ -422,7 +623,7 @@ void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys) {
             gone.push_back(v);
     std::sort(gone.begin(), gone.end());
     for (int i = 0; i < ForStackCount; ++i) {
-        if (std::binary_search(gone.begin(), gone.end(), ForStack[i].variable)) {
+        if (std::binary_search(gone.begin(), gone.end(), ForStack[i].variable.variable)) {
             ForStackCount = i;
             break;
         }
@@ -436,39 +637,6 @@ void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys) {
 }
 
 namespace {
-
-// The indexes of an element key's suffix after NAME + "(": "3)" or "2,5)".
-bool KeyIndexes(std::u16string_view rest, int64_t& i, int64_t& j, int64_t& count) {
-    auto number = [&](int64_t& out) {
-        bool negative = false;
-        if (!rest.empty() && rest[0] == u'-') {
-            negative = true;
-            rest.remove_prefix(1);
-        }
-        if (rest.empty() || !IsDigitChar(rest[0]))
-            return false;
-        int64_t n = 0;
-        while (!rest.empty() && IsDigitChar(rest[0])) {
-            if (n > (INT64_MAX - 9) / 10)
-                return false;
-            n = n * 10 + (rest[0] - u'0');
-            rest.remove_prefix(1);
-        }
-        out = negative ? -n : n;
-        return true;
-    };
-    count = 1;
-    j = 0;
-    if (!number(i))
-        return false;
-    if (!rest.empty() && rest[0] == u',') {
-        rest.remove_prefix(1);
-        count = 2;
-        if (!number(j))
-            return false;
-    }
-    return rest == u")";
-}
 
 bool StartsWithText(std::u16string_view s, std::u16string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
@@ -510,20 +678,27 @@ void CmdRedim(std::u16string_view text) {
         }
         if (!ArraySizeFits(name, count, b1, b2, d->isString))
             return;
-        const Text prefix = name + u"(";
-        std::vector<Text> doomed;
-        Scopes[level].variables.ForEach([&](const Text& key, const Variable&) {
-            if (!StartsWithText(key, prefix) || key == descriptorKey)
-                return;
-            int64_t i = 0, j = 0, n = 0;
-            const bool parsed = KeyIndexes(std::u16string_view(key).substr(prefix.size()), i, j, n);
-            if (!preserve || !parsed || i > b1 || (n == 2 && j > b2))
-                doomed.push_back(key);
-        });
-        DeleteScopeEntries(level, doomed);
+        // Every REDIM may move or drop elements: statements holding one find it again.
+        ++EntryDeletionCount;
+        const int64_t ub2 = count == 2 ? b2 : 0;
+        if (!preserve) {
+            d->elements.reset(); // every value is gone
+        } else if (d->elements) {
+            d->ub1 = b1;
+            d->ub2 = ub2;
+            ArrayStorage(*d); // the kept elements stay at their indexes
+        }
+        const int64_t slots = (b1 + 1) * (count == 2 ? b2 + 1 : 1);
+        for (int i = 0; i < ForStackCount; ++i) {
+            const VarRef& loop = ForStack[i].variable;
+            if (loop.variable == d && (!preserve || loop.slot >= slots)) {
+                ForStackCount = i; // a FOR whose element is gone ends with the loops inside it
+                break;
+            }
+        }
         ReleaseScopeCaches(level);
         d->ub1 = b1;
-        d->ub2 = count == 2 ? b2 : 0;
+        d->ub2 = ub2;
         if (!AcceptToken(","))
             break;
     }

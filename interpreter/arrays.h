@@ -1,24 +1,26 @@
-// Array element access: element keys, bounds, OPTION BASE and the per-array cache of
-// element addresses that keeps element reads in loops free of string building and map
-// lookups. An array is a descriptor NAME() plus one map entry per element touched.
+// Arrays: element keys, bounds, OPTION BASE, and element storage. An array is a
+// descriptor NAME() in a scope map whose storage holds every element by index (numbers
+// 8 bytes each, strings as compact strings), so an element read or write costs its
+// index evaluation, the bounds tests and one slot access.
 #pragma once
 #include "core/value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace tav {
 
-// Per scope level: the cache blocks made for its arrays, and the generation a cache of
-// that level must carry to be valid (a new generation invalidates them all at once).
-extern std::vector<std::unique_ptr<Variable*[]>> ScopeCacheBlocks[65];
+// Per scope level: a generation number that changes whenever entries of the level may
+// have gone (a routine entered or left, ERASE, REDIM, CLEAR...), so an element access
+// that evaluated a FUNCTION in its indexes can tell it must find its array again.
 extern int64_t ScopeGenerations[65];
 extern int64_t CacheGenerationCounter;
 
-// Element watch of the debugger: while set, element access bypasses the cache and
-// records the last element key reached of each array under NAME().
+// Element watch of the debugger: while set, element access records the last element
+// key reached of each array under NAME().
 extern int ElementCacheBypass;
 extern NameMap<Text> LastElementKeys;
 
@@ -27,6 +29,10 @@ extern int64_t LastElementIndex1;
 extern int64_t LastElementIndex2;
 extern int64_t LastElementIndexCount;
 
+// The most slots one array may hold (128 MB of numbers); DIM's board-RAM check keeps
+// programs far below it.
+constexpr int64_t kMaxArraySlots = int64_t(1) << 24;
+
 // (ub1 - OptionBase + 1) x (ub2 - OptionBase + 1 for two dimensions); 0 when negative.
 int64_t ArrayElementCount(int64_t ndims, int64_t ub1, int64_t ub2);
 // Key of flat index n, first index fastest: NAME(i) or NAME(i,j).
@@ -34,16 +40,49 @@ Text ArrayElementKey(std::u16string_view name, int64_t ndims, int64_t ub1, int64
 // NAME + "(" + i [+ "," + j] + ")".
 Text ElementKey(std::u16string_view name, int64_t count, int64_t i, int64_t j);
 
+// ---- Element storage ----
+
+// The descriptor's storage shaped to its bounds: made on first use, and when the bounds
+// changed since, the elements kept at their indexes. nullptr when the array is larger
+// than kMaxArraySlots.
+ArrayStore* ArrayStorage(Variable& descriptor);
+// The element (i, j) of a descriptor (j = 0 for one dimension), or none when the
+// indexes lie outside 0..ub1, 0..ub2. made marks it as reached.
+VarRef ArrayElementAt(Variable& descriptor, int64_t i, int64_t j, bool made);
+// The element of flat index n (first index fastest, from OptionBase).
+VarRef ArrayElementFlat(Variable& descriptor, int64_t n, bool made);
+// The indexes of a slot.
+void SlotIndexes(const ArrayStore& store, int64_t slot, int64_t& i, int64_t& j);
+// True when key has the shape of an element key: NAME(...) but not NAME().
+bool IsElementKey(std::u16string_view key);
+// What a key names at a level: a scalar or structure entry, or (NAME(i) / NAME(i,j)) an
+// element of the array NAME() there. An element outside the array's bounds, or of an
+// array the level lacks, is none; made marks a found element as reached.
+VarRef FindRefAt(int64_t level, std::u16string_view key, bool made);
+// Visits every entry of a scope map as the views and MEMORY see them: scalars,
+// descriptors and structure entries, and under its key NAME(i) or NAME(i,j) each element
+// a program has reached (a stand-in record holding its type and value).
+void ForEachEntry(const VariableMap& map,
+                  const std::function<void(const Text& key, const Variable& entry)>& fn);
+// The number of elements a program has reached in an array.
+int64_t MadeElementCount(const Variable& descriptor);
+// The entries ForEachEntry visits.
+int64_t EntryCount(const VariableMap& map);
+
 // Entered with the cursor before the "(" after an array name; reads the indexes and
-// gives the element (created when missing), or nullptr after an error.
-Variable* ParseArrayElement(std::u16string_view name);
+// gives the element, or none after an error.
+VarRef ParseArrayElement(std::u16string_view name);
+// The descriptor NAME() visible from the running level (its own, then the globals) and
+// its level; nullptr when there is none.
+Variable* FindArrayDescriptor(std::u16string_view name, int64_t& level);
 // After an opening bracket already read: the indexes and ")" checked against those
 // bounds as ParseArrayElement checks them; "(i)" or "(i,j)", or "" after an error.
 Text ParseIndexSuffix(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2);
-// The entry NAME(index) of that level as written (no bounds test, no OPTION BASE added).
-Variable* FindArrayElement(int64_t level, std::u16string_view name, int64_t index);
+// The element NAME(index) of that level as written (no bounds test, no OPTION BASE
+// added); none when the array or the element is missing.
+VarRef FindArrayElement(int64_t level, std::u16string_view name, int64_t index);
 
-void AllocateElementCache(int64_t level, Variable& descriptor);
+// Starts a new generation of the level (see ScopeGenerations).
 void ReleaseScopeCaches(int64_t level);
 
 // ---- Whole arrays handed to statements (an argument written NAME()) ----
@@ -55,8 +94,7 @@ extern int64_t ArrayDim1Size;  // ub1 - OptionBase + 1
 extern int64_t ArrayDim2Size;  // ub2 - OptionBase + 1, or 1 for one dimension
 extern Text LastArrayArgument;
 
-// Reading more elements than this in one go is refused: elements are made on first
-// use, so a descriptor's bounds alone cost nothing until something walks them.
+// Reading more elements than this in one go is refused.
 constexpr int64_t kMaxArrayReadElements = 4000000;
 
 // 1 when a name followed by "(" and ")" stands at the cursor; the cursor stays put.
@@ -88,13 +126,14 @@ void CmdErase(std::u16string_view text);
 // variable is among them is dropped (with the loops inside it), so no NEXT can reach
 // a deleted variable: it finds no FOR instead.
 void DeleteScopeEntries(int64_t level, const std::vector<Text>& keys);
-// Counts the deletions of scope entries (ERASE, REDIM, CLEAR).
+// Counts the deletions of scope entries and the re-dimensioning of arrays (ERASE,
+// REDIM, CLEAR).
 extern uint64_t EntryDeletionCount;
 // A FUNCTION called inside a statement's expressions (or a command typed while it is
 // paused) may ERASE or REDIM the very variable the statement holds. A statement that
 // keeps a variable across expressions calls this after them: when entries were
-// deleted meanwhile, the reference written at targetStart is read again (nullptr
-// after an error); otherwise v is still good.
-Variable* RefreshVariableRef(Variable* v, int64_t targetStart, uint64_t deletionsBefore);
+// deleted or arrays re-dimensioned meanwhile, the reference written at targetStart is
+// read again (none after an error); otherwise v is still good.
+VarRef RefreshVariableRef(VarRef v, int64_t targetStart, uint64_t deletionsBefore);
 
 } // namespace tav

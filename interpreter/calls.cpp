@@ -31,10 +31,6 @@ bool EndsWithParens(std::u16string_view s) {
   return s.size() >= 2 && s[s.size() - 2] == u'(' && s[s.size() - 1] == u')';
 }
 
-bool StartsWithText(std::u16string_view s, std::u16string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
-
 void ValueFromVariable(const Variable& v, Value& out) {
   if (v.isString) {
     out.type = ValueString;
@@ -121,10 +117,10 @@ void ParseCallArgument(Value& value) {
             return;
           }
           ParsePosition = open;
-          Variable* element = ParseArrayElement(name);
+          const VarRef element = ParseArrayElement(name);
           if (ErrorPending) return;
           if (element && ArgumentEndsHere()) {
-            ValueFromVariable(*element, value);
+            RefToValue(element, value);
             value.refName = ElementKey(name, LastElementIndexCount, LastElementIndex1,
                                        LastElementIndex2);
             value.refScope = level;
@@ -223,18 +219,13 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
                      routine + u" a()");
           return 0;
         }
-        const Text prefix = callerArray + u"(";
-        Scopes[callerLevel].variables.ForEach([&](const Text& key, const Variable& src) {
-          if (!StartsWithText(key, prefix)) return;
-          Variable& dst = scope.variables.Insert(p + key.substr(callerArray.size()));
-          dst.isString = src.isString;
-          dst.isInteger = src.isInteger;
-          dst.number = src.number;
-          dst.text = src.text;
-          dst.ndims = src.ndims;
-          dst.ub1 = src.ub1;
-          dst.ub2 = src.ub2;
-        });
+        // The routine works on a copy of the array, elements and all; the return copies
+        // the elements back.
+        if (const Variable* src = Scopes[callerLevel].variables.Find(a.refName)) {
+          Variable& dst = scope.variables.Insert(p + u"()");
+          CopyVariable(dst, *src);
+          dst.isConstant = false;
+        }
         refs += p + u"()\t" + Decimal(callerLevel) + u"\t" + callerArray + u"()\n";
       } else {
         Variable* v = DeclareVariable(level, p, isString, isInteger);

@@ -151,8 +151,7 @@ void AddToHistory(const Text& line) {
 
 // ---- SAVE / LOAD CONTEXT ----
 
-// A copy of every variable record without its element cache: the cache's slots point
-// into the map it was made for, and its block belongs to that map's scope level.
+// A copy of every variable record, arrays with their elements.
 void CopyVariablesWithoutCaches(VariableMap& dst, const VariableMap& src) {
   dst.Clear();
   src.ForEach([&](const Text& key, const Variable& v) { CopyVariable(dst.Insert(key), v); });
@@ -170,7 +169,7 @@ ForVariableNames NameForVariables() {
   f.names.resize(size_t(ForStackCount));
   Scopes[0].variables.ForEach([&](const Text& key, Variable& v) {
     for (int i = 0; i < ForStackCount; ++i)
-      if (ForStack[i].variable == &v) f.names[size_t(i)] = key;
+      if (ForStack[i].variable.variable == &v) f.names[size_t(i)] = key;
   });
   return f;
 }
@@ -178,11 +177,17 @@ ForVariableNames NameForVariables() {
 void RebindForVariables(const ForVariableNames& f) {
   for (int i = 0; i < ForStackCount; ++i) {
     Variable* v = f.names[size_t(i)].empty() ? nullptr : Scopes[0].variables.Find(f.names[size_t(i)]);
-    if (!v || v->isString || v->ndims != 0) {
+    VarRef& loop = ForStack[i].variable;
+    // An element's loop goes on with the same element of the new array, when it has one.
+    const bool fits = v && !v->isString &&
+                      (loop.IsElement() ? v->ndims > 0 && ArrayStorage(*v) &&
+                                              loop.slot < v->elements->Slots()
+                                        : v->ndims == 0);
+    if (!fits) {
       ForStackCount = i;
       return;
     }
-    ForStack[i].variable = v;
+    loop.variable = v;
   }
 }
 
@@ -399,7 +404,7 @@ void CmdContext(int isSave) {
     CopyVariablesWithoutCaches(SavedContextMap, Scopes[0].variables);
     SavedContextValid = 1;
     if (option) ReplaceGlobals(nullptr);
-    Host.LogActivity(u"SAVE CONTEXT: " + Decimal(int64_t(SavedContextMap.Size())) +
+    Host.LogActivity(u"SAVE CONTEXT: " + Decimal(EntryCount(SavedContextMap)) +
                 u" variables put aside" + (option ? u", and cleared" : u""));
     return;
   }
@@ -412,7 +417,7 @@ void CmdContext(int isSave) {
     SavedContextMap.Clear();
     SavedContextValid = 0;
   }
-  Host.LogActivity(u"LOAD CONTEXT: " + Decimal(int64_t(Scopes[0].variables.Size())) +
+  Host.LogActivity(u"LOAD CONTEXT: " + Decimal(EntryCount(Scopes[0].variables)) +
               u" variables back" + (option ? u", saved copy kept" : u""));
 }
 

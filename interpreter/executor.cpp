@@ -191,16 +191,16 @@ int CurrentForDepth() { return int(Scopes[CallDepth].forDepth); }
 // passes over the names of the loops inside it (and the left loop's own name).
 struct NextJump {
   int line = 0;
-  const Variable* loop = nullptr;
+  VarRef loop;
   bool left = false;
 };
 NextJump PendingNextJump;
 
 // The loop of the FOR statement f: its record (the top one at this call level), or none.
-const Variable* LoopOfFor(int f) {
+VarRef LoopOfFor(int f) {
   const int top = ForStackCount - 1;
   return top >= CurrentForDepth() && ForStack[top].bodyLine == f + 1 ? ForStack[top].variable
-                                                                       : nullptr;
+                                                                       : VarRef();
 }
 
 // A NEXT naming more than one loop.
@@ -380,9 +380,9 @@ void CmdFor(std::u16string_view rest) {
   SetStatementText(rest);
   const int64_t targetStart = ParsePosition;
   const uint64_t deletions = EntryDeletionCount;
-  Variable* v = ParseVariableRef();
+  VarRef v = ParseVariableRef();
   if (ErrorPending || !v) return;
-  if (v->isString) {
+  if (v.IsString()) {
     RaiseError(u"FOR needs a numeric variable");
     return;
   }
@@ -403,7 +403,7 @@ void CmdFor(std::u16string_view rest) {
   if (ErrorPending) return;
   v = RefreshVariableRef(v, targetStart, deletions);
   if (!v) return;
-  AssignNumber(*v, start);
+  AssignNumber(v, start);
   if (ErrorPending) return;
   // Running the same FOR again (a GOTO out of the loop) replaces its record.
   for (int i = ForStackCount - 1; i >= CurrentForDepth(); --i) {
@@ -412,7 +412,7 @@ void CmdFor(std::u16string_view rest) {
       break;
     }
   }
-  const double x = v->number;
+  const double x = v.Number();
   if ((step >= 0 && x > limit) || (step < 0 && x < limit)) {
     if (CurrentInTable()) NextLine = Current().link + 1;
     return;
@@ -444,7 +444,7 @@ void CmdNext(std::u16string_view rest) {
     // ended, are passed over, and the left loop's own name after EXIT FOR.
     for (;;) {
       const int64_t at = ParsePosition;
-      Variable* v = ParseVariableRef();
+      const VarRef v = ParseVariableRef();
       if (ErrorPending || !v) return;
       if (v == jump.loop) {
         if (!jump.left)
@@ -463,7 +463,7 @@ void CmdNext(std::u16string_view rest) {
     }
     int c = ForStackCount - 1;
     if (named) {
-      Variable* v = ParseVariableRef();
+      const VarRef v = ParseVariableRef();
       if (ErrorPending || !v) return;
       if (PeekNextCode() != u',') ExpectEndOfStatement();
       if (ErrorPending) return;
@@ -481,9 +481,9 @@ void CmdNext(std::u16string_view rest) {
       ForStackCount = c + 1;
     }
     ForRecord& r = ForStack[c];
-    AssignNumber(*r.variable, r.variable->number + r.step);
+    AssignNumber(r.variable, r.variable.Number() + r.step);
     if (ErrorPending) return;
-    const double x = r.variable->number;
+    const double x = r.variable.Number();
     if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit)) {
       NextLine = r.bodyLine;
       return;
@@ -977,7 +977,7 @@ void CmdLet(std::u16string_view text) {
   if (StructuresInUse() && CmdStructAssign()) return;
   const int64_t targetStart = ParsePosition;
   const uint64_t deletions = EntryDeletionCount;
-  Variable* variable = ParseVariableRef();
+  VarRef variable = ParseVariableRef();
   if (ErrorPending || !variable) return;
   if (!AcceptToken(std::string_view("="))) {
     RaiseError(u"Expected =");
@@ -990,7 +990,7 @@ void CmdLet(std::u16string_view text) {
   if (ErrorPending) return;
   variable = RefreshVariableRef(variable, targetStart, deletions);
   if (!variable) return;
-  AssignVariable(*variable, *lease.value);
+  AssignVariable(variable, *lease.value);
 }
 
 // INC variable [, amount]
@@ -998,14 +998,14 @@ void CmdInc(std::u16string_view text) {
   SetStatementText(text);
   const int64_t targetStart = ParsePosition;
   const uint64_t deletions = EntryDeletionCount;
-  Variable* variable = ParseVariableRef();
+  VarRef variable = ParseVariableRef();
   if (ErrorPending || !variable) return;
   AssignValueLease lease;
   Value& amount = *lease.value;
   if (AcceptToken(std::string_view(","))) {
     EvaluateExpression(amount);
     if (ErrorPending) return;
-  } else if (variable->isString) {
+  } else if (variable.IsString()) {
     RaiseError(u"INC on a string needs a value");
     return;
   } else {
@@ -1015,13 +1015,13 @@ void CmdInc(std::u16string_view text) {
   if (ErrorPending) return;
   variable = RefreshVariableRef(variable, targetStart, deletions);
   if (!variable) return;
-  if (variable->isString) {
+  if (variable.IsString()) {
     if (!ExpectString(amount)) return;
-    amount.text.insert(0, variable->text);
-    AssignVariable(*variable, amount);
+    amount.text.insert(0, variable.Str());
+    AssignVariable(variable, amount);
   } else {
     if (!ExpectNumber(amount)) return;
-    AssignNumber(*variable, variable->number + amount.number);
+    AssignNumber(variable, variable.Number() + amount.number);
   }
 }
 

@@ -54,9 +54,10 @@ void ExecuteImpliedStatement(std::u16string_view keyword, std::u16string_view re
                              std::u16string_view statement);
 
 // One active FOR loop. Two records are of the same loop when they refer to the same
-// variable record (records keep their address until their scope level is emptied).
+// variable (records keep their address until their scope level is emptied; an array
+// element is its descriptor and slot).
 struct ForRecord {
-  Variable* variable = nullptr;
+  VarRef variable;
   int64_t callDepth = 0;
   double limit = 0;
   double step = 1;

@@ -318,9 +318,8 @@ void EvaluatePrimary(Value& v) {
         const int* kind = NameKindCache.Find(name, hash);
         if (kind && *kind == kNameIsVariable) {
             if (PeekNextCode() == u'(') {
-                Variable* element = ParseArrayElement(UpperText(name));
-                if (element)
-                    VariableToValue(*element, v);
+                if (const VarRef element = ParseArrayElement(name))
+                    RefToValue(element, v);
                 return;
             }
             if (Variable* var = FindVariable(name, hash))

@@ -344,36 +344,36 @@ int CmdStructAssign() {
     return 1;
 }
 
-Variable *StructureArrayMember(std::u16string_view name) {
+VarRef StructureArrayMember(std::u16string_view name) {
     // Member access in a loop is a hot path: keys are built in reused buffers, and map
     // lookups ignore case, so nothing is allocated once the element exists.
     int64_t level = -1;
     const Variable *marker = FindMarker(name, level);
     if (!marker)
-        return nullptr;
+        return {};
     if (marker->ndims == 0) {
         RaiseError(UpperText(name) + u" is a structure, not an array");
-        return nullptr;
+        return {};
     }
     const int64_t ndims = marker->ndims, ub1 = marker->ub1, ub2 = marker->ub2;
     if (!AcceptToken("(")) {
         RaiseError(u"Expected (");
-        return nullptr;
+        return {};
     }
     const Text suffix = ParseIndexSuffix(name, ndims, ub1, ub2);
     if (ErrorPending)
-        return nullptr;
+        return {};
     if (CurrentChar() != u'.') {
         const Text element = UpperText(name) + suffix;
         RaiseError(element + u" is a structure: use a member, e.g. " + element + u".name");
-        return nullptr;
+        return {};
     }
     ++ParsePosition;
     int64_t memberStart = 0;
     const int64_t memberLength = ScanIdentifier(memberStart);
     if (memberLength == 0) {
         RaiseError(u"Structure member name expected after .");
-        return nullptr;
+        return {};
     }
     Text &key = MemberKeyBuffer;
     key.assign(name.data(), name.size());
@@ -381,7 +381,7 @@ Variable *StructureArrayMember(std::u16string_view name) {
     key.append(StatementText, size_t(memberStart - 1), size_t(memberLength));
     const size_t pathLength = key.size();
     key += u"()";
-    const Variable *descriptor = FindVariableAt(level, key);
+    Variable *descriptor = FindVariableAt(level, key);
     if (!descriptor) {
         const Text path = UpperText(std::u16string_view(key).substr(0, pathLength));
         if (MarkerAt(level, path))
@@ -389,18 +389,11 @@ Variable *StructureArrayMember(std::u16string_view name) {
         else
             RaiseError(u"Unknown structure member " + UpperText(std::u16string_view(key).substr(
                                                           name.size() + 1, size_t(memberLength))));
-        return nullptr;
+        return {};
     }
-    const bool isString = descriptor->isString, isInteger = descriptor->isInteger;
-    key.resize(pathLength);
-    key += suffix;
-    VariableMap &map = Scopes[level].variables;
-    if (Variable *found = map.Find(key))
-        return found;
-    Variable &element = map.Insert(key);
-    element.isString = isString;
-    element.isInteger = isInteger;
-    return &element;
+    // The member array NAME.M() holds the element at the indexes just read.
+    const int64_t j = LastElementIndexCount == 2 ? LastElementIndex2 : 0;
+    return ArrayElementAt(*descriptor, LastElementIndex1, j, true);
 }
 
 Variable *FindStructureMemberArray(const StructRef &ref) {
@@ -520,12 +513,19 @@ Text BindStructureArgument(int64_t level, std::u16string_view paramName,
     Value v;
     for (size_t k = 0; k < to.size() && k < from.size(); ++k) {
         bool inserted = false;
-        Variable &source = callerMap.Insert(from[k].key, &inserted);
-        if (inserted) {
-            source.isString = from[k].isString;
-            source.isInteger = from[k].isInteger;
+        VarRef source = FindRefAt(src.scope, from[k].key, true);
+        if (!source && !IsElementKey(from[k].key)) {
+            Variable &made = callerMap.Insert(from[k].key, &inserted);
+            made.isString = from[k].isString;
+            made.isInteger = from[k].isInteger;
+            source = &made;
         }
-        VariableToValue(source, v);
+        if (source)
+            RefToValue(source, v);
+        else if (from[k].isString)
+            StringValue(v, u"");
+        else
+            InitValue(v, 0);
         SetElementValue(level, to[k].key, to[k].isString, to[k].isInteger, v);
         if (ErrorPending)
             return Text();

@@ -53,7 +53,7 @@ void CopyStructure(const StructRef &dst, const StructRef &src);
 // 0 with the cursor restored when it is an ordinary assignment.
 int CmdStructAssign();
 // NAME(index).M with the cursor on "(": the element, or nullptr after an error.
-Variable *StructureArrayMember(std::u16string_view name);
+VarRef StructureArrayMember(std::u16string_view name);
 // The descriptor NAME.M() of a kind 2 reference, or nullptr after an error.
 Variable *FindStructureMemberArray(const StructRef &ref);
 // BOUND( on a whole structure array: 1 (result filled or an error raised), else 0

@@ -122,23 +122,46 @@ int AddressInBinding(int64_t address) {
     return 1;
 }
 
-Variable *BoundElementAt(int64_t address, bool create) {
+VarRef BoundElementAt(int64_t address, bool create) {
     if (CurrentBinding < 0 || CurrentBinding >= int64_t(VariableBindings.size()))
-        return nullptr;
+        return {};
     const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     if (b.scope < 0 || b.scope >= kScopeLevels)
-        return nullptr;
-    const int64_t n = (address - b.baseAddress) / b.elementSize;
-    const Text key = b.arrayName.empty() ? b.name : ArrayElementKey(b.arrayName, b.ndims, b.ub1, n);
+        return {};
     VariableMap &map = Scopes[b.scope].variables;
-    if (Variable *v = map.Find(key))
-        return v;
-    if (!create)
-        return nullptr;
-    Variable &v = map.Insert(key);
-    v.isString = b.isString;
-    v.isInteger = b.isInteger;
-    return &v;
+    if (b.arrayName.empty()) {
+        if (Variable *v = map.Find(b.name))
+            return v;
+        if (!create)
+            return {};
+        Variable &v = map.Insert(b.name);
+        v.isString = b.isString;
+        v.isInteger = b.isInteger;
+        return &v;
+    }
+    // Element n in flat order, by the shape the array had when it was bound.
+    Variable *d = map.Find(b.name);
+    if (!d || d->ndims < 1)
+        return {};
+    const int64_t n = (address - b.baseAddress) / b.elementSize;
+    int64_t i = n + OptionBase, j = 0;
+    if (b.ndims == 2) {
+        const int64_t size1 = b.ub1 - OptionBase + 1;
+        if (size1 <= 0)
+            return {};
+        i = n % size1 + OptionBase;
+        j = n / size1 + OptionBase;
+    }
+    if (d->ndims != (b.ndims == 2 ? 2 : 1))
+        return {};
+    const VarRef e = ArrayElementAt(*d, i, j, false);
+    if (!e)
+        return {};
+    const bool made = d->elements->made[size_t(e.slot)];
+    if (!made && !create)
+        return {};
+    d->elements->made[size_t(e.slot)] = true;
+    return e;
 }
 
 int PeekSimulatedByte(int64_t address) {
@@ -148,15 +171,16 @@ int PeekSimulatedByte(int64_t address) {
     }
     const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     const int64_t offset = (address - b.baseAddress) % b.elementSize;
-    const Variable *v = BoundElementAt(address, false);
+    const VarRef v = BoundElementAt(address, false);
     if (!v)
         return 0;
     if (b.isString) {
+        const std::u16string_view text = v.Str();
         if (offset == 0)
-            return int(v->text.size() & 255);
-        return int64_t(v->text.size()) >= offset ? int(v->text[size_t(offset - 1)] & 255) : 0;
+            return int(text.size() & 255);
+        return int64_t(text.size()) >= offset ? int(text[size_t(offset - 1)] & 255) : 0;
     }
-    return int((NumberImage(v->number, b.isInteger) >> (8 * offset)) & 255);
+    return int((NumberImage(v.Number(), b.isInteger) >> (8 * offset)) & 255);
 }
 
 void PokeSimulatedByte(int64_t address, int64_t byte) {
@@ -168,15 +192,17 @@ void PokeSimulatedByte(int64_t address, int64_t byte) {
     const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
     const int64_t offset = (address - b.baseAddress) % b.elementSize;
     const bool isString = b.isString, isInteger = b.isInteger;
-    Variable *v = BoundElementAt(address, true);
+    const VarRef v = BoundElementAt(address, true);
     if (!v)
         return;
-    if (v->isConstant) {
+    if (v.IsConstant()) {
         RaiseError(u"Cannot change a constant");
         return;
     }
     if (isString) {
-        Text &text = v->text;
+        if (!v.IsString())
+            return; // re-declared as a number since it was bound
+        Text text(v.Str());
         if (offset == 0) {
             if (value < text.size())
                 text.resize(value);
@@ -184,13 +210,16 @@ void PokeSimulatedByte(int64_t address, int64_t byte) {
                 text.append(value - text.size(), u' ');
         } else if (int64_t(text.size()) >= offset && value != 0) {
             text[size_t(offset - 1)] = char16_t(value);
+        } else {
+            return;
         }
+        v.SetStr(text);
         return;
     }
-    uint64_t image = NumberImage(v->number, isInteger);
+    uint64_t image = NumberImage(v.Number(), isInteger);
     const int shift = int(8 * offset);
     image = (image & ~(uint64_t(255) << shift)) | (uint64_t(value) << shift);
-    v->number = NumberFromImage(image, isInteger);
+    v.SetNumber(NumberFromImage(image, isInteger));
 }
 
 bool PokeSimulatedNumberBytes(int64_t address, uint64_t value, int n) {
@@ -201,18 +230,18 @@ bool PokeSimulatedNumberBytes(int64_t address, uint64_t value, int n) {
     if (b.isString || offset + n > 8 || address + n > b.baseAddress + b.totalSize)
         return false;
     const bool isInteger = b.isInteger;
-    Variable *v = BoundElementAt(address, true);
+    const VarRef v = BoundElementAt(address, true);
     if (!v)
         return false;
-    if (v->isConstant) {
+    if (v.IsConstant()) {
         RaiseError(u"Cannot change a constant");
         return true;
     }
     const int shift = int(8 * offset);
     const uint64_t mask = n == 8 ? ~uint64_t(0) : ((uint64_t(1) << (8 * n)) - 1);
-    uint64_t image = NumberImage(v->number, isInteger);
+    uint64_t image = NumberImage(v.Number(), isInteger);
     image = (image & ~(mask << shift)) | ((value & mask) << shift);
-    v->number = NumberFromImage(image, isInteger);
+    v.SetNumber(NumberFromImage(image, isInteger));
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Simulated variable memory: variables live in maps, not in memory, so VARADDR binds a
+// Simulated variable memory: variables live in maps and array stores, so VARADDR binds a
 // variable to a range of simulated addresses on first use, and every byte read or
 // written in that range becomes a read or change of the variable's value (8 bytes a
 // number, 256 a string: length byte and character codes). Bytes outside every binding
@@ -53,7 +53,7 @@ int64_t VariableAddress(std::u16string_view key, int64_t level);
 // made at rising addresses, so they are searched by halves.
 int AddressInBinding(int64_t address);
 // The element of CurrentBinding at address; created when missing and create is set.
-Variable *BoundElementAt(int64_t address, bool create);
+VarRef BoundElementAt(int64_t address, bool create);
 int PeekSimulatedByte(int64_t address);
 void PokeSimulatedByte(int64_t address, int64_t byte);
 // Writes the n low bytes of value (least significant first) at address when they all

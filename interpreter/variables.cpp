@@ -169,6 +169,7 @@ Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString,
             existing->number = 0;
             existing->text.clear();
             existing->ndims = 0;
+            existing->elements.reset();
             return existing;
         }
         RaiseError(upper + u" is already declared");
@@ -220,10 +221,47 @@ void AssignNumber(Variable& variable, double x) {
     variable.number = StoredNumber(variable, x);
 }
 
+void AssignVariable(const VarRef& ref, const Value& value) {
+    if (!ref.IsElement()) {
+        AssignVariable(*ref.variable, value);
+        return;
+    }
+    if (ref.IsString()) {
+        if (value.type != ValueString) {
+            RaiseError(u"Expected a string");
+            return;
+        }
+        ref.SetStr(value.text);
+        return;
+    }
+    if (value.type != ValueNumber) {
+        RaiseError(u"Expected a number");
+        return;
+    }
+    ref.SetNumber(StoredNumber(*ref.variable, value.number));
+}
+
+void AssignNumber(const VarRef& ref, double x) {
+    if (!ref.IsElement()) {
+        AssignNumber(*ref.variable, x);
+        return;
+    }
+    if (ref.IsString()) {
+        RaiseError(u"Expected a string");
+        return;
+    }
+    ref.SetNumber(StoredNumber(*ref.variable, x));
+}
+
 void SetElementValue(int64_t level, std::u16string_view key, bool isString, bool isInteger,
                      const Value& value) {
     if (level < 0 || level >= kScopeLevels)
         return;
+    if (IsElementKey(key)) {
+        if (const VarRef element = FindRefAt(level, key, true))
+            AssignVariable(element, value);
+        return;
+    }
     bool inserted = false;
     Variable& v = Scopes[level].variables.Insert(key, &inserted);
     if (inserted) {
@@ -236,10 +274,10 @@ void SetElementValue(int64_t level, std::u16string_view key, bool isString, bool
 void GetElementValue(int64_t level, std::u16string_view key, int64_t type, Value& out) {
     out.type = type;
     out.refName.clear();
-    const Variable* v = FindVariableAt(level, key);
+    const VarRef v = FindRefAt(level, key, false);
     if (v) {
-        out.number = v->number;
-        out.text = v->text;
+        out.number = v.Number();
+        out.text.assign(v.Str());
     } else {
         out.number = 0;
         out.text.clear();
@@ -266,24 +304,25 @@ void CopyVariable(Variable& dst, const Variable& src) {
     dst.ndims = src.ndims;
     dst.ub1 = src.ub1;
     dst.ub2 = src.ub2;
+    dst.elements = src.elements;
 }
 
-Variable* ParseVariableRef() {
+VarRef ParseVariableRef() {
     int64_t start = 0;
     const int64_t n = ScanIdentifier(start);
     if (n == 0) {
         RaiseError(u"Variable name expected");
-        return nullptr;
+        return {};
     }
     const std::u16string_view name(StatementText.data() + (start - 1), size_t(n));
     if (PeekNextCode() == u'(')
-        return ParseArrayElement(UpperText(name));
+        return ParseArrayElement(name);
     const uint64_t hash = NameHash(name);
     if (Variable* v = FindVariable(name, hash))
         return v;
     if (OptionExplicit) {
         RaiseError(UpperText(name) + u" is not declared");
-        return nullptr;
+        return {};
     }
     bool isString = false, isInteger = false;
     TypeFromName(name, isString, isInteger);
@@ -293,15 +332,15 @@ Variable* ParseVariableRef() {
     return &v;
 }
 
-Variable* ParseFloatVariable(std::u16string_view text) {
+VarRef ParseFloatVariable(std::u16string_view text) {
     SetStatementText(text);
-    Variable* v = ParseVariableRef();
+    const VarRef v = ParseVariableRef();
     ExpectEndOfStatement();
     if (ErrorPending)
-        return nullptr;
-    if (v->isString || v->isInteger) {
+        return {};
+    if (v.IsString() || v.IsInteger()) {
         RaiseError(u"Invalid variable");
-        return nullptr;
+        return {};
     }
     return v;
 }
@@ -399,6 +438,7 @@ void DeclareVariables(std::u16string_view text, int mode) {
                 }
                 const int64_t total = ArrayElementCount(ndims, b1, d->ub2);
                 const Text countText = IntegerText(total);
+                const Text descriptorKey = name + u"()";
                 int64_t k = 0;
                 for (;;) {
                     if (k >= total) {
@@ -410,8 +450,10 @@ void DeclareVariables(std::u16string_view text, int mode) {
                     EvaluateExpression(item);
                     if (ErrorPending)
                         return;
-                    SetElementValue(level, ArrayElementKey(name, ndims, b1, k), isString,
-                                    isInteger, item);
+                    // Found again for each value: one may call a FUNCTION that erases it.
+                    if (Variable* array = Scopes[level].variables.Find(descriptorKey))
+                        if (const VarRef element = ArrayElementFlat(*array, k, true))
+                            AssignVariable(element, item);
                     if (ErrorPending)
                         return;
                     ++k;
@@ -530,32 +572,34 @@ void CopyBackReferenceArguments(int64_t level) {
             continue;
         VariableMap& callerMap = Scopes[callerLevel].variables;
         if (EndsWith(localKey, u"()")) {
-            const Text localBase = Text(localKey.substr(0, localKey.size() - 2)) + u"(";
-            std::u16string_view callerBase = callerKey;
-            if (EndsWith(callerBase, u"()"))
-                callerBase.remove_suffix(2);
-            scope.variables.ForEach([&](const Text& key, const Variable& element) {
-                if (!StartsWith(key, localBase) || key.size() == localBase.size() + 1)
-                    return; // not an element, or the descriptor itself
-                Text target(callerBase);
-                target += std::u16string_view(key).substr(localBase.size() - 1);
-                bool inserted = false;
-                Variable& dst = callerMap.Insert(target, &inserted);
-                if (inserted) {
-                    dst.isString = element.isString;
-                    dst.isInteger = element.isInteger;
+            // The elements the routine reached go back to the caller's array at the same
+            // indexes (those outside its bounds are dropped).
+            const Variable* local = scope.variables.Find(localKey);
+            Variable* caller = callerMap.Find(callerKey);
+            const ArrayStore* from = local ? local->elements.get() : nullptr;
+            if (!from || !caller || caller->ndims < 1 || caller->isString != local->isString)
+                continue;
+            for (int64_t slot = 0; slot < from->Slots(); ++slot) {
+                if (!from->made[size_t(slot)])
+                    continue;
+                int64_t i = 0, j = 0;
+                SlotIndexes(*from, slot, i, j);
+                const VarRef src(const_cast<Variable*>(local), slot);
+                if (const VarRef dst = ArrayElementAt(*caller, i, j, true)) {
+                    if (!dst.IsString())
+                        dst.SetNumber(src.Number());
+                    dst.SetStr(src.Str());
                 }
-                dst.number = element.number;
-                dst.text = element.text;
-            });
+            }
             continue;
         }
-        Variable* local = scope.variables.Find(localKey);
-        Variable* caller = callerMap.Find(callerKey);
-        if (!local || !caller || caller->isConstant || local->isString != caller->isString)
+        const VarRef local = FindRefAt(level, localKey, false);
+        const VarRef caller = FindRefAt(callerLevel, callerKey, true);
+        if (!local || !caller || caller.IsConstant() || local.IsString() != caller.IsString())
             continue;
-        caller->text = local->text;
-        caller->number = StoredNumber(*caller, local->number);
+        if (!caller.IsString())
+            caller.SetNumber(StoredNumber(*caller.variable, local.Number()));
+        caller.SetStr(local.Str());
     }
 }
 

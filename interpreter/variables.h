@@ -56,16 +56,23 @@ bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t 
 // ---- Reading and writing ----
 void AssignVariable(Variable& variable, const Value& value);
 void AssignNumber(Variable& variable, double x);
+// The same for a scalar or an array element.
+void AssignVariable(const VarRef& ref, const Value& value);
+void AssignNumber(const VarRef& ref, double x);
+// key names a scalar (created with the given type when missing) or an element NAME(i) or
+// NAME(i,j) of an array of that level (nothing happens when the level has no such
+// element).
 void SetElementValue(int64_t level, std::u16string_view key, bool isString, bool isInteger,
                      const Value& value);
 void GetElementValue(int64_t level, std::u16string_view key, int64_t type, Value& out);
 void SetGlobalNumber(std::u16string_view key, double x);
+// Copies a whole record, an array's elements included.
 void CopyVariable(Variable& dst, const Variable& src);
 // The variable named at the cursor, for statements that assign (created at level 0
 // when missing and OPTION EXPLICIT is off).
-Variable* ParseVariableRef();
+VarRef ParseVariableRef();
 // A float variable named by text (a statement writing its result into it).
-Variable* ParseFloatVariable(std::u16string_view text);
+VarRef ParseFloatVariable(std::u16string_view text);
 
 // ---- Statements ----
 // mode 0 DIM, 1 LOCAL, 2 CONST.
@@ -80,10 +87,10 @@ Text FormatDeclarationLine(std::u16string_view key, const Variable& variable);
 void CopyBackReferenceArguments(int64_t level);
 void SaveStaticVariables(int64_t level);
 
-// Empties every level (level 0 too unless keepGlobals), releases their element caches,
+// Empties every level (level 0 too unless keepGlobals), starts new generations,
 // and sets CallDepth and the three options back to 0. StaticStore is emptied.
 void ResetVariables(bool keepGlobals);
-// Empties one level and releases its caches (a routine's entry and return).
+// Empties one level and starts its new generation (a routine's entry and return).
 void ClearScopeLevel(int64_t level);
 
 } // namespace tav

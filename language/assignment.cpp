@@ -61,14 +61,14 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
         return;
     const int64_t targetStart = ParsePosition;
     const uint64_t deletions = EntryDeletionCount;
-    Variable* target = ParseVariableRef();
+    VarRef target = ParseVariableRef();
     if (ErrorPending || !target)
         return;
-    if (word == u"BIT" && target->isString) {
+    if (word == u"BIT" && target.IsString()) {
         RaiseError(u"BIT( ) = needs an integer variable");
         return;
     }
-    if (word != u"BIT" && !target->isString) {
+    if (word != u"BIT" && !target.IsString()) {
         RaiseError(word + u"( ) = needs a string variable");
         return;
     }
@@ -100,17 +100,17 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
         if (!ExpectString(value))
             return;
         Text result;
-        if (!SpliceSubstring(word, target->text, p, n, value.text, result))
+        if (!SpliceSubstring(word, Text(target.Str()), p, n, value.text, result))
             return;
         Value v;
         MoveStringValue(v, std::move(result));
-        AssignVariable(*target, v);
+        AssignVariable(target, v);
         return;
     }
     if (word == u"BYTE") {
         if (!ExpectNumber(value))
             return;
-        if (p < 1 || p > int64_t(target->text.size())) {
+        if (p < 1 || p > int64_t(target.Str().size())) {
             RaiseError(u"BYTE: byte " + DecimalText(p) + u" is outside the string");
             return;
         }
@@ -119,9 +119,9 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
             return;
         }
         Value v;
-        StringValue(v, target->text);
+        StringValue(v, target.Str());
         v.text[size_t(p - 1)] = char16_t(RoundHalfEvenToInt64(value.number));
-        AssignVariable(*target, v);
+        AssignVariable(target, v);
         return;
     }
     // BIT
@@ -131,14 +131,14 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
         RaiseError(u"BIT: the bit must be 0 to 63");
         return;
     }
-    uint64_t bits = uint64_t(RoundHalfEvenToInt64(target->number));
+    uint64_t bits = uint64_t(RoundHalfEvenToInt64(target.Number()));
     if (value.number == 0)
         bits &= ~(uint64_t(1) << p);
     else
         bits |= uint64_t(1) << p;
     Value v;
     InitValue(v, double(int64_t(bits)));
-    AssignVariable(*target, v);
+    AssignVariable(target, v);
 }
 
 // FLAG(n) = value  |  FLAGS = value

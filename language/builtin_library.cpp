@@ -205,8 +205,10 @@ bool PadToWidth(std::u16string_view name, const Value* args, int64_t count, Text
 
 // The size argument of INSTR's regular-expression form gets the match length.
 void StoreMatchLength(const Value& size, int64_t length) {
-    Variable* v = FindVariableAt(size.refScope, size.refName);
+    VarRef v = FindRefAt(size.refScope, size.refName, true);
     if (!v) {
+        if (IsElementKey(size.refName))
+            return;
         bool isString = false, isInteger = false;
         TypeFromName(size.refName, isString, isInteger);
         Variable& created = Scopes[0].variables.Insert(size.refName);
@@ -216,7 +218,7 @@ void StoreMatchLength(const Value& size, int64_t length) {
     }
     Value x;
     InitValue(x, double(length));
-    AssignVariable(*v, x);
+    AssignVariable(v, x);
 }
 
 bool Instr(const Value* args, int64_t count, Value& out) {
@@ -616,7 +618,7 @@ int64_t ReadInstrArguments(std::vector<Value>& args) {
                     arg.refName = close > 0 ? ElementKey(name, LastElementIndexCount,
                                                          LastElementIndex1, LastElementIndex2)
                                             : name;
-                    const int64_t level = FindVariableScope(arg.refName);
+                    const int64_t level = FindVariableScope(close > 0 ? name + u"()" : name);
                     arg.refScope = level < 0 ? 0 : level;
                 }
             }

@@ -69,18 +69,18 @@ void ShowAnswerOnPromptLine(const Text& answer) {
 // part written in double quotes without them (stripQuotes).
 void AssignAnswer(const Text& answer, int isLine, bool stripQuotes = false) {
     for (int64_t k = 1;; ++k) {
-        Variable* v = ParseVariableRef();
+        const VarRef v = ParseVariableRef();
         if (ErrorPending || !v)
             return;
         Text item = isLine ? answer : AnswerPart(answer, k);
         if (stripQuotes && !isLine && item.size() >= 2 && item.front() == u'"' && item.back() == u'"')
             item = item.substr(1, item.size() - 2);
         Value value;
-        if (v->isString)
+        if (v.IsString())
             StringValue(value, item);
         else
             InitValue(value, LeadingDecimalNumber(item));
-        AssignVariable(*v, value);
+        AssignVariable(v, value);
         if (ErrorPending || isLine || !AcceptToken(","))
             return;
     }

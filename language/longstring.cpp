@@ -146,12 +146,14 @@ int StoreLongString(int64_t level, std::u16string_view name, int64_t ub, std::u1
     }
     if (level < 0 || level >= kScopeLevels)
         return 0;
-    bool inserted = false;
-    Variable& first = Scopes[level].variables.Insert(ElementKey(name, 1, OptionBase, 0), &inserted);
-    if (inserted)
-        first.isInteger = true;
-    first.number = double(text.size());
-    first.text.assign(text.data(), text.size());
+    Text key(name);
+    key += u"()";
+    Variable* d = Scopes[level].variables.Find(key);
+    const VarRef first = d ? ArrayElementAt(*d, OptionBase, 0, true) : VarRef();
+    if (!first)
+        return 1; // no room for anything, and the text is empty
+    first.SetNumber(double(text.size()));
+    first.SetStr(text);
     return 1;
 }
 
@@ -441,7 +443,7 @@ void FuncLongString(std::u16string_view name, Value& result) {
         if (ErrorPending)
             return;
         int64_t start = 1;
-        Variable* sizeVar = nullptr;
+        VarRef sizeVar;
         if (AcceptToken(",")) {
             start = std::max<int64_t>(ReadInteger(), 1);
             if (ErrorPending)
@@ -459,7 +461,7 @@ void FuncLongString(std::u16string_view name, Value& result) {
                 return;
             Value size;
             InitValue(size, double(matchLength));
-            AssignVariable(*sizeVar, size);
+            AssignVariable(sizeVar, size);
             if (ErrorPending)
                 return;
             InitValue(out, double(at));

@@ -220,13 +220,9 @@ void MemoryReport() {
     const int64_t programPercent = programK * 100 / flashK;
     int64_t variables = 0, bytes = 0;
     Scopes[0].variables.ForEach([&](const Text& key, const Variable& v) {
-        const size_t open = key.find(u'(');
-        const bool isElement =
-            open != Text::npos && !(key.size() >= 2 && key.compare(key.size() - 2, 2, u"()") == 0);
-        if (isElement) {
-            bytes += v.isString ? 256 : 8;
-            return;
-        }
+        // Only the elements a program has reached count, as on the board's heap.
+        if (v.ndims > 0)
+            bytes += MadeElementCount(v) * (v.isString ? 256 : 8);
         ++variables;
         if (v.isString && v.ndims == 0 && key.find(u'{') == Text::npos)
             bytes += 256;

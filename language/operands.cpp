@@ -179,8 +179,8 @@ void ReadVariableOperand(const Text& name, Value& result) {
     if (!IsMmName(name) && !(BoardRestriction && BoardFunctions.Contains(name)))
         NameKindCache.Insert(name) = kNameIsVariable;
     if (PeekNextCode() == u'(') {
-        if (Variable* element = ParseArrayElement(name))
-            VariableToValue(*element, result);
+        if (const VarRef element = ParseArrayElement(name))
+            RefToValue(element, result);
         return;
     }
     if (Variable* var = FindVariable(name)) {

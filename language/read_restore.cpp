@@ -35,7 +35,7 @@ void DataItemValue(std::u16string_view item, Value& value) {
 void CmdRead(std::u16string_view text) {
     SetStatementText(text);
     for (;;) {
-        Variable* target = ParseVariableRef();
+        VarRef target = ParseVariableRef();
         if (ErrorPending || !target)
             return;
         if (DataReadPointer >= DataItemCount) {
@@ -45,17 +45,17 @@ void CmdRead(std::u16string_view text) {
         const Text item(TrimSpaces(DataItems[size_t(DataReadPointer)]));
         ++DataReadPointer;
         Value value;
-        if (target->isString && !item.empty() && item[0] != u'"')
+        if (target.IsString() && !item.empty() && item[0] != u'"')
             StringValue(value, item); // unquoted text read into a string is the text itself
         else
             DataItemValue(item, value);
-        if (target->isString && value.IsNumber()) {
+        if (target.IsString() && value.IsNumber()) {
             StringValue(value, NumberToText(value.number));
-        } else if (!target->isString && value.IsString()) {
+        } else if (!target.IsString() && value.IsString()) {
             RaiseError(u"READ: \"" + value.text + u"\" is not a number");
             return;
         }
-        AssignVariable(*target, value);
+        AssignVariable(target, value);
         if (ErrorPending)
             return;
         if (!AcceptToken(","))

@@ -448,7 +448,7 @@ void StructFind(Value& result) {
     if (ErrorPending)
         return;
     int64_t start = OptionBase;
-    Variable* sizeVar = nullptr;
+    VarRef sizeVar;
     if (AcceptToken(",")) {
         if (PeekNextCode() != u',') {
             start = RoundToInt64(EvaluateNumber());
@@ -459,7 +459,7 @@ void StructFind(Value& result) {
             sizeVar = ParseVariableRef();
             if (ErrorPending || !sizeVar)
                 return;
-            if (sizeVar->isString) {
+            if (sizeVar.IsString()) {
                 RaiseError(u"Size variable must be numeric");
                 return;
             }
@@ -510,7 +510,7 @@ void StructFind(Value& result) {
             matchLength = 0;
         Value length;
         InitValue(length, double(matchLength));
-        AssignVariable(*sizeVar, length);
+        AssignVariable(sizeVar, length);
         if (ErrorPending)
             return;
     }

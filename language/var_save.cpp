@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "core/text_file.h"
 #include "interpreter/program_table.h"
+#include "interpreter/arrays.h"
 #include "interpreter/variables.h"
 #include "language/drives.h"
 
@@ -216,7 +217,7 @@ void VarSave() {
             }
             const Text prefix = name + u"(";
             std::erase_if(saved, [&](const auto& entry) { return StartsWith(entry.first, prefix); });
-            Scopes[level].variables.ForEach([&](const Text& key, const Variable& v) {
+            ForEachEntry(Scopes[level].variables, [&](const Text& key, const Variable& v) {
                 if (StartsWith(key, prefix))
                     saved[key] = SerialiseVariable(v);
             });
@@ -246,10 +247,22 @@ void VarRestore() {
         Variable restored;
         if (!DecodeEntry(key, rest, saved, restored))
             continue;
+        if (IsElementKey(key)) {
+            // Its array was restored or declared before it (keys sort NAME() first).
+            if (const VarRef element = FindRefAt(0, key, true)) {
+                if (element.IsString() != restored.isString)
+                    continue;
+                element.SetNumber(restored.number);
+                element.SetStr(restored.text);
+            }
+            continue;
+        }
         bool inserted = false;
         Variable& v = Scopes[0].variables.Insert(key, &inserted);
         if (!inserted && v.isConstant)
             continue;
+        if (v.isString != restored.isString || v.ndims != restored.ndims)
+            v.elements.reset();
         v.isString = restored.isString;
         v.isInteger = restored.isInteger;
         v.ndims = restored.ndims;
@@ -257,7 +270,6 @@ void VarRestore() {
         v.ub2 = restored.ub2;
         v.number = restored.number;
         v.text = std::move(restored.text);
-        v.elementCache = nullptr; // made again for the restored bounds
         PrescannedGlobals.erase(UpperText(key));
     }
 }

@@ -85,10 +85,10 @@ void StoreByteResult(const std::vector<uint8_t>& bytes, std::u16string_view cont
             SetFlatNumber(t, k, bytes[size_t(k)]);
         return;
     }
-    Variable* target = ParseVariableRef();
+    const VarRef target = ParseVariableRef();
     if (!target || ErrorPending)
         return;
-    if (!target->isString) {
+    if (!target.IsString()) {
         RaiseError(prefix + u"the output must be a string variable or an array");
         return;
     }
@@ -103,7 +103,7 @@ void StoreByteResult(const std::vector<uint8_t>& bytes, std::u16string_view cont
         text += char16_t(b);
     Value v;
     MoveStringValue(v, std::move(text));
-    AssignVariable(*target, v);
+    AssignVariable(target, v);
 }
 
 } // namespace tav

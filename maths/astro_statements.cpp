@@ -28,7 +28,7 @@ constexpr const char16_t* kBodyNames[9] = {u"MOON",   u"MERCURY", u"VENUS",
 // The floating-point variable a statement writes into, named by text. Anything but a
 // variable name (an expression, a number) is "Invalid variable"; an undeclared name is
 // created as any variable reference creates it.
-Variable* OutputVariable(std::u16string_view text) {
+VarRef OutputVariable(std::u16string_view text) {
     SetStatementText(text);
     const Text name = ParseIdentifier();
     bool plain = !name.empty();
@@ -53,14 +53,14 @@ Variable* OutputVariable(std::u16string_view text) {
     }
     if (!plain) {
         RaiseError(u"Invalid variable");
-        return nullptr;
+        return {};
     }
     return ParseFloatVariable(text);
 }
 
 void AssignTo(std::u16string_view text, double x) {
-    if (Variable* v = ParseFloatVariable(text))
-        AssignNumber(*v, x);
+    if (const VarRef v = ParseFloatVariable(text))
+        AssignNumber(v, x);
 }
 
 // The leading integer part of a date or time field (0 when it has none), held to a

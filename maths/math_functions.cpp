@@ -63,10 +63,10 @@ void ArrayStatistic(const Text& word, Value& result) {
             if (max ? a[k] > a[at] : a[k] < a[at])
                 at = k;
         if (AcceptToken(",")) {
-            Variable* index = ParseVariableRef();
+            const VarRef index = ParseVariableRef();
             if (!index || ErrorPending)
                 return;
-            AssignNumber(*index, double(OptionBase + int64_t(at)));
+            AssignNumber(index, double(OptionBase + int64_t(at)));
             if (ErrorPending)
                 return;
         }

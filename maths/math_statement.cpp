@@ -196,12 +196,12 @@ void MathWindow() {
     if (ErrorPending || !AcceptToken(","))
         return;
     // The two optional arguments receive the input's smallest and largest values.
-    if (Variable* v = ParseVariableRef(); v && !ErrorPending)
-        AssignNumber(*v, mn);
+    if (const VarRef v = ParseVariableRef(); v && !ErrorPending)
+        AssignNumber(v, mn);
     if (ErrorPending || !ExpectComma(usage))
         return;
-    if (Variable* v = ParseVariableRef(); v && !ErrorPending)
-        AssignNumber(*v, mx);
+    if (const VarRef v = ParseVariableRef(); v && !ErrorPending)
+        AssignNumber(v, mx);
 }
 
 // POWER in(), power, out()

@@ -62,8 +62,8 @@ const Variable* ChannelArray(const PidChannelRecord& c) {
 }
 
 double ParameterAt(const PidChannelRecord& c, int k) {
-    const Variable* e = FindArrayElement(c.ArrayScope, c.ArrayName, OptionBase + k);
-    return e ? e->number : 0;
+    const VarRef e = FindArrayElement(c.ArrayScope, c.ArrayName, OptionBase + k);
+    return e ? e.Number() : 0;
 }
 
 void StopChannel(int64_t channel) {

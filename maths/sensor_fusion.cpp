@@ -208,8 +208,8 @@ void CmdMathSensorFusion() {
     // Each result variable is found again: an index of one may have changed another.
     for (int i = 0; i < 3 && !ErrorPending; ++i) {
         ParsePosition = resultAt[i];
-        if (Variable* v = ParseVariableRef(); v && !ErrorPending)
-            AssignNumber(*v, angles[i]);
+        if (const VarRef v = ParseVariableRef(); v && !ErrorPending)
+            AssignNumber(v, angles[i]);
     }
     ParsePosition = StatementLength + 1;
 }

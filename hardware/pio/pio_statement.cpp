@@ -297,13 +297,13 @@ void Read() {
     }
     return;
   }
-  Variable* v = ParseVariableRef();
+  const VarRef v = ParseVariableRef();
   if (!v || ErrorPending) return;
   ExpectEndOfStatement();
   if (ErrorPending) return;
   int64_t word;
   if (!ReadWord(m, budget, word)) return;
-  AssignNumber(*v, double(word));
+  AssignNumber(v, double(word));
 }
 
 void Interrupt() {

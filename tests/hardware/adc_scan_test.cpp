@@ -10,6 +10,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/variables.h"
 #include "support/statement.h"
+#include "interpreter/arrays.h"
 
 using namespace tav;
 
@@ -20,8 +21,8 @@ int64_t FakeNow = 70000;
 Text Exec(const char16_t* statement) { return test::StatementMessage(statement); }
 
 double Element(const char16_t* key) {
-  const Variable* v = FindVariableAt(0, key);
-  return v ? v->number : -999;
+  const VarRef v = FindRefAt(0, key, false);
+  return v ? v.Number() : -999;
 }
 
 class AdcAndScan : public ::testing::Test {

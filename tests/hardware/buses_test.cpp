@@ -10,6 +10,7 @@
 #include "core/run_state.h"
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
+#include "interpreter/arrays.h"
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/variables.h"
 #include "language/simulated_clock.h"
@@ -357,7 +358,7 @@ TEST_F(Buses, DallasCrcAndTheSensorsRom) {
             u"");
   uint8_t pad[9];
   for (int i = 0; i < 9; ++i)
-    pad[i] = uint8_t(FindVariable(u"S%(" + Utf8ToText(std::to_string(i)) + u")")->number);
+    pad[i] = uint8_t(FindRefAt(0, u"S%(" + Utf8ToText(std::to_string(i)) + u")", false).Number());
   EXPECT_EQ(DallasCrc8(pad, 9), 0);
   EXPECT_EQ(pad[0] + pad[1] * 256, 0x550); // 85 C before any CONVERT T
 }

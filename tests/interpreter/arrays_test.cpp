@@ -41,15 +41,15 @@ struct ArraysTest : ::testing::Test {
         ClearError();
         SetStatementText(reference);
         const Text name = ParseIdentifier();
-        Variable* v = ParseArrayElement(name);
-        return v ? v->number : -999;
+        const VarRef v = ParseArrayElement(name);
+        return v ? v.Number() : -999;
     }
     void Set(std::u16string_view reference, double x) {
         ClearError();
         SetStatementText(reference);
         const Text name = ParseIdentifier();
-        if (Variable* v = ParseArrayElement(name))
-            v->number = x;
+        if (const VarRef v = ParseArrayElement(name))
+            v.SetNumber(x);
     }
     void Enter() {
         ++CallDepth;
@@ -104,8 +104,8 @@ TEST_F(ArraysTest, ElementAccessRulesAndIndexSuffix) {
     EXPECT_EQ(ParseIndexSuffix(u"N", 2, 2, 3), u"");
     EXPECT_EQ(Error(), "Index out of bounds");
 
-    EXPECT_EQ(FindArrayElement(0, u"A", 3)->number, 30);
-    EXPECT_EQ(FindArrayElement(0, u"A", 7), nullptr); // never touched: no element
+    EXPECT_EQ(FindArrayElement(0, u"A", 3).Number(), 30);
+    EXPECT_FALSE(FindArrayElement(0, u"A", 7)); // never touched: no element
 }
 
 TEST_F(ArraysTest, RedimKeepsOrDropsElements) {
@@ -117,8 +117,8 @@ TEST_F(ArraysTest, RedimKeepsOrDropsElements) {
     Set(u"A(20)", 20);
     EXPECT_EQ(Run(CmdRedim, u"PRESERVE A(3), B(1, 1)"), "");
     EXPECT_EQ(Element(u"A(4)"), -999);
-    EXPECT_EQ(FindVariable(u"A(5)"), nullptr);
-    EXPECT_EQ(FindVariable(u"A(20)"), nullptr);
+    EXPECT_FALSE(FindRefAt(0, u"A(5)", false));
+    EXPECT_FALSE(FindRefAt(0, u"A(20)", false));
     EXPECT_EQ(FindVariable(u"B()")->ub2, 1);
 
     struct Case {
@@ -272,7 +272,7 @@ TEST_F(ArraysTest, ReceivingBytes) {
     EXPECT_EQ(receive(u"C()", three), "");
     EXPECT_EQ(Element(u"C(0)") + Element(u"C(2)"), 72 + 33);
     EXPECT_EQ(receive(u"T$()", three), "");
-    EXPECT_EQ(FindVariable(u"T$(1)")->text, u"i");
+    EXPECT_EQ(FindRefAt(0, u"T$(1)", false).Str(), u"i");
     EXPECT_EQ(receive(u"G()", three), ""); // down the first column
     EXPECT_EQ(Element(u"G(2, 0)"), 33);
     EXPECT_EQ(receive(u"S$", three), "");
@@ -313,12 +313,12 @@ TEST_F(ArraysTest, SplittingLines) {
 TEST_F(ArraysTest, LongStringTextUsesTheCount) {
     ASSERT_EQ(Dim(u"L%(4)"), "");
     EXPECT_EQ(LongStringText(0, u"L%"), u""); // no element yet
-    Variable& first = Scopes[0].variables.Insert(u"L%(0)");
-    first.text = u"Hello";
-    first.number = 3;
+    const VarRef first = FindRefAt(0, u"L%(0)", true);
+    first.SetStr(u"Hello");
+    first.SetNumber(3);
     EXPECT_EQ(LongStringText(0, u"L%"), u"Hel");
-    first.number = 9;
+    first.SetNumber(9);
     EXPECT_EQ(LongStringText(0, u"L%"), u"Hello");
-    first.number = -1;
+    first.SetNumber(-1);
     EXPECT_EQ(LongStringText(0, u"L%"), u"");
 }

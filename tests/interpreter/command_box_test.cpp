@@ -17,6 +17,7 @@
 #include "editor/code_editor.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/command_box.h"
+#include "interpreter/arrays.h"
 #include "interpreter/executor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/variables.h"
@@ -239,17 +240,15 @@ TEST_F(CommandBox, InputCannotWaitInsideAFunction) {
                           u"there for the answer)");
 }
 
-TEST_F(CommandBox, ContextCopiesCarryNoElementCache) {
+TEST_F(CommandBox, ContextCopiesKeepTheirOwnElements) {
   Start("DIM C(3)\nFOR k = 0 TO 3 : C(k) = k : NEXT\nS = C(2)\n");
   RunToEnd();
   Variable* live = FindVariableAt(0, u"C()");
   ASSERT_NE(live, nullptr);
-  ASSERT_NE(live->elementCache, nullptr); // the loop made the cache
 
   Type(u"SAVE CONTEXT CLEAR");
-  const Variable* parked = SavedContextMap.Find(u"C()");
+  Variable* parked = SavedContextMap.Find(u"C()");
   ASSERT_NE(parked, nullptr);
-  EXPECT_EQ(parked->elementCache, nullptr);
   EXPECT_EQ(FindVariableAt(0, u"C()"), nullptr);
   EXPECT_NE(GetGadgetText(GadgetActivityLog).find(u"SAVE CONTEXT: 7 variables put aside, and cleared"),
             Text::npos);
@@ -258,14 +257,13 @@ TEST_F(CommandBox, ContextCopiesCarryNoElementCache) {
   EXPECT_EQ(SavedContextValid, 1);
   live = FindVariableAt(0, u"C()");
   ASSERT_NE(live, nullptr);
-  EXPECT_EQ(live->elementCache, nullptr);
   Type(u"C(2) = C(3) * 10");
   Type(u"? C(2); S");
   EXPECT_TRUE(ConsoleHas(u" 30 2"));
   EXPECT_NE(GetGadgetText(GadgetActivityLog).find(u"LOAD CONTEXT: 7 variables back, saved copy kept"),
             Text::npos);
   // The parked copy did not change with the live one.
-  EXPECT_EQ(SavedContextMap.Find(u"C(2)")->number, 2);
+  EXPECT_EQ(ArrayElementAt(*SavedContextMap.Find(u"C()"), 2, 0, false).Number(), 2);
 }
 
 TEST_F(CommandBox, OptionAutorunKeepsItsSettingOnABadSlot) {

@@ -6,6 +6,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/variables.h"
 #include "shell/settings.h"
+#include "interpreter/arrays.h"
 
 using namespace tav;
 
@@ -28,8 +29,8 @@ TEST(DeclarationPrescan, TakesDeclarationsOnly) {
     ASSERT_NE(FindVariable(u"P{}"), nullptr);
     EXPECT_EQ(FindVariable(u"P.Y")->number, 2);
     EXPECT_TRUE(PrescannedGlobals.count(u"P{}"));
-    ASSERT_NE(FindVariable(u"A(3)"), nullptr); // OPTION BASE 1 applied to the prescan's DIM
-    EXPECT_EQ(FindVariable(u"A(3)")->number, 3);
+    ASSERT_TRUE(FindRefAt(0, u"A(3)", false)); // OPTION BASE 1 applied to the prescan's DIM
+    EXPECT_EQ(FindRefAt(0, u"A(3)", false).Number(), 3);
     EXPECT_EQ(FindVariable(u"HIT"), nullptr);
     EXPECT_EQ(FindVariable(u"B"), nullptr);
     EXPECT_EQ(OptionBase, 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "core/parse_state.h"
 #include "editor/checker.h"
+#include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
 #include "interpreter/program_table.h"
@@ -31,7 +34,20 @@ protected:
     Text Exec(const char16_t *statement) {
         return test::StatementMessage(statement);
     }
-    const Variable *At(const char16_t *key) { return FindVariable(key); }
+    // An entry by its key; an element NAME(i) as a stand-in record of its value.
+    std::deque<Variable> elements;
+    const Variable *At(const char16_t *key) {
+        if (!IsElementKey(key))
+            return FindVariable(key);
+        const VarRef e = FindRefAt(0, key, false);
+        if (!e)
+            return nullptr;
+        Variable &v = elements.emplace_back();
+        v.isString = e.IsString();
+        v.number = e.Number();
+        v.text = e.Str();
+        return &v;
+    }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "interpreter/variables.h"
 #include "language/peek_poke.h"
 #include "support/statement.h"
+#include "interpreter/arrays.h"
 
 using namespace tav;
 
@@ -56,16 +57,16 @@ TEST_F(VariableMemoryTest, BindingOutlivesTheVariableAndKeepsItsBounds) {
     Exec(u"DIM A(3)");
     const int64_t a = VariableAddress(u"A()", 0);
     Exec(u"A(2) = 7");
-    Scopes[0].variables.Erase(u"A(2)");
+    Exec(u"REDIM A(3)");
     EXPECT_EQ(PeekSimulatedByte(a + 16), 0); // a missing element reads 0 ...
     PokeSimulatedByte(a + 16, 9);            // ... and is made by a write
-    ASSERT_NE(FindVariable(u"A(2)"), nullptr);
-    EXPECT_EQ(FindVariable(u"A(2)")->number, 9 * 4.9406564584124654e-324);
+    ASSERT_TRUE(FindRefAt(0, u"A(2)", false));
+    EXPECT_EQ(FindRefAt(0, u"A(2)", false).Number(), 9 * 4.9406564584124654e-324);
     Exec(u"DIM B%(1)");
     const int64_t b = VariableAddress(u"B%()", 0);
     PokeSimulatedByte(b + 8, 3);
-    EXPECT_EQ(FindVariable(u"B%(1)")->number, 3);
-    EXPECT_TRUE(FindVariable(u"B%(1)")->isInteger);
+    EXPECT_EQ(FindRefAt(0, u"B%(1)", false).Number(), 3);
+    EXPECT_TRUE(FindRefAt(0, u"B%(1)", false).IsInteger());
 }
 
 TEST_F(VariableMemoryTest, WholeIntegerWritesKeepEveryBit) {

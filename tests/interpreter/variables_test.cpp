@@ -25,9 +25,12 @@ struct VariablesTest : ::testing::Test {
         DeclareVariables(text, mode);
         return ErrorPending ? TextToUtf8(ErrorMessage) : "";
     }
+    // A scalar's or an element's number (NAME(i)), as the running level sees it.
     double Number(std::u16string_view key) {
-        Variable* v = FindVariable(key);
-        return v ? v->number : -999;
+        VarRef v = FindRefAt(CallDepth, key, false);
+        if (!v)
+            v = FindRefAt(0, key, false);
+        return v ? v.Number() : -999;
     }
     // Enters a routine level as the call machinery does.
     void Enter(const char16_t* routine) {
@@ -126,25 +129,25 @@ TEST_F(VariablesTest, ArrayInitialiserLists) {
 TEST_F(VariablesTest, ParseVariableRefCreatesGlobalsWithTheirType) {
     Enter(u"SUBR");
     SetStatementText(u"count% ");
-    Variable* v = ParseVariableRef();
-    ASSERT_NE(v, nullptr);
-    EXPECT_TRUE(v->isInteger);
+    const VarRef v = ParseVariableRef();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v.IsInteger());
     EXPECT_EQ(FindVariableScope(u"COUNT%"), 0);
     Leave();
     OptionDefault = 1;
     SetStatementText(u"N");
-    AssignNumber(*ParseVariableRef(), 1.6);
+    AssignNumber(ParseVariableRef(), 1.6);
     EXPECT_EQ(Number(u"N"), 2);
     OptionExplicit = 1;
     SetStatementText(u"Z");
-    EXPECT_EQ(ParseVariableRef(), nullptr);
+    EXPECT_FALSE(ParseVariableRef());
     EXPECT_EQ(ErrorMessage, Text(u"Z is not declared"));
     ClearError();
     OptionExplicit = 0;
-    EXPECT_EQ(ParseFloatVariable(u"S$"), nullptr);
+    EXPECT_FALSE(ParseFloatVariable(u"S$"));
     EXPECT_EQ(ErrorMessage, Text(u"Invalid variable"));
     ClearError();
-    EXPECT_NE(ParseFloatVariable(u"F!"), nullptr);
+    EXPECT_TRUE(ParseFloatVariable(u"F!"));
 }
 
 TEST_F(VariablesTest, StaticKeepsValuesBetweenCalls) {
@@ -199,25 +202,25 @@ TEST_F(VariablesTest, ListingIsSortedWithLocalsLast) {
     EXPECT_EQ(VariablesListingText(), Text(u"No variables\n"));
 }
 
-TEST_F(VariablesTest, ElementCacheFollowsRedeclaration) {
+TEST_F(VariablesTest, ElementStorageFollowsRedeclaration) {
     Declare(u"A(5)");
     SetStatementText(u"(5)");
-    Variable* first = ParseArrayElement(u"A");
-    AssignNumber(*first, 7);
+    const VarRef first = ParseArrayElement(u"A");
+    AssignNumber(first, 7);
     SetStatementText(u"(5)");
-    EXPECT_EQ(ParseArrayElement(u"A"), first); // from the cache
+    EXPECT_TRUE(ParseArrayElement(u"A") == first);
     Enter(u"S");
     Leave();
     SetStatementText(u"(5)");
-    EXPECT_EQ(ParseArrayElement(u"A")->number, 7);
-    // Over the cache limit: works without one. DIM refuses an array beyond the board's
-    // RAM, so the descriptor is widened by hand.
+    EXPECT_EQ(ParseArrayElement(u"A").Number(), 7);
+    // Bounds widened by hand (DIM refuses an array beyond the board's RAM): the storage
+    // follows, and the element written is the one read back by its key.
     Declare(u"BIG(2, 2)");
     FindVariable(u"BIG()")->ub1 = 2000;
     FindVariable(u"BIG()")->ub2 = 2000;
     SetStatementText(u"(2000, 1999)");
-    Variable* e = ParseArrayElement(u"BIG");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(FindVariable(u"BIG()")->elementCache, nullptr);
-    EXPECT_EQ(FindVariable(u"BIG(2000,1999)"), e);
+    const VarRef e = ParseArrayElement(u"BIG");
+    ASSERT_TRUE(e);
+    AssignNumber(e, 5);
+    EXPECT_EQ(Number(u"BIG(2000,1999)"), 5);
 }

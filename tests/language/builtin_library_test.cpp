@@ -51,13 +51,13 @@ struct LibraryTest : ::testing::Test {
     void Run(const char16_t* text) {
         ClearError();
         SetStatementText(text);
-        Variable* v = ParseVariableRef();
+        const VarRef v = ParseVariableRef();
         ASSERT_TRUE(v);
         ASSERT_TRUE(AcceptToken("="));
         Value x;
         EvaluateExpression(x);
         ASSERT_FALSE(ErrorPending) << TextToUtf8(ErrorMessage);
-        AssignVariable(*v, x);
+        AssignVariable(v, x);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "core/settings_record.h"
 #include "core/text_file.h"
 #include "editor/code_editor.h"
+#include "interpreter/arrays.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -230,12 +232,13 @@ TEST_F(ProgramStorageTest, RestoreSkipsLinesThatAreNoSavedVariable) {
                "G(4)" + good + "G(1,1)" + good + "H(1)" + good +    // outside, no array
                "N\tx\t0\t0\t0\t0\tZZ\t\r\n");                       // bad numbers read as 0
     EXPECT_EQ(Type("VAR RESTORE"), Lines{});
-    const VariableMap& globals = Scopes[0].variables;
+    std::set<Text> globals;
+    ForEachEntry(Scopes[0].variables, [&](const Text& key, const Variable&) { globals.insert(key); });
     for (const char16_t* key : {u"OK", u"G()", u"G(2)", u"N"})
-        EXPECT_TRUE(globals.Contains(key)) << TextToUtf8(key);
+        EXPECT_TRUE(globals.count(key)) << TextToUtf8(key);
     for (const char16_t* key : {u"X", u"1X", u"A B", u"D()", u"E()", u"F()", u"G(4)", u"G(1,1)",
                                 u"H(1)"})
-        EXPECT_FALSE(globals.Contains(key)) << TextToUtf8(key);
+        EXPECT_FALSE(globals.count(key)) << TextToUtf8(key);
     EXPECT_EQ(Type("PRINT OK; G(2); N"), Lines{" 42 42 0"});
 }
 

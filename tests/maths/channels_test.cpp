@@ -37,8 +37,8 @@ struct MathsTest : ::testing::Test {
         OptionBase = 0;
     }
     double Number(std::u16string_view key) {
-        const Variable* v = FindVariable(key);
-        return v ? v->number : -999;
+        const VarRef v = FindRefAt(0, key, false);
+        return v ? v.Number() : -999;
     }
     std::string Run(std::u16string_view statement) {
         return TextToUtf8(StatementMessage(statement));
@@ -111,7 +111,7 @@ TEST_F(MathsTest, ControllerStepOnAnIntegerArrayRoundsWhatItWritesBack) {
     EXPECT_EQ(Run(u"x = MATH(PID 1, 1, 0)"),
               "MATH PID: pid_params!() must be a one dimensional numeric array of 14 elements, "
               "e.g. DIM pid_params!(13)");
-    EXPECT_EQ(FindVariable(u"P(13)"), nullptr);
+    EXPECT_FALSE(FindRefAt(0, u"P(13)", false));
 }
 
 TEST_F(MathsTest, HardwareResetFreesChannelsAndLevelsTheEstimate) {
