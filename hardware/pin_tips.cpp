@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "hardware/ir.h"
+#include "interpreter/interrupt_sources.h"
 #include "language/number_format.h"
 
 namespace tav {
@@ -121,8 +123,9 @@ Text PinTipText(int id) {
     break;
   case kPinOwned:
     if (pin.PinOwner == u"IR")
-      // The IR statement that arms the receiver is not simulated yet.
-      tip += u"SETPIN IR (infrared receiver)\nNot listening yet (no IR dev, key, int)";
+      tip += u"SETPIN IR (infrared receiver)\n" +
+             (IrReceiver.Armed ? u"Listening: IR interrupt is " + IrInterruptSub
+                               : Text(u"Not listening yet (no IR dev, key, int)"));
     else
       tip += PinModeName(gp) + u" pin"; // "RESERVED pin" for a claim without an owner
     break;

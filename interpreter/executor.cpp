@@ -38,6 +38,8 @@
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "hardware/device_statement.h"
+#include "hardware/ir.h"
+#include "hardware/stepper.h"
 #include "hardware/ws2812.h"
 #include "core/board_commands.h"
 #include "language/read_restore.h"
@@ -832,6 +834,8 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Bitstream: CmdBitstream(s.rest); return;
   case StatementAction::Device: CmdDevice(s.rest); return;
   case StatementAction::Web: CmdWeb(s.rest); return;
+  case StatementAction::Stepper: CmdStepper(s.rest); return;
+  case StatementAction::Ir: CmdIr(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

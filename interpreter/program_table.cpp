@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
+#include "hardware/ir.h"
 #include "hardware/ws2812.h"
 #include "core/host.h"
 #include "interpreter/block_linking.h"
@@ -482,6 +483,7 @@ void ResetRunResources() {
   ResetSimulatedHardware();
   CloseAdc();
   CloseKeypad();
+  CloseIrReceiver();
   ResetSoundState();
   ResetNetworkRunState();
 }

@@ -6,6 +6,7 @@
 #include "interpreter/variable_memory.h"
 #include "interpreter/variables.h"
 #include "core/host.h"
+#include "hardware/stepper.h"
 
 #include <cstring>
 
@@ -151,8 +152,9 @@ void FuncPeek(Value &result) {
         if (ErrorPending)
             return;
     } else if (word == u"STEPPER") {
-        RaiseError(u"That PEEK(STEPPER) is not simulated yet");
-        return;
+        PeekStepper(value);
+        if (ErrorPending)
+            return;
     } else if (word == u"CFUNADDR") {
         RaiseError(u"CSUBs and CFUNCTIONs are not simulated");
         return;

@@ -580,7 +580,8 @@ void RouteGadget(const WindowEvent& event) {
     return;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||
-      HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g) || HandleKeypadGadget(g))
+      HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g) || HandleKeypadGadget(g) ||
+      HandleIrRemoteGadget(g))
     return;
   if (g >= GadgetBreakOnHeader && g <= GadgetBreakRowsLast) {
     BreakOnGadgetEvent(event);

@@ -106,7 +106,6 @@ void InstallShellHost() {
                    {ModuleWs2812, &ShowWs2812Window},
                    {ModuleKeypad, &ShowKeypadWindow},
                    {ModuleDs18b20, &ShowDs18b20Window},
-                   {ModuleIrRemote, &ShowIrRemoteWindow},
                    {ModuleWifiSim, &ShowWifiSimWindow}};
     for (const auto &entry : generic)
         if (!ModuleShowProcedure[entry.module]) ModuleShowProcedure[entry.module] = entry.show;

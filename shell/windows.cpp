@@ -469,23 +469,21 @@ void BuildIrRemoteWindow() {
     MakeCheck(GadgetIrOnTop, 6, 4, 140, 22, u"Always On Top");
     MakeLabel(GadgetIrDeviceLabel, 10, 38, 130, 18, u"Device code sent:");
     MakeField(GadgetIrDeviceCode, 140, 34, 80, 22, u"0", GadgetNumeric);
-    struct KeyCap {
-        const char16_t* Name;
-        int Code;
-    };
-    static const KeyCap keys[IrKeyCount] = {
-        {u"CH-", 69}, {u"CH", 70},   {u"CH+", 71},  {u"|<<", 68}, {u">>|", 64}, {u">||", 67},
-        {u"VOL-", 7}, {u"VOL+", 21}, {u"EQ", 9},    {u"0", 22},   {u"100+", 25}, {u"200+", 13},
-        {u"1", 12},   {u"2", 24},    {u"3", 94},    {u"4", 8},    {u"5", 28},   {u"6", 90},
-        {u"7", 66},   {u"8", 82},    {u"9", 74}};
     for (int k = 0; k < IrKeyCount; ++k) {
-        const Text caption = Text(keys[k].Name) + u"  (" + NumberText(keys[k].Code) + u")";
+        const Text caption = Text(IrKeyNames[k]) + u"  (" + NumberText(IrKeyCodes[k]) + u")";
         MakeButton(GadgetIrKeyBase + k, (k % 3) * 94 + 10, (k / 3) * 36 + 66, 88, 30, caption);
     }
-    MakeCheck(GadgetIrLoopBack, 10, 322, 280, 22, u"IR SEND is heard by the receiver (loop back)",
+    MakeCheck(GadgetIrLoopBack, 10, 322, 284, 22, u"IR SEND is heard by the receiver (loop back)",
               1);
+    // The box's text is the window's widest: a smaller font keeps it whole.
+    const int smallFont = LoadFont(UiAny, u"Segoe UI", 8);
+    if (smallFont >= 0)
+        SetGadgetFont(GadgetIrLoopBack, smallFont);
     MakeLabel(GadgetIrStatus, 10, 348, 280, 34, {});
     MakeEditor(GadgetIrLog, 10, 386, 280, 124, GadgetReadOnly);
+    // Long log lines wrap rather than scroll the time stamps out of view.
+    SetTextWordWrap(GadgetIrLog, true);
+    RefreshIrReceiverStatus();
 }
 
 void BuildWifiSimWindow() {
@@ -785,7 +783,6 @@ void ShowDs18b20Window(int show) {
     if (show)
         ShowDs18b20Reading();
 }
-void ShowIrRemoteWindow(int show) { ShowToolWindow(WindowIrRemote, show, &IrRemoteShown); }
 void ShowWifiSimWindow(int show) {
     ShowToolWindow(WindowWifiSim, show, &WifiSimShown);
     if (show)

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "hardware/hardware.h" // the Pulse / Distance window's flag and show procedure
 #include "hardware/ws2812.h"  // the WS2812 window's flag and show procedure
+#include "hardware/ir.h"      // the IR Remote window's flag and show procedure
 
 namespace tav {
 
@@ -76,7 +77,6 @@ inline int ServosShown = 0;
 inline int KeypadShown = 0;
 inline int PicoDeviceShown = 0;
 inline int Ds18b20Shown = 0;
-inline int IrRemoteShown = 0;
 inline int WifiSimShown = 0;
 
 // Show procedures: 1 shows (restored when minimised, without taking the focus), 0 hides;
@@ -88,7 +88,6 @@ void ShowServosWindow(int show);
 void ShowKeypadWindow(int show);
 void ShowPicoDeviceWindow(int show);
 void ShowDs18b20Window(int show);
-void ShowIrRemoteWindow(int show);
 void ShowWifiSimWindow(int show);
 void ShowNetworkMessagesWindow(int show);
 void ShowWebBrowserWindow(int show);
