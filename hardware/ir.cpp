@@ -58,6 +58,7 @@ void IrSend() {
   IrKeyCode = double(key);
   if (!IrInterruptSub.empty()) {
     IrInterruptPending = 1;
+    SignalInterrupt();
   } else {
     SetGlobalNumber(IrDeviceVariable, IrDeviceCode);
     SetGlobalNumber(IrKeyVariable, IrKeyCode);
@@ -160,6 +161,7 @@ void SendIrRemoteKey(int index) {
   IrDeviceCode = double(device);
   IrKeyCode = IrKeyCodes[index];
   IrInterruptPending = 1;
+  SignalInterrupt();
   LogIrEvent(u"Received: dev " + DecimalText(device) + u", key " +
              DecimalText(IrKeyCodes[index]) + u"  (" + IrKeyNames[index] + u")");
 }
