@@ -8,7 +8,6 @@
 #include "core/run_state.h"
 #include "core/settings_record.h"
 #include "interpreter/interrupt_sources.h"
-#include "language/program_commands.h"
 #include "platform/ui/ui.h"
 #include "wifi/wifi.h"
 

@@ -1,7 +1,6 @@
 // The pretend networks and the board's one connection: joining, dropping, the signal
 // shown for a network and the text of WEB SCAN.
 #include "core/settings_record.h"
-#include "language/program_commands.h"
 #include "wifi/wifi.h"
 
 namespace tav {

@@ -12,7 +12,6 @@
 #include "interpreter/interrupts.h"
 #include "interpreter/trace_sync.h"
 #include "language/longstring.h"
-#include "language/program_commands.h"
 #include "language/simulated_clock.h"
 #include "platform/ui/ui.h"
 #include "wifi/wifi.h"

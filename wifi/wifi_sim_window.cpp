@@ -7,7 +7,6 @@
 #include "core/ids.h"
 #include "core/settings_record.h"
 #include "interpreter/trace_sync.h"
-#include "language/program_commands.h"
 #include "language/simulated_clock.h"
 #include "platform/ui/ui.h"
 #include "wifi/wifi.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "shell/event_dispatch.h"
 #include "shell/windows.h"
+#include "support/events.h"
 #include "wifi/wifi.h"
 
 using namespace tav;
@@ -36,23 +37,8 @@ protected:
         HeadlessResetUi();
     }
 
-    static void Press(int gadget) {
-        WindowEvent event;
-        event.Kind = EventKind::Gadget;
-        event.Window = WindowWifiSim;
-        event.Gadget = gadget;
-        event.Type = EventType::LeftClick;
-        HandleEvent(event);
-    }
-    static void Type(int gadget, const Text &text) {
-        SetGadgetText(gadget, text);
-        WindowEvent event;
-        event.Kind = EventKind::Gadget;
-        event.Window = WindowWifiSim;
-        event.Gadget = gadget;
-        event.Type = EventType::Change;
-        HandleEvent(event);
-    }
+    static void Press(int gadget) { HandleEvent(test::GadgetEvent(gadget)); }
+    static void Type(int gadget, const Text &text) { HandleEvent(test::TypedEvent(gadget, text)); }
     static void Slide(int gadget, int position) {
         SetGadgetState(gadget, position);
         Press(gadget);
