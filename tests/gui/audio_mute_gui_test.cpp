@@ -1,55 +1,15 @@
 // Options > Mute Sound on the real wx back end while a program's channel sound loops: the
 // sound goes on at volume 0 and comes back at once when the item is unticked.
-#include <unistd.h>
+#include "gui_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "app/main_loop.h"
-#include "app/startup.h"
 #include "audio/audio.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
 #include "core/settings_record.h"
-#include "editor/code_editor.h"
 #include "platform/audio/sound_out.h"
-#include "platform/ui/ui.h"
-#include "shell/event_dispatch.h"
 
 namespace tav {
 namespace {
 
-class AudioMuteGui : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_audio_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(200);
-  }
-  void TearDown() override {
-    RunExitSequence();
-    const int64_t end = NowMs() + 100;
-    while (NowMs() < end) WaitWindowEvent(10);
-    std::filesystem::remove_all(Folder);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  static void Menu(int id) {
-    WindowEvent e;
-    e.Kind = EventKind::Menu;
-    e.Window = WindowMain;
-    e.MenuId = id;
-    HandleEvent(e);
-  }
-  std::filesystem::path Folder;
-};
+using AudioMuteGui = GuiTavrinoTest;
 
 TEST_F(AudioMuteGui, MuteSoundDuringPlaySoundSilencesAndRestoresAtOnce) {
   ASSERT_EQ(SoundReady, 1);

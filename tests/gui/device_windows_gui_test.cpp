@@ -2,74 +2,20 @@
 // seventeen WS2812 LEDs their window shows the two rows exactly as drawn, and a new run
 // empties it; the GPS window, built on its first show, gives the values typed and Set (or
 // Enter) to the receiver a program reads.
-#include <unistd.h>
+#include "gui_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
-#include "editor/code_editor.h"
 #include "core/settings_record.h"
 #include "hardware/gps.h"
 #include "hardware/ws2812.h"
-#include "shell/console.h"
-#include "platform/ui/ui.h"
-#include "shell/event_dispatch.h"
 
 namespace tav {
 namespace {
 
-class DeviceWindowsGui : public ::testing::Test {
+class DeviceWindowsGui : public GuiTavrinoTest {
 protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_devices_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(200);
-  }
-  void TearDown() override {
-    RunExitSequence();
-    const int64_t end = NowMs() + 100;
-    while (NowMs() < end) WaitWindowEvent(10);
-    std::filesystem::remove_all(Folder);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  static void Menu(int id) {
-    WindowEvent e;
-    e.Kind = EventKind::Menu;
-    e.Window = WindowMain;
-    e.MenuId = id;
-    HandleEvent(e);
-  }
   static void Run(const char16_t* program) {
-    SetEditorText(program);
-    Menu(MenuIdRun);
-    RunMainLoopUntil([] { return RunState == kStopped; }, 5000);
+    RunToEnd(program);
     Settle(300);
-  }
-  // A picture of the window for a person to look at, when TAV_SCREENSHOT_DIR is set.
-  static void MaybeSave(const Image& image, const char* name) {
-    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
-    if (!dir) return;
-    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
-    for (uint32_t p : image.Pixels) {
-      const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
   }
   // Pixels of the window's canvas area that differ from the picture the engine drew.
   static int CanvasMismatches(const char* name) {
@@ -84,7 +30,6 @@ protected:
           ++differ;
     return differ;
   }
-  std::filesystem::path Folder;
 };
 
 TEST_F(DeviceWindowsGui, SeventeenLedsShowAsTwoRowsPixelForPixel) {

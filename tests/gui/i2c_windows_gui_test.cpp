@@ -1,62 +1,14 @@
 // The I2C Devices window and the I2C master window on the real wx back end: adding a
 // device at "70" lists &H70, a register changed by a double-click is what I2C READ
 // returns, and the master window's Write raises the program's receive SUB.
-#include <unistd.h>
+#include "gui_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
-#include "editor/code_editor.h"
 #include "hardware/buses.h"
-#include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/event_dispatch.h"
 
 namespace tav {
 namespace {
 
-bool ConsoleHolds(const Text& line) {
-  for (int i = 0; i < ConsoleLineCount(); ++i)
-    if (ConsoleLineText(i) == line) return true;
-  return false;
-}
-
-class I2cWindowsGui : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_i2c_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(200);
-  }
-  void TearDown() override {
-    RunExitSequence();
-    const int64_t end = NowMs() + 100;
-    while (NowMs() < end) WaitWindowEvent(10);
-    std::filesystem::remove_all(Folder);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  static void Run(const Text& program) {
-    SetEditorText(program);
-    WindowEvent run;
-    run.Kind = EventKind::Menu;
-    run.Window = WindowMain;
-    run.MenuId = MenuIdRun;
-    HandleEvent(run);
-  }
-  std::filesystem::path Folder;
-};
+using I2cWindowsGui = GuiTavrinoTest;
 
 TEST_F(I2cWindowsGui, AddedDeviceAndEditedRegisterReachTheProgram) {
   WindowEvent show;

@@ -1,22 +1,6 @@
 // A program on COM1 and the Serial Terminal window on the real wx back end: what the
 // program prints shows in the log, and Send feeds its LINE INPUT #.
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
-#include "editor/code_editor.h"
-#include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/event_dispatch.h"
+#include "gui_fixture.h"
 
 namespace tav {
 namespace {
@@ -28,35 +12,11 @@ bool LogHolds(const Text& row) {
   return false;
 }
 
-class SerialTerminalGui : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_serial_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(200);
-  }
-  void TearDown() override {
-    RunExitSequence();
-    const int64_t end = NowMs() + 100;
-    while (NowMs() < end) WaitWindowEvent(10);
-    std::filesystem::remove_all(Folder);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  std::filesystem::path Folder;
-};
+using SerialTerminalGui = GuiTavrinoTest;
 
 TEST_F(SerialTerminalGui, PrintShowsInTheLogAndSendFeedsLineInput) {
-  SetEditorText(u"OPEN \"COM1\" AS #1\nPRINT #1, \"hello\"\nLINE INPUT #1, a$\n"
-                u"PRINT \"got \"; a$\nCLOSE #1\n");
-  WindowEvent run;
-  run.Kind = EventKind::Menu;
-  run.Window = WindowMain;
-  run.MenuId = MenuIdRun;
-  HandleEvent(run);
+  Run(u"OPEN \"COM1\" AS #1\nPRINT #1, \"hello\"\nLINE INPUT #1, a$\n"
+      u"PRINT \"got \"; a$\nCLOSE #1\n");
   ASSERT_TRUE(RunMainLoopUntil([] { return LogHolds(u"COM1 > hello"); }, 3000));
   EXPECT_TRUE(IsWindowVisible(WindowSerialTerminal));
   Settle(100);

@@ -1,0 +1,82 @@
+// Tavrino started on the real wx back end with a fresh settings folder of the test's own,
+// and the small steps GUI tests take: let the main loop run, choose a menu item, run a
+// program, save a picture of a window for a person to look at.
+#pragma once
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "editor/code_editor.h"
+#include "platform/ui/ui.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "support/events.h"
+
+namespace tav {
+
+// True when some console line reads exactly line.
+inline bool ConsoleHolds(const Text& line) {
+  for (int i = 0; i < ConsoleLineCount(); ++i)
+    if (ConsoleLineText(i) == line) return true;
+  return false;
+}
+
+class GuiTavrinoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_gui_" + std::string(::testing::UnitTest::GetInstance()
+                                           ->current_test_info()
+                                           ->test_suite_name()) +
+              "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "config");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
+    Settle(200);
+  }
+  void TearDown() override {
+    RunExitSequence();
+    const int64_t end = NowMs() + 100;
+    while (NowMs() < end) WaitWindowEvent(10);
+    std::filesystem::remove_all(Folder);
+  }
+  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
+  static void Menu(int id, int window = WindowMain) { HandleEvent(test::MenuEvent(id, window)); }
+  // Puts the program in the editor and presses Run; the caller waits as it needs.
+  static void Run(const Text& program) {
+    SetEditorText(program);
+    Menu(MenuIdRun);
+  }
+  // Runs the program until it stops (at most 5 s).
+  static void RunToEnd(const Text& program) {
+    Run(program);
+    RunMainLoopUntil([] { return RunState == kStopped; }, 5000);
+  }
+  // A picture of a window as a PPM file, when TAV_SCREENSHOT_DIR is set.
+  static void MaybeSave(const Image& image, const char* name) {
+    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
+    if (!dir) return;
+    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
+    for (uint32_t p : image.Pixels) {
+      const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+      std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+  }
+  std::filesystem::path Folder;
+};
+
+} // namespace tav
