@@ -30,10 +30,12 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
+#include "shell/module_detect.h"
 #include "shell/program_file.h"
 #include "shell/projects.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "shell/tool_windows.h"
 #include "shell/toolbars.h"
 #include "shell/windows.h"
 
@@ -222,9 +224,13 @@ int StartTavrino(const StartOptions& options) {
   AddWindowTimer(WindowMain, TimerFast, TimerFastMs);
   AddWindowTimer(WindowMain, TimerSlow, TimerSlowMs);
 
-  // 18: each tool window's always-on-top flag, and its box.
-  for (int index = 1; index <= ToolWindowCount; ++index)
+  // 18: each tool window's font and always-on-top flag (with its box); then the modules
+  // the program in the editor uses.
+  for (int index = 1; index <= ToolWindowCount; ++index) {
+    ApplyToolWindowFont(index);
     ApplyModuleWindowOnTop(index);
+  }
+  DetectUsedModules();
 
   // 22: the remembered places, then the console's on-top flag.
   RestoreWindowPlaces();

@@ -1,6 +1,8 @@
 #include "hardware/com_ports.h"
 
+#include "core/host.h"
 #include "core/ids.h"
+#include "hardware/hardware.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -13,6 +15,11 @@ namespace {
 bool ValidPort(int port) { return port >= 1 && port <= kComPortCount; }
 
 Text PortName(int port) { return u"COM" + Utf8ToText(std::to_string(port)); }
+
+const bool kSerialTerminalRegistered = [] {
+    ModuleShowProcedure[ModuleSerialTerminal] = ShowSerialTerminalWindow;
+    return true;
+}();
 
 } // namespace
 
@@ -71,6 +78,36 @@ void SerialTerminalSend() {
     }
     SetGadgetText(GadgetSerialSendText, Text());
     SetActiveGadget(GadgetSerialSendText);
+}
+
+void ShowSerialTerminalWindow(int show) {
+    if (!WindowExists(WindowSerialTerminal))
+        return;
+    SerialTerminalShown = show ? 1 : 0;
+    if (show) {
+        if (GetWindowState(WindowSerialTerminal) == WindowState::Minimized)
+            SetWindowState(WindowSerialTerminal, WindowState::Normal);
+        HideWindow(WindowSerialTerminal, false, false);
+    } else {
+        HideWindow(WindowSerialTerminal, true);
+    }
+    Host.UpdateMenuChecks();
+}
+
+void LayoutSerialTerminalWindow() {
+    if (!WindowExists(WindowSerialTerminal))
+        return;
+    const int w = WindowWidth(WindowSerialTerminal);
+    const int h = WindowHeight(WindowSerialTerminal);
+    ResizeGadget(GadgetSerialOnTop, 6, 4, 122, 22);
+    ResizeGadget(GadgetSerialFont, 132, 3, 80, 24);
+    ResizeGadget(GadgetSerialLog, 0, 30, w, std::max(h - 34 - 30, 20));
+    const int y = h - 29;
+    ResizeGadget(GadgetSerialPort, 4, y, 70, 26);
+    ResizeGadget(GadgetSerialSendText, 78, y, std::max(w - 288 - 78, 40), 26);
+    ResizeGadget(GadgetSerialAddCr, w - 206, y + 3, 70, 20);
+    ResizeGadget(GadgetSerialSend, w - 132, y, 62, 26);
+    ResizeGadget(GadgetSerialClear, w - 66, y, 62, 26);
 }
 
 void ResetComPorts() {

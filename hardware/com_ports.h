@@ -43,4 +43,13 @@ void SerialTerminalSend();
 // Empties both ports' texts and forgets the GPS port: the state at the start of a run.
 void ResetComPorts();
 
+// The Serial Terminal window (4): 1 while shown.
+inline int SerialTerminalShown = 0;
+// 1 shows the window (restored when minimised, without taking the focus), 0 hides it;
+// keeps SerialTerminalShown and the menus' ticks. Nothing when the window does not exist.
+void ShowSerialTerminalWindow(int show);
+// Places the window's gadgets for its size: the log fills the middle, the port, the text
+// box, "Add CR", "Send" and "Clear" stay along the bottom edge.
+void LayoutSerialTerminalWindow();
+
 } // namespace tav

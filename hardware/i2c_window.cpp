@@ -113,20 +113,6 @@ int PromptAnswer(const Text& title, const Text& prompt, Text& value) {
   return value.empty() ? 0 : 1;
 }
 
-void ChooseBusLogFont() {
-  auto& p = Settings.Program;
-  FontChoice font;
-  font.Name = p.ToolWindowFontName[2].empty() ? Text(u"Consolas") : p.ToolWindowFontName[2];
-  font.Size = p.ToolWindowFontSize[2] > 0 ? p.ToolWindowFontSize[2] : 9;
-  font.Style = p.ToolWindowFontStyle[2];
-  if (!FontRequester(font)) return;
-  if (LoadFont(FontI2cBusLog, font.Name, font.Size, font.Style) < 0) return;
-  p.ToolWindowFontName[2] = font.Name;
-  p.ToolWindowFontSize[2] = font.Size;
-  p.ToolWindowFontStyle[2] = font.Style;
-  if (GadgetExists(GadgetI2cBusLog)) SetGadgetFont(GadgetI2cBusLog, FontI2cBusLog);
-}
-
 } // namespace
 
 Text I2cRegisterName(const I2cDevice& device, int n) {
@@ -397,7 +383,6 @@ int HandleI2cDevicesGadget(int gadget, int eventType) {
     return 1;
   case GadgetI2cLogTraffic: I2cLogEnabled = GetGadgetState(gadget) ? 1 : 0; return 1;
   case GadgetI2cLogClear: SetGadgetText(GadgetI2cBusLog, Text()); return 1;
-  case GadgetI2cLogFont: ChooseBusLogFont(); return 1;
   case GadgetI2cDeviceInfo:
   case GadgetI2cTemperatureLabel:
   case GadgetI2cTemperature:

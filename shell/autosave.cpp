@@ -12,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/main_window.h"
+#include "shell/module_detect.h"
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
 
@@ -69,6 +70,7 @@ void FinishAutosave(int mode) {
         SetEditorText(WithCrlf(program));
         ProgramModified = EditorGetAllText() != LoadedProgramText ? 1 : 0;
         UpdateMainTitle();
+        DetectUsedModules();
     } else {
         if (!LoadProgramText(text, Text())) {
             ConsoleLine(u"AUTOSAVE cancelled: program memory unchanged");

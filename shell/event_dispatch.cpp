@@ -30,6 +30,8 @@
 #include "interpreter/run_glue.h"
 #include "shell/autosave.h"
 #include "shell/boards.h"
+#include "shell/char_map.h"
+#include "shell/colour_picker.h"
 #include "language/drives.h"
 #include "language/flash_slots.h"
 #include "language/input_statement.h"
@@ -37,11 +39,14 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
+#include "shell/module_detect.h"
 #include "shell/program_file.h"
 #include "shell/projects.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "shell/tool_windows.h"
 #include "shell/toolbars.h"
+#include "shell/what_works.h"
 #include "shell/windows.h"
 #include "wifi/wifi.h"
 
@@ -83,6 +88,25 @@ Text MenuCommandName(int id) {
   while (!name.empty() && (name.back() == u' ' || name.back() == u'.'))
     name.pop_back();
   return name.empty() ? u"This command" : name;
+}
+
+// A module item of the Window menu: the module whose window the item toggles.
+void ToggleModuleFromMenu(int id) {
+  static const struct {
+    int Id, Module;
+  } items[] = {{MenuIdWindowSerialTerminal, ModuleSerialTerminal},
+               {MenuIdWindowI2cDevices, ModuleI2cDevices},
+               {MenuIdWindowServos, ModuleServos},
+               {MenuIdWindowWs2812, ModuleWs2812},
+               {MenuIdWindowKeypad, ModuleKeypad},
+               {MenuIdWindowPulseDistance, ModulePulseDistance},
+               {MenuIdWindowDs18b20, ModuleDs18b20},
+               {MenuIdWindowIrRemote, ModuleIrRemote},
+               {MenuIdWindowWifiSim, ModuleWifiSim},
+               {MenuIdWindowDisplay, ModuleDisplay}};
+  for (const auto& item : items)
+    if (item.Id == id)
+      ToggleModuleWindow(item.Module, ModuleWindows[item.Module]);
 }
 
 void ToggleOption(bool& flag, int id) {
@@ -137,6 +161,7 @@ void RouteClose(int window) {
 void RouteSize(int window) {
   switch (window) {
   case WindowMain: LayoutMainWindow(); break;
+  case WindowSerialTerminal: LayoutSerialTerminalWindow(); break;
   case WindowI2cDevices: LayoutI2cDevicesWindow(); break;
   case WindowConsole: LayoutConsoleWindow(); break;
   case WindowWatch: LayoutWatchWindow(); break;
@@ -290,7 +315,23 @@ int RouteMenu(int id) {
   case MenuIdViewI2cDevices: ShowI2cDevicesWindow(!I2cDevicesShown); return 0;
   case MenuIdViewServos: ShowServosWindow(!ServosShown); return 0;
   case MenuIdViewWs2812: ShowWs2812Window(!Ws2812Shown); return 0;
-  case MenuIdWindowGps: ShowGpsWindow(1); return 0;
+  case MenuIdWindowGps: ToggleModuleWindow(ModuleGps, WindowGps); return 0;
+  case MenuIdWindowCamera: ToggleModuleWindow(ModuleCamera, WindowCamera); return 0;
+  case MenuIdWindowSerialTerminal:
+  case MenuIdWindowI2cDevices:
+  case MenuIdWindowServos:
+  case MenuIdWindowWs2812:
+  case MenuIdWindowKeypad:
+  case MenuIdWindowPulseDistance:
+  case MenuIdWindowDs18b20:
+  case MenuIdWindowIrRemote:
+  case MenuIdWindowWifiSim:
+  case MenuIdWindowDisplay: ToggleModuleFromMenu(id); return 0;
+  case MenuIdModules: OpenModulesDialog(); return 0;
+  case MenuIdWhatWorks: ShowWhatWorks(); return 0;
+  case MenuIdResetWindowLayout: ResetWindowLayout(); return 0;
+  case MenuIdColourPicker: ShowColourPicker(); return 0;
+  case MenuIdCharacterMap: ShowCharacterMap(); return 0;
   case MenuIdGpsEnter: ApplyGpsWindowValues(); return 0;
   case MenuIdViewKeypad: ShowKeypadWindow(!KeypadShown); return 0;
   case MenuIdViewPulseDistance: ShowPulseDistanceWindow(!PulseDistanceShown); return 0;
@@ -493,6 +534,21 @@ void RouteGadget(const WindowEvent& event) {
     FindReplaceGadgetEvent(event);
     return;
   }
+  if (GadgetWindow(g) == WindowModules) {
+    // The boxes are read when USE SELECTED is pressed.
+    if (g == GadgetModulesUse && event.Type != EventType::Focus &&
+        event.Type != EventType::LostFocus)
+      ApplyModuleChoices();
+    return;
+  }
+  if (GadgetWindow(g) == WindowCharacterMap) {
+    CharacterMapEvent(event);
+    return;
+  }
+  if (GadgetWindow(g) == WindowColourPicker) {
+    ColourPickerEvent(event);
+    return;
+  }
   if (GadgetWindow(g) == WindowCodeAppearance) {
     if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
       CodeAppearanceEvent(g);
@@ -534,6 +590,11 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;
   case GadgetSerialSend: SerialTerminalSend(); return;
+  case GadgetSerialFont:
+  case GadgetI2cLogFont:
+    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
+      ChooseToolWindowFont(g == GadgetSerialFont ? 1 : 2);
+    return;
   case GadgetGpsSet: ApplyGpsWindowValues(); return;
   case GadgetDeployCopyLog:
     SetClipboardText(Utf8ToText(Deploy.DeployLogText));
@@ -553,7 +614,6 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetDisplayCsSet: SetDisplayCsPins(GetGadgetText(GadgetDisplayCsPins)); return;
   case GadgetBoardPicture: HandleBoardPictureMouse(event); return;
-  case GadgetModulesUse: ApplyModuleChoices(); return;
   case GadgetWifiWebBrowser: ShowWebBrowserWindow(1); return;
   case GadgetWifiMessages: ShowNetworkMessagesWindow(1); return;
   // The debugger: the Variables view, the editor's mouse, the Watch window.

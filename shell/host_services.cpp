@@ -1,5 +1,6 @@
 #include "shell/host_services.h"
 
+#include "core/board_commands.h"
 #include "core/host.h"
 #include "core/ids.h"
 #include "hardware/buses.h"
@@ -17,6 +18,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
+#include "shell/module_detect.h"
 #include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
@@ -94,14 +96,16 @@ void InstallShellHost() {
     SettingsHookTable.LoadI2cDeviceSettings = &LoadI2cDeviceSettings;
     SettingsHookTable.SaveI2cDeviceSettings = &SaveI2cDeviceSettings;
     ShellHookTable.LayoutI2cDevicesWindow = &LayoutI2cDevicesWindow;
+    ShellHookTable.LayoutSerialTerminalWindow = &LayoutSerialTerminalWindow;
+    // A new board may add or take away modules (WiFi Sim is a WebMite's).
+    BoardHooks.DetectAndOpenUsedModules = &DetectAndOpenUsedModules;
 
     // The module windows the shell still shows itself; a device's owner that has its
     // own procedure has set it already.
     const struct {
         int module;
         void (*show)(int);
-    } generic[] = {{ModuleSerialTerminal, &ShowSerialTerminalWindow},
-                   {ModuleI2cDevices, &ShowI2cDevicesWindow},
+    } generic[] = {{ModuleI2cDevices, &ShowI2cDevicesWindow},
                    {ModuleServos, &ShowServosWindow},
                    {ModuleWs2812, &ShowWs2812Window},
                    {ModuleKeypad, &ShowKeypadWindow},

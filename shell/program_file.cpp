@@ -21,8 +21,10 @@
 #include "shell/console.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
+#include "shell/module_detect.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "shell/tool_windows.h"
 
 namespace tav {
 
@@ -47,12 +49,6 @@ bool ProgramStopped() { return RunState == kStopped; }
 
 void EmptyCommandBox() { ClearCommandHistory(); }
 
-void ClearConsoleForNewProgram() {
-    ClearConsole();
-    ConsoleCursorLine = -1;
-    ConsoleCursorLineText.clear();
-}
-
 int CaretLine() {
     if (!GadgetExists(GadgetCodeEditor))
         return 0;
@@ -73,6 +69,12 @@ void EmptyEditor() {
 }
 
 } // namespace
+
+void ClearConsoleForNewProgram() {
+    ClearConsole();
+    ConsoleCursorLine = -1;
+    ConsoleCursorLineText.clear();
+}
 
 Text WithCrlf(const Text &lfText) {
     Text out;
@@ -158,8 +160,10 @@ void OpenProgramFile(const Text &path) {
     ProgramModified = 0;
     UpdateMainTitle();
     ClearProgramState();
+    DetectUsedModules();
     AddRecentFile(path);
     ClearConsoleForNewProgram();
+    OpenUsedModuleWindows();
     PrescanEditorProgram();
     SetStatusText(u"Loaded " + FileNameOf(path) + u" - press Run (F5)");
 }
@@ -281,7 +285,8 @@ void NewProgram() {
     ProgramModified = 0;
     UpdateMainTitle();
     ClearProgramState();
-    ResetBreakOnRows();
+    ResetToolWindows();
+    DetectUsedModules();
     SetStatusText(u"New program");
 }
 
@@ -299,7 +304,8 @@ void CloseProgramFile() {
     ProgramModified = 0;
     UpdateMainTitle();
     ClearProgramState();
-    ResetBreakOnRows();
+    ResetToolWindows();
+    DetectUsedModules();
     ClearErrorMarks();
     SetStatusText(closed.empty() ? Text(u"Closed") : u"Closed " + FileNameOf(closed));
 }
@@ -314,6 +320,7 @@ void ClearProgram() {
     ProgramModified = 0;
     UpdateMainTitle();
     ClearProgramState();
+    DetectUsedModules();
 }
 
 int LoadProgramText(const Text &text, const Text &path) {
@@ -328,6 +335,7 @@ int LoadProgramText(const Text &text, const Text &path) {
     LoadedFileStamp = FileStamp(path);
     ProgramModified = 0;
     UpdateMainTitle();
+    DetectUsedModules();
     return 1;
 }
 
@@ -354,6 +362,7 @@ void ReloadProgramFile() {
         return;
     ProgramModified = 0;
     UpdateMainTitle();
+    DetectUsedModules();
     PrescanEditorProgram();
     PutCaretOnLine(line);
     SetStatusText(u"Reloaded " + name + u" from the disk");

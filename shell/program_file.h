@@ -49,6 +49,9 @@ void AddRecentFile(const Text &path);
 void OpenRecentFile(int index);
 void OpenProgramCommand(); // File > Open...
 void UpdateMainTitle();
+// The console emptied for another program: its lines, the pending partial line and the
+// line PRINT @ writes over.
+void ClearConsoleForNewProgram();
 // The current program's file name when it lies inside the drive A: folder, else "".
 Text ProgramNameInDriveA(const Text &driveAFolder);
 // The same for the drive A: folder in use, made valid first.

@@ -343,6 +343,7 @@ void BuildSerialTerminalWindow() {
     MakeCheck(GadgetSerialAddCr, 370, 328, 70, 20, u"Add CR", 1);
     MakeButton(GadgetSerialSend, 444, 326, 54, 24, u"Send", GadgetDefault);
     MakeButton(GadgetSerialClear, 502, 326, 50, 24, u"Clear");
+    LayoutSerialTerminalWindow();
 }
 
 void BuildI2cDevicesWindow() {
@@ -761,9 +762,6 @@ void ShowToolWindow(int window, int show, int* shownFlag) {
 
 } // namespace
 
-void ShowSerialTerminalWindow(int show) {
-    ShowToolWindow(WindowSerialTerminal, show, &SerialTerminalShown);
-}
 void ShowI2cDevicesWindow(int show) {
     if (show && WindowExists(WindowI2cDevices))
         RefreshI2cDeviceList();

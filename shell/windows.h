@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "hardware/com_ports.h" // the Serial Terminal's flag and show procedure
 #include "hardware/hardware.h" // the Pulse / Distance window's flag and show procedure
 #include "hardware/ws2812.h"  // the WS2812 window's flag and show procedure
 #include "hardware/ir.h"      // the IR Remote window's flag and show procedure
@@ -71,7 +72,6 @@ void BuildToolWindows();
 void BuildCodeWindow();
 
 // Shown flags of the windows whose show procedures live here (1 shown).
-inline int SerialTerminalShown = 0;
 inline int I2cDevicesShown = 0;
 inline int ServosShown = 0;
 inline int KeypadShown = 0;
@@ -82,7 +82,6 @@ inline int WifiSimShown = 0;
 // Show procedures: 1 shows (restored when minimised, without taking the focus), 0 hides;
 // each keeps its shown flag and calls UpdateMenuChecks. Nothing when the window does not
 // exist.
-void ShowSerialTerminalWindow(int show);
 void ShowI2cDevicesWindow(int show);
 void ShowServosWindow(int show);
 void ShowKeypadWindow(int show);

@@ -180,7 +180,7 @@ TEST_F(DebuggerTest, RowsShownFollowTheLastChoice) {
   EXPECT_EQ(WindowHeight(WindowCommand), 3 * 26 + 86);
 }
 
-TEST_F(DebuggerTest, NewProgramClearsTheFirstThreeRows) {
+TEST_F(DebuggerTest, NewProgramClearsEveryRow) {
   ResetVariables(false);
   Scopes[0].variables.Insert(u"N");
   FillBreakVariableSelectors();
@@ -196,9 +196,9 @@ TEST_F(DebuggerTest, NewProgramClearsTheFirstThreeRows) {
   EXPECT_EQ(GetGadgetState(GadgetBreakConditionBase), 0);
   EXPECT_EQ(GetGadgetText(GadgetBreakTargetBase), u"");
   EXPECT_EQ(BreakOnRows[0].Name, u"");
-  // Rows 3 to 7 keep their condition and target (their choice goes with the variables).
-  EXPECT_EQ(GetGadgetState(GadgetBreakConditionBase + 4), kBreakValueChange);
-  EXPECT_EQ(GetGadgetText(GadgetBreakTargetBase + 4), u"5");
+  // Rows 3 to 7 too: a new program has none of the old one's variables.
+  EXPECT_EQ(GetGadgetState(GadgetBreakConditionBase + 4), 0);
+  EXPECT_EQ(GetGadgetText(GadgetBreakTargetBase + 4), u"");
 }
 
 TEST_F(DebuggerTest, ColumnsAndTheirDrag) {

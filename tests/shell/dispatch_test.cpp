@@ -129,9 +129,6 @@ TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
   SetStatusText(u"");
   HandleEvent(test::MenuEvent(MenuIdLoadUf2));
   EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
-  SetStatusText(u"");
-  HandleEvent(test::MenuEvent(MenuIdWhatWorks));
-  EXPECT_NE(StatusText().find(u"not available"), Text::npos);
 }
 
 TEST_F(DispatchTest, RunIsRefusedWhileAStatementIsStillExecuting) {

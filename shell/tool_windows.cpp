@@ -1,0 +1,150 @@
+#include "shell/tool_windows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ids.h"
+#include "core/settings_record.h"
+#include "display/display.h"
+#include "editor/break_on.h"
+#include "hardware/hardware.h"
+#include "platform/ui/ui.h"
+#include "shell/main_window.h"
+#include "shell/program_file.h"
+#include "shell/status_bar.h"
+#include "shell/windows.h"
+
+namespace tav {
+
+namespace {
+
+struct ToolFont {
+    int Font = -1;
+    int Gadget = -1;
+};
+
+// The font and the gadget it is set on for a tool-window index; Font -1 for indexes
+// without a font of their own.
+ToolFont ToolFontOf(int index) {
+    if (index == 1)
+        return {FontSerialTerminal, GadgetSerialLog};
+    if (index == 2)
+        return {FontI2cBusLog, GadgetI2cBusLog};
+    return {};
+}
+
+constexpr int kStyleMask = FontBold | FontItalic;
+
+} // namespace
+
+void ApplyToolWindowFont(int index) {
+    const ToolFont place = ToolFontOf(index);
+    if (place.Font < 0)
+        return;
+    ProgramSettings& p = Settings.Program;
+    if (p.ToolWindowFontName[index].empty())
+        p.ToolWindowFontName[index] = u"Consolas";
+    if (p.ToolWindowFontSize[index] < 6 || p.ToolWindowFontSize[index] > 72)
+        p.ToolWindowFontSize[index] = 10;
+    if (LoadFont(place.Font, p.ToolWindowFontName[index], p.ToolWindowFontSize[index],
+                 p.ToolWindowFontStyle[index] & kStyleMask) < 0)
+        return;
+    if (GadgetExists(place.Gadget))
+        SetGadgetFont(place.Gadget, place.Font);
+}
+
+void ChooseToolWindowFont(int index) {
+    if (ToolFontOf(index).Font < 0)
+        return;
+    ProgramSettings& p = Settings.Program;
+    FontChoice font;
+    font.Name = p.ToolWindowFontName[index];
+    font.Size = p.ToolWindowFontSize[index];
+    font.Style = p.ToolWindowFontStyle[index] & kStyleMask;
+    if (!FontRequester(font))
+        return;
+    p.ToolWindowFontName[index] = font.Name;
+    p.ToolWindowFontSize[index] = font.Size;
+    p.ToolWindowFontStyle[index] = font.Style & kStyleMask;
+    ApplyToolWindowFont(index);
+    SizeToolWindowsToFonts(0);
+}
+
+void ResetToolWindows() {
+    ClearConsoleForNewProgram();
+    // The device windows of modules 1 to 9, each through its own show procedure.
+    for (int module = ModuleSerialTerminal; module <= ModuleWifiSim; ++module)
+        if (ModuleShown(module))
+            ShowModuleWindow(module, 0);
+    ShowWebBrowserWindow(0);
+    ShowNetworkMessagesWindow(0);
+    ShowDisplayWindow(0);
+    // A new program has none of the old one's variables: every row is cleared, not only
+    // the three always shown.
+    if (GadgetExists(GadgetBreakVariableBase))
+        for (int row = 3; row < kBreakRows; ++row)
+            ClearBreakOnRow(row);
+    ResetBreakOnRows();
+}
+
+void ResetWindowLayout() {
+    if (!WindowExists(WindowMain))
+        return;
+    LayoutSettings& layout = Settings.Layout;
+    if (GetWindowState(WindowMain) != WindowState::Normal)
+        SetWindowState(WindowMain, WindowState::Normal);
+
+    // Centred on the first desktop, never above or left of it.
+    int x = 40, y = 40;
+    const std::vector<UiRect> desktops = MonitorRects();
+    if (!desktops.empty()) {
+        const UiRect& d = desktops.front();
+        x = std::max(d.X + (d.Width - 1000) / 2, d.X);
+        y = std::max(d.Y + (d.Height - 660) / 2, d.Y);
+    }
+    ResizeWindow(WindowMain, x, y, 1000, 660);
+
+    auto layOut = [&layout] {
+        LayoutMainWindow();
+        if (GadgetExists(GadgetCodeSplitter)) {
+            layout.SavedCodeSplit = GadgetHeight(GadgetCodeSplitter) * 70 / 100;
+            SetGadgetState(GadgetCodeSplitter, layout.SavedCodeSplit);
+        }
+        if (GadgetExists(GadgetPanelSplitter)) {
+            layout.SavedPanelSplit = GadgetWidth(GadgetPanelSplitter) / 2;
+            SetGadgetState(GadgetPanelSplitter, layout.SavedPanelSplit);
+        }
+        LayoutContainers();
+    };
+    layOut();
+    layout.PicoWindowX = layout.PicoWindowY = -1;
+    layout.BreakWindowX = layout.BreakWindowY = -1;
+    SetWindowState(WindowMain, WindowState::Maximized);
+    layOut();
+
+    if (WindowExists(WindowPicoPicture))
+        ResizeWindow(WindowPicoPicture, UiKeep, UiKeep, 528, 572);
+    if (WindowExists(WindowCommand))
+        ResizeWindow(WindowCommand, UiKeep, UiKeep, 700, UiKeep);
+    PlacePopOutWindows(1);
+    ShowPopOutWindow(WindowPicoPicture, 1);
+    ShowPopOutWindow(WindowCommand, 1);
+
+    if (WindowExists(WindowConsole)) {
+        SizeToolWindowsToFonts(1);
+        CentreOverMainWindow(WindowConsole);
+    }
+    for (int index = 1; index <= ToolWindowCount; ++index) {
+        Settings.Program.ToolWindowX[index] = -1;
+        Settings.Program.ToolWindowY[index] = -1;
+        CentreOverMainWindow(ToolWindowNumber(index));
+    }
+    layout.CodeWindowX = layout.CodeWindowY = -1;
+    layout.CodeWindowWidth = 640;
+    layout.CodeWindowHeight = 600;
+
+    RememberWindowPlacement();
+    SetStatusText(u"Window layout reset");
+}
+
+} // namespace tav

@@ -1,0 +1,130 @@
+// The small tool windows on the real wx back end: the Modules dialog opens the windows it
+// ticks, the Character Map chooses and copies a character, the Colour Picker mixes a
+// colour, What works shows its text, the Serial Terminal takes a font, and Reset Window
+// Layout puts the windows back.
+#include "gui_fixture.h"
+
+#include "core/settings_record.h"
+#include "interpreter/program_table.h"
+#include "shell/char_map.h"
+#include "shell/colour_picker.h"
+#include "shell/status_bar.h"
+#include "shell/windows.h"
+
+namespace tav {
+namespace {
+
+class ToolWindowsGui : public GuiTavrinoTest {
+protected:
+  static void Press(int gadget, EventType type = EventType::LeftClick, int x = 0, int y = 0) {
+    WindowEvent e = test::GadgetEvent(gadget, type);
+    e.X = x;
+    e.Y = y;
+    PostEvent(e);
+    Settle(150);
+  }
+};
+
+TEST_F(ToolWindowsGui, ModulesDialogOpensTheTickedKeypad) {
+  Menu(MenuIdModules);
+  Settle(200);
+  ASSERT_TRUE(IsWindowVisible(WindowModules));
+  MaybeSave(CaptureWindowImage(WindowModules), "modules");
+  SimulateGadgetClick(GadgetModuleBoxBase + ModuleKeypad);
+  Settle(100);
+  ASSERT_TRUE(WindowExists(WindowModules)); // a box alone changes nothing yet
+  SimulateGadgetClick(GadgetModulesUse);
+  ASSERT_TRUE(RunMainLoopUntil([] { return !WindowExists(WindowModules); }, 2000));
+  Settle(200);
+  EXPECT_TRUE(IsWindowVisible(WindowKeypad));
+  EXPECT_TRUE(Settings.Program.ModulesTicked[ModuleKeypad]);
+  EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdWindowKeypad));
+  Menu(MenuIdWindowKeypad);
+  Settle(100);
+  EXPECT_FALSE(IsWindowVisible(WindowKeypad));
+}
+
+TEST_F(ToolWindowsGui, CharacterMapChoosesAndCopiesACharacter) {
+  CharMapFont = 1;
+  CharMapCode = 65;
+  Menu(MenuIdCharacterMap);
+  Settle(200);
+  ASSERT_TRUE(IsWindowVisible(WindowCharacterMap));
+  EXPECT_EQ(GetGadgetText(GadgetCharMapInfo),
+            u"Character 65    &H41    Chr$(65)    (font 1, 8 x 12)");
+  // Font 2 holds 95 characters: six rows.
+  ASSERT_EQ(BuiltinFonts[2].charCount, 95);
+  SetGadgetState(GadgetCharMapFont, 1);
+  SimulateGadgetClick(GadgetCharMapFont);
+  Settle(200);
+  EXPECT_EQ(GadgetWidth(GadgetCharMapCanvas), 512);
+  EXPECT_EQ(GadgetHeight(GadgetCharMapCanvas), 192);
+  EXPECT_EQ(WindowWidth(WindowCharacterMap), 532);
+  EXPECT_EQ(WindowHeight(WindowCharacterMap), 312);
+  EXPECT_EQ(GadgetY(GadgetCharMapButtonBase), 268);
+
+  Press(GadgetCharMapCanvas, EventType::LeftButtonDown, 1 * 32 + 10, 2 * 32 + 10);
+  EXPECT_EQ(CharMapCode, 32 + 33);
+  MaybeSave(CaptureWindowImage(WindowCharacterMap), "character_map");
+  SimulateGadgetClick(GadgetCharMapButtonBase + 2);
+  Settle(150);
+  EXPECT_EQ(StatusText(), u"Copied Chr$(65)");
+  EXPECT_EQ(GetClipboardText(), u"Chr$(65)");
+
+  // The map on the screen is the picture drawn: the chosen cell's blue behind its glyph.
+  const Image shown = CaptureWindowImage(WindowCharacterMap);
+  const int x = GadgetX(GadgetCharMapCanvas) + 1 * 32 + 2, y = GadgetY(GadgetCharMapCanvas) + 2 * 32 + 2;
+  EXPECT_EQ(ImagePixel(shown, x, y) & 0xFFFFFF, 0x00468Cu);
+}
+
+TEST_F(ToolWindowsGui, ColourPickerFollowsItsSliders) {
+  Menu(MenuIdColourPicker);
+  Settle(200);
+  ASSERT_TRUE(IsWindowVisible(WindowColourPicker));
+  EXPECT_EQ(GetGadgetText(GadgetPickerFieldBase + 1), u"15360");
+  SetGadgetState(GadgetPickerBlue, 200);
+  SimulateGadgetClick(GadgetPickerBlue);
+  Settle(150);
+  EXPECT_EQ(GetGadgetText(GadgetPickerFieldBase), u"RGB(0, 60, 200)");
+  EXPECT_EQ(GetGadgetText(GadgetPickerFieldBase + 2), u"&H003CC8");
+  MaybeSave(CaptureWindowImage(WindowColourPicker), "colour_picker");
+  PickerBlue = 0;
+}
+
+TEST_F(ToolWindowsGui, WhatWorksAndTheSerialTerminalFont) {
+  Menu(MenuIdWhatWorks);
+  Settle(300);
+  ASSERT_TRUE(IsWindowVisible(WindowWhatWorks));
+  const Text text = GetGadgetText(GadgetWhatWorksText);
+  EXPECT_EQ(text.rfind(u"Tavrino (Ver 1.2a)  -  what works and needs testing\n", 0), 0u);
+  EXPECT_NE(text.find(u"\nFUNCTIONS\n    ABS, ACOS,"), Text::npos);
+  MaybeSave(CaptureWindowImage(WindowWhatWorks), "what_works");
+
+  Menu(MenuIdViewSerialTerminal);
+  Settle(200);
+  QueueRequesterAnswer({RequesterKind::Font, false, u"DejaVu Sans Mono", 14, 0});
+  SimulateGadgetClick(GadgetSerialFont);
+  Settle(300);
+  EXPECT_EQ(Settings.Program.ToolWindowFontSize[1], 14);
+  EXPECT_EQ(GetGadgetFont(GadgetSerialLog), FontSerialTerminal);
+  // The window grew to 80 columns of the larger font, its bottom row along the edge.
+  const int h = WindowHeight(WindowSerialTerminal);
+  EXPECT_GT(WindowWidth(WindowSerialTerminal), 80 * 8 + 30);
+  EXPECT_EQ(GadgetY(GadgetSerialSend), h - 29);
+  MaybeSave(CaptureWindowImage(WindowSerialTerminal), "serial_terminal");
+}
+
+TEST_F(ToolWindowsGui, ResetWindowLayoutSaysSoAndKeepsTheMainWindowSize) {
+  Menu(MenuIdResetWindowLayout);
+  Settle(300);
+  EXPECT_EQ(StatusText(), u"Window layout reset");
+  EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
+  EXPECT_TRUE(IsWindowVisible(WindowCommand));
+  SetWindowState(WindowMain, WindowState::Normal);
+  Settle(300);
+  EXPECT_EQ(WindowWidth(WindowMain), 1000);
+  EXPECT_EQ(WindowHeight(WindowMain), 660);
+}
+
+} // namespace
+} // namespace tav
