@@ -315,6 +315,15 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
 
   // E. Statement-specific checks.
   if (kw == "DATA") return;
+  if (kw == "STEPPER") {
+    // STEPPER GC G1 X10 F300: G-code words written without quotes are no variables.
+    SetStatementText(rest);
+    const Text word = ParseIdentifier();
+    const char16_t next = PeekNextCode();
+    if ((word == u"GC" || word == u"GS" || word == u"GCODE") && next != u'"' &&
+        !IsDigitChar(next) && rest.find(u'$') == Text::npos)
+      return;
+  }
   if (kw == "CALL") {
     SetStatementText(rest);
     Text name = ParseIdentifier();

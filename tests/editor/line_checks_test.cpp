@@ -100,6 +100,18 @@ TEST_F(LineCheckTest, ExplicitNamesLabelsPinsAndJumps) {
                             "7 Y% is not declared (OPTION EXPLICIT is on)"}));
 }
 
+TEST_F(LineCheckTest, UnquotedGcodeWordsAreNoVariables) {
+  AddNamesFromList(vocab.SimulatedStatements, "|STEPPER|");
+  vocab.ReservedWords.insert(u"STEPPER");
+  Check(u"STEPPER GC G90 G1 X10 Y5 F600", true, 1);
+  Check(u"STEPPER GS M3 S12000 ; spindle", true, 2);
+  Check(u"STEPPER GC \"G0 X\" + move$", true, 3);
+  Check(u"STEPPER GCODE 1, X, dist", true, 4);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "3 MOVE$ is not declared (OPTION EXPLICIT is on)",
+                            "4 DIST is not declared (OPTION EXPLICIT is on)"}));
+}
+
 TEST_F(LineCheckTest, BoardRestrictionMatrix) {
   vocab.BoardRestriction = 1;
   vocab.BoardName = u"PicoMite";
