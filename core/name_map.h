@@ -24,6 +24,16 @@ inline uint64_t NameHash(std::u16string_view name) {
     return h;
 }
 
+// The hash of name + suffix (an array's NAME + "()"), without building the string.
+inline uint64_t NameHash(std::u16string_view name, std::u16string_view suffix) {
+    uint64_t h = NameHash(name);
+    for (char16_t c : suffix) {
+        h ^= uint64_t(UpperAscii(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 // Equal ignoring ASCII case; stored is already upper case.
 inline bool NameEquals(std::u16string_view stored, std::u16string_view probe) {
     if (stored.size() != probe.size())
@@ -86,6 +96,22 @@ template <typename T> struct NameMap {
             if (!s.node)
                 return nullptr;
             if (s.hash == hash && NameEquals(s.node->key, key))
+                return &s.node->value;
+        }
+    }
+    // The entry keyed name + suffix; hash is NameHash(name, suffix).
+    T* Find(std::u16string_view name, std::u16string_view suffix, uint64_t hash) {
+        if (count == 0)
+            return nullptr;
+        const size_t mask = slots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots[i];
+            if (!s.node)
+                return nullptr;
+            const std::u16string_view key = s.node->key;
+            if (s.hash == hash && key.size() == name.size() + suffix.size() &&
+                NameEquals(key.substr(0, name.size()), name) &&
+                NameEquals(key.substr(name.size()), suffix))
                 return &s.node->value;
         }
     }

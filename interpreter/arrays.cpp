@@ -34,9 +34,6 @@ void AppendInteger(Text& t, int64_t n) {
         t += char16_t(*p);
 }
 
-// Key buffer reused between accesses, so an element access builds no string.
-Text DescriptorKeyBuffer;
-
 // Reshapes a store to rows x columns slots, keeping each element at its indexes.
 void ShapeStore(ArrayStore& s, bool isString, int64_t rows, int64_t columns) {
     const int64_t slots = rows > 0 && columns > 0 ? rows * columns : 0;
@@ -303,15 +300,13 @@ void RaiseNotDeclared(std::u16string_view name) {
 } // namespace
 
 Variable* FindArrayDescriptor(std::u16string_view name, int64_t& level) {
-    DescriptorKeyBuffer.assign(name.data(), name.size());
-    DescriptorKeyBuffer += u"()";
-    const uint64_t hash = NameHash(DescriptorKeyBuffer);
+    const uint64_t hash = NameHash(name, u"()");
     if (CallDepth > 0)
-        if (Variable* d = Scopes[CallDepth].variables.Find(DescriptorKeyBuffer, hash)) {
+        if (Variable* d = Scopes[CallDepth].variables.Find(name, u"()", hash)) {
             level = CallDepth;
             return d;
         }
-    if (Variable* d = Scopes[0].variables.Find(DescriptorKeyBuffer, hash)) {
+    if (Variable* d = Scopes[0].variables.Find(name, u"()", hash)) {
         level = 0;
         return d;
     }
