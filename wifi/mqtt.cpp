@@ -105,6 +105,7 @@ void DeliverNetworkMessage(int kind, const Text &topicOrAddress, const Text &mes
     (mqtt ? queued.topic : queued.address) = topicOrAddress;
     queued.text = message;
     NetworkMessageQueue.push_back(std::move(queued));
+    SignalInterrupt();
 }
 
 void RefreshMqttStatus() {
