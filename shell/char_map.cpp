@@ -20,7 +20,9 @@ constexpr uint32_t kChosenBack = (0 << 16) | (70 << 8) | 140;
 constexpr uint32_t kOutline = (50 << 16) | (50 << 8) | 50;
 constexpr uint32_t kLit = 0xFFFFFF;
 
-Text Number(int n) { return Utf8ToText(std::to_string(n)); }
+Text Number(int n) {
+    return Utf8ToText(std::to_string(n));
+}
 
 Text Hex2(int n) {
     char buffer[16];
@@ -28,26 +30,26 @@ Text Hex2(int n) {
     return Utf8ToText(buffer);
 }
 
-const FontRecord* ShownFont() {
+const FontRecord *ShownFont() {
     if (CharMapFont < 1 || CharMapFont > 8)
         return nullptr;
-    const FontRecord& f = BuiltinFonts[CharMapFont];
+    const FontRecord &f = BuiltinFonts[CharMapFont];
     if (f.width < 1 || f.height < 1 || f.charCount < 1)
         return nullptr;
     return &f;
 }
 
-bool CodeInFont(const FontRecord& f, int code) {
+bool CodeInFont(const FontRecord &f, int code) {
     return code >= f.firstChar && code < f.firstChar + f.charCount;
 }
 
-void FillRect(Image& image, int x, int y, int w, int h, uint32_t colour) {
+void FillRect(Image &image, int x, int y, int w, int h, uint32_t colour) {
     for (int row = y; row < y + h; ++row)
         for (int column = x; column < x + w; ++column)
             SetImagePixel(image, column, row, colour);
 }
 
-Image DrawMap(const FontRecord& f, const CharMapLayout& layout) {
+Image DrawMap(const FontRecord &f, const CharMapLayout &layout) {
     Image image = MakeImage(kColumns * kCell, layout.CanvasHeight, 0);
     const int s = layout.Scale;
     const size_t bitsPerChar = size_t(f.width) * size_t(f.height);
@@ -71,7 +73,7 @@ Image DrawMap(const FontRecord& f, const CharMapLayout& layout) {
     return image;
 }
 
-void CopyAndTell(const Text& text) {
+void CopyAndTell(const Text &text) {
     SetClipboardText(text);
     SetStatusText(u"Copied " + text);
 }
@@ -83,15 +85,14 @@ void BuildCharacterMapWindow() {
     CreateGadget(GadgetKind::Label, GadgetCharMapFontLabel, parent, 10, 12, 40, 18, u"Font");
     CreateGadget(GadgetKind::Combo, GadgetCharMapFont, parent, 50, 8, 200, 24);
     for (int n = 1; n <= 8; ++n) {
-        const FontRecord& f = BuiltinFonts[n];
+        const FontRecord &f = BuiltinFonts[n];
         AddGadgetItem(GadgetCharMapFont, -1,
-                      u"Font " + Number(n) + u"  (" + Number(f.width) + u" x " +
-                          Number(f.height) + u")");
+                      u"Font " + Number(n) + u"  (" + Number(f.width) + u" x " + Number(f.height) +
+                          u")");
     }
     CreateGadget(GadgetKind::Canvas, GadgetCharMapCanvas, parent, 10, 40, 512, 100);
     CreateGadget(GadgetKind::Label, GadgetCharMapInfo, parent, 10, 150, 512, 20);
-    static const char16_t* const captions[3] = {u"Copy number", u"Copy &&H hex",
-                                                u"Copy Chr$( )"};
+    static const char16_t *const captions[3] = {u"Copy number", u"Copy &&H hex", u"Copy Chr$( )"};
     for (int i = 0; i < 3; ++i)
         CreateGadget(GadgetKind::Button, GadgetCharMapButtonBase + i, parent, 10 + 130 * i, 176,
                      120, 26, captions[i]);
@@ -112,11 +113,11 @@ CharMapLayout CharacterMapLayout(int width, int height, int count) {
 }
 
 Text CharacterMapInfo(int font, int code) {
-    const FontRecord& f = BuiltinFonts[std::clamp(font, 1, 8)];
+    const FontRecord &f = BuiltinFonts[std::clamp(font, 1, 8)];
     if (CodeInFont(f, code))
-        return u"Character " + Number(code) + u"    &H" + Hex2(code) + u"    Chr$(" +
-               Number(code) + u")    (font " + Number(font) + u", " + Number(f.width) + u" x " +
-               Number(f.height) + u")";
+        return u"Character " + Number(code) + u"    &H" + Hex2(code) + u"    Chr$(" + Number(code) +
+               u")    (font " + Number(font) + u", " + Number(f.width) + u" x " + Number(f.height) +
+               u")";
     return u"Click a character (font " + Number(font) + u": " + Number(f.firstChar) + u" to " +
            Number(f.firstChar + f.charCount - 1) + u")";
 }
@@ -135,7 +136,7 @@ void ShowCharacterMap() {
 void DrawCharacterMap() {
     if (!WindowExists(WindowCharacterMap))
         return;
-    const FontRecord* f = ShownFont();
+    const FontRecord *f = ShownFont();
     if (!f)
         return;
     const CharMapLayout l = CharacterMapLayout(f->width, f->height, f->charCount);
@@ -151,7 +152,7 @@ void DrawCharacterMap() {
         DisableGadget(GadgetCharMapButtonBase + i, !shown);
 }
 
-void CharacterMapEvent(const WindowEvent& event) {
+void CharacterMapEvent(const WindowEvent &event) {
     const int g = event.Gadget;
     if (event.Type == EventType::Focus || event.Type == EventType::LostFocus)
         return;
@@ -166,7 +167,7 @@ void CharacterMapEvent(const WindowEvent& event) {
     if (g == GadgetCharMapCanvas) {
         if (event.Type != EventType::LeftButtonDown && event.Type != EventType::LeftClick)
             return;
-        const FontRecord* f = ShownFont();
+        const FontRecord *f = ShownFont();
         if (!f || event.X < 0 || event.Y < 0)
             return;
         const int column = event.X / kCell, row = event.Y / kCell;
@@ -179,14 +180,21 @@ void CharacterMapEvent(const WindowEvent& event) {
         }
         return;
     }
-    const FontRecord* f = ShownFont();
+    const FontRecord *f = ShownFont();
     if (!f || !CodeInFont(*f, CharMapCode))
         return;
     switch (g - GadgetCharMapButtonBase) {
-    case 0: CopyAndTell(Number(CharMapCode)); return;
-    case 1: CopyAndTell(u"&H" + Hex2(CharMapCode)); return;
-    case 2: CopyAndTell(u"Chr$(" + Number(CharMapCode) + u")"); return;
-    default: return;
+    case 0:
+        CopyAndTell(Number(CharMapCode));
+        return;
+    case 1:
+        CopyAndTell(u"&H" + Hex2(CharMapCode));
+        return;
+    case 2:
+        CopyAndTell(u"Chr$(" + Number(CharMapCode) + u")");
+        return;
+    default:
+        return;
     }
 }
 

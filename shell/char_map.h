@@ -31,6 +31,6 @@ void ShowCharacterMap();
 // Lays out and redraws window 30 for CharMapFont and CharMapCode.
 void DrawCharacterMap();
 // Gadgets 430 (font), 431 (the map) and 433 to 435 (the copy buttons).
-void CharacterMapEvent(const WindowEvent& event);
+void CharacterMapEvent(const WindowEvent &event);
 
 } // namespace tav

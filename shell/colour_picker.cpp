@@ -13,21 +13,25 @@ namespace tav {
 
 namespace {
 
-Text Number(int n) { return Utf8ToText(std::to_string(n)); }
+Text Number(int n) {
+    return Utf8ToText(std::to_string(n));
+}
 
-int ColourNumber(int red, int green, int blue) { return red * 65536 + green * 256 + blue; }
+int ColourNumber(int red, int green, int blue) {
+    return red * 65536 + green * 256 + blue;
+}
 
-int* const kComponents[3] = {&PickerRed, &PickerGreen, &PickerBlue};
+int *const kComponents[3] = {&PickerRed, &PickerGreen, &PickerBlue};
 
-constexpr const char16_t* kPickerHint =
+constexpr const char16_t *kPickerHint =
     u"Paste into the code, e.g. COLOUR RGB(0, 60, 0) or COLOUR 15360";
-constexpr const char16_t* kCopyCaptions[3] = {u"Copy RGB", u"Copy number", u"Copy hex"};
+constexpr const char16_t *kCopyCaptions[3] = {u"Copy RGB", u"Copy number", u"Copy hex"};
 
 void BuildColourPickerWindow() {
     // The right-hand column is 80 wide and the window 380 wide, unless this desktop's font
     // needs more for the button captions or the hint.
     int column = 80;
-    for (const char16_t* caption : kCopyCaptions)
+    for (const char16_t *caption : kCopyCaptions)
         column = std::max(column, MeasureText(-1, caption).Width + 16);
     const int width = std::max({380, 290 + column + 10, MeasureText(-1, kPickerHint).Width + 24});
     if (OpenStyledWindow(WindowColourPicker, width) < 0)
@@ -80,7 +84,7 @@ void ShowColourPicker() {
 void ColourPickerUpdate() {
     if (!WindowExists(WindowColourPicker))
         return;
-    static const char16_t* const letters[3] = {u"R ", u"G ", u"B "};
+    static const char16_t *const letters[3] = {u"R ", u"G ", u"B "};
     for (int i = 0; i < 3; ++i) {
         SetGadgetText(GadgetPickerRedLabel + i, letters[i] + Number(*kComponents[i]));
         SetGadgetState(GadgetPickerRed + i, *kComponents[i]);
@@ -93,7 +97,7 @@ void ColourPickerUpdate() {
                              uint32_t(ColourNumber(PickerRed, PickerGreen, PickerBlue))));
 }
 
-void ColourPickerEvent(const WindowEvent& event) {
+void ColourPickerEvent(const WindowEvent &event) {
     if (event.Type == EventType::Focus || event.Type == EventType::LostFocus)
         return;
     const int g = event.Gadget;

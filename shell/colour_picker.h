@@ -23,6 +23,6 @@ void ShowColourPicker();
 // Puts the three values into every gadget of window 29 and fills the preview.
 void ColourPickerUpdate();
 // Gadgets 415 to 417 (the sliders), 422 (Pick...) and 426 to 428 (the copy buttons).
-void ColourPickerEvent(const WindowEvent& event);
+void ColourPickerEvent(const WindowEvent &event);
 
 } // namespace tav

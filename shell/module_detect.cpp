@@ -19,7 +19,9 @@ namespace tav {
 
 namespace {
 
-int WebMite() { return ShellHookTable.IsWebMiteBoard ? ShellHookTable.IsWebMiteBoard() : 0; }
+int WebMite() {
+    return ShellHookTable.IsWebMiteBoard ? ShellHookTable.IsWebMiteBoard() : 0;
+}
 
 bool AnyWholeWord(std::u16string_view text, std::initializer_list<std::u16string_view> words) {
     for (std::u16string_view word : words)
@@ -37,11 +39,19 @@ Text ProgramWords(std::u16string_view program, bool keepStrings) {
     return UpperText(StripComments(program, keepStrings));
 }
 
-constexpr const char16_t* kModuleNames[ModuleCount + 1] = {
-    u"",          u"Serial Terminal",     u"I2C Devices", u"Servos",
-    u"WS2812 LEDs", u"Keypad",            u"Pulse / Distance", u"DS18B20 Temperature",
-    u"IR Remote", u"WiFi Sim",            u"Display (LCD panel)", u"Camera",
-    u"GPS"};
+constexpr const char16_t *kModuleNames[ModuleCount + 1] = {u"",
+                                                           u"Serial Terminal",
+                                                           u"I2C Devices",
+                                                           u"Servos",
+                                                           u"WS2812 LEDs",
+                                                           u"Keypad",
+                                                           u"Pulse / Distance",
+                                                           u"DS18B20 Temperature",
+                                                           u"IR Remote",
+                                                           u"WiFi Sim",
+                                                           u"Display (LCD panel)",
+                                                           u"Camera",
+                                                           u"GPS"};
 
 } // namespace
 
@@ -61,7 +71,7 @@ int ContainsWholeWord(std::u16string_view text, std::u16string_view word) {
 void ScanUsedModules(std::u16string_view programText, bool webMite) {
     const Text quoted = ProgramWords(programText, true);
     const Text b = ProgramWords(programText, false);
-    auto& used = ModuleUsed;
+    auto &used = ModuleUsed;
     used[ModuleSerialTerminal] = Contains(quoted, u"\"COM1") || Contains(quoted, u"\"COM2") ||
                                  AnyWholeWord(b, {u"COM1", u"COM2"});
     used[ModuleI2cDevices] = AnyWholeWord(b, {u"I2C", u"I2C2"});
@@ -88,8 +98,8 @@ void DetectUsedModules() {
 
 void OpenUsedModuleWindows() {
     const Text b = ProgramWords(EditorGetAllText(), false);
-    const bool console = AnyWholeWord(b, {u"PRINT", u"INPUT", u"INKEY$", u"WAITKEY"}) ||
-                         Contains(b, u"?");
+    const bool console =
+        AnyWholeWord(b, {u"PRINT", u"INPUT", u"INKEY$", u"WAITKEY"}) || Contains(b, u"?");
     if (console && !ConsoleShownFlag())
         ShowConsoleWindowNow(1);
     if (!Settings.Program.OpenUsedModulesOnLoad)

@@ -41,7 +41,7 @@ void ApplyToolWindowFont(int index) {
     const ToolFont place = ToolFontOf(index);
     if (place.Font < 0)
         return;
-    ProgramSettings& p = Settings.Program;
+    ProgramSettings &p = Settings.Program;
     if (p.ToolWindowFontName[index].empty())
         p.ToolWindowFontName[index] = u"Consolas";
     if (p.ToolWindowFontSize[index] < 6 || p.ToolWindowFontSize[index] > 72)
@@ -56,7 +56,7 @@ void ApplyToolWindowFont(int index) {
 void ChooseToolWindowFont(int index) {
     if (ToolFontOf(index).Font < 0)
         return;
-    ProgramSettings& p = Settings.Program;
+    ProgramSettings &p = Settings.Program;
     FontChoice font;
     font.Name = p.ToolWindowFontName[index];
     font.Size = p.ToolWindowFontSize[index];
@@ -90,7 +90,7 @@ void ResetToolWindows() {
 void ResetWindowLayout() {
     if (!WindowExists(WindowMain))
         return;
-    LayoutSettings& layout = Settings.Layout;
+    LayoutSettings &layout = Settings.Layout;
     if (GetWindowState(WindowMain) != WindowState::Normal)
         SetWindowState(WindowMain, WindowState::Normal);
 
@@ -98,7 +98,7 @@ void ResetWindowLayout() {
     int x = 40, y = 40;
     const std::vector<UiRect> desktops = MonitorRects();
     if (!desktops.empty()) {
-        const UiRect& d = desktops.front();
+        const UiRect &d = desktops.front();
         x = std::max(d.X + (d.Width - 1000) / 2, d.X);
         y = std::max(d.Y + (d.Height - 660) / 2, d.Y);
     }

@@ -14,8 +14,8 @@ namespace {
 
 // The fixed sections: a heading at the left margin, then its lines with their own indent.
 struct Section {
-    const char16_t* Heading;
-    std::initializer_list<const char16_t*> Lines;
+    const char16_t *Heading;
+    std::initializer_list<const char16_t *> Lines;
 };
 
 const Section kFixedSections[] = {
@@ -29,7 +29,8 @@ const Section kFixedSections[] = {
          u"    OPTION EXPLICIT / DEFAULT / BASE, DATA / READ / RESTORE",
          u"    ON ERROR SKIP / IGNORE / ABORT / CLEAR, ON n GOTO / GOSUB",
          u"    EXECUTE command$, CLEAR (all variables), ERASE arrays and variables",
-         u"    TYPE ... END TYPE structures (nested, arrays of them, DIM with values), a.b members,",
+         u"    TYPE ... END TYPE structures (nested, arrays of them, DIM with values), a.b "
+         u"members,",
          u"        whole-structure assignment, AS type in SUB / FUNCTION arguments",
          u"    STRUCT COPY / CLEAR / SWAP / SORT / EXTRACT / INSERT / PRINT / SAVE / LOAD and the",
          u"        STRUCT(FIND / SIZEOF / OFFSET / TYPE) function",
@@ -63,13 +64,18 @@ const Section kFixedSections[] = {
          u"    IR Remote: click a key to send its NEC code to IR dev, key, int;",
          u"        IR SEND is logged and can loop back to the receiver",
          u"    RTC GETTIME / SETTIME / GETREG / SETREG use the DS3231 (added at &H68 if needed)",
-         u"    Command box (under the Pico, as wide as it): type a statement or expression, Enter runs it",
-         u"        (a drop-down of the last 20 commands, kept between sessions), with a 4 x 5 table",
+         u"    Command box (under the Pico, as wide as it): type a statement or expression, Enter "
+         u"runs it",
+         u"        (a drop-down of the last 20 commands, kept between sessions), with a 4 x 5 "
+         u"table",
          u"        under it: pick a variable in each row to watch its value live, and Break On a",
-         u"        Value Change / Increase / Decrease, Equals / > / < Target, Rising / Falling Edge to stop on",
+         u"        Value Change / Increase / Decrease, Equals / > / < Target, Rising / Falling "
+         u"Edge to stop on",
          u"        the line that did it (Set Conditional Breakpoints)",
-         u"        (a red LED marks the row that stopped it; tick On to use a row, x clears it). Pins are in the list too, by the",
-         u"        name the program gave them, e.g. BUTTON (pin 21, GP16): break when a button is pushed",
+         u"        (a red LED marks the row that stopped it; tick On to use a row, x clears it). "
+         u"Pins are in the list too, by the",
+         u"        name the program gave them, e.g. BUTTON (pin 21, GP16): break when a button is "
+         u"pushed",
          u"    SPI: a simulated MCP3008 ADC",
          u"    Files: drive A: is a Windows folder (Options > Drive A: Folder)",
          u"    Pico Device: the three flash slots, the library and the files on drive A:;",
@@ -81,7 +87,8 @@ const Section kFixedSections[] = {
          u"    NEW, LIST, SAVE / LOAD file$ [, R] [, C], RUN file$ [, cmdline$], CHAIN, EDIT",
          u"    AUTOSAVE [CRUNCH | APPEND]: a window to paste a program into",
          u"    FLASH SAVE / OVERWRITE / LOAD / RUN / CHAIN / LIST / ERASE [ALL] / DISK LOAD",
-         u"    LIBRARY SAVE / DELETE / LIST / LOAD / DISK SAVE / DISK LOAD (run before every program)",
+         u"    LIBRARY SAVE / DELETE / LIST / LOAD / DISK SAVE / DISK LOAD (run before every "
+         u"program)",
          u"    XMODEM, YMODEM, ZMODEM SEND / RECEIVE / CRUNCH: a file dialog stands in for the PC",
          u"    UPDATE FIRMWARE, CPU RESTART, CPU SLEEP, OPTION AUTORUN, MM.CMDLINE$",
          u"    VAR SAVE / RESTORE / CLEAR (kept in the flash folder across runs and resets)",
@@ -90,41 +97,57 @@ const Section kFixedSections[] = {
     {u"BOARDS (the Hardware button above the Pico picture, or Simulate > Hardware)",
      {
          u"    The board is shown in the title bar; a WebMite shows the Pico W picture",
-         u"    PicoMite and WebMite, each with an RP2040 (Pico / Pico W) or RP2350 (Pico 2 / Pico 2 W)",
+         u"    PicoMite and WebMite, each with an RP2040 (Pico / Pico W) or RP2350 (Pico 2 / Pico "
+         u"2 W)",
          u"    RP2350: its extra commands are known, MM.INFO(CPUSPEED) is 150000000",
          u"    WebMite: GP23, GP24, GP25 and GP29 belong to the WiFi chip; a pretend network at",
-         u"        192.168.1.50 (the WiFi Sim window): WEB CONNECT, WEB NTP (sets the clock), WEB SCAN.",
-         u"        Web server: WiFi Sim > Web Browser sends GET requests to WEB TCP INTERRUPT; TCP READ /",
-         u"        SEND / CLOSE and TRANSMIT PAGE ({expressions} filled in) / FILE / CODE answer them.",
-         u"        WiFi Sim > Messages: a pretend MQTT broker, UDP packets, replies for TCP CLIENT REQUEST,",
+         u"        192.168.1.50 (the WiFi Sim window): WEB CONNECT, WEB NTP (sets the clock), WEB "
+         u"SCAN.",
+         u"        Web server: WiFi Sim > Web Browser sends GET requests to WEB TCP INTERRUPT; TCP "
+         u"READ /",
+         u"        SEND / CLOSE and TRANSMIT PAGE ({expressions} filled in) / FILE / CODE answer "
+         u"them.",
+         u"        WiFi Sim > Messages: a pretend MQTT broker, UDP packets, replies for TCP CLIENT "
+         u"REQUEST,",
          u"        and a log to save and replay; JSON$( ), MM.INFO(IP ADDRESS / MAX CONNECTIONS),",
          u"        OPTION WIFI. TCP STREAM, SMTP and REQUEST need Check and Deploy",
      }},
     {u"SOUND",
      {
-         u"        PLAY TONE l, r [, ms [, int]], PLAY SOUND 1-4, L/R/B, S/Q/T/W/P/N/U/O, freq [, vol],",
-         u"        PLAY STOP / PAUSE / RESUME / VOLUME l, r, PLAY WAV / FLAC / MP3 file$ [, int], PLAY MODFILE,",
+         u"        PLAY TONE l, r [, ms [, int]], PLAY SOUND 1-4, L/R/B, S/Q/T/W/P/N/U/O, freq [, "
+         u"vol],",
+         u"        PLAY STOP / PAUSE / RESUME / VOLUME l, r, PLAY WAV / FLAC / MP3 file$ [, int], "
+         u"PLAY MODFILE,",
          u"        PLAY LOAD SOUND a%(), MM.INFO(SOUND). Options > Mute Sound",
-         u"        PLAY SAMPLE l%(), r%(), freq, attack, decay, sustain, release [, ...] and PLAY RELEASE;",
-         u"        PLAY MIDIFILE, a folder of WAV / FLAC / MP3 / MIDI files with PLAY NEXT / PREVIOUS;",
-         u"        PLAY MODSAMPLE; PLAY TTS (Windows speech); PLAY MIDI / MIDI CMD / NOTE ON / NOTE OFF",
+         u"        PLAY SAMPLE l%(), r%(), freq, attack, decay, sustain, release [, ...] and PLAY "
+         u"RELEASE;",
+         u"        PLAY MIDIFILE, a folder of WAV / FLAC / MP3 / MIDI files with PLAY NEXT / "
+         u"PREVIOUS;",
+         u"        PLAY MODSAMPLE; PLAY TTS (Windows speech); PLAY MIDI / MIDI CMD / NOTE ON / "
+         u"NOTE OFF",
          u"        (Windows' MIDI synth); PLAY HALT / CONTINUE",
      }},
     {u"GRAPHICS",
      {
-         u"    View > Display: the panel from OPTION LCDPANEL or chosen there. CLS, PIXEL, LINE, BOX, RBOX,",
+         u"    View > Display: the panel from OPTION LCDPANEL or chosen there. CLS, PIXEL, LINE, "
+         u"BOX, RBOX,",
          u"        CIRCLE, TRIANGLE, POLYGON, COLOUR, FONT, TEXT, RGB( ), MM.HRES / MM.VRES",
-         u"    Step 2: LOAD BMP / JPG / PNG, SAVE IMAGE, BLIT (and READ / WRITE / CLOSE), DEFINEFONT",
-         u"    Step 3: FRAMEBUFFER CREATE / LAYER / WRITE / COPY / MERGE / CLOSE, SPRITE (READ, LOADBMP,",
-         u"        LOADPNG, LOADARRAY, SHOW, HIDE, MOVE, SCROLL, collisions ...), SPRITE( ), PIXEL( ), ARC,",
-         u"        TEXT ... \"V\", BACKLIGHT, GUI BITMAP / TEST / INTERRUPT, TOUCH(X / Y) (the mouse on the Display)",
+         u"    Step 2: LOAD BMP / JPG / PNG, SAVE IMAGE, BLIT (and READ / WRITE / CLOSE), "
+         u"DEFINEFONT",
+         u"    Step 3: FRAMEBUFFER CREATE / LAYER / WRITE / COPY / MERGE / CLOSE, SPRITE (READ, "
+         u"LOADBMP,",
+         u"        LOADPNG, LOADARRAY, SHOW, HIDE, MOVE, SCROLL, collisions ...), SPRITE( ), "
+         u"PIXEL( ), ARC,",
+         u"        TEXT ... \"V\", BACKLIGHT, GUI BITMAP / TEST / INTERRUPT, TOUCH(X / Y) (the "
+         u"mouse on the Display)",
      }},
     {u"A REAL PICO",
      {
          u"    Simulate > Check and Deploy (F2): checks the board and the program, then sends it",
          u"        over USB serial (XMODEM or AUTOSAVE), reads it back to compare, and can RUN it;",
          u"        commands Tavrino can't run yet don't stop a deploy",
-         u"    Console > Monitor real-world device: a terminal on the real Pico (ticked after a RUN)",
+         u"    Console > Monitor real-world device: a terminal on the real Pico (ticked after a "
+         u"RUN)",
      }},
     {u"EDITOR AND DEBUGGING",
      {
@@ -141,7 +164,7 @@ const Section kFixedSections[] = {
      }},
 };
 
-void AddLine(Text& text, std::u16string_view line) {
+void AddLine(Text &text, std::u16string_view line) {
     text += line;
     text += u"\r\n";
 }
@@ -161,9 +184,9 @@ Text BuildWhatWorksText() {
     AddLine(text, u"FUNCTIONS");
     text += FormatWordList(BuiltinFunctionNames() + u"|MM.ERRNO|MM.ERRMSG$");
     AddLine(text, u"");
-    for (const Section& section : kFixedSections) {
+    for (const Section &section : kFixedSections) {
         AddLine(text, section.Heading);
-        for (const char16_t* line : section.Lines)
+        for (const char16_t *line : section.Lines)
             AddLine(text, line);
         AddLine(text, u"");
     }
@@ -175,8 +198,8 @@ Text BuildWhatWorksText() {
 
 void ShowWhatWorks() {
     if (!WindowExists(WindowWhatWorks) && OpenStyledWindow(WindowWhatWorks) >= 0) {
-        CreateGadget(GadgetKind::TextEditor, GadgetWhatWorksText, GadgetParent(WindowWhatWorks),
-                     0, 0, WindowWidth(WindowWhatWorks), WindowHeight(WindowWhatWorks), {},
+        CreateGadget(GadgetKind::TextEditor, GadgetWhatWorksText, GadgetParent(WindowWhatWorks), 0,
+                     0, WindowWidth(WindowWhatWorks), WindowHeight(WindowWhatWorks), {},
                      GadgetReadOnly | GadgetWordWrap);
         if (FontExists(FontConsole))
             SetGadgetFont(GadgetWhatWorksText, FontConsole);

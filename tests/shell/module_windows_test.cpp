@@ -14,26 +14,26 @@ namespace {
 
 TEST(ContainsWholeWord, NameCharactersAroundTheWordMakeItPartOfAName) {
     const struct {
-        const char16_t* Text;
-        const char16_t* Word;
+        const char16_t *Text;
+        const char16_t *Word;
         int Expected;
     } cases[] = {
         {u"IR SEND 1, 2, 3", u"IR", 1},
-        {u"A$ = DIR$(\"*\")", u"IR", 0},    // the D before IR
+        {u"A$ = DIR$(\"*\")", u"IR", 0},         // the D before IR
         {u"FOR I = 1 TO 3: PRINT IR", u"IR", 1}, // at the very end
         {u"IRQ = 1", u"IR", 0},
-        {u"X.IR = 1", u"IR", 0},             // "." is a name character
-        {u"MY_IR = 1: IR(1)", u"IR", 1},     // the second one counts
+        {u"X.IR = 1", u"IR", 0},         // "." is a name character
+        {u"MY_IR = 1: IR(1)", u"IR", 1}, // the second one counts
         {u"BOX 1,2,3,4", u"BOX", 1},
         {u"RBOX 1,2,3,4", u"BOX", 0},
         {u"", u"IR", 0},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ContainsWholeWord(c.Text, c.Word), c.Expected) << TextToUtf8(c.Text);
 }
 
 TEST(ScanUsedModules, ProgramWordsMarkTheirModules) {
-    auto used = [](const char16_t* program, bool webMite = false) {
+    auto used = [](const char16_t *program, bool webMite = false) {
         ScanUsedModules(program, webMite);
         Text flags;
         for (int m = 1; m <= ModuleCount; ++m)
@@ -58,9 +58,9 @@ TEST(ScanUsedModules, ProgramWordsMarkTheirModules) {
     EXPECT_EQ(used(u"OPTION WIFI \"net\", \"pw\"\n", true), "000000001000");
 }
 
-using ModuleWindows = StartedTavrinoTest;
+using UsedModules = StartedTavrinoTest;
 
-TEST_F(ModuleWindows, LoadingAProgramOpensTheConsoleAndOnlyWithTheOptionTheModules) {
+TEST_F(UsedModules, LoadingAProgramOpensTheConsoleAndOnlyWithTheOptionTheModules) {
     Settings.Program.OpenUsedModulesOnLoad = false;
     ShowConsoleWindow(0);
     OpenProgram("servo.bas", "SERVO 1, 1, 50\r\nPRINT \"moved\"\r\n");
@@ -85,7 +85,7 @@ TEST_F(ModuleWindows, LoadingAProgramOpensTheConsoleAndOnlyWithTheOptionTheModul
     EXPECT_FALSE(SerialTerminalShown);
 }
 
-TEST_F(ModuleWindows, ModulesDialogListsElevenModulesOffAWebMiteAndAppliesTheBoxes) {
+TEST_F(UsedModules, ModulesDialogListsElevenModulesOffAWebMiteAndAppliesTheBoxes) {
     HeadlessSetMouse(300, 200, false);
     Menu(MenuIdModules);
     ASSERT_TRUE(IsWindowVisible(WindowModules));

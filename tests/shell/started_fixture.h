@@ -60,9 +60,9 @@ protected:
             HandleEvent(e);
     }
     // A program file in the test folder, opened as File > Open would.
-    void OpenProgram(const std::string& name, const std::string& text) {
+    void OpenProgram(const std::string &name, const std::string &text) {
         const std::filesystem::path path = Folder / name;
-        FILE* f = std::fopen(path.c_str(), "wb");
+        FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);

@@ -6,8 +6,8 @@
 
 #include "core/settings_record.h"
 #include "core/text_file.h"
-#include "display/display.h"
 #include "core/word_list.h"
+#include "display/display.h"
 #include "editor/break_on.h"
 #include "hardware/com_ports.h"
 #include "interpreter/executor.h"
@@ -27,7 +27,7 @@ namespace {
 using ToolWindows = StartedTavrinoTest;
 
 TEST_F(ToolWindows, ToolFontsTakeSaneValuesAndTheChoiceKeepsOnlyBoldAndItalic) {
-    auto& p = Settings.Program;
+    auto &p = Settings.Program;
     p.ToolWindowFontName[1] = u"";
     p.ToolWindowFontSize[1] = 100;
     ApplyToolWindowFont(1);
@@ -116,11 +116,11 @@ TEST_F(ToolWindows, SerialTerminalKeepsItsBottomRowAlongTheEdge) {
     LayoutSerialTerminalWindow();
     const struct {
         int Gadget, X, Y;
-    } places[] = {{GadgetSerialOnTop, 6, 4},          {GadgetSerialFont, 132, 3},
-                  {GadgetSerialLog, 0, 30},           {GadgetSerialPort, 4, 331},
-                  {GadgetSerialSendText, 78, 331},    {GadgetSerialAddCr, 354, 334},
-                  {GadgetSerialSend, 428, 331},       {GadgetSerialClear, 494, 331}};
-    for (const auto& p : places) {
+    } places[] = {{GadgetSerialOnTop, 6, 4},       {GadgetSerialFont, 132, 3},
+                  {GadgetSerialLog, 0, 30},        {GadgetSerialPort, 4, 331},
+                  {GadgetSerialSendText, 78, 331}, {GadgetSerialAddCr, 354, 334},
+                  {GadgetSerialSend, 428, 331},    {GadgetSerialClear, 494, 331}};
+    for (const auto &p : places) {
         EXPECT_EQ(GadgetX(p.Gadget), p.X) << p.Gadget;
         EXPECT_EQ(GadgetY(p.Gadget), p.Y) << p.Gadget;
     }
@@ -148,7 +148,7 @@ TEST(CharacterMapLayout, RowsScaleAndPlacesFollowTheFont) {
         {8, 8, 16, 1, 3, 32, 152, 80, 108},
         {32, 50, 17, 2, 1, 64, 184, 112, 140}, // too big to fit still draws at 1
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const CharMapLayout l = CharacterMapLayout(c.Width, c.Height, c.Count);
         EXPECT_EQ(l.Rows, c.Rows);
         EXPECT_EQ(l.Scale, c.Scale);
@@ -172,7 +172,7 @@ TEST_F(ToolWindows, CharacterMapChoosesCopiesAndHintsOutsideTheFontsRange) {
     // Font 2: its cells are laid out as the table gives them.
     SetGadgetState(GadgetCharMapFont, 1);
     Click(GadgetCharMapFont, EventType::Change);
-    const FontRecord& f2 = BuiltinFonts[2];
+    const FontRecord &f2 = BuiltinFonts[2];
     const CharMapLayout l = CharacterMapLayout(f2.width, f2.height, f2.charCount);
     EXPECT_EQ(GadgetHeight(GadgetCharMapCanvas), l.CanvasHeight);
     EXPECT_EQ(GetGadgetImage(GadgetCharMapCanvas).Height, l.CanvasHeight);
@@ -206,7 +206,7 @@ TEST_F(ToolWindows, CharacterMapChoosesCopiesAndHintsOutsideTheFontsRange) {
     ASSERT_NE(other, 0);
     SetGadgetState(GadgetCharMapFont, other - 1);
     Click(GadgetCharMapFont, EventType::Change);
-    const FontRecord& fo = BuiltinFonts[other];
+    const FontRecord &fo = BuiltinFonts[other];
     EXPECT_EQ(GetGadgetText(GadgetCharMapInfo),
               u"Click a character (font " + Utf8ToText(std::to_string(other)) + u": " +
                   Utf8ToText(std::to_string(fo.firstChar)) + u" to " +
@@ -252,8 +252,8 @@ TEST_F(ToolWindows, ColourPickerMixesAndCopiesTheThreeForms) {
 TEST_F(ToolWindows, WhatWorksShowsTheGeneratedListsAndIsBuiltAgainAfterClosing) {
     const Text text = BuildWhatWorksText();
     EXPECT_EQ(text.rfind(u"Tavrino (Ver 1.2a)  -  what works and needs testing\r\n", 0), 0u);
-    const Text commands = u"\r\n\r\nCOMMANDS\r\n" + FormatWordList(SimulatedStatementNames()) +
-                          u"\r\nFUNCTIONS\r\n";
+    const Text commands =
+        u"\r\n\r\nCOMMANDS\r\n" + FormatWordList(SimulatedStatementNames()) + u"\r\nFUNCTIONS\r\n";
     EXPECT_NE(text.find(commands), Text::npos);
     EXPECT_NE(text.find(u"MM.ERRMSG$"), Text::npos);
     EXPECT_NE(text.find(u"    Serial Terminal: COM1 / COM2 opened with OPEN \"COMn:\" AS #n\r\n"),
@@ -263,7 +263,7 @@ TEST_F(ToolWindows, WhatWorksShowsTheGeneratedListsAndIsBuiltAgainAfterClosing) 
     EXPECT_EQ(text.substr(text.size() - end.size()), end);
     // Each section's heading follows one blank line.
     size_t at = 0;
-    for (const char16_t* heading :
+    for (const char16_t *heading :
          {u"LANGUAGE", u"PINS AND THE PICO PICTURE", u"MODULES (View", u"THE SIMULATED PICO",
           u"BOARDS (", u"SOUND", u"GRAPHICS", u"A REAL PICO", u"EDITOR AND DEBUGGING"}) {
         at = text.find(u"\r\n\r\n" + Text(heading), at);
