@@ -9,6 +9,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "hardware/hardware.h"
+#include "hardware/servos.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
@@ -240,21 +241,26 @@ void ClearCommandHistory() {
 
 // ---- The command box ----
 
+int CommandLineRefusedNow() {
+  // A statement may still be executing under a nested event loop. A program held at a
+  // pause inside a FUNCTION is the exception: a line runs there as at any other pause.
+  if (CommandBoxActive) {
+    Host.SetStatusText(u"Not now: the last command is still running - let it finish, or stop it");
+    return 1;
+  }
+  if (StatementTableBusy() && !(Paused && FunctionPauseDepth > 0)) {
+    Host.SetStatusText(u"Not now: the program is inside a FUNCTION - let it finish, or stop it first");
+    return 1;
+  }
+  return 0;
+}
+
 void RunCommandBoxLine() {
   if (!GadgetExists(GadgetCommandBox)) return;
   const Text line(TrimSpaces(GetGadgetText(GadgetCommandBox)));
   if (line.empty()) return;
-  // A statement may still be executing under a nested event loop; the typed line then
-  // stays in the box for later. A program held at a pause inside a FUNCTION is the
-  // exception: the line runs there as at any other pause.
-  if (CommandBoxActive) {
-    Host.SetStatusText(u"Not now: the last command is still running - let it finish, or stop it");
-    return;
-  }
-  if (StatementTableBusy() && !(Paused && FunctionPauseDepth > 0)) {
-    Host.SetStatusText(u"Not now: the program is inside a FUNCTION - let it finish, or stop it first");
-    return;
-  }
+  // The typed line then stays in the box for later.
+  if (CommandLineRefusedNow()) return;
   AddToHistory(line);
   CommandHistoryIndex = -1;
   RefillCommandHistory();
@@ -353,6 +359,7 @@ void ExecuteImmediateLine(std::u16string_view text) {
   SelectDepth = saved.selectDepth;
 
   RefreshPinViews();
+  RefreshServoWindowIfChanged();
   VariablesListSignature.clear(); // the line may have changed any variable
   Host.RefreshVariablesWindow();
 }

@@ -26,6 +26,9 @@ inline int SavedContextValid = 0;
 
 // Enter (or the Run button) in the command box.
 void RunCommandBoxLine();
+// 1, with the status saying why, while no line may run: the last command is still
+// running, or a statement executes under a nested event loop (a FUNCTION's).
+int CommandLineRefusedNow();
 // Runs one line in immediate mode: bare expressions are printed, a called SUB runs to
 // its end, and the program's place is put back afterwards.
 void ExecuteImmediateLine(std::u16string_view text);

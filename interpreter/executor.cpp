@@ -40,6 +40,7 @@
 #include "hardware/device_statement.h"
 #include "hardware/ir.h"
 #include "hardware/stepper.h"
+#include "hardware/servos.h"
 #include "hardware/ws2812.h"
 #include "core/board_commands.h"
 #include "language/read_restore.h"
@@ -829,6 +830,7 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Struct: CmdStruct(s.rest); return;
   case StatementAction::Memory: CmdMemory(s.rest); return;
   case StatementAction::Ws2812: CmdWs2812(s.rest); return;
+  case StatementAction::Servo: CmdServo(s.rest); return;
   case StatementAction::Keypad: CmdKeypad(s.rest); return;
   case StatementAction::Lcd: CmdLcd(s.keyword, s.rest); return;
   case StatementAction::Bitstream: CmdBitstream(s.rest); return;

@@ -11,6 +11,7 @@
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "hardware/ir.h"
+#include "hardware/servos.h"
 #include "hardware/ws2812.h"
 #include "core/host.h"
 #include "interpreter/block_linking.h"
@@ -508,6 +509,7 @@ void PrescanEditorProgram() {
   }
   ClearError();
   RefreshPinViews();
+  RefreshServoWindowIfChanged();
   Host.RefreshVariablesWindow();
 }
 

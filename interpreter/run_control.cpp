@@ -13,6 +13,7 @@
 #include "core/host.h"
 #include "interpreter/run_glue.h"
 #include "hardware/hardware.h"
+#include "hardware/servos.h"
 #include "hardware/ws2812.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/variables.h"
@@ -160,6 +161,8 @@ void RunProgram() {
     ClearPulseReading();
     ClearWs2812Strings();
     RefreshPinViews();
+    ServoLastKey.clear(); // a new run draws the servos anew
+    RefreshServoWindowIfChanged();
 
     Host.SetConsoleInputLabel(u"Keys:");
     Host.EnableConsoleInput(true);

@@ -40,6 +40,7 @@
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/module_detect.h"
+#include "shell/pico_device.h"
 #include "shell/program_file.h"
 #include "shell/projects.h"
 #include "shell/settings.h"
@@ -47,6 +48,7 @@
 #include "shell/tool_windows.h"
 #include "shell/toolbars.h"
 #include "shell/what_works.h"
+#include "shell/uf2_files.h"
 #include "shell/windows.h"
 #include "wifi/wifi.h"
 
@@ -163,6 +165,7 @@ void RouteSize(int window) {
   case WindowMain: LayoutMainWindow(); break;
   case WindowSerialTerminal: LayoutSerialTerminalWindow(); break;
   case WindowI2cDevices: LayoutI2cDevicesWindow(); break;
+  case WindowServos: ServosWindowResized(); break;
   case WindowConsole: LayoutConsoleWindow(); break;
   case WindowWatch: LayoutWatchWindow(); break;
   case WindowWhatWorks:
@@ -264,6 +267,7 @@ int RouteMenu(int id) {
   case MenuIdAutosaveSaveRun: FinishAutosave(2); return 0;
   case MenuIdAutosaveCancel: FinishAutosave(0); return 0;
   case MenuIdFlashNuke: FlashNuke(); return 0;
+  case MenuIdLoadUf2: LoadUf2Info(); return 0;
   case MenuIdViewConsole: ShowConsoleWindow(ConsoleShown ? 0 : 1); return 0;
   case MenuIdRun: StartRunFromMenu(); return 0;
   case MenuIdPause: PauseProgram(); return 0;
@@ -534,6 +538,8 @@ void RouteGadget(const WindowEvent& event) {
     FindReplaceGadgetEvent(event);
     return;
   }
+  if (HandlePicoDeviceGadget(event))
+    return;
   if (GadgetWindow(g) == WindowModules) {
     // The boxes are read when USE SELECTED is pressed.
     if (g == GadgetModulesUse && event.Type != EventType::Focus &&
@@ -686,6 +692,7 @@ void FastTimerWork() {
     LayoutContainers();
   }
   RefreshDisplayWindow();
+  RefreshServoWindowIfChanged();
   LcdWindowTick();
   // Touch works while no program runs too (GUI TEST TOUCH, TOUCH( ) from the command box).
   PollDisplayTouch();
@@ -731,6 +738,8 @@ int DispatchEvent(const WindowEvent& event) {
     return 0;
   case EventKind::Size: RouteSize(event.Window); return 0;
   case EventKind::Activate:
+    if (event.Window == WindowPicoDevice)
+      RefreshPicoDeviceWindow();
     CheckProgramFileOnDisk();
     return 0;
   case EventKind::Move: RememberWindowPlacement(); return 0;

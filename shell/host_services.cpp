@@ -19,6 +19,7 @@
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
 #include "shell/module_detect.h"
+#include "shell/pico_device.h"
 #include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
@@ -99,6 +100,7 @@ void InstallShellHost() {
     ShellHookTable.LayoutSerialTerminalWindow = &LayoutSerialTerminalWindow;
     // A new board may add or take away modules (WiFi Sim is a WebMite's).
     BoardHooks.DetectAndOpenUsedModules = &DetectAndOpenUsedModules;
+    ShellHookTable.RefreshPicoDeviceWindow = &RefreshPicoDeviceWindow;
 
     // The module windows the shell still shows itself; a device's owner that has its
     // own procedure has set it already.

@@ -614,18 +614,18 @@ void BuildPicoDeviceWindow() {
     MakeLabel(GadgetPicoBoardInfo, 146, 8, 404, 18, {});
     MakeLabel(GadgetFlashSlotsLabel, 10, 36, 540, 18,
               u"Flash slots (FLASH SAVE / LOAD / RUN / CHAIN / ERASE n)");
-    MakeList(GadgetFlashSlotList, 10, 56, 540, 84,
-             {{u"Slot", 40}, {u"First line", 300}, {u"Bytes", 70}, {u"Saved", 120}},
+    MakeList(GadgetFlashSlotList, 10, 56, 540, 100,
+             {{u"Slot", 40}, {u"First line", 270}, {u"Bytes", 70}, {u"Saved", 145}},
              GadgetGridLines | GadgetKeepSelection);
-    MakeButton(GadgetSlotSave, 10, 144, 130, 24, u"Save Program Here");
-    MakeButton(GadgetSlotLoad, 146, 144, 130, 24, u"Load Into Editor");
-    MakeButton(GadgetSlotRun, 282, 144, 90, 24, u"Run");
-    MakeButton(GadgetSlotErase, 378, 144, 90, 24, u"Erase");
-    MakeLabel(GadgetLibraryLabel, 10, 182, 330, 18, u"Library: empty");
-    MakeButton(GadgetLibraryList, 350, 178, 96, 24, u"List Library");
-    MakeButton(GadgetLibraryDelete, 452, 178, 98, 24, u"Delete Library");
-    MakeLabel(GadgetDriveALabel, 10, 212, 540, 18, u"Drive A:");
-    MakeList(GadgetDriveAList, 10, 232, 540, 150,
+    MakeButton(GadgetSlotSave, 10, 160, 130, 24, u"Save Program Here");
+    MakeButton(GadgetSlotLoad, 146, 160, 130, 24, u"Load Into Editor");
+    MakeButton(GadgetSlotRun, 282, 160, 90, 24, u"Run");
+    MakeButton(GadgetSlotErase, 378, 160, 90, 24, u"Erase");
+    MakeLabel(GadgetLibraryLabel, 10, 196, 330, 18, u"Library: empty");
+    MakeButton(GadgetLibraryList, 350, 192, 96, 24, u"List Library");
+    MakeButton(GadgetLibraryDelete, 452, 192, 98, 24, u"Delete Library");
+    MakeLabel(GadgetDriveALabel, 10, 222, 540, 18, u"Drive A:");
+    MakeList(GadgetDriveAList, 10, 242, 540, 138,
              {{u"Name", 280}, {u"Bytes", 90}, {u"Modified", 150}},
              GadgetGridLines | GadgetKeepSelection);
     Tip(GadgetDriveAList, u"Double-click a folder to open it, or a program to LOAD it");
@@ -641,7 +641,7 @@ void BuildPicoDeviceWindow() {
         u"Restart the Pico; OPTION AUTORUN then runs the program or a flash slot");
     MakeButton(GadgetPicoUpdateFirmware, 166, 420, 220, 26, u"Update Firmware (BOOTSEL)");
     MakeLabel(GadgetActivityLabel, 10, 454, 540, 18, u"Activity");
-    MakeEditor(GadgetActivityLog, 10, 474, 540, 84, GadgetReadOnly);
+    MakeEditor(GadgetActivityLog, 10, 474, 540, 84, GadgetReadOnly | GadgetWordWrap);
 }
 
 void BuildAutosaveWindow() {
@@ -767,7 +767,6 @@ void ShowI2cDevicesWindow(int show) {
         RefreshI2cDeviceList();
     ShowToolWindow(WindowI2cDevices, show, &I2cDevicesShown);
 }
-void ShowServosWindow(int show) { ShowToolWindow(WindowServos, show, &ServosShown); }
 void ShowKeypadWindow(int show) { ShowToolWindow(WindowKeypad, show, &KeypadShown); }
 void ShowPicoDeviceWindow(int show) {
     if (!WindowExists(WindowPicoDevice))

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "hardware/com_ports.h" // the Serial Terminal's flag and show procedure
 #include "hardware/hardware.h" // the Pulse / Distance window's flag and show procedure
+#include "hardware/servos.h"  // the Servos window's flag and show procedure
 #include "hardware/ws2812.h"  // the WS2812 window's flag and show procedure
 #include "hardware/ir.h"      // the IR Remote window's flag and show procedure
 
@@ -73,7 +74,6 @@ void BuildCodeWindow();
 
 // Shown flags of the windows whose show procedures live here (1 shown).
 inline int I2cDevicesShown = 0;
-inline int ServosShown = 0;
 inline int KeypadShown = 0;
 inline int PicoDeviceShown = 0;
 inline int Ds18b20Shown = 0;
@@ -83,7 +83,6 @@ inline int WifiSimShown = 0;
 // each keeps its shown flag and calls UpdateMenuChecks. Nothing when the window does not
 // exist.
 void ShowI2cDevicesWindow(int show);
-void ShowServosWindow(int show);
 void ShowKeypadWindow(int show);
 void ShowPicoDeviceWindow(int show);
 void ShowDs18b20Window(int show);

@@ -127,7 +127,7 @@ TEST_F(DispatchTest, TypingInTheEditorMarksTheProgramModified) {
 
 TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
   SetStatusText(u"");
-  HandleEvent(test::MenuEvent(MenuIdLoadUf2));
+  HandleEvent(test::MenuEvent(9999)); // a number with no command behind it
   EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
 }
 
