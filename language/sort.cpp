@@ -76,12 +76,11 @@ void CmdSort(std::u16string_view text) {
         return;
     }
     const Text name = LastArrayArgument;
-    const bool isString = d->isString, isInteger = d->isInteger;
+    const bool isString = d->isString;
     const int64_t ub = d->ub1;
     bool hasIndex = false;
     int64_t indexLevel = 0;
     Text indexName;
-    bool indexInteger = false;
     int64_t indexUb = 0, indexDims = 0;
     int64_t flags = 0, start = OptionBase, count = 0;
     bool hasCount = false;
@@ -96,7 +95,6 @@ void CmdSort(std::u16string_view text) {
             }
             hasIndex = true;
             indexName = LastArrayArgument;
-            indexInteger = index->isInteger;
             indexUb = index->ub1;
             indexDims = index->ndims;
         }
@@ -134,30 +132,35 @@ void CmdSort(std::u16string_view text) {
             return;
         }
     }
+    // The arrays are found again: a FUNCTION in the arguments may have erased them.
+    Variable* array = FindVariableAt(level, name + u"()");
+    Variable* index = hasIndex ? FindVariableAt(indexLevel, indexName + u"()") : nullptr;
+    if (!array || array->ndims != 1 || array->isString != isString) {
+        RaiseError(u"Array " + name + u" is not declared");
+        return;
+    }
     std::vector<double> numbers;
     std::vector<Text> texts;
-    Value v;
     for (int64_t k = 0; k < count; ++k) {
-        GetElementValue(level, ElementKey(name, 1, start + k, 0), isString ? ValueString : ValueNumber,
-                        v);
+        const VarRef e = ArrayElementAt(*array, start + k, 0, false);
         if (isString)
-            texts.push_back(std::move(v.text));
+            texts.emplace_back(e ? e.Str() : std::u16string_view());
         else
-            numbers.push_back(v.number);
+            numbers.push_back(e ? e.Number() : 0.0);
     }
     const std::vector<int64_t> order = SortedOrder(isString, flags, numbers, texts);
+    Value v;
     for (int64_t k = 0; k < count; ++k) {
         const int64_t from = order[size_t(k)];
         if (isString)
             StringValue(v, texts[size_t(from)]);
         else
             InitValue(v, numbers[size_t(from)]);
-        SetElementValue(level, ElementKey(name, 1, start + k, 0), isString, isInteger, v);
-        if (hasIndex && !ErrorPending) {
-            InitValue(v, double(start + from));
-            SetElementValue(indexLevel, ElementKey(indexName, 1, start + k, 0), false, indexInteger,
-                            v);
-        }
+        if (const VarRef e = ArrayElementAt(*array, start + k, 0, true))
+            AssignVariable(e, v);
+        if (index && !ErrorPending)
+            if (const VarRef e = ArrayElementAt(*index, start + k, 0, true))
+                AssignNumber(e, double(start + from));
         if (ErrorPending)
             return;
     }

@@ -33,14 +33,16 @@ bool ParseArrayTarget(ArrayTarget& t) {
     return true;
 }
 
-Text FlatKey(const ArrayTarget& t, int64_t k) {
-    return ArrayElementKey(t.name, t.ndims, t.ub1, k);
+VarRef FlatElement(const ArrayTarget& t, int64_t k, bool made) {
+    if (t.level < 0 || t.level >= kScopeLevels)
+        return {};
+    Variable* d = Scopes[t.level].variables.Find(t.name, u"()", NameHash(t.name, u"()"));
+    return d && d->ndims == t.ndims ? ArrayElementFlat(*d, k, made) : VarRef();
 }
 
 void SetFlatNumber(const ArrayTarget& t, int64_t k, double x) {
-    Value v;
-    InitValue(v, x);
-    SetElementValue(t.level, FlatKey(t, k), t.isString, t.isInteger, v);
+    if (const VarRef e = FlatElement(t, k, true))
+        AssignNumber(e, x);
 }
 
 // NAME()

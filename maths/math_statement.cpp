@@ -25,13 +25,13 @@ std::mt19937_64 MathRandom;
 // The elements in flat order: a number as PRINT writes it, or with hex its whole
 // 64-bit value in upper-case hexadecimal; a string as it is.
 Text ElementText(const ArrayTarget& t, int64_t k, bool hex) {
-    Value v;
-    GetElementValue(t.level, FlatKey(t, k), t.isString ? ValueString : ValueNumber, v);
+    const VarRef e = FlatElement(t, k, false);
     if (t.isString)
-        return v.text;
+        return e ? Text(e.Str()) : Text();
+    const double x = e ? e.Number() : 0.0;
     if (!hex)
-        return NumberToText(v.number);
-    uint64_t u = uint64_t(RoundToInt64(v.number));
+        return NumberToText(x);
+    uint64_t u = uint64_t(RoundToInt64(x));
     if (u == 0)
         return u"0";
     Text digits;
@@ -64,7 +64,8 @@ void MathSet() {
     if (!ParseArrayTarget(t))
         return;
     for (int64_t k = 0; k < t.count && !ErrorPending; ++k)
-        SetElementValue(t.level, FlatKey(t, k), t.isString, t.isInteger, value);
+        if (const VarRef e = FlatElement(t, k, true))
+            AssignVariable(e, value);
 }
 
 // SCALE in(), factor, out() | ADD in(), number, out() | CLAMP in(), lo, hi, out()

@@ -48,10 +48,12 @@ struct ArrayTarget {
 };
 // NAME() at the cursor (the current level, then the globals); false after an error.
 bool ParseArrayTarget(ArrayTarget& t);
-// The key of flat element k (first index fastest), and a number stored there as a plain
-// assignment stores it.
-Text FlatKey(const ArrayTarget& t, int64_t k);
+// A number stored into flat element k (first index fastest) as a plain assignment
+// stores it.
 void SetFlatNumber(const ArrayTarget& t, int64_t k, double x);
+// Flat element k of the target's array as it is now (none when the array is gone or
+// smaller); made marks it as reached.
+VarRef FlatElement(const ArrayTarget& t, int64_t k, bool made);
 
 // The generator of MATH RANDOMIZE and MATH(RAND): a whole number 0 to 2147483646.
 void SeedMathRandom(uint64_t seed);
