@@ -446,6 +446,18 @@ Text EvaluateString() {
     return std::move(v.text);
 }
 
+double EvaluateNumberBeforeComparison() {
+    Value v;
+    EvaluateLevel(v, kLevelShift);
+    if (ErrorPending)
+        return 0;
+    if (v.type != ValueNumber) {
+        RaiseError(u"Expected a number");
+        return 0;
+    }
+    return v.number;
+}
+
 int64_t EvaluateInteger() {
     const double x = EvaluateNumber();
     return ErrorPending ? 0 : NumberToInt64(x);

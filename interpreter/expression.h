@@ -21,6 +21,9 @@ extern NameMap<int> NameKindCache;
 void EvaluateExpression(Value& v);
 // A whole expression that must be a number (0 after an error).
 double EvaluateNumber();
+// A number that stops before a comparison operator, for a value that "=" may follow
+// (DIM s$ LENGTH 10 = "x").
+double EvaluateNumberBeforeComparison();
 // A whole expression that must be a string ("" after an error).
 Text EvaluateString();
 // EvaluateNumber rounded half away from zero (see NumberToInt64).

@@ -391,7 +391,8 @@ void DeclareVariables(std::u16string_view text, int mode) {
         if (ndims > 0 && !ArraySizeFits(name, ndims, b1, b2, isString))
             return;
         if (MatchKeyword("LENGTH")) {
-            EvaluateNumber(); // strings have no maximum length here
+            // Strings have no maximum length here; an "=" after the number starts the value.
+            EvaluateNumberBeforeComparison();
             if (ErrorPending)
                 return;
         }

@@ -212,6 +212,14 @@ void ReadNamedOperand(Value& result) {
             return;
     }
     const BuiltinFunction* builtin = FindBuiltinFunction(name);
+    // A variable may take the name of a function that needs no arguments (dir$ = "N");
+    // written without brackets it is the variable. Not recorded as a variable name, so
+    // DIR$( ) stays the function.
+    if (builtin && PeekNextCode() != u'(')
+        if (Variable* var = FindVariable(name)) {
+            VariableToValue(*var, result);
+            return;
+        }
     if (builtin) {
         switch (builtin->id) {
         case BuiltinId::Eval:
