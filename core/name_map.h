@@ -44,6 +44,11 @@ inline bool NameEquals(std::u16string_view stored, std::u16string_view probe) {
     return true;
 }
 
+// Counts the entries made and removed in every map (and maps moved or copied whole), so
+// that a cache of where a name was found can tell that it may be stale: while the count
+// stands still, every lookup finds what it found before.
+inline uint64_t NameMapChanges = 0;
+
 template <typename T> struct NameMap {
     struct Node {
         Text key; // upper case
@@ -70,6 +75,7 @@ template <typename T> struct NameMap {
     NameMap(NameMap&& other) noexcept : slots(std::move(other.slots)), count(other.count) {
         other.slots.clear();
         other.count = 0;
+        ++NameMapChanges;
     }
     NameMap& operator=(NameMap&& other) noexcept {
         if (this != &other) {
@@ -78,6 +84,7 @@ template <typename T> struct NameMap {
             count = other.count;
             other.slots.clear();
             other.count = 0;
+            ++NameMapChanges;
         }
         return *this;
     }
@@ -133,6 +140,7 @@ template <typename T> struct NameMap {
         Node* node = new Node{UpperText(key), hash, T()};
         Place(node);
         ++count;
+        ++NameMapChanges;
         if (inserted)
             *inserted = true;
         return node->value;
@@ -153,6 +161,7 @@ template <typename T> struct NameMap {
         delete slots[i].node;
         slots[i] = Slot();
         --count;
+        ++NameMapChanges;
         // Backward-shift the rest of the cluster so no tombstones are needed.
         for (size_t j = (i + 1) & mask; slots[j].node; j = (j + 1) & mask) {
             size_t home = size_t(slots[j].hash) & mask;
@@ -169,11 +178,13 @@ template <typename T> struct NameMap {
     // Empties the map but keeps its slot table, so a level that is filled and emptied
     // on every call does not reallocate.
     void Clear() {
-        if (count != 0)
+        if (count != 0) {
             for (Slot& s : slots) {
                 delete s.node;
                 s = Slot();
             }
+            ++NameMapChanges;
+        }
         count = 0;
     }
 
@@ -219,6 +230,7 @@ template <typename T> struct NameMap {
             if (s.node)
                 Place(new Node{s.node->key, s.node->hash, s.node->value});
         count = other.count;
+        ++NameMapChanges;
     }
 };
 

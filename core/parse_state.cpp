@@ -8,6 +8,7 @@ namespace tav {
 Text StatementText;
 int64_t ParsePosition = 1;
 int64_t StatementLength = 0;
+const char16_t* StatementSource = nullptr;
 
 int ErrorPending = 0;
 Text ErrorMessage;
@@ -20,12 +21,14 @@ void SaveParseState(SavedParseState& saved) {
     saved.text = StatementText;
     saved.position = ParsePosition;
     saved.length = StatementLength;
+    saved.source = StatementSource;
 }
 
 void RestoreParseState(SavedParseState& saved) {
     StatementText = std::move(saved.text);
     ParsePosition = saved.position;
     StatementLength = saved.length;
+    StatementSource = saved.source;
 }
 
 void SetStatementText(std::u16string_view text) {
@@ -34,6 +37,7 @@ void SetStatementText(std::u16string_view text) {
     StatementText.assign(text.data(), text.size());
     ParsePosition = 1;
     StatementLength = int64_t(text.size());
+    StatementSource = text.data();
 }
 
 Text PeekNextChar() {

@@ -16,6 +16,10 @@ namespace tav {
 extern Text StatementText;       // the text being parsed
 extern int64_t ParsePosition;    // 1-based cursor; past the end when > StatementLength
 extern int64_t StatementLength;  // characters of StatementText, fixed by SetStatementText
+// Where StatementText was copied from (the data of the view SetStatementText was given),
+// so the statement caches can tell which statement of the table a cursor is in. Only
+// compared, never read through.
+extern const char16_t* StatementSource;
 
 // ---- Error state ----
 extern int ErrorPending;         // 1 while an error has been raised and not handled
@@ -32,6 +36,7 @@ struct SavedParseState {
     Text text;
     int64_t position = 1;
     int64_t length = 0;
+    const char16_t* source = nullptr;
 };
 void SaveParseState(SavedParseState& saved);
 void RestoreParseState(SavedParseState& saved); // moves the text back; saved is spent

@@ -11,6 +11,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "language/type_definitions.h"
+#include "interpreter/statement_cache.h"
 
 namespace tav {
 
@@ -100,6 +101,7 @@ int BuildBlockLinks() {
   FunctionNames.Clear();
   StructTypes.Clear();
   NameKindCache.Clear();
+  DropStatementCaches();
   static BlockStack doStack, forStack, whileStack, ifStack, selectStack;
   doStack.depth = forStack.depth = whileStack.depth = ifStack.depth = selectStack.depth = 0;
   int routineLine = 0;

@@ -18,6 +18,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/simple_statements.h"
+#include "interpreter/statement_cache.h"
 #include "interpreter/trace_sync.h"
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
@@ -964,6 +965,7 @@ struct AssignValueLease {
 
 // [LET] variable = expression, or TIMER = n
 void CmdLet(std::u16string_view text) {
+  if (RunCompiledAssignment(text)) return;
   SetStatementText(text);
   if (MatchKeyword(std::string_view("TIMER"))) {
     if (AcceptToken(std::string_view("="))) {

@@ -4,7 +4,10 @@
 #include "core/rounding.h"
 #include "interpreter/arrays.h"
 #include "interpreter/calls.h"
+#include "interpreter/statement_cache.h"
 #include "interpreter/variables.h"
+#include "core/board_commands.h"
+#include "language/builtin_library.h"
 #include "language/operands.h"
 
 #include <charconv>
@@ -39,6 +42,72 @@ constexpr int kLevelOr = 1, kLevelAnd = 2, kLevelNot = 3, kLevelCompare = 4, kLe
 void EvaluateLevel(Value& v, int minLevel);
 void EvaluateUnary(Value& v);
 void EvaluatePrimary(Value& v);
+
+// ---- Compiled expressions ----
+// While the evaluator reads an expression of the statement table for the second time it
+// also records what it did, in the order it did it: literals with their values, scalar
+// names, operators, generic built-in calls. When the whole expression was read without
+// an error and held nothing else (no array element, user FUNCTION or function with a
+// handler of its own), the record replaces the reading from then on: the same values
+// are combined by the same operations in the same order, so results and errors are
+// those of the text. A name is looked up afresh on every replay.
+enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, Builtin };
+
+struct ExpressionNode {
+    NodeKind kind = NodeKind::Constant;
+    Op op = Op::None;
+    int32_t a = -1; // operand node, or the constant, name or call index
+    int32_t b = -1; // right operand of a binary operator
+};
+
+struct RecordedName {
+    Text name; // upper case
+    uint64_t hash = 0;
+    RememberedLookup lookup;
+};
+
+struct RecordedCall {
+    const BuiltinFunction* function = nullptr;
+    Text name;
+    std::vector<int32_t> arguments; // node indexes
+};
+
+struct CompiledExpression {
+    std::vector<ExpressionNode> nodes;
+    std::vector<Value> constants;
+    std::vector<RecordedName> names;
+    std::vector<RecordedCall> calls;
+    int32_t root = -1;
+    int64_t length = 0; // characters of text the expression takes
+};
+
+std::vector<CompiledExpression> Compiled;
+CompiledExpression* Recording = nullptr; // the expression being recorded, if any
+int32_t RecordedNode = -1;               // the node of the operand or operation just read
+std::vector<int32_t>* RecordedArguments = nullptr; // roots of a built-in call's arguments
+
+int32_t AddNode(NodeKind kind, Op op = Op::None, int32_t a = -1, int32_t b = -1) {
+    Recording->nodes.push_back(ExpressionNode{kind, op, a, b});
+    return RecordedNode = int32_t(Recording->nodes.size() - 1);
+}
+
+void RecordConstant(const Value& v) {
+    if (!Recording || ErrorPending)
+        return;
+    Recording->constants.push_back(v);
+    Recording->constants.back().refName.clear();
+    AddNode(NodeKind::Constant, Op::None, int32_t(Recording->constants.size() - 1));
+}
+
+// Anything the record cannot replay: the expression is read from its text every time.
+void StopRecording() { Recording = nullptr; }
+
+// Puts a recording pointer back however the evaluation ends.
+template <typename T> struct RestoreOnExit {
+    T*& slot;
+    T* value;
+    ~RestoreOnExit() { slot = value; }
+};
 
 inline void SetIntegerResult(Value& v, int64_t n) { InitValue(v, double(n)); }
 
@@ -237,6 +306,8 @@ void EvaluateLevel(Value& v, int minLevel) {
         if (ErrorPending || !ExpectNumber(v))
             return;
         InitValue(v, v.number == 0 ? 1 : 0);
+        if (Recording)
+            AddNode(NodeKind::Not, Op::None, RecordedNode);
         ceiling = kLevelAnd;
     } else {
         EvaluateUnary(v);
@@ -247,6 +318,7 @@ void EvaluateLevel(Value& v, int minLevel) {
         if (op == Op::None || level < minLevel || level > ceiling)
             return;
         ParsePosition += length;
+        const int32_t leftNode = RecordedNode;
         Value right;
         if (level == kLevelPower)
             EvaluateUnary(right);
@@ -261,6 +333,8 @@ void EvaluateLevel(Value& v, int minLevel) {
             ApplyOperator(v, right, op);
             ceiling = level;
         }
+        if (Recording)
+            AddNode(NodeKind::Binary, op, leftNode, RecordedNode);
     }
 }
 
@@ -276,6 +350,8 @@ void EvaluateUnary(Value& v) {
             return;
         if (c == u'-')
             v.number = -v.number;
+        if (Recording)
+            AddNode(c == u'-' ? NodeKind::Negate : NodeKind::Plus, Op::None, RecordedNode);
         return;
     }
     EvaluatePrimary(v);
@@ -304,10 +380,12 @@ void EvaluatePrimary(Value& v) {
     }
     if (c == u'"') {
         ReadStringLiteral(v);
+        RecordConstant(v);
         return;
     }
     if (IsDigitChar(c) || c == u'.') {
         ReadDecimalLiteral(v);
+        RecordConstant(v);
         return;
     }
     if (IsNameStartChar(c)) {
@@ -318,6 +396,7 @@ void EvaluatePrimary(Value& v) {
         const int* kind = NameKindCache.Find(name, hash);
         if (kind && *kind == kNameIsVariable) {
             if (PeekNextCode() == u'(') {
+                StopRecording();
                 if (const VarRef element = ParseArrayElement(name))
                     RefToValue(element, v);
                 return;
@@ -326,13 +405,162 @@ void EvaluatePrimary(Value& v) {
                 VariableToValue(*var, v);
             else
                 ReadUndeclared(v, name);
+            if (Recording && !ErrorPending) {
+                Recording->names.push_back(RecordedName{UpperText(name), hash, {}});
+                AddNode(NodeKind::Variable, Op::None, int32_t(Recording->names.size() - 1));
+            }
             return;
         }
         // A user FUNCTION, or a name not met before: the operand parser decides.
         ParsePosition = start;
+        if (Recording) {
+            // A built-in function that the generic library computes from its evaluated
+            // arguments is recorded with them; any other name stops the recording.
+            const BuiltinFunction* f =
+                BoardRestriction ? nullptr : GenericBuiltinFunction(UpperText(name));
+            if (f) {
+                std::vector<int32_t> arguments;
+                {
+                    RestoreOnExit<std::vector<int32_t>> restore{RecordedArguments, RecordedArguments};
+                    RecordedArguments = &arguments;
+                    GenericBuiltinCalled = nullptr;
+                    EvalOperand(v);
+                }
+                if (Recording && !ErrorPending && GenericBuiltinCalled == f) {
+                    Recording->calls.push_back(RecordedCall{f, UpperText(name), std::move(arguments)});
+                    AddNode(NodeKind::Builtin, Op::None, int32_t(Recording->calls.size() - 1));
+                } else {
+                    StopRecording();
+                }
+                return;
+            }
+            StopRecording();
+        }
+    } else if (c == u'&' && Recording) {
+        EvalOperand(v); // a literal in &H, &B or &O form
+        RecordConstant(v);
+        return;
     }
+    StopRecording();
     EvalOperand(v);
 }
+
+// Evaluates node n of a compiled expression as the evaluator evaluated its text.
+void Replay(CompiledExpression& e, int32_t n, Value& v) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    switch (node.kind) {
+    case NodeKind::Constant: {
+        const Value& c = e.constants[size_t(node.a)];
+        if (c.type == ValueString)
+            StringValue(v, c.text);
+        else
+            InitValue(v, c.number);
+        return;
+    }
+    case NodeKind::Variable: {
+        RecordedName& r = e.names[size_t(node.a)];
+        if (Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup))
+            VariableToValue(*var, v);
+        else
+            ReadUndeclared(v, r.name);
+        return;
+    }
+    case NodeKind::Negate:
+    case NodeKind::Plus:
+        Replay(e, node.a, v);
+        if (ErrorPending || !ExpectNumber(v))
+            return;
+        if (node.kind == NodeKind::Negate)
+            v.number = -v.number;
+        return;
+    case NodeKind::Not:
+        Replay(e, node.a, v);
+        if (ErrorPending || !ExpectNumber(v))
+            return;
+        InitValue(v, v.number == 0 ? 1 : 0);
+        return;
+    case NodeKind::Binary: {
+        Replay(e, node.a, v);
+        if (ErrorPending)
+            return;
+        Value right;
+        Replay(e, node.b, right);
+        if (ErrorPending)
+            return;
+        switch (node.op) {
+        case Op::Le: case Op::Ge: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Eq:
+            ApplyComparison(v, right, node.op);
+            return;
+        default:
+            ApplyOperator(v, right, node.op);
+            return;
+        }
+    }
+    case NodeKind::Builtin: {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        ArgumentArrayLease lease;
+        std::vector<Value>& args = lease.args;
+        const size_t count = call.arguments.size();
+        if (args.size() < count)
+            args.resize(count);
+        InitValue(v, 0);
+        for (size_t i = 0; i < count; ++i) {
+            Replay(e, call.arguments[i], args[i]);
+            if (ErrorPending)
+                return;
+            args[i].refName.clear();
+            args[i].refScope = 0;
+        }
+        EvaluateBuiltinFunction(*call.function, call.name, args.data(), int64_t(count), v);
+        return;
+    }
+    }
+}
+
+bool HasBuiltinCalls(const CompiledExpression& e) { return !e.calls.empty(); }
+
+// The expression at the cursor from its record, or recorded while it is read; false
+// when it must be read from its text (outside the statement table, or not recordable).
+bool EvaluateCompiledExpression(Value& v) {
+    const int offset = StatementOffsetOf(ParsePosition);
+    StatementSite* site = StatementSiteAt(offset, SiteKind::Expression);
+    if (!site)
+        return false;
+    if (site->data >= 0) {
+        CompiledExpression& e = Compiled[size_t(site->data)];
+        // A board that restricts the functions must see each call (its check comes
+        // before the arguments).
+        if (BoardRestriction && HasBuiltinCalls(e))
+            return false;
+        const int64_t start = ParsePosition;
+        Replay(e, e.root, v);
+        ParsePosition = start + e.length;
+        return true;
+    }
+    if (site->tries >= 2)
+        return false;
+    CompiledExpression fresh;
+    const int64_t start = ParsePosition;
+    bool whole = false;
+    {
+        RestoreOnExit<CompiledExpression> restore{Recording, nullptr};
+        Recording = &fresh;
+        RecordedNode = -1;
+        EvaluateLevel(v, kLevelOr);
+        whole = Recording == &fresh && !ErrorPending && RecordedNode >= 0;
+    }
+    site = StatementSiteAt(offset, SiteKind::Expression); // the list may have moved
+    if (whole) {
+        fresh.root = RecordedNode;
+        fresh.length = ParsePosition - start;
+        Compiled.push_back(std::move(fresh));
+        site->data = int32_t(Compiled.size() - 1);
+    } else {
+        ++site->tries;
+    }
+    return true;
+}
+
 
 } // namespace
 
@@ -420,7 +648,27 @@ void ReadDecimalLiteral(Value& v) {
     InitValue(v, x);
 }
 
-void EvaluateExpression(Value& v) { EvaluateLevel(v, kLevelOr); }
+void EvaluateExpression(Value& v) {
+    if (!Recording && EvaluateCompiledExpression(v))
+        return;
+    EvaluateLevel(v, kLevelOr);
+}
+
+void DropCompiledExpressions() { Compiled.clear(); }
+
+int CompiledExpressionAt(int offset) {
+    StatementSite* site = StatementSiteAt(offset, SiteKind::Expression);
+    if (!site || site->data < 0)
+        return -1;
+    return BoardRestriction && HasBuiltinCalls(Compiled[size_t(site->data)]) ? -1 : site->data;
+}
+
+int64_t CompiledExpressionLength(int index) { return Compiled[size_t(index)].length; }
+
+void ReplayCompiledExpression(int index, Value& v) {
+    CompiledExpression& e = Compiled[size_t(index)];
+    Replay(e, e.root, v);
+}
 
 double EvaluateNumber() {
     Value v;
@@ -504,6 +752,8 @@ int64_t ParseArgumentList(std::vector<Value>& args, int byReference) {
         }
         if (ErrorPending)
             return count;
+        if (Recording && RecordedArguments && !byReference)
+            RecordedArguments->push_back(RecordedNode);
         ++count;
         if (AcceptToken(","))
             continue;

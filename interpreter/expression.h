@@ -19,6 +19,14 @@ extern NameMap<int> NameKindCache;
 
 // The longest expression at the cursor; the cursor is left after it.
 void EvaluateExpression(Value& v);
+// The compiled forms of the expressions of the statement table (see statement_cache.h)
+// are dropped with the other statement caches.
+void DropCompiledExpressions();
+// The compiled expression that starts at that offset of the current statement (-1 when
+// there is none or it must be read from its text), and its evaluation.
+int CompiledExpressionAt(int offset);
+void ReplayCompiledExpression(int index, Value& v);
+int64_t CompiledExpressionLength(int index); // characters of text it stands for
 // A whole expression that must be a number (0 after an error).
 double EvaluateNumber();
 // A number that stops before a comparison operator, for a value that "=" may follow

@@ -26,6 +26,7 @@
 #include "interpreter/variables.h"
 #include "core/console_state.h"
 #include "wifi/wifi.h"
+#include "interpreter/statement_cache.h"
 
 namespace tav {
 
@@ -333,6 +334,7 @@ Text ExtractCodeBlocks(std::u16string_view text) {
 }
 
 void LoadProgram(std::u16string_view text) {
+  DropStatementCaches();
   ProgramLineCount = 0;
   LabelMap.Clear();
   ResetFontSlots();

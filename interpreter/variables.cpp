@@ -317,12 +317,16 @@ VarRef ParseVariableRef() {
     const std::u16string_view name(StatementText.data() + (start - 1), size_t(n));
     if (PeekNextCode() == u'(')
         return ParseArrayElement(name);
-    const uint64_t hash = NameHash(name);
+    return FindOrCreateScalar(name, NameHash(name));
+}
+
+
+Variable* FindOrCreateScalar(std::u16string_view name, uint64_t hash) {
     if (Variable* v = FindVariable(name, hash))
         return v;
     if (OptionExplicit) {
         RaiseError(UpperText(name) + u" is not declared");
-        return {};
+        return nullptr;
     }
     bool isString = false, isInteger = false;
     TypeFromName(name, isString, isInteger);

@@ -33,6 +33,22 @@ int64_t FindVariableScope(std::u16string_view key);
 Variable* FindVariable(std::u16string_view key);
 // The same with the key's NameHash already computed (the evaluator's hot path).
 Variable* FindVariable(std::u16string_view key, uint64_t hash);
+// FindVariable remembered for one place of the program: valid while no scope map has
+// gained or lost an entry (NameMapChanges) and the call level is the same.
+struct RememberedLookup {
+    Variable* variable = nullptr;
+    int64_t depth = -1;
+    uint64_t changes = 0;
+};
+inline Variable* FindVariableRemembered(std::u16string_view key, uint64_t hash,
+                                        RememberedLookup& r) {
+    if (r.changes != NameMapChanges || r.depth != CallDepth) {
+        r.variable = FindVariable(key, hash);
+        r.depth = CallDepth;
+        r.changes = NameMapChanges;
+    }
+    return r.variable;
+}
 Variable* FindVariableAt(int64_t level, std::u16string_view key);
 
 // ---- Types and declaration ----
@@ -71,6 +87,9 @@ void CopyVariable(Variable& dst, const Variable& src);
 // The variable named at the cursor, for statements that assign (created at level 0
 // when missing and OPTION EXPLICIT is off).
 VarRef ParseVariableRef();
+// What ParseVariableRef gives for a plain name (no brackets) of that hash: the variable
+// found, else (OPTION EXPLICIT off) a new one at level 0 typed by the name.
+Variable* FindOrCreateScalar(std::u16string_view name, uint64_t hash);
 // A float variable named by text (a statement writing its result into it).
 VarRef ParseFloatVariable(std::u16string_view text);
 

@@ -94,24 +94,6 @@ void ReadBasedLiteral(Value& result) {
 }
 
 // After a built-in name: an optional bracketed argument list, read by value.
-// The argument arrays of the built-in calls in progress, one per nesting level and kept
-// from call to call, so a call allocates nothing once its level has been used.
-std::deque<std::vector<Value>> ArgumentArrays; // a deque: growing it moves no array
-size_t ArgumentDepth = 0;
-
-struct ArgumentLease {
-    std::vector<Value>& args;
-    ArgumentLease() : args(Take()) {}
-    ~ArgumentLease() { --ArgumentDepth; }
-    static std::vector<Value>& Take() {
-        if (ArgumentArrays.size() <= ArgumentDepth)
-            ArgumentArrays.resize(ArgumentDepth + 1);
-        return ArgumentArrays[ArgumentDepth++];
-    }
-    ArgumentLease(const ArgumentLease&) = delete;
-    ArgumentLease& operator=(const ArgumentLease&) = delete;
-};
-
 int64_t ReadOptionalArguments(std::vector<Value>& args) {
     if (!AcceptToken("("))
         return 0;
@@ -335,15 +317,18 @@ void ReadNamedOperand(Value& result) {
             RaiseError(name + u" is not available on " + BoardName);
             return;
         }
-        ArgumentLease lease;
+        ArgumentArrayLease lease;
         std::vector<Value>& args = lease.args;
         int64_t count = 0;
         if (builtin->id == BuiltinId::Instr)
             count = AcceptToken("(") ? ReadInstrArguments(args) : 0;
         else
             count = ReadOptionalArguments(args);
-        if (!ErrorPending)
+        if (!ErrorPending) {
+            if (builtin->id != BuiltinId::Instr)
+                GenericBuiltinCalled = builtin;
             EvaluateBuiltinFunction(*builtin, name, args.data(), count, result);
+        }
         return;
     }
     if (BoardRestriction && !IsMmName(name) && BoardFunctions.Contains(name) &&
@@ -360,6 +345,29 @@ void ReadNamedOperand(Value& result) {
 }
 
 } // namespace
+
+namespace {
+// The argument arrays of the built-in calls in progress, one per nesting level and kept
+// from call to call, so a call allocates nothing once its level has been used.
+std::deque<std::vector<Value>> ArgumentArrays; // a deque: growing it moves no array
+size_t ArgumentDepth = 0;
+
+std::vector<Value>& TakeArgumentArray() {
+    if (ArgumentArrays.size() <= ArgumentDepth)
+        ArgumentArrays.resize(ArgumentDepth + 1);
+    return ArgumentArrays[ArgumentDepth++];
+}
+} // namespace
+
+ArgumentArrayLease::ArgumentArrayLease() : args(TakeArgumentArray()) {}
+ArgumentArrayLease::~ArgumentArrayLease() { --ArgumentDepth; }
+
+const BuiltinFunction* GenericBuiltinFunction(const Text& name) {
+    if (name == u"PIN" || IsMmName(name))
+        return nullptr;
+    const BuiltinFunction* f = FindBuiltinFunction(name);
+    return f && f->id != BuiltinId::Instr && !HasOwnHandler(f->id) ? f : nullptr;
+}
 
 const Text& BuiltinFunctionNames() {
     static const Text names = JoinTable(false);

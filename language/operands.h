@@ -48,4 +48,20 @@ void EvalOperand(Value& result);
 // CALL( name$ [, argument ...] ).
 void FuncCall(Value& result);
 
+// The built-in function that EvalOperand computes through the generic library from
+// arguments it evaluates by value (no handler of its own, not INSTR, PIN or an MM. name),
+// or nullptr. EvalOperand sets GenericBuiltinCalled to the function it computed that way,
+// just before computing it, so the evaluator can tell how an operand was read.
+const BuiltinFunction* GenericBuiltinFunction(const Text& name);
+inline const BuiltinFunction* GenericBuiltinCalled = nullptr;
+
+// One argument array per nesting level of calls in progress, reused from call to call.
+struct ArgumentArrayLease {
+    std::vector<Value>& args;
+    ArgumentArrayLease();
+    ~ArgumentArrayLease();
+    ArgumentArrayLease(const ArgumentArrayLease&) = delete;
+    ArgumentArrayLease& operator=(const ArgumentArrayLease&) = delete;
+};
+
 } // namespace tav

@@ -10,6 +10,7 @@
 #include "interpreter/expression.h"
 #include "platform/ui/ui.h"
 #include "shell/status_bar.h"
+#include "interpreter/statement_cache.h"
 
 namespace tav {
 
@@ -232,6 +233,7 @@ void LoadBoardCommandSet(const Text &boardName) {
     BoardCommands.Clear();
     BoardFunctions.Clear();
     NameKindCache.Clear();
+    DropStatementCaches();
     CheckedKeywordCache.Clear();
     BoardName = boardName;
     Text upper = UpperText(boardName);

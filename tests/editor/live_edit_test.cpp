@@ -64,6 +64,26 @@ TEST_F(DebuggerTest, ChangedLineRestartsAtItsFirstStatement) {
   EXPECT_EQ(Number(u"B"), 1);
 }
 
+// A statement that has run often enough to be kept in its compiled form runs its new text
+// once the line is changed, even when the change keeps every length and position.
+TEST_F(DebuggerTest, ChangedStatementInALoopRunsItsNewText) {
+  Program("FOR I = 1 TO 5\n  S = S + 1\n  T = I\nNEXT\n");
+  ToggleBreakpoint(3);
+  for (int pass = 0; pass < 3; ++pass) {
+    RunUntilStop();
+    ASSERT_TRUE(Paused);
+  }
+  EXPECT_EQ(Number(u"S"), 3);
+  const int start = SciPositionFromLine(G, 1);
+  SciSetTargetStart(G, start);
+  SciSetTargetEnd(G, start + 11);
+  SciReplaceTarget(G, "  S = S + 9");
+  ToggleBreakpoint(3);
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"S"), 21);
+}
+
 TEST_F(DebuggerTest, LineAddedAtTheEndKeepsThePosition) {
   Program("A = 1\nB = B + 1");
   ToggleBreakpoint(2);

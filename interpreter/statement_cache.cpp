@@ -1,0 +1,165 @@
+#include "interpreter/statement_cache.h"
+
+#include "core/parse_state.h"
+#include "interpreter/arrays.h"
+#include "interpreter/expression.h"
+#include "interpreter/program_table.h"
+#include "interpreter/structures.h"
+#include "interpreter/variables.h"
+
+#include <vector>
+
+namespace tav {
+
+namespace {
+
+// The entries of one statement of the table, made in the epoch they belong to: a
+// statement whose epoch is old has none (they are dropped on first sight).
+struct StatementSites {
+    uint64_t epoch = 0;
+    std::vector<StatementSite> sites;
+};
+
+std::vector<StatementSites> Sites; // by statement index
+uint64_t Epoch = 1;
+
+// NAME = expression with the expression compiled.
+struct CompiledAssignment {
+    Text name; // upper case, suffix included
+    uint64_t hash = 0;
+    RememberedLookup lookup;
+    int expression = -1;
+};
+std::vector<CompiledAssignment> Assignments;
+
+constexpr uint8_t kAssignmentTries = 4; // runs before the expression has been compiled
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The shape NAME = expression that CmdLet reads as a plain scalar assignment: the name's
+// length and where the expression starts, or 0 when the text has another shape (an
+// array element, TIMER = n, anything else).
+size_t PlainAssignmentShape(std::u16string_view t, size_t& nameStart, size_t& expression) {
+    size_t p = 0;
+    while (p < t.size() && IsBlank(t[p]))
+        ++p;
+    if (p >= t.size() || !IsNameStartChar(t[p]))
+        return 0;
+    nameStart = p;
+    size_t e = p + 1;
+    while (e < t.size() && IsNameChar(t[e]))
+        ++e;
+    // TIMER followed by anything but a name character is the TIMER statement's to read.
+    if (e - p == 5 && UpperAscii(t[p]) == u'T' && UpperAscii(t[p + 1]) == u'I' &&
+        UpperAscii(t[p + 2]) == u'M' && UpperAscii(t[p + 3]) == u'E' && UpperAscii(t[p + 4]) == u'R')
+        return 0;
+    if (e < t.size() && IsTypeSuffixChar(t[e]))
+        ++e;
+    size_t q = e;
+    while (q < t.size() && IsBlank(t[q]))
+        ++q;
+    if (q >= t.size() || t[q] != u'=')
+        return 0;
+    expression = q + 1;
+    return e - p;
+}
+
+} // namespace
+
+void DropStatementCaches() {
+    ++Epoch;
+    Assignments.clear();
+    DropCompiledExpressions();
+}
+
+bool RunCompiledAssignment(std::u16string_view text) {
+    const int offset = StatementOffsetOfView(text);
+    StatementSite* site = StatementSiteAt(offset, SiteKind::Assignment);
+    if (!site || StructuresInUse())
+        return false;
+    if (site->data < 0) {
+        if (site->tries >= kAssignmentTries)
+            return false;
+        ++site->tries;
+        size_t nameStart = 0, expression = 0;
+        const size_t n = PlainAssignmentShape(text, nameStart, expression);
+        if (n == 0) {
+            site->tries = kAssignmentTries;
+            return false;
+        }
+        const int e = CompiledExpressionAt(offset + int(expression));
+        if (e < 0)
+            return false;
+        // Nothing may follow the expression but blanks (else the text's own error).
+        for (size_t p = expression + size_t(CompiledExpressionLength(e)); p < text.size(); ++p)
+            if (!IsBlank(text[p]))
+                return false;
+        site = StatementSiteAt(offset, SiteKind::Assignment);
+        CompiledAssignment a;
+        a.name = UpperText(text.substr(nameStart, n));
+        a.hash = NameHash(a.name);
+        a.expression = e;
+        Assignments.push_back(std::move(a));
+        site->data = int32_t(Assignments.size() - 1);
+    }
+    // As CmdLet: the target first (made when missing), then the value, then the target
+    // found again when the expression deleted entries (a FUNCTION that ran ERASE).
+    const size_t index = size_t(site->data);
+    const uint64_t deletions = EntryDeletionCount;
+    Variable* target = FindVariableRemembered(Assignments[index].name, Assignments[index].hash,
+                                              Assignments[index].lookup);
+    if (!target)
+        target = FindOrCreateScalar(Assignments[index].name, Assignments[index].hash);
+    if (!target)
+        return true;
+    Value value;
+    ReplayCompiledExpression(Assignments[index].expression, value);
+    if (ErrorPending)
+        return true;
+    if (EntryDeletionCount != deletions) {
+        target = FindOrCreateScalar(Assignments[index].name, Assignments[index].hash);
+        if (!target)
+            return true;
+    }
+    AssignVariable(*target, value);
+    return true;
+}
+
+int StatementOffsetOfView(std::u16string_view text) {
+    if (CurrentLine < 1 || CurrentLine > ProgramLineCount)
+        return -1;
+    const Text& line = ProgramLines[size_t(CurrentLine)].text;
+    const char16_t* base = line.data();
+    if (text.data() < base || text.data() + text.size() > base + line.size())
+        return -1;
+    return int(text.data() - base);
+}
+
+int StatementOffsetOf(int64_t p) {
+    if (!StatementSource)
+        return -1;
+    const int start = StatementOffsetOfView(std::u16string_view(StatementSource, size_t(StatementLength)));
+    return start < 0 ? -1 : start + int(p - 1);
+}
+
+StatementSite* StatementSiteAt(int offset, SiteKind kind) {
+    if (offset < 0)
+        return nullptr;
+    const size_t index = size_t(CurrentLine);
+    if (Sites.size() <= index)
+        Sites.resize(size_t(ProgramLineCount) + 1);
+    StatementSites& s = Sites[index];
+    if (s.epoch != Epoch) {
+        s.sites.clear();
+        s.epoch = Epoch;
+    }
+    for (StatementSite& site : s.sites)
+        if (site.offset == offset && site.kind == kind)
+            return &site;
+    StatementSite& site = s.sites.emplace_back();
+    site.offset = offset;
+    site.kind = kind;
+    return &site;
+}
+
+} // namespace tav

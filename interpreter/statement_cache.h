@@ -1,0 +1,51 @@
+// What the interpreter remembers about the statements of the statement table between
+// two runs of them, so that a statement in a loop is not read from scratch every time:
+// the shape of its expressions (literals converted, operators and names in order), the
+// THEN and ELSE of a single-line IF, the parts of an inline statement list. The program
+// never sees any of it: a cache entry is made only from a text that the evaluator has
+// just read without an error, it answers only for that same text, and every entry is
+// dropped whenever the statement table is loaded again (a run, a live edit, the command
+// box's changes) or the meaning of names may change (blocks linked, a board chosen).
+// The statement's text is still what runs: a syntax error is found where and when the
+// text is read, and a statement that never ran successfully is never cached.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace tav {
+
+// Every cache entry dropped (the statement table is about to change, or name kinds were
+// forgotten).
+void DropStatementCaches();
+
+// What an entry of a statement holds.
+enum class SiteKind : uint8_t {
+    Expression, // a compiled expression (data: its index)
+    Assignment, // NAME = expression (data: compiled assignment index)
+    IfParts,    // single-line IF: data = THEN position, data2 = ELSE position (0 none)
+};
+
+struct StatementSite {
+    int32_t offset = 0;   // where the text begins in the statement (0-based)
+    SiteKind kind = SiteKind::Expression;
+    uint8_t tries = 0;    // attempts to compile that failed
+    int32_t data = -1;    // -1: not compiled (see tries)
+    int32_t data2 = 0;
+};
+
+// The offset in the current statement of the table (CurrentLine) of the character at
+// 1-based position p of the parse text, or -1 when the parse text is not a piece of that
+// statement's text.
+int StatementOffsetOf(int64_t p);
+// The offset of a view that lies inside the current statement's text, else -1.
+int StatementOffsetOfView(std::u16string_view text);
+
+// The entry of this kind at that offset of the current statement, made empty when
+// missing; nullptr when offset is -1. Valid until the next call.
+StatementSite* StatementSiteAt(int offset, SiteKind kind);
+
+// NAME = expression (LET's text, or a statement that starts with a name and "="): true
+// when it ran from its compiled form, false when the text must be read.
+bool RunCompiledAssignment(std::u16string_view text);
+
+} // namespace tav
