@@ -79,6 +79,8 @@ TEST_F(ServosPicoDeviceGui, FiveServosShowAsTwoRowsPixelForPixel) {
   Menu(MenuIdViewServos);
   Settle(200);
   ASSERT_TRUE(IsWindowVisible(WindowServos));
+  EXPECT_EQ(WindowWidth(WindowServos), 530); // no servos yet: the hint
+  MaybeSave(CaptureWindowImage(WindowServos), "servos_empty");
   Run(u"SETPIN GP0, PWM : SETPIN GP1, PWM : SETPIN GP2, PWM\n"
       u"SETPIN GP3, PWM : SETPIN GP4, PWM\n"
       u"SERVO 0, -120, 120\nSERVO 1, 0, 60\nSERVO 2, -45\n");

@@ -287,6 +287,12 @@ TEST_F(PicoDeviceTest, DriveButtonsTypeTheSelectedName) {
     EXPECT_EQ(Row(GadgetDriveAList, 0, 0), u"..");
     EXPECT_EQ(Row(GadgetDriveAList, 1, 0), u"inner.txt");
     EXPECT_EQ(GetGadgetText(GadgetDriveALabel), u"Drive A:/sub/     (" + DriveARoot + u")");
+    EXPECT_EQ(Press(GadgetDriveAOpenFolder), Lines{}); // the current folder, typed nowhere
+    EXPECT_EQ(HeadlessLastFolderShown(), DriveARoot + u"sub");
+    WriteBytes(Drive("sub/new.txt"), "x");
+    Press(GadgetDriveARefresh);
+    EXPECT_EQ(Row(GadgetDriveAList, 2, 0), u"new.txt");
+    fs::remove(Drive("sub/new.txt"));
     SetGadgetState(GadgetDriveAList, 0);
     Dialogs.clear();
     EXPECT_EQ(Press(GadgetDriveADelete), Lines{}); // ".." is never deleted
