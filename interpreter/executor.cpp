@@ -43,6 +43,10 @@
 #include "hardware/stepper.h"
 #include "hardware/servos.h"
 #include "hardware/ws2812.h"
+#include "hardware/camera.h"
+#include "hardware/gamepad.h"
+#include "hardware/mouse.h"
+#include "hardware/wii.h"
 #include "core/board_commands.h"
 #include "language/read_restore.h"
 #include "language/simulated_clock.h"
@@ -839,6 +843,10 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Web: CmdWeb(s.rest); return;
   case StatementAction::Stepper: CmdStepper(s.rest); return;
   case StatementAction::Ir: CmdIr(s.rest); return;
+  case StatementAction::Camera: CmdCamera(s.rest); return;
+  case StatementAction::Gamepad: CmdGamepad(s.rest); return;
+  case StatementAction::Wii: CmdWii(s.rest); return;
+  case StatementAction::Mouse: CmdMouse(s.rest); return;
   default: RaiseNotSimulated(s.keyword); return;
   }
 }

@@ -4,7 +4,9 @@
 #include "core/run_state.h"
 #include "display/display.h"
 #include "hardware/buses.h"
+#include "hardware/gamepad.h"
 #include "hardware/gps.h"
+#include "hardware/mouse.h"
 #include "hardware/hardware.h"
 #include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
@@ -247,6 +249,12 @@ void ReadNamedOperand(Value& result) {
             return;
         case BuiltinId::Gps:
             FuncGps(result);
+            return;
+        case BuiltinId::Device:
+            FuncDevice(result);
+            return;
+        case BuiltinId::Keydown:
+            FuncKeydown(result);
             return;
         case BuiltinId::Distance:
             FuncDistance(result);

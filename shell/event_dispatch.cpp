@@ -24,7 +24,10 @@
 #include "hardware/buses.h"
 #include "hardware/hardware.h"
 #include "hardware/com_ports.h"
+#include "hardware/camera.h"
+#include "hardware/gamepad.h"
 #include "hardware/gps.h"
+#include "hardware/wii.h"
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -649,6 +652,8 @@ void RouteGadget(const WindowEvent& event) {
       HandleI2cMasterGadget(g) || HandleDs18b20Gadget(g) || HandleKeypadGadget(g) ||
       HandleIrRemoteGadget(g))
     return;
+  if (HandleCameraWindowEvent(event) || HandleGamepadWindowEvent(g) || HandleWiiWindowEvent(g))
+    return;
   if (g >= GadgetBreakOnHeader && g <= GadgetBreakRowsLast) {
     BreakOnGadgetEvent(event);
     return;
@@ -694,6 +699,7 @@ void FastTimerWork() {
   RefreshDisplayWindow();
   RefreshServoWindowIfChanged();
   LcdWindowTick();
+  RefreshCameraWindow();
   // Touch works while no program runs too (GUI TEST TOUCH, TOUCH( ) from the command box).
   PollDisplayTouch();
 }

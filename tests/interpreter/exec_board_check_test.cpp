@@ -36,7 +36,7 @@ protected:
 TEST_F(BoardCheck, WordsTheBoardLacks) {
   EXPECT_EQ(Exec(u"CAMERA OPEN"), u"Unknown command CAMERA (not a PicoMite command)");
   // An assignment passes the check, but CAMERA is still the statement.
-  EXPECT_EQ(Exec(u"CAMERA = 5"), u"That CAMERA command is not simulated yet");
+  EXPECT_EQ(Exec(u"CAMERA = 5"), u"Use CAMERA OPEN | CLOSE | CAPTURE | CHANGE | TEST | REGISTER");
   EXPECT_EQ(Exec(u"X = 5"), u"");
   EXPECT_EQ(FindVariable(u"X")->number, 5);
   LoadProgram(u"CSUB Blink\n00000000\nEND CSUB");

@@ -53,7 +53,7 @@ TEST(Executor, Errors) {
       {u"= 5", u"Syntax error"},
       {u"FOO 1", u"Unknown command FOO"},
       {u"foo", u"Unknown command FOO"},
-      {u"CAMERA OPEN", u"That CAMERA command is not simulated yet"},
+      {u"DEVICE HUMID GP2", u"DEVICE HUMID is not simulated yet"},
       {u"end type", u"END TYPE is not supported"},
       {u"EXIT", u"Use EXIT DO, EXIT FOR, EXIT SUB or EXIT FUNCTION"},
       {u"CONTINUE WHILE", u"Use CONTINUE DO or CONTINUE FOR"},

@@ -65,7 +65,6 @@ TEST(BuiltinTable, IsBuiltinFunctionNameNeedsArguments) {
 }
 
 TEST_F(OperandsTest, BuiltinsWithoutHandlersSaySo) {
-    EXPECT_EQ(Eval(u"KEYDOWN(1)"), "error: That KEYDOWN function is not simulated yet");
     EXPECT_EQ(Eval(u"LEN(1 +)"), "error: Syntax error near ')'"); // its arguments first
     EXPECT_EQ(Eval(u"DATETIME$()"), "error: DATETIME$ needs a value or NOW");
     EXPECT_EQ(Eval(u"PIN(BOOTSEL)"), "0.000000");
@@ -102,7 +101,9 @@ TEST_F(OperandsTest, BoardCheckWhileACommandSetRestricts) {
     BoardFunctions.Insert(u"KEYDOWN") = u"KEYDOWN(n)";
     BoardFunctions.Insert(u"FOO") = u"FOO(n)";
     EXPECT_EQ(Eval(u"ABS(1)"), "error: ABS is not available on PicoMite");
-    EXPECT_EQ(Eval(u"KEYDOWN(1)"), "error: That KEYDOWN function is not simulated yet");
+    // KEYDOWN has its own handler: no board check, its own board message.
+    EXPECT_EQ(Eval(u"KEYDOWN(1)"),
+              "error: KEYDOWN needs a USB keyboard board: pick one ending in USB in the Hardware list");
     EXPECT_EQ(Eval(u"FOO(1)"), "error: FOO is a PicoMite function that Tavrino does not simulate yet");
     EXPECT_EQ(Eval(u"EVAL(\"2\")"), "2.000000"); // own handler: no board check
     EXPECT_EQ(Eval(u"MM.VER"), "7.000000"); // MM. values pass no board check

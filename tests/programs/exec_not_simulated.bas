@@ -1,2 +1,2 @@
 ? "question mark prints"
-CAMERA OPEN
+DEVICE HUMID GP2

@@ -1,6 +1,7 @@
 // wx back end: start-up, the event loop, timers, shortcuts, drops, requesters, clipboard,
 // fonts, monitors and pictures.
 #include "core/clock.h"
+#include "platform/ui/held_keys.h"
 #include "platform/ui/wx/wx_internal.h"
 
 #include <wx/clipbrd.h>
@@ -160,11 +161,89 @@ using namespace wxui;
 
 namespace {
 
+// The virtual-key number of a key event (US layout), 0 for a key without one. The GTK
+// key value tells left from right on the modifiers.
+int VirtualKeyOf(const wxKeyEvent& event) {
+    const int code = event.GetKeyCode();
+    const unsigned raw = event.GetRawKeyCode();
+    if (code >= 'A' && code <= 'Z')
+        return code;
+    if (code >= 'a' && code <= 'z')
+        return code - 'a' + 'A';
+    if (code >= '0' && code <= '9')
+        return code;
+    if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
+        return vk::Numpad0 + (code - WXK_NUMPAD0);
+    if (code >= WXK_F1 && code <= WXK_F12)
+        return vk::F1 + (code - WXK_F1);
+    switch (code) {
+    case WXK_BACK: return vk::Back;
+    case WXK_TAB: return vk::Tab;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return vk::Return;
+    case WXK_ESCAPE: return vk::Escape;
+    case WXK_SPACE: return vk::Space;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return vk::Prior;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return vk::Next;
+    case WXK_END: case WXK_NUMPAD_END: return vk::End;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return vk::Home;
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return vk::Left;
+    case WXK_UP: case WXK_NUMPAD_UP: return vk::Up;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return vk::Right;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return vk::Down;
+    case WXK_INSERT: case WXK_NUMPAD_INSERT: return vk::Insert;
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: return vk::Delete;
+    case WXK_CAPITAL: return vk::Capital;
+    case WXK_NUMLOCK: return vk::NumLock;
+    case WXK_SCROLL: return vk::Scroll;
+    case WXK_SHIFT: return raw == 0xffe2 ? vk::RShift : vk::LShift;
+    case WXK_CONTROL: return raw == 0xffe4 ? vk::RControl : vk::LControl;
+    case WXK_ALT: return raw == 0xffea || raw == 0xfe03 ? vk::RMenu : vk::LMenu;
+    case WXK_WINDOWS_LEFT: return vk::LWin;
+    case WXK_WINDOWS_RIGHT: return vk::RWin;
+    default: break;
+    }
+    if (raw == 0xfe03)
+        return vk::RMenu; // AltGr
+    if (raw == 0xffeb || raw == 0xffec)
+        return raw == 0xffeb ? vk::LWin : vk::RWin;
+    // Punctuation and the shifted digits of the US layout, under either shift state.
+    static const struct {
+        const char* chars;
+        int key;
+    } punctuation[] = {{";:", vk::Oem1},      {"=+", vk::OemPlus},   {",<", vk::OemComma},
+                       {"-_", vk::OemMinus},  {".>", vk::OemPeriod}, {"/?", vk::Oem2},
+                       {"`~", vk::Oem3},      {"[{", vk::Oem4},      {"\\|", vk::Oem5},
+                       {"]}", vk::Oem6},      {"'\"", vk::Oem7},    {")", '0'},
+                       {"!", '1'},            {"@", '2'},            {"#", '3'},
+                       {"$", '4'},            {"%", '5'},            {"^", '6'},
+                       {"&", '7'},            {"*", '8'},            {"(", '9'}};
+    for (const auto& p : punctuation)
+        for (const char* c = p.chars; *c; ++c)
+            if (code == (unsigned char)*c)
+                return p.key;
+    return 0;
+}
+
 class TavApp : public wxApp {
 public:
     bool OnInit() override {
         SetExitOnFrameDelete(false);
         return true;
+    }
+    // Every key of every window passes here first: the held-keys table follows it.
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
+            SetKeyHeld(VirtualKeyOf(static_cast<wxKeyEvent&>(event)), type == wxEVT_KEY_DOWN);
+            SetLockKeyOn(vk::Capital, wxGetKeyState(WXK_CAPITAL));
+            SetLockKeyOn(vk::NumLock, wxGetKeyState(WXK_NUMLOCK));
+            SetLockKeyOn(vk::Scroll, wxGetKeyState(WXK_SCROLL));
+        } else if (type == wxEVT_ACTIVATE_APP && !static_cast<wxActivateEvent&>(event).GetActive()) {
+            // Keys let go while another program has the focus would stay held.
+            ReleaseAllKeys();
+        }
+        return Event_Skip;
     }
 };
 

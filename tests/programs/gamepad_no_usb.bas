@@ -1,0 +1,16 @@
+' Without USB host firmware there is no gamepad, USB keyboard or USB mouse to read
+PRINT MM.INFO(USB 3)
+ON ERROR SKIP : v = KEYDOWN(0)
+PRINT MM.ERRMSG$
+ON ERROR SKIP : v = DEVICE(GAMEPAD 3, LX)
+PRINT MM.ERRMSG$
+ON ERROR SKIP : v = DEVICE(MOUSE 2, X)
+PRINT MM.ERRMSG$
+ON ERROR SKIP : GAMEPAD INTERRUPT DISABLE 3
+PRINT MM.ERRMSG$
+' the range of n is checked first
+ON ERROR SKIP : v = KEYDOWN(9)
+PRINT MM.ERRMSG$
+' MOUSE itself does not ask for USB
+MOUSE OPEN
+PRINT "done"
