@@ -244,6 +244,12 @@ int BuildBlockLinks() {
 }
 
 void GotoLabel(std::u16string_view target) {
+  // The labels stay put until blocks are linked again, which drops this memory too.
+  StatementSite* site = StatementSiteAt(StatementOffsetOfView(target), SiteKind::Label);
+  if (site && site->data > 0) {
+    NextLine = site->data;
+    return;
+  }
   Text key = UpperText(TrimSpaces(target));
   if (key.empty()) {
     RaiseError(u"Label or line number expected");
@@ -255,6 +261,7 @@ void GotoLabel(std::u16string_view target) {
     return;
   }
   NextLine = *index;
+  if (site) site->data = *index;
 }
 
 int LineIndexForSourceLine(int sourceLine, int statementOffset) {

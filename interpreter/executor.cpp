@@ -237,10 +237,23 @@ int LoopConditionHolds(std::u16string_view text, int& found) {
 
 // IF condition THEN [statements [ELSE statements]]
 void CmdIf(std::u16string_view rest) {
-  int p = FindWordOutsideQuotes(rest, u"THEN");
-  if (p == 0) {
-    RaiseError(u"Expected THEN");
-    return;
+  // Where THEN and ELSE stand depends on the text alone: found once per statement.
+  StatementSite* site = StatementSiteAt(StatementOffsetOfView(rest), SiteKind::IfParts);
+  int p = 0, e = 0;
+  if (site && site->data > 0) {
+    p = site->data;
+    e = site->data2;
+  } else {
+    p = FindWordOutsideQuotes(rest, u"THEN");
+    if (p == 0) {
+      RaiseError(u"Expected THEN");
+      return;
+    }
+    e = FindWordOutsideQuotes(TrimBlanks(rest.substr(size_t(p - 1) + 4)), u"ELSE");
+    if (site) {
+      site->data = p;
+      site->data2 = e;
+    }
   }
   std::u16string_view condition = rest.substr(0, size_t(p - 1));
   std::u16string_view after = TrimBlanks(rest.substr(size_t(p - 1) + 4));
@@ -254,7 +267,6 @@ void CmdIf(std::u16string_view rest) {
     }
     return;
   }
-  int e = FindWordOutsideQuotes(after, u"ELSE");
   std::u16string_view thenPart = e > 0 ? after.substr(0, size_t(e - 1)) : after;
   std::u16string_view elsePart = e > 0 ? after.substr(size_t(e - 1) + 4) : std::u16string_view();
   RunInlineStatements(value != 0 ? thenPart : elsePart);
@@ -439,9 +451,11 @@ void CmdNext(std::u16string_view rest) {
   if (ErrorPending) return;
   const int floor = CurrentForDepth();
   const bool named = !rest.empty();
-  if (named) SetStatementText(rest);
   const NextJump jump = PendingNextJump;
   PendingNextJump = NextJump{};
+  // NEXT I: the name's lookup is remembered instead of the text being read again.
+  const int single = named && !jump.loop ? PlainNameSite(rest) : -1;
+  if (named && single < 0) SetStatementText(rest);
   bool loopActive = false; // a left loop is no longer active; a continued one is the top
   for (int i = ForStackCount - 1; i >= floor && jump.loop; --i)
     loopActive = loopActive || ForStack[i].variable == jump.loop;
@@ -471,9 +485,9 @@ void CmdNext(std::u16string_view rest) {
     }
     int c = ForStackCount - 1;
     if (named) {
-      const VarRef v = ParseVariableRef();
+      const VarRef v = single >= 0 ? VarRef(PlainNameVariable(single)) : ParseVariableRef();
       if (ErrorPending || !v) return;
-      if (PeekNextCode() != u',') ExpectEndOfStatement();
+      if (single < 0 && PeekNextCode() != u',') ExpectEndOfStatement();
       if (ErrorPending) return;
       c = -1;
       for (int i = ForStackCount - 1; i >= floor; --i) {
@@ -497,7 +511,7 @@ void CmdNext(std::u16string_view rest) {
       return;
     }
     ForStackCount = c;
-    if (!named || !AcceptToken(std::string_view(","))) return;
+    if (!named || single >= 0 || !AcceptToken(std::string_view(","))) return;
   }
 }
 
@@ -898,7 +912,7 @@ bool IsQuietAction(StatementAction action) {
   case StatementAction::Case: case StatementAction::EndSelect: case StatementAction::Continue:
   case StatementAction::Sub: case StatementAction::Function: case StatementAction::Goto:
   case StatementAction::Gosub: case StatementAction::Return: case StatementAction::Read:
-  case StatementAction::Restore:
+  case StatementAction::Restore: case StatementAction::End: case StatementAction::Call:
     return true;
   default:
     return false;

@@ -519,6 +519,13 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
 
 bool HasBuiltinCalls(const CompiledExpression& e) { return !e.calls.empty(); }
 
+bool OnlyBlanksFrom(std::u16string_view text, size_t from) {
+    for (size_t p = from; p < text.size(); ++p)
+        if (!IsBlankChar(text[p]))
+            return false;
+    return true;
+}
+
 // The expression at the cursor from its record, or recorded while it is read; false
 // when it must be read from its text (outside the statement table, or not recordable).
 bool EvaluateCompiledExpression(Value& v) {
@@ -830,6 +837,21 @@ int IsStringArgument(std::u16string_view text) {
 }
 
 double EvaluateNumberText(std::u16string_view text) {
+    // A condition or count of the statement table that has been compiled runs without
+    // its text being copied and read (nothing follows it but blanks).
+    const int offset = StatementOffsetOfView(text);
+    const int compiled = offset < 0 ? -1 : CompiledExpressionAt(offset);
+    if (compiled >= 0 && OnlyBlanksFrom(text, size_t(CompiledExpressionLength(compiled)))) {
+        Value v;
+        ReplayCompiledExpression(compiled, v);
+        if (ErrorPending)
+            return 0;
+        if (v.type != ValueNumber) {
+            RaiseError(u"Expected a number");
+            return 0;
+        }
+        return v.number;
+    }
     SetStatementText(text);
     const double x = EvaluateNumber();
     ExpectEndOfStatement();

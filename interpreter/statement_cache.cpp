@@ -32,6 +32,13 @@ struct CompiledAssignment {
 };
 std::vector<CompiledAssignment> Assignments;
 
+struct PlainName {
+    Text name; // upper case
+    uint64_t hash = 0;
+    RememberedLookup lookup;
+};
+std::vector<PlainName> PlainNames;
+
 constexpr uint8_t kAssignmentTries = 4; // runs before the expression has been compiled
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -69,7 +76,43 @@ size_t PlainAssignmentShape(std::u16string_view t, size_t& nameStart, size_t& ex
 void DropStatementCaches() {
     ++Epoch;
     Assignments.clear();
+    PlainNames.clear();
     DropCompiledExpressions();
+}
+
+int PlainNameSite(std::u16string_view text) {
+    StatementSite* site = StatementSiteAt(StatementOffsetOfView(text), SiteKind::Name);
+    if (!site)
+        return -1;
+    if (site->data < 0 && site->tries == 0) {
+        site->tries = 1;
+        size_t e = 0;
+        if (!text.empty() && IsNameStartChar(text[0])) {
+            e = 1;
+            while (e < text.size() && IsNameChar(text[e]))
+                ++e;
+            if (e < text.size() && IsTypeSuffixChar(text[e]))
+                ++e;
+            for (size_t p = e; p < text.size(); ++p)
+                if (!IsBlank(text[p]))
+                    e = 0;
+        }
+        if (e > 0) {
+            PlainName n;
+            n.name = UpperText(text.substr(0, e));
+            n.hash = NameHash(n.name);
+            PlainNames.push_back(std::move(n));
+            site->data = int32_t(PlainNames.size() - 1);
+        }
+    }
+    return site->data;
+}
+
+Variable* PlainNameVariable(int index) {
+    PlainName& n = PlainNames[size_t(index)];
+    if (Variable* v = FindVariableRemembered(n.name, n.hash, n.lookup))
+        return v;
+    return FindOrCreateScalar(n.name, n.hash);
 }
 
 bool RunCompiledAssignment(std::u16string_view text) {

@@ -14,6 +14,8 @@
 
 namespace tav {
 
+struct Variable;
+
 // Every cache entry dropped (the statement table is about to change, or name kinds were
 // forgotten).
 void DropStatementCaches();
@@ -23,6 +25,8 @@ enum class SiteKind : uint8_t {
     Expression, // a compiled expression (data: its index)
     Assignment, // NAME = expression (data: compiled assignment index)
     IfParts,    // single-line IF: data = THEN position, data2 = ELSE position (0 none)
+    Name,       // one plain name (data: its remembered lookup; -1 with tries 1: not one)
+    Label,      // a GOTO or GOSUB target (data: the statement index it names)
 };
 
 struct StatementSite {
@@ -47,5 +51,12 @@ StatementSite* StatementSiteAt(int offset, SiteKind kind);
 // NAME = expression (LET's text, or a statement that starts with a name and "="): true
 // when it ran from its compiled form, false when the text must be read.
 bool RunCompiledAssignment(std::u16string_view text);
+
+// A piece of the current statement that is one plain name (a name and at most one type
+// suffix, nothing else): the index of its remembered lookup, else -1.
+int PlainNameSite(std::u16string_view text);
+// What ParseVariableRef gives for that name: the variable found, else one made at level 0
+// (nullptr after OPTION EXPLICIT's error).
+Variable* PlainNameVariable(int index);
 
 } // namespace tav
