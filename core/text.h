@@ -28,6 +28,8 @@ std::string UpperString(std::string_view text);
 std::string LowerString(std::string_view text);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// True when text begins with prefix, ASCII letters compared without case.
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
 
 // Trims blanks (spaces only, not tabs), as MMBasic's trimming does.
 std::u16string_view TrimSpaces(std::u16string_view text);

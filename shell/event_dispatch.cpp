@@ -53,6 +53,8 @@
 #include "shell/what_works.h"
 #include "shell/uf2_files.h"
 #include "shell/windows.h"
+#include "wifi/network_messages.h"
+#include "wifi/web_server.h"
 #include "wifi/wifi.h"
 
 namespace tav {
@@ -340,6 +342,7 @@ int RouteMenu(int id) {
   case MenuIdColourPicker: ShowColourPicker(); return 0;
   case MenuIdCharacterMap: ShowCharacterMap(); return 0;
   case MenuIdGpsEnter: ApplyGpsWindowValues(); return 0;
+  case MenuIdBrowserEnter: BrowserGoPressed(); return 0;
   case MenuIdViewKeypad: ShowKeypadWindow(!KeypadShown); return 0;
   case MenuIdViewPulseDistance: ShowPulseDistanceWindow(!PulseDistanceShown); return 0;
   case MenuIdViewDs18b20: ShowDs18b20Window(!Ds18b20Shown); return 0;
@@ -654,6 +657,8 @@ void RouteGadget(const WindowEvent& event) {
     return;
   if (HandleCameraWindowEvent(event) || HandleGamepadWindowEvent(g) || HandleWiiWindowEvent(g))
     return;
+  if (HandleNetworkMessagesGadget(g, event.Type) || HandleWebBrowserGadget(g, event.Type))
+    return;
   if (g >= GadgetBreakOnHeader && g <= GadgetBreakRowsLast) {
     BreakOnGadgetEvent(event);
     return;
@@ -702,6 +707,8 @@ void FastTimerWork() {
   RefreshCameraWindow();
   // Touch works while no program runs too (GUI TEST TOUCH, TOUCH( ) from the command box).
   PollDisplayTouch();
+  // Recorded network traffic whose time has come.
+  ReplayDueNetworkMessages();
 }
 
 void SlowTimerWork() {
@@ -754,6 +761,9 @@ int DispatchEvent(const WindowEvent& event) {
   case EventKind::Gadget: RouteGadget(event); return 0;
   case EventKind::Drop: RouteDrop(event.Data); return 0;
   case EventKind::Editor: RouteEditorNote(event); return 0;
+  case EventKind::WebNavigate:
+    if (event.Gadget == GadgetBrowserView) OnBrowserNavigate(event.Data);
+    return 0;
   default: return 0;
   }
 }

@@ -13,6 +13,8 @@
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
 #include "shell/windows.h"
+#include "wifi/network_messages.h"
+#include "wifi/web_server.h"
 
 namespace tav {
 

@@ -785,10 +785,6 @@ void ShowWifiSimWindow(int show) {
     if (show)
         RefreshWifiSimWindow();
 }
-void ShowNetworkMessagesWindow(int show) {
-    ShowToolWindow(WindowNetworkMessages, show, nullptr);
-}
-void ShowWebBrowserWindow(int show) { ShowToolWindow(WindowWebBrowser, show, nullptr); }
 
 // ---------------------------------------------------------------------------------------
 // Modules

@@ -87,8 +87,6 @@ void ShowKeypadWindow(int show);
 void ShowPicoDeviceWindow(int show);
 void ShowDs18b20Window(int show);
 void ShowWifiSimWindow(int show);
-void ShowNetworkMessagesWindow(int show);
-void ShowWebBrowserWindow(int show);
 
 // Modules 1 to 12 (ModuleIndex): 1 when the module's window is shown; 0 outside 1 to 12.
 int ModuleShown(int module);

@@ -258,10 +258,12 @@ void SetTextReadOnly(int gadget, bool readOnly); // text field or text editor
 bool GetTextReadOnly(int gadget);
 void CopyTextSelection(int gadget); // text field or text editor: selection to the clipboard
 
-// Web view: the page is HTML text from Tavrino; the base tag of the HTML decides where
-// relative links point. Every navigation the user starts (except to "about:" addresses) is
-// refused and reported as a WebNavigate event with the address in Data. No sub-resource is
-// ever fetched from the network.
+// Web view: the page is HTML text from Tavrino, served from memory under a tavrino: address
+// of its own as a document whose first element is a content-security policy
+// (platform/ui/web_view_page.h): no script runs and no sub-resource loads from anywhere. The
+// base tag of the HTML decides where relative links point. Every other navigation (a link,
+// a form, a refresh, a new window; "about:" addresses aside) is refused and reported as a
+// WebNavigate event with the address in Data.
 void SetWebViewHtml(int gadget, const Text& html);
 Text GetWebViewHtml(int gadget);
 
@@ -506,7 +508,8 @@ void SimulateCloseRequest(int window);
 // text editor a Change event.
 void SimulateTyping(int gadget, const Text& text);
 // Makes a web view go to an address as a link in its page would (through the same check:
-// anything but "about:" is refused and reported). Returns false when there is no web view.
+// anything but its own page and "about:" is refused and reported). Returns false when there
+// is no web view.
 bool SimulateWebNavigation(int gadget, const Text& url);
 // Makes a window act as if the user pressed a key in it: a shortcut of the window sends its
 // Menu event. Returns true when a shortcut took the key.

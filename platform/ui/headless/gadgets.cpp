@@ -1,6 +1,7 @@
 // Headless back end: gadgets as records (text, state, items, columns, pictures, places).
 #include "platform/ui/event_queue.h"
 #include "platform/ui/headless/headless_state.h"
+#include "platform/ui/web_view_page.h"
 
 #include <algorithm>
 
@@ -895,21 +896,36 @@ void CopyTextSelection(int gadget) {
 
 void SetWebViewHtml(int gadget, const Text& html) {
     Gadget* g = FindGadget(gadget);
-    if (g && g->Kind == GadgetKind::WebView)
-        g->Html = html;
+    if (!g || g->Kind != GadgetKind::WebView)
+        return;
+    static int serial = 0;
+    g->Html = html;
+    g->PageAddress = WebViewPageAddress(gadget, ++serial);
+    g->PageDocument = WebViewDocument(html);
 }
 Text GetWebViewHtml(int gadget) {
     Gadget* g = FindGadget(gadget);
     return g && g->Kind == GadgetKind::WebView ? g->Html : Text();
 }
 
+Text HeadlessWebViewAddress(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    return g && g->Kind == GadgetKind::WebView ? g->PageAddress : Text();
+}
+
+Text HeadlessWebViewRequest(const Text& address) {
+    for (const auto& [number, g] : S().Gadgets)
+        if (g.Kind == GadgetKind::WebView && !g.PageAddress.empty() && g.PageAddress == address)
+            return g.PageDocument;
+    return Text();
+}
+
 bool SimulateWebNavigation(int gadget, const Text& url) {
     Gadget* g = FindGadget(gadget);
     if (!g || g->Kind != GadgetKind::WebView)
         return false;
-    Text lower = LowerText(url);
-    if (url.empty() || lower.rfind(u"about:", 0) == 0)
-        return true; // allowed: nothing to report
+    if (WebViewNavigationAllowed(url, g->PageAddress))
+        return true; // carried out: nothing to report
     WindowEvent e = GadgetEvent(*g, EventType::None);
     e.Kind = EventKind::WebNavigate;
     e.Data = url;

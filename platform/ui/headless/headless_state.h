@@ -53,6 +53,8 @@ struct Gadget {
     bool Drop = false;
     int SplitFirst = -1, SplitSecond = -1;
     Text Html;
+    Text PageAddress;  // web view: where its page is served
+    Text PageDocument; // web view: the document served there
     std::shared_ptr<SciDoc> Sci;
     EditorCallback Callback;
 };

@@ -25,5 +25,10 @@ const std::vector<Text>& HeadlessRequesterLog();
 Text HeadlessMenuDump(int menu);
 // The folder ShowFolderInFileManager was last asked to show ("" when none).
 Text HeadlessLastFolderShown();
+// A web view's page as the browser engine would get it: the tavrino: address it is served
+// under ("" before the first page), and what a request for an address gets (the document
+// of the page served there, nothing for any other address).
+Text HeadlessWebViewAddress(int gadget);
+Text HeadlessWebViewRequest(const Text& address);
 
 } // namespace tav

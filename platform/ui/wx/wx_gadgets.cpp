@@ -2,7 +2,6 @@
 #include "platform/ui/wx/wx_internal.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
@@ -10,7 +9,6 @@
 #include <wx/stc/stc.h>
 #include <wx/tglbtn.h>
 #include <wx/valtext.h>
-#include <wx/webview.h>
 
 #include <algorithm>
 
@@ -85,23 +83,6 @@ wxWindow* ParentCtrl(const GadgetParent& parent) {
 
 // Window-level gadgets count from the top of the inner area, above the toolbar.
 int YOffset(const WxGadget& g) { return g.ParentGadget < 0 ? ToolBarOffset(g.Window) : 0; }
-
-wxString WithContentPolicy(const Text& html) {
-    // No sub-resource may reach the network: the page may only use what it carries.
-    static const Text policy =
-        u"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-        u"img-src data:; style-src 'unsafe-inline'\">"
-        u"<meta http-equiv=\"x-dns-prefetch-control\" content=\"off\">";
-    Text lower = LowerText(html);
-    size_t head = lower.find(u"<head");
-    size_t close = head == Text::npos ? Text::npos : lower.find(u'>', head);
-    Text out = html;
-    if (close != Text::npos)
-        out.insert(close + 1, policy);
-    else
-        out = policy + out;
-    return ToWx(out);
-}
 
 void BindKindEvents(int gadget, WxGadget& g) {
     wxWindow* c = g.Ctrl;
@@ -258,6 +239,7 @@ void BindCommonGadgetEvents(int gadget, wxWindow* ctrl) {
 
 void DestroyGadgetRecord(int gadget) {
     FreeRecordsUnder(gadget);
+    ForgetWebViewPage(gadget);
     W().Gadgets.erase(gadget);
     if (W().CaptureGadget == gadget)
         W().CaptureGadget = -1;
@@ -402,34 +384,7 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
         c = new wxGauge(p, wxID_ANY, 100, pos, size);
         break;
     case GadgetKind::WebView:
-        if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
-            wxWebView* wv = wxWebView::New(p, wxID_ANY, "about:blank", pos, size);
-            wv->EnableContextMenu(false);
-            wv->Bind(wxEVT_WEBVIEW_NAVIGATING, [gadget](wxWebViewEvent& ev) {
-                wxString url = ev.GetURL();
-                if (url.empty() || url.Lower().StartsWith("about:") ||
-                    url.Lower().StartsWith("data:"))
-                    return;
-                ev.Veto();
-                WindowEvent e = GadgetEvent(gadget, EventType::None);
-                e.Kind = EventKind::WebNavigate;
-                e.Data = FromWx(url);
-                Push(e);
-            });
-            wv->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent&) {}); // pop-ups stay shut
-            c = wv;
-        } else {
-            // Without a browser engine the page is shown as plain HTML; links are reported
-            // the same way and nothing is fetched.
-            auto* hw = new wxHtmlWindow(p, wxID_ANY, pos, size);
-            hw->Bind(wxEVT_HTML_LINK_CLICKED, [gadget](wxHtmlLinkEvent& ev) {
-                WindowEvent e = GadgetEvent(gadget, EventType::None);
-                e.Kind = EventKind::WebNavigate;
-                e.Data = FromWx(ev.GetLinkInfo().GetHref());
-                Push(e);
-            });
-            c = hw;
-        }
+        c = CreateWebViewCtrl(gadget, p, pos, size);
         g.Html = text;
         break;
     case GadgetKind::CodeEditor: {
@@ -1372,10 +1327,7 @@ void SetWebViewHtml(int gadget, const Text& html) {
     if (!g || g->Kind != GadgetKind::WebView)
         return;
     g->Html = html;
-    if (auto* wv = dynamic_cast<wxWebView*>(g->Ctrl))
-        wv->SetPage(WithContentPolicy(html), "about:blank");
-    else if (auto* hw = dynamic_cast<wxHtmlWindow*>(g->Ctrl))
-        hw->SetPage(ToWx(html));
+    ShowWebViewPage(gadget, g->Ctrl, html);
 }
 
 Text GetWebViewHtml(int gadget) {
@@ -1387,14 +1339,7 @@ bool SimulateWebNavigation(int gadget, const Text& url) {
     WxGadget* g = FindGadget(gadget);
     if (!g || g->Kind != GadgetKind::WebView)
         return false;
-    if (auto* wv = dynamic_cast<wxWebView*>(g->Ctrl))
-        wv->LoadURL(ToWx(url)); // the navigation handler refuses and reports it
-    else {
-        wxHtmlLinkInfo info(ToWx(url));
-        wxHtmlLinkEvent ev(g->Ctrl->GetId(), info);
-        ev.SetEventObject(g->Ctrl);
-        g->Ctrl->GetEventHandler()->ProcessEvent(ev);
-    }
+    NavigateWebView(gadget, g->Ctrl, url);
     return true;
 }
 

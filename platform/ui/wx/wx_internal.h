@@ -146,6 +146,12 @@ wxString FaceName(const Text& name);
 bool ShortcutKey(int window, int key);
 // Native controls and the pixel sizes the layout gives them (wx_native_fit.cpp).
 void InstallCompactControlStyle();
+// The web view gadget (wx_web_view.cpp): the control, its page, a navigation the test
+// asks for, and the page forgotten with its gadget.
+wxWindow* CreateWebViewCtrl(int gadget, wxWindow* parent, const wxPoint& pos, const wxSize& size);
+void ShowWebViewPage(int gadget, wxWindow* ctrl, const Text& html);
+void NavigateWebView(int gadget, wxWindow* ctrl, const Text& url);
+void ForgetWebViewPage(int gadget);
 void FitNativeControl(GadgetKind kind, wxWindow* ctrl);
 
 } // namespace tav::wxui
