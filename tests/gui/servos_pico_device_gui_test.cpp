@@ -1,78 +1,25 @@
 // On the real wx back end: five servos drawn as two rows of dials in a 1200 x 408 Servos
 // window, shown exactly as drawn; the Pico Device window through UPDATE FIRMWARE and
 // Reset, its buttons typing their commands into the console.
-#include <unistd.h>
+#include "gui_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <string>
 
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
 #include "core/settings_record.h"
-#include "editor/code_editor.h"
 #include "hardware/servos.h"
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
-#include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/event_dispatch.h"
 
 namespace tav {
 namespace {
 
-class ServosPicoDeviceGui : public ::testing::Test {
+class ServosPicoDeviceGui : public GuiTavrinoTest {
 protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_servos_pico_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(200);
-  }
-  void TearDown() override {
-    RunExitSequence();
-    const int64_t end = NowMs() + 100;
-    while (NowMs() < end) WaitWindowEvent(10);
-    std::filesystem::remove_all(Folder);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  static void Menu(int id) {
-    WindowEvent e;
-    e.Kind = EventKind::Menu;
-    e.Window = WindowMain;
-    e.MenuId = id;
-    HandleEvent(e);
-  }
+  // Runs the program to its end, then lets the windows catch up.
   static void Run(const char16_t* program) {
-    SetEditorText(program);
-    Menu(MenuIdRun);
-    RunMainLoopUntil([] { return RunState == kStopped; }, 5000);
+    RunToEnd(program);
     Settle(300);
   }
-  // A picture of the window for a person to look at, when TAV_SCREENSHOT_DIR is set.
-  static void MaybeSave(const Image& image, const char* name) {
-    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
-    if (!dir) return;
-    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
-    for (uint32_t p : image.Pixels) {
-      const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
-  }
-  std::filesystem::path Folder;
 };
 
 TEST_F(ServosPicoDeviceGui, FiveServosShowAsTwoRowsPixelForPixel) {
