@@ -20,6 +20,13 @@ struct ProgramLine {
   int cachedAction = -1;
   int cachedKeywordLength = 0; // the first word (0 for "?")
   int cachedRestStart = 0;
+  // The executor's shortcut to what the statement does, learnt from a run of its text
+  // (a compiled assignment, a NEXT's name, a jump's target); valid only while fastEpoch
+  // is the statement caches' epoch.
+  uint64_t fastEpoch = 0;
+  int fastKind = 0;
+  int fastData = 0;
+  int fastTries = 0; // runs without learning one
 };
 
 } // namespace tav

@@ -73,6 +73,11 @@ inline int InInterrupt = 0;
 inline int InterruptSignal = 0;
 inline void SignalInterrupt() { InterruptSignal = 1; }
 inline int LabelInterrupt = 0;
+
+// Set after a statement that may have taken long (anything but plain computation and
+// jumps, or a statement run inside a FUNCTION): the slice reads the clock then instead
+// of waiting for its next regular reading.
+inline int SliceClockDue = 0;
 inline int InterruptReturnLine = 0;
 
 // Trace mode of the toolbar: one statement every 250 ms.

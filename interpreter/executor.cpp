@@ -444,6 +444,47 @@ void CmdFor(std::u16string_view rest) {
   ForStack[ForStackCount++] = ForRecord{v, CallDepth, limit, step, int(CurrentLine) + 1};
 }
 
+// The record of v's loop at this call level (the innermost one), or -1.
+int ForRecordOf(const VarRef& v, int floor) {
+  for (int i = ForStackCount - 1; i >= floor; --i)
+    if (ForStack[i].variable == v) return i;
+  return -1;
+}
+
+// Steps the loop of record c: true when it goes on (NextLine is then its body); false
+// when it has ended (its record dropped) or after an error.
+bool StepForLoop(int c) {
+  ForRecord& r = ForStack[c];
+  AssignNumber(r.variable, r.variable.Number() + r.step);
+  if (ErrorPending) return false;
+  const double x = r.variable.Number();
+  if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit)) {
+    NextLine = r.bodyLine;
+    return true;
+  }
+  ForStackCount = c;
+  return false;
+}
+
+// NEXT name whose name's lookup is remembered (index from PlainNameSite): what CmdNext
+// does for it when no EXIT FOR or CONTINUE FOR has led here.
+void NextOfName(int name) {
+  const int floor = CurrentForDepth();
+  if (ForStackCount <= floor) {
+    RaiseError(u"NEXT without FOR");
+    return;
+  }
+  const VarRef v(PlainNameVariable(name));
+  if (ErrorPending || !v) return;
+  const int c = ForRecordOf(v, floor);
+  if (c < 0) {
+    RaiseError(u"NEXT without FOR");
+    return;
+  }
+  ForStackCount = c + 1;
+  StepForLoop(c);
+}
+
 // NEXT [variable [, variable ...]]: NEXT j, i steps j's loop and, when that one ends,
 // i's loop, as NEXT j : NEXT i would.
 void CmdNext(std::u16string_view rest) {
@@ -455,7 +496,11 @@ void CmdNext(std::u16string_view rest) {
   PendingNextJump = NextJump{};
   // NEXT I: the name's lookup is remembered instead of the text being read again.
   const int single = named && !jump.loop ? PlainNameSite(rest) : -1;
-  if (named && single < 0) SetStatementText(rest);
+  if (single >= 0) {
+    NextOfName(single);
+    return;
+  }
+  if (named) SetStatementText(rest);
   bool loopActive = false; // a left loop is no longer active; a continued one is the top
   for (int i = ForStackCount - 1; i >= floor && jump.loop; --i)
     loopActive = loopActive || ForStack[i].variable == jump.loop;
@@ -485,33 +530,19 @@ void CmdNext(std::u16string_view rest) {
     }
     int c = ForStackCount - 1;
     if (named) {
-      const VarRef v = single >= 0 ? VarRef(PlainNameVariable(single)) : ParseVariableRef();
+      const VarRef v = ParseVariableRef();
       if (ErrorPending || !v) return;
-      if (single < 0 && PeekNextCode() != u',') ExpectEndOfStatement();
+      if (PeekNextCode() != u',') ExpectEndOfStatement();
       if (ErrorPending) return;
-      c = -1;
-      for (int i = ForStackCount - 1; i >= floor; --i) {
-        if (ForStack[i].variable == v) {
-          c = i;
-          break;
-        }
-      }
+      c = ForRecordOf(v, floor);
       if (c < 0) {
         RaiseError(u"NEXT without FOR");
         return;
       }
       ForStackCount = c + 1;
     }
-    ForRecord& r = ForStack[c];
-    AssignNumber(r.variable, r.variable.Number() + r.step);
-    if (ErrorPending) return;
-    const double x = r.variable.Number();
-    if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit)) {
-      NextLine = r.bodyLine;
-      return;
-    }
-    ForStackCount = c;
-    if (!named || single >= 0 || !AcceptToken(std::string_view(","))) return;
+    if (StepForLoop(c) || ErrorPending) return;
+    if (!named || !AcceptToken(std::string_view(","))) return;
   }
 }
 
@@ -887,9 +918,9 @@ bool IsSimulatedStatement(std::u16string_view word) { return ListedMap().Contain
 namespace {
 // The last line of defence: an exception escaping a handler is a fault of ours. It ends
 // the program with a run error instead of ending Tavrino (and the user's unsaved work).
-void GuardedDispatch(const SplitStatement& s, std::u16string_view statement) {
+template <typename F> void Guarded(F&& run) {
   try {
-    Dispatch(s, statement);
+    run();
   } catch (const std::exception& e) {
     RaiseInternalError(e.what());
   } catch (...) {
@@ -919,11 +950,147 @@ bool IsQuietAction(StatementAction action) {
   }
 }
 
+// Quiet statements that take a moment at most: computation and jumps (a FUNCTION they
+// call makes its own statements count). After any other the run loop reads the clock.
+bool IsBriefAction(StatementAction action) {
+  switch (action) {
+  case StatementAction::Print: case StatementAction::Dim: case StatementAction::Local:
+  case StatementAction::Const: case StatementAction::Static: case StatementAction::Read:
+  case StatementAction::Restore:
+    return false;
+  default:
+    return IsQuietAction(action);
+  }
+}
+
 // Runs a split statement; afterwards the interrupt sources are examined unless the
-// statement was a quiet one.
+// statement was a quiet one, and the slice's clock is read unless it was a brief one.
 void Run(const SplitStatement& s, std::u16string_view statement) {
-  GuardedDispatch(s, statement);
+  Guarded([&] { Dispatch(s, statement); });
   if (!IsQuietAction(s.action)) SignalInterrupt();
+  if (!IsBriefAction(s.action)) SliceClockDue = 1;
+}
+
+// ---- Learnt statements ----
+// What a statement of the table does, learnt from a run of its text, so that its next
+// runs go straight to the work: its keyword, its board check and its own look-ups (the
+// compiled assignment, NEXT's name, a jump's target) are not done again. A statement is
+// learnt only after a run without an error, from its text alone (never from the path
+// the run took), and its shortcut does exactly what the handler does with that text;
+// it is forgotten with the statement caches (a load, a live edit, blocks linked, a
+// board chosen). The board check's answer cannot change meanwhile, and every kind is
+// a quiet statement. Statements run outside the table, or while InlineMode is set,
+// always take the text path.
+enum FastKind : int {
+  kFastNone,     // run from the text
+  kFastAssign,   // NAME = expression, compiled (data: its index)
+  kFastNext,     // NEXT name (data: the name's remembered lookup)
+  kFastGoto,     // GOTO target (data: the statement it names)
+  kFastGosub,    // GOSUB target (data: the statement it names)
+  kFastReturn,   // RETURN
+  kFastBlockIf,  // IF condition THEN, the condition compiled (data: its index)
+  kFastElse,     // ELSE of a block IF
+  kFastNothing,  // ENDIF, DO without a condition, DATA
+  kFastLoopBack, // LOOP without a condition, WEND
+};
+// Runs of a statement without a shortcut before it is left to its text for good (an
+// expression is compiled on its second reading, an assignment within four).
+constexpr int kFastLearnRuns = 6;
+
+bool OnlyBlanksAfter(std::u16string_view text, size_t from) {
+  for (size_t p = from; p < text.size(); ++p)
+    if (!IsBlank(text[p])) return false;
+  return true;
+}
+
+// The compiled expression that is all of text (blanks may follow it), or -1.
+int WholeCompiledExpression(std::u16string_view text) {
+  const int offset = StatementOffsetOfView(text);
+  const int e = offset < 0 ? -1 : CompiledExpressionAt(offset);
+  return e >= 0 && OnlyBlanksAfter(text, size_t(CompiledExpressionLength(e))) ? e : -1;
+}
+
+// The shortcut for a statement of the table (CurrentLine) that has just run without an
+// error, or kFastNone when it has none (yet).
+int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& data) {
+  switch (s.action) {
+  case StatementAction::Implied:
+    if (s.rest.empty() || s.rest[0] != u'=') return kFastNone;
+    data = CompiledAssignmentOf(statement);
+    return data >= 0 ? kFastAssign : kFastNone;
+  case StatementAction::Let:
+    data = CompiledAssignmentOf(s.rest);
+    return data >= 0 ? kFastAssign : kFastNone;
+  case StatementAction::Next:
+    data = s.rest.empty() ? -1 : PlainNameSite(s.rest);
+    return data >= 0 ? kFastNext : kFastNone;
+  case StatementAction::Goto:
+    data = NextLine;
+    return kFastGoto;
+  case StatementAction::Gosub:
+    data = NextLine;
+    return kFastGosub;
+  case StatementAction::Return: return kFastReturn;
+  case StatementAction::If: {
+    const int p = FindWordOutsideQuotes(s.rest, u"THEN");
+    if (p == 0 || !TrimBlanks(s.rest.substr(size_t(p - 1) + 4)).empty()) return kFastNone;
+    data = WholeCompiledExpression(s.rest.substr(0, size_t(p - 1)));
+    return data >= 0 ? kFastBlockIf : kFastNone;
+  }
+  case StatementAction::Else: return kFastElse;
+  case StatementAction::EndIf: case StatementAction::Nothing: return kFastNothing;
+  case StatementAction::Do: return s.rest.empty() ? kFastNothing : kFastNone;
+  case StatementAction::Loop: return s.rest.empty() ? kFastLoopBack : kFastNone;
+  case StatementAction::Wend: return kFastLoopBack;
+  default: return kFastNone;
+  }
+}
+
+// Runs a learnt statement; false when it must run from its text this time.
+bool RunLearntStatement(const ProgramLine& line) {
+  switch (line.fastKind) {
+  case kFastAssign:
+    if (StructuresInUse()) return false;
+    Guarded([&] { RunCompiledAssignmentAt(line.fastData); });
+    return true;
+  case kFastNext:
+    if (PendingNextJump.loop) return false;
+    Guarded([&] { NextOfName(line.fastData); });
+    return true;
+  case kFastGoto:
+    NextLine = line.fastData;
+    return true;
+  case kFastGosub:
+    if (GosubCount >= kGosubStackSize) {
+      RaiseError(u"GOSUB nested too deeply");
+      return true;
+    }
+    NextLine = line.fastData;
+    GosubStack[GosubCount++] = int(CurrentLine) + 1;
+    return true;
+  case kFastReturn: CmdReturn(); return true;
+  case kFastBlockIf:
+    Guarded([&] {
+      Value v;
+      ReplayCompiledExpression(line.fastData, v);
+      if (ErrorPending) return;
+      if (v.type != ValueNumber) {
+        RaiseError(u"Expected a number");
+        return;
+      }
+      if (v.number == 0) {
+        NextLine = line.link;
+        BranchTaken = 1;
+      }
+    });
+    return true;
+  case kFastElse:
+    if (!EnteredByBranch) NextLine = line.blockEnd + 1;
+    return true;
+  case kFastNothing: return true;
+  case kFastLoopBack: NextLine = line.link; return true;
+  default: return false;
+  }
 }
 } // namespace
 
@@ -945,6 +1112,9 @@ void ExecuteStatement(std::u16string_view statement) {
 
 void ExecuteProgramStatement(int index) {
   ProgramLine& line = ProgramLines[size_t(index)];
+  const uint64_t epoch = StatementCacheEpoch;
+  const bool learnt = line.fastEpoch == epoch;
+  if (learnt && !InlineMode && RunLearntStatement(line)) return;
   const std::u16string_view text = line.text;
   SplitStatement s;
   if (line.cachedAction < 0) {
@@ -966,6 +1136,15 @@ void ExecuteProgramStatement(int index) {
   }
   if (!PassesBoardCheck(s)) return;
   Run(s, text);
+  // The line is still this statement unless the run loaded the table again.
+  if (learnt || ErrorPending || StatementCacheEpoch != epoch || CurrentLine != index) return;
+  int data = 0;
+  const int kind = LearnStatement(s, text, data);
+  if (kind != kFastNone || ++line.fastTries >= kFastLearnRuns) {
+    line.fastKind = kind;
+    line.fastData = data;
+    line.fastEpoch = epoch;
+  }
 }
 
 namespace {

@@ -160,6 +160,8 @@ void AddProgramLine(std::u16string_view text, int sourceLine) {
   line.cachedAction = -1;
   line.cachedKeywordLength = 0;
   line.cachedRestStart = 0;
+  line.fastEpoch = 0;
+  line.fastTries = 0;
 }
 
 void SplitProgramText(std::u16string_view text, bool isLibrary) {

@@ -228,21 +228,25 @@ void RunPendingAction() {
 
 // ---- Executing statements ----
 
-void ExecuteCurrentLine() {
-  if (InTable(CurrentLine)) TraceRecordLine(ProgramLines[size_t(CurrentLine)].sourceLine);
+namespace {
+
+inline void ExecuteCurrentStatement() {
+  const bool inTable = InTable(CurrentLine);
+  if (inTable) TraceRecordLine(ProgramLines[size_t(CurrentLine)].sourceLine);
   NextLine = int(CurrentLine) + 1;
   EnteredByBranch = BranchTaken;
   BranchTaken = 0;
-  if (InTable(CurrentLine))
+  // A statement run inside a FUNCTION's own loop may keep the slice long.
+  if (NestedLoopDepth) SliceClockDue = 1;
+  if (inTable)
     ExecuteProgramStatement(int(CurrentLine));
   else
     RaiseError(u"Syntax error");
 }
 
-void RunCurrentStatement() {
-  ClearError();
-  const int64_t depth = CallDepth;
-  ExecuteCurrentLine();
+// After a statement that left an error pending or stopped the run: ON ERROR, the
+// report, the skip count. The usual case (no error, no skip count) never comes here.
+void FinishStatementSlowly(int64_t depth) {
   if (RunState == kStopped) {
     ClearError();
     return;
@@ -265,6 +269,23 @@ void RunCurrentStatement() {
   }
   if (RunState != kStopped) CurrentLine = NextLine;
 }
+
+inline void RunStatement() {
+  ClearError();
+  const int64_t depth = CallDepth;
+  ExecuteCurrentStatement();
+  if (ErrorPending || RunState == kStopped || OnErrorSkipArmed || OnErrorSkipCount > 0) {
+    FinishStatementSlowly(depth);
+    return;
+  }
+  CurrentLine = NextLine;
+}
+
+} // namespace
+
+void ExecuteCurrentLine() { ExecuteCurrentStatement(); }
+
+void RunCurrentStatement() { RunStatement(); }
 
 int RunInlineStatements(std::u16string_view text) {
   std::u16string_view t = TrimSpaces(text);
@@ -369,7 +390,7 @@ void RunSlice() {
       Host.SetStatusText(u"Trace: line " + Num(line.sourceLine));
     }
     const int64_t ran = CurrentLine;
-    RunCurrentStatement();
+    RunStatement();
     ++StepStatementCount;
     LastBreakLine = -1;
     // A Pause handled by a FUNCTION's event pump during the statement holds here too.
@@ -390,7 +411,12 @@ void RunSlice() {
       }
     }
     if (++count >= limit) return;
-    if (SliceClockMs() - sliceStart > kSliceTimeMs) return;
+    // The clock is read every few dozen statements, and after any that may have taken
+    // long (see SliceClockDue), so a slice still ends soon after its 20 ms.
+    if (SliceClockDue || count % kSliceClockStride == 0) {
+      SliceClockDue = 0;
+      if (SliceClockMs() - sliceStart > kSliceTimeMs) return;
+    }
   }
 }
 

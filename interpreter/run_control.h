@@ -12,6 +12,8 @@ namespace tav {
 
 constexpr int kSliceStatementLimit = 50000;
 constexpr int64_t kSliceTimeMs = 20;
+// Statements between two readings of the clock in a slice of brief statements.
+constexpr int kSliceClockStride = 64;
 constexpr int64_t kTraceIntervalMs = 250;
 
 // Run / Continue: starts a run when stopped, continues when paused.

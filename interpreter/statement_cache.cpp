@@ -21,7 +21,6 @@ struct StatementSites {
 };
 
 std::vector<StatementSites> Sites; // by statement index
-uint64_t Epoch = 1;
 
 // NAME = expression with the expression compiled.
 struct CompiledAssignment {
@@ -74,7 +73,7 @@ size_t PlainAssignmentShape(std::u16string_view t, size_t& nameStart, size_t& ex
 } // namespace
 
 void DropStatementCaches() {
-    ++Epoch;
+    ++StatementCacheEpoch;
     Assignments.clear();
     PlainNames.clear();
     DropCompiledExpressions();
@@ -145,27 +144,41 @@ bool RunCompiledAssignment(std::u16string_view text) {
         Assignments.push_back(std::move(a));
         site->data = int32_t(Assignments.size() - 1);
     }
+    RunCompiledAssignmentAt(site->data);
+    return true;
+}
+
+int CompiledAssignmentOf(std::u16string_view text) {
+    StatementSite* site = StatementSiteAt(StatementOffsetOfView(text), SiteKind::Assignment);
+    return site ? site->data : -1;
+}
+
+void RunCompiledAssignmentAt(int index) {
     // As CmdLet: the target first (made when missing), then the value, then the target
     // found again when the expression deleted entries (a FUNCTION that ran ERASE).
-    const size_t index = size_t(site->data);
+    // (The expression may run statements that compile assignments of their own: the
+    // entry is found by its index each time.)
     const uint64_t deletions = EntryDeletionCount;
-    Variable* target = FindVariableRemembered(Assignments[index].name, Assignments[index].hash,
-                                              Assignments[index].lookup);
-    if (!target)
-        target = FindOrCreateScalar(Assignments[index].name, Assignments[index].hash);
-    if (!target)
-        return true;
-    Value value;
-    ReplayCompiledExpression(Assignments[index].expression, value);
-    if (ErrorPending)
-        return true;
-    if (EntryDeletionCount != deletions) {
-        target = FindOrCreateScalar(Assignments[index].name, Assignments[index].hash);
+    Variable* target;
+    {
+        CompiledAssignment& a = Assignments[size_t(index)];
+        target = FindVariableRemembered(a.name, a.hash, a.lookup);
         if (!target)
-            return true;
+            target = FindOrCreateScalar(a.name, a.hash);
+    }
+    if (!target)
+        return;
+    Value value;
+    ReplayCompiledExpression(Assignments[size_t(index)].expression, value);
+    if (ErrorPending)
+        return;
+    if (EntryDeletionCount != deletions) {
+        const CompiledAssignment& a = Assignments[size_t(index)];
+        target = FindOrCreateScalar(a.name, a.hash);
+        if (!target)
+            return;
     }
     AssignVariable(*target, value);
-    return true;
 }
 
 int StatementOffsetOfView(std::u16string_view text) {
@@ -192,9 +205,9 @@ StatementSite* StatementSiteAt(int offset, SiteKind kind) {
     if (Sites.size() <= index)
         Sites.resize(size_t(ProgramLineCount) + 1);
     StatementSites& s = Sites[index];
-    if (s.epoch != Epoch) {
+    if (s.epoch != StatementCacheEpoch) {
         s.sites.clear();
-        s.epoch = Epoch;
+        s.epoch = StatementCacheEpoch;
     }
     for (StatementSite& site : s.sites)
         if (site.offset == offset && site.kind == kind)

@@ -19,6 +19,9 @@ struct Variable;
 // Every cache entry dropped (the statement table is about to change, or name kinds were
 // forgotten).
 void DropStatementCaches();
+// Counts the drops: whatever was remembered under an older value is stale (the
+// executor's per-statement shortcuts compare it).
+inline uint64_t StatementCacheEpoch = 1;
 
 // What an entry of a statement holds.
 enum class SiteKind : uint8_t {
@@ -51,6 +54,10 @@ StatementSite* StatementSiteAt(int offset, SiteKind kind);
 // NAME = expression (LET's text, or a statement that starts with a name and "="): true
 // when it ran from its compiled form, false when the text must be read.
 bool RunCompiledAssignment(std::u16string_view text);
+// The compiled form of the current statement's NAME = expression at text, once it has
+// one (-1 before); RunCompiledAssignmentAt runs it as RunCompiledAssignment would.
+int CompiledAssignmentOf(std::u16string_view text);
+void RunCompiledAssignmentAt(int index);
 
 // A piece of the current statement that is one plain name (a name and at most one type
 // suffix, nothing else): the index of its remembered lookup, else -1.

@@ -32,23 +32,11 @@ constexpr int64_t kLongestMs = int64_t(100) * 366 * 24 * 3600 * 1000;
 
 // ---- TRACE ----
 
-void TraceRecordLine(int sourceLine) {
-  if (sourceLine < 1) return; // library lines are not recorded
-  if (sourceLine == LastTracedSourceLine && CurrentLine == LastTracedIndex + 1) {
-    // The next statement of the same visit of this line.
-    LastTracedIndex = CurrentLine;
-    return;
-  }
-  LastTracedSourceLine = sourceLine;
-  LastTracedIndex = CurrentLine;
-  TraceRing[TraceNext] = sourceLine;
-  TraceNext = (TraceNext + 1) % kTraceRingSize;
-  if (TraceCount < kTraceRingSize) ++TraceCount;
-  if (TraceStatementOn && !CommandBoxActive) {
-    // Shares the console line with PRINT output left open by ";" or ",".
-    PendingConsoleOutput += u"[" + Num(sourceLine) + u"]";
-    if (PendingConsoleOutput.size() > 79) FlushPendingOutput();
-  }
+void PrintTracedLine(int sourceLine) {
+  if (CommandBoxActive) return;
+  // Shares the console line with PRINT output left open by ";" or ",".
+  PendingConsoleOutput += u"[" + Num(sourceLine) + u"]";
+  if (PendingConsoleOutput.size() > 79) FlushPendingOutput();
 }
 
 // TRACE ON | TRACE OFF | TRACE LIST n

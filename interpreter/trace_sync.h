@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/run_state.h"
 #include "core/text.h"
 
 namespace tav {
@@ -20,8 +21,24 @@ inline int TraceCount = 0; // valid entries, 0..256
 inline int LastTracedSourceLine = 0;
 inline int64_t LastTracedIndex = 0; // statement index of the last recorded entry
 
+// TRACE ON's [n] for a newly entered source line.
+void PrintTracedLine(int sourceLine);
+
 // Called before every statement of the table: one ring entry per visit of a line.
-void TraceRecordLine(int sourceLine);
+inline void TraceRecordLine(int sourceLine) {
+  if (sourceLine < 1) return; // library lines are not recorded
+  if (sourceLine == LastTracedSourceLine && CurrentLine == LastTracedIndex + 1) {
+    // The next statement of the same visit of this line.
+    LastTracedIndex = CurrentLine;
+    return;
+  }
+  LastTracedSourceLine = sourceLine;
+  LastTracedIndex = CurrentLine;
+  TraceRing[TraceNext] = sourceLine;
+  TraceNext = (TraceNext + 1) % kTraceRingSize;
+  if (TraceCount < kTraceRingSize) ++TraceCount;
+  if (TraceStatementOn) PrintTracedLine(sourceLine);
+}
 // TRACE ON | TRACE OFF | TRACE LIST n
 void CmdTrace(std::u16string_view text);
 // Before and after every run: TRACE ON ends and the last-entry memory is cleared.

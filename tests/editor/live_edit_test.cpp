@@ -84,6 +84,26 @@ TEST_F(DebuggerTest, ChangedStatementInALoopRunsItsNewText) {
   EXPECT_EQ(Number(u"S"), 21);
 }
 
+// The same for a jump: a GOSUB that has run often goes to the label its new text names.
+TEST_F(DebuggerTest, ChangedGosubInALoopGoesToItsNewLabel) {
+  Program("FOR I = 1 TO 5\n  GOSUB A\n  T = I\nNEXT\nEND\nA:\n  S = S + 1\nRETURN\n"
+          "B:\n  S = S + 100\nRETURN\n");
+  ToggleBreakpoint(3);
+  for (int pass = 0; pass < 3; ++pass) {
+    RunUntilStop();
+    ASSERT_TRUE(Paused);
+  }
+  EXPECT_EQ(Number(u"S"), 3);
+  const int start = SciPositionFromLine(G, 1);
+  SciSetTargetStart(G, start);
+  SciSetTargetEnd(G, start + 9);
+  SciReplaceTarget(G, "  GOSUB B");
+  ToggleBreakpoint(3);
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"S"), 203);
+}
+
 TEST_F(DebuggerTest, LineAddedAtTheEndKeepsThePosition) {
   Program("A = 1\nB = B + 1");
   ToggleBreakpoint(2);
