@@ -25,7 +25,7 @@ int64_t NumberToInt64(double x) {
     // hardware conversion gives, rather than saturating.
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
         return std::numeric_limits<int64_t>::min();
-    return RoundToInt64(x);
+    return int64_t(r);
 }
 
 namespace {
@@ -70,6 +70,10 @@ struct RecordedCall {
     const BuiltinFunction* function = nullptr;
     Text name;
     std::vector<int32_t> arguments; // node indexes
+    // INSTR: per argument, its name when it was written as a plain variable name (the
+    // regular-expression form stores the match length in its last argument).
+    std::vector<Text> plainNames;
+    bool oneNumber = false; // a function of one number (IsNumberFunction)
 };
 
 struct CompiledExpression {
@@ -85,6 +89,7 @@ std::vector<CompiledExpression> Compiled;
 CompiledExpression* Recording = nullptr; // the expression being recorded, if any
 int32_t RecordedNode = -1;               // the node of the operand or operation just read
 std::vector<int32_t>* RecordedArguments = nullptr; // roots of a built-in call's arguments
+std::vector<Text>* RecordedPlainNames = nullptr;   // and their plain names (INSTR)
 
 int32_t AddNode(NodeKind kind, Op op = Op::None, int32_t a = -1, int32_t b = -1) {
     Recording->nodes.push_back(ExpressionNode{kind, op, a, b});
@@ -186,35 +191,41 @@ Op PeekOperator(int& level, int& length) {
     }
 }
 
+bool IsComparison(Op op) { return op >= Op::Le && op <= Op::Eq; }
+
+bool ComparisonHolds(Op op, int cmp) {
+    switch (op) {
+    case Op::Le: return cmp <= 0;
+    case Op::Ge: return cmp >= 0;
+    case Op::Ne: return cmp != 0;
+    case Op::Lt: return cmp < 0;
+    case Op::Gt: return cmp > 0;
+    default: return cmp == 0;
+    }
+}
+
+bool NumbersCompare(Op op, double a, double b) {
+    switch (op) {
+    case Op::Le: return a <= b;
+    case Op::Ge: return a >= b;
+    case Op::Ne: return a != b;
+    case Op::Lt: return a < b;
+    case Op::Gt: return a > b;
+    default: return a == b;
+    }
+}
+
 void ApplyComparison(Value& v, const Value& right, Op op) {
     if (v.type != right.type) {
         RaiseError(u"Cannot compare a string with a number");
         return;
     }
-    bool holds;
-    if (v.type == ValueString) {
-        const int cmp = CompareText(v.text, right.text);
-        switch (op) {
-        case Op::Le: holds = cmp <= 0; break;
-        case Op::Ge: holds = cmp >= 0; break;
-        case Op::Ne: holds = cmp != 0; break;
-        case Op::Lt: holds = cmp < 0; break;
-        case Op::Gt: holds = cmp > 0; break;
-        default: holds = cmp == 0; break;
-        }
-    } else {
-        const double a = v.number, b = right.number;
-        switch (op) {
-        case Op::Le: holds = a <= b; break;
-        case Op::Ge: holds = a >= b; break;
-        case Op::Ne: holds = a != b; break;
-        case Op::Lt: holds = a < b; break;
-        case Op::Gt: holds = a > b; break;
-        default: holds = a == b; break;
-        }
-    }
+    const bool holds = v.type == ValueString ? ComparisonHolds(op, CompareText(v.text, right.text))
+                                             : NumbersCompare(op, v.number, right.number);
     InitValue(v, holds ? 1 : 0);
 }
+
+void ApplyNumberOperator(Value& v, double right, Op op);
 
 // Every binary operator but the comparisons; v is the left operand and the result.
 void ApplyOperator(Value& v, const Value& right, Op op) {
@@ -230,22 +241,35 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
     }
     if (!ExpectNumber(v) || !ExpectNumber(right))
         return;
+    ApplyNumberOperator(v, right.number, op);
+}
+
+// A binary operator (comparisons too) on two numbers: v, a number, is the left operand
+// and the result.
+void ApplyNumbers(Value& v, double right, Op op) {
+    if (IsComparison(op))
+        InitValue(v, NumbersCompare(op, v.number, right) ? 1 : 0);
+    else
+        ApplyNumberOperator(v, right, op);
+}
+
+void ApplyNumberOperator(Value& v, double right, Op op) {
     switch (op) {
-    case Op::Add: v.number += right.number; return;
-    case Op::Sub: v.number -= right.number; return;
-    case Op::Mul: v.number *= right.number; return;
-    case Op::Pow: v.number = std::pow(v.number, right.number); return;
+    case Op::Add: v.number += right; return;
+    case Op::Sub: v.number -= right; return;
+    case Op::Mul: v.number *= right; return;
+    case Op::Pow: v.number = std::pow(v.number, right); return;
     case Op::Div:
-        if (right.number == 0) {
+        if (right == 0) {
             RaiseError(u"Divide by zero");
             return;
         }
-        v.number /= right.number;
+        v.number /= right;
         return;
     case Op::IntDiv:
     case Op::Mod: {
         const int64_t a = NumberToInt64(v.number);
-        const int64_t b = NumberToInt64(right.number);
+        const int64_t b = NumberToInt64(right);
         if (b == 0) {
             RaiseError(u"Divide by zero");
             return;
@@ -260,7 +284,7 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
     }
     case Op::Shl:
     case Op::Shr: {
-        const int64_t count = NumberToInt64(right.number);
+        const int64_t count = NumberToInt64(right);
         if (count < 0 || count > 63) {
             RaiseError(u"Shift count must be 0 to 63");
             return;
@@ -278,13 +302,13 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
         return;
     }
     case Op::And:
-        SetIntegerResult(v, NumberToInt64(v.number) & NumberToInt64(right.number));
+        SetIntegerResult(v, NumberToInt64(v.number) & NumberToInt64(right));
         return;
     case Op::Or:
-        SetIntegerResult(v, NumberToInt64(v.number) | NumberToInt64(right.number));
+        SetIntegerResult(v, NumberToInt64(v.number) | NumberToInt64(right));
         return;
     case Op::Xor:
-        SetIntegerResult(v, NumberToInt64(v.number) ^ NumberToInt64(right.number));
+        SetIntegerResult(v, NumberToInt64(v.number) ^ NumberToInt64(right));
         return;
     default:
         return;
@@ -420,14 +444,19 @@ void EvaluatePrimary(Value& v) {
                 BoardRestriction ? nullptr : GenericBuiltinFunction(UpperText(name));
             if (f) {
                 std::vector<int32_t> arguments;
+                std::vector<Text> plainNames;
                 {
                     RestoreOnExit<std::vector<int32_t>> restore{RecordedArguments, RecordedArguments};
+                    RestoreOnExit<std::vector<Text>> restoreNames{RecordedPlainNames, RecordedPlainNames};
                     RecordedArguments = &arguments;
+                    RecordedPlainNames = &plainNames;
                     GenericBuiltinCalled = nullptr;
                     EvalOperand(v);
                 }
                 if (Recording && !ErrorPending && GenericBuiltinCalled == f) {
-                    Recording->calls.push_back(RecordedCall{f, UpperText(name), std::move(arguments)});
+                    const bool oneNumber = IsNumberFunction(*f) && arguments.size() == 1;
+                    Recording->calls.push_back(RecordedCall{f, UpperText(name), std::move(arguments),
+                                                            std::move(plainNames), oneNumber});
                     AddNode(NodeKind::Builtin, Op::None, int32_t(Recording->calls.size() - 1));
                 } else {
                     StopRecording();
@@ -446,6 +475,27 @@ void EvaluatePrimary(Value& v) {
 }
 
 // Evaluates node n of a compiled expression as the evaluator evaluated its text.
+void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v);
+void ReplayBinary(CompiledExpression& e, const ExpressionNode& node, Value& v);
+
+// The number a leaf holds without evaluating it into a Value: a numeric constant, or a
+// scalar that is a number now; nullptr for anything else (a string, a missing name, a
+// node that computes), which is replayed as usual. Reading a leaf has no effect, so
+// looking at it twice changes nothing.
+const double* NumberLeaf(CompiledExpression& e, int32_t n) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        return c.type == ValueNumber ? &c.number : nullptr;
+    }
+    if (node.kind == NodeKind::Variable) {
+        RecordedName& r = e.names[size_t(node.a)];
+        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        return var && !var->isString ? &var->number : nullptr;
+    }
+    return nullptr;
+}
+
 void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
     switch (node.kind) {
@@ -479,42 +529,84 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
             return;
         InitValue(v, v.number == 0 ? 1 : 0);
         return;
-    case NodeKind::Binary: {
+    case NodeKind::Binary:
+        ReplayBinary(e, node, v);
+        return;
+    case NodeKind::Builtin:
+        ReplayBuiltin(e, e.calls[size_t(node.a)], v);
+        return;
+    }
+}
+
+// Left operand, right operand, then the operator; numbers held by leaves are taken as
+// they are.
+void ReplayBinary(CompiledExpression& e, const ExpressionNode& node, Value& v) {
+    if (const double* x = NumberLeaf(e, node.a)) {
+        InitValue(v, *x);
+    } else {
         Replay(e, node.a, v);
         if (ErrorPending)
             return;
-        Value right;
-        Replay(e, node.b, right);
-        if (ErrorPending)
-            return;
-        switch (node.op) {
-        case Op::Le: case Op::Ge: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Eq:
-            ApplyComparison(v, right, node.op);
-            return;
-        default:
-            ApplyOperator(v, right, node.op);
-            return;
-        }
     }
-    case NodeKind::Builtin: {
-        const RecordedCall& call = e.calls[size_t(node.a)];
-        ArgumentArrayLease lease;
-        std::vector<Value>& args = lease.args;
-        const size_t count = call.arguments.size();
-        if (args.size() < count)
-            args.resize(count);
-        InitValue(v, 0);
-        for (size_t i = 0; i < count; ++i) {
-            Replay(e, call.arguments[i], args[i]);
-            if (ErrorPending)
-                return;
-            args[i].refName.clear();
-            args[i].refScope = 0;
+    if (v.type == ValueNumber)
+        if (const double* y = NumberLeaf(e, node.b)) {
+            ApplyNumbers(v, *y, node.op);
+            return;
         }
-        EvaluateBuiltinFunction(*call.function, call.name, args.data(), int64_t(count), v);
+    Value right;
+    Replay(e, node.b, right);
+    if (ErrorPending)
+        return;
+    if (IsComparison(node.op))
+        ApplyComparison(v, right, node.op);
+    else
+        ApplyOperator(v, right, node.op);
+}
+
+// A built-in call: its arguments in order, then the function, which checks their kinds
+// (their number was right when the call was recorded).
+void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v) {
+    if (call.oneNumber) {
+        // A function of one number: no argument array.
+        double x;
+        if (const double* leaf = NumberLeaf(e, call.arguments[0])) {
+            x = *leaf;
+        } else {
+            Replay(e, call.arguments[0], v);
+            if (ErrorPending || !ExpectNumber(v)) {
+                InitValue(v, 0);
+                return;
+            }
+            x = v.number;
+        }
+        InitValue(v, 0);
+        EvaluateNumberFunction(*call.function, x, v);
         return;
     }
+    ArgumentArrayLease lease;
+    std::vector<Value>& args = lease.args;
+    const size_t count = call.arguments.size();
+    if (args.size() < count)
+        args.resize(count);
+    InitValue(v, 0);
+    for (size_t i = 0; i < count; ++i) {
+        Replay(e, call.arguments[i], args[i]);
+        if (ErrorPending)
+            return;
+        args[i].refName.clear();
+        args[i].refScope = 0;
     }
+    if (!call.plainNames.empty() && (count == 4 || (count == 3 && args[0].IsString()))) {
+        // INSTR's regular-expression form: its size argument by reference, when it was
+        // written as a plain name, as the argument reader gives it.
+        Value& size = args[count - 1];
+        size.refName = call.plainNames[count - 1];
+        if (!size.refName.empty()) {
+            const int64_t level = FindVariableScope(size.refName);
+            size.refScope = level < 0 ? 0 : level;
+        }
+    }
+    EvaluateRecordedBuiltin(*call.function, call.name, args.data(), int64_t(count), v);
 }
 
 bool HasBuiltinCalls(const CompiledExpression& e) { return !e.calls.empty(); }
@@ -741,6 +833,17 @@ void EvaluateEvalFunction(Value& v) {
         ErrorMessage = u"EVAL(\"" + text + u"\"): " + ErrorMessage;
     RestoreParseState(saved);
 }
+
+void RecordCallArgument(const Text* plainName) {
+    if (!Recording || !RecordedArguments || !RecordedPlainNames)
+        return;
+    RecordedArguments->push_back(RecordedNode);
+    RecordedPlainNames->resize(RecordedArguments->size());
+    if (plainName)
+        RecordedPlainNames->back() = *plainName;
+}
+
+void StopExpressionRecording() { StopRecording(); }
 
 int64_t ParseArgumentList(std::vector<Value>& args, int byReference) {
     if (AcceptToken(")"))

@@ -51,6 +51,12 @@ void ReadDecimalLiteral(Value& v);
 // Entered just after "("; reads arguments up to ")" into args and gives their count.
 int64_t ParseArgumentList(std::vector<Value>& args, int byReference);
 
+// For an argument reader of its own (INSTR's), while the expression is being compiled:
+// the argument just read, with its upper-case name when it was written as a plain
+// variable name (else nullptr); or an argument the compiled form cannot replay.
+void RecordCallArgument(const Text* plainName);
+void StopExpressionRecording();
+
 // ---- Argument readers ----
 int ParseOptionalInteger(int64_t& out);
 Text ParseNameArgument();

@@ -65,8 +65,8 @@ bool CountIn(int64_t count, int64_t lo, int64_t hi, std::u16string_view message)
     return CountIn(count, lo, hi, message, std::u16string_view());
 }
 
-// Argument count and kinds, checked before anything is computed.
-bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, int64_t count) {
+// The number of arguments, checked before their kinds.
+bool CheckCount(BuiltinId id, std::u16string_view name, int64_t count) {
     switch (id) {
     case BuiltinId::Pi:
     case BuiltinId::Date:
@@ -79,67 +79,88 @@ bool CheckArguments(BuiltinId id, std::u16string_view name, const Value* args, i
         return CountIn(count, 0, 1, u"RND takes at most one argument");
     case BuiltinId::Max:
     case BuiltinId::Min:
-        if (!CountIn(count, 1, 1 << 30, name, u" needs arguments"))
-            return false;
-        for (int64_t i = 0; i < count; ++i)
-            if (!ExpectNumber(args[i]))
-                return false;
-        return true;
+        return CountIn(count, 1, 1 << 30, name, u" needs arguments");
     case BuiltinId::Len:
     case BuiltinId::Ucase:
     case BuiltinId::Lcase:
     case BuiltinId::Val:
     case BuiltinId::Asc:
-        return CountIn(count, 1, 1, name, u" needs one argument") && CheckKinds(args, count, "s");
+        return CountIn(count, 1, 1, name, u" needs one argument");
     case BuiltinId::Left:
     case BuiltinId::Right:
-        return CountIn(count, 2, 2, name, u" needs two arguments") && CheckKinds(args, count, "sn");
+        return CountIn(count, 2, 2, name, u" needs two arguments");
     case BuiltinId::Mid:
-        return CountIn(count, 2, 3, u"MID$ needs two or three arguments") &&
-               CheckKinds(args, count, "snn");
+        return CountIn(count, 2, 3, u"MID$ needs two or three arguments");
     case BuiltinId::Instr:
         return CountIn(count, 2, 4, u"INSTR needs two to four arguments");
     case BuiltinId::StringFn:
-        return CountIn(count, 2, 2, u"STRING$ needs two arguments") && CheckKinds(args, count, "n*");
+        return CountIn(count, 2, 2, u"STRING$ needs two arguments");
     case BuiltinId::Byte:
-        return CountIn(count, 2, 2, u"BYTE needs two arguments") && CheckKinds(args, count, "sn");
+        return CountIn(count, 2, 2, u"BYTE needs two arguments");
     case BuiltinId::Bit:
     case BuiltinId::Atan2:
-        return CountIn(count, 2, 2, name, u" needs two arguments") && CheckKinds(args, count, "nn");
+        return CountIn(count, 2, 2, name, u" needs two arguments");
     case BuiltinId::Choice:
-        return CountIn(count, 3, 3, u"CHOICE needs three arguments") &&
-               CheckKinds(args, count, "n**");
+        return CountIn(count, 3, 3, u"CHOICE needs three arguments");
     case BuiltinId::Field:
-        return CountIn(count, 3, 4, u"FIELD$ needs three or four arguments") &&
-               CheckKinds(args, count, "snss");
+        return CountIn(count, 3, 4, u"FIELD$ needs three or four arguments");
     case BuiltinId::Base:
-        return CountIn(count, 2, 3, u"BASE$ needs two or three arguments") &&
-               CheckKinds(args, count, "nnn");
+        return CountIn(count, 2, 3, u"BASE$ needs two or three arguments");
     case BuiltinId::Trim:
-        return CountIn(count, 1, 3, u"TRIM$ needs one to three arguments") &&
-               CheckKinds(args, count, "ss*");
+        return CountIn(count, 1, 3, u"TRIM$ needs one to three arguments");
     case BuiltinId::Datetime:
-        return CountIn(count, 0, 1, u"DATETIME$ needs one argument (a number or NOW)") &&
-               CheckKinds(args, count, "n");
+        return CountIn(count, 0, 1, u"DATETIME$ needs one argument (a number or NOW)");
     case BuiltinId::Epoch:
     case BuiltinId::Day:
-        return CountIn(count, 0, 1, name, u" needs one argument (a date string or NOW)") &&
-               CheckKinds(args, count, "s");
+        return CountIn(count, 0, 1, name, u" needs one argument (a date string or NOW)");
     case BuiltinId::Tab:
         RaiseError(u"TAB() can only be used in PRINT");
         return false;
     case BuiltinId::Str:
-        return CountIn(count, 1, 4, u"STR$ needs one to four arguments") &&
-               CheckKinds(args, count, "nnns");
+        return CountIn(count, 1, 4, u"STR$ needs one to four arguments");
     case BuiltinId::Hex:
     case BuiltinId::Bin:
     case BuiltinId::Oct:
-        return CountIn(count, 1, 2, name, u" needs one or two arguments") && CheckKinds(args, 1, "n");
+        return CountIn(count, 1, 2, name, u" needs one or two arguments");
     case BuiltinId::Format:
-        return CountIn(count, 1, 2, u"FORMAT$ needs one or two arguments") &&
-               CheckKinds(args, count, "ns");
+        return CountIn(count, 1, 2, u"FORMAT$ needs one or two arguments");
     default:
-        return CountIn(count, 1, 1, name, u" needs one argument") && CheckKinds(args, count, "n");
+        return CountIn(count, 1, 1, name, u" needs one argument");
+    }
+}
+
+// The kinds of arguments whose number is right, in order.
+bool CheckArgumentKinds(BuiltinId id, const Value* args, int64_t count) {
+    switch (id) {
+    case BuiltinId::Pi: case BuiltinId::Date: case BuiltinId::Time: case BuiltinId::Timer:
+    case BuiltinId::Inkey: case BuiltinId::Pos: case BuiltinId::Rnd: case BuiltinId::Instr:
+    case BuiltinId::Tab:
+        return true;
+    case BuiltinId::Max:
+    case BuiltinId::Min:
+        for (int64_t i = 0; i < count; ++i)
+            if (!ExpectNumber(args[i]))
+                return false;
+        return true;
+    case BuiltinId::Len: case BuiltinId::Ucase: case BuiltinId::Lcase: case BuiltinId::Val:
+    case BuiltinId::Asc:
+        return ExpectString(args[0]);
+    case BuiltinId::Left: case BuiltinId::Right: case BuiltinId::Byte:
+        return ExpectString(args[0]) && ExpectNumber(args[1]);
+    case BuiltinId::Mid: return CheckKinds(args, count, "snn");
+    case BuiltinId::StringFn: return ExpectNumber(args[0]);
+    case BuiltinId::Bit: case BuiltinId::Atan2:
+        return ExpectNumber(args[0]) && ExpectNumber(args[1]);
+    case BuiltinId::Choice: return ExpectNumber(args[0]);
+    case BuiltinId::Field: return CheckKinds(args, count, "snss");
+    case BuiltinId::Base: return CheckKinds(args, count, "nnn");
+    case BuiltinId::Trim: return CheckKinds(args, count, "ss*");
+    case BuiltinId::Datetime: return CheckKinds(args, count, "n");
+    case BuiltinId::Epoch: case BuiltinId::Day: return CheckKinds(args, count, "s");
+    case BuiltinId::Str: return CheckKinds(args, count, "nnns");
+    case BuiltinId::Hex: case BuiltinId::Bin: case BuiltinId::Oct: return ExpectNumber(args[0]);
+    case BuiltinId::Format: return CheckKinds(args, count, "ns");
+    default: return ExpectNumber(args[0]);
     }
 }
 
@@ -317,8 +338,21 @@ bool MomentOf(const Value* args, int64_t count, int64_t& t) {
 double AngleIn(double x) { return OptionAngleDegrees ? x * kPi / 180 : x; }
 double AngleOut(double radians) { return OptionAngleDegrees ? radians * 180 / kPi : radians; }
 
-bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
-    const double x = count > 0 ? args[0].number : 0;
+bool OfOneNumber(BuiltinId id) {
+    switch (id) {
+    case BuiltinId::Abs: case BuiltinId::Int: case BuiltinId::Fix: case BuiltinId::Cint:
+    case BuiltinId::Sgn: case BuiltinId::Sqr: case BuiltinId::Sin: case BuiltinId::Cos:
+    case BuiltinId::Tan: case BuiltinId::Atn: case BuiltinId::Acos: case BuiltinId::Asin:
+    case BuiltinId::Exp: case BuiltinId::Log: case BuiltinId::Rad: case BuiltinId::Deg:
+    case BuiltinId::Chr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The functions of one number (OfOneNumber).
+bool ComputeOfNumber(BuiltinId id, double x, Value& out) {
     switch (id) {
     case BuiltinId::Abs: InitValue(out, std::fabs(x)); return true;
     // "+ 0.0" turns a negative zero (FIX(-0.5)) into a plain one.
@@ -342,7 +376,6 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
             return OutOfBounds();
         InitValue(out, AngleOut(id == BuiltinId::Acos ? std::acos(x) : std::asin(x)));
         return true;
-    case BuiltinId::Atan2: InitValue(out, AngleOut(std::atan2(x, args[1].number))); return true;
     case BuiltinId::Exp: InitValue(out, std::exp(x)); return true;
     case BuiltinId::Log:
         if (x <= 0)
@@ -351,6 +384,24 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         return true;
     case BuiltinId::Rad: InitValue(out, x * kPi / 180); return true;
     case BuiltinId::Deg: InitValue(out, x * 180 / kPi); return true;
+    case BuiltinId::Chr: {
+        if (x < 0 || x > 255)
+            return OutOfBounds();
+        const char16_t c = char16_t(RoundHalfEvenToInt64(x));
+        StringValue(out, std::u16string_view(&c, 1));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
+    const double x = count > 0 ? args[0].number : 0;
+    if (OfOneNumber(id))
+        return ComputeOfNumber(id, x, out);
+    switch (id) {
+    case BuiltinId::Atan2: InitValue(out, AngleOut(std::atan2(x, args[1].number))); return true;
     case BuiltinId::Pi: InitValue(out, kPi); return true;
     case BuiltinId::Rnd: InitValue(out, double(NextRandomInteger()) / 2147483647.0); return true;
     case BuiltinId::Max:
@@ -371,7 +422,13 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         InitValue(out, double((uint64_t(RoundHalfEvenToInt64(x)) >> p) & 1));
         return true;
     }
-    case BuiltinId::Choice: out = x != 0 ? args[1] : args[2]; return true;
+    case BuiltinId::Choice: {
+        const Value& chosen = x != 0 ? args[1] : args[2];
+        out.type = chosen.type;
+        out.number = chosen.number;
+        out.text = chosen.text;
+        return true;
+    }
     case BuiltinId::Len: InitValue(out, double(args[0].text.size())); return true;
     case BuiltinId::Ucase: StringValue(out, UpperText(args[0].text)); return true;
     case BuiltinId::Lcase: StringValue(out, LowerText(args[0].text)); return true;
@@ -405,13 +462,6 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         return true;
     }
     case BuiltinId::Instr: return Instr(args, count, out);
-    case BuiltinId::Chr: {
-        if (x < 0 || x > 255)
-            return OutOfBounds();
-        const char16_t c = char16_t(RoundHalfEvenToInt64(x));
-        StringValue(out, std::u16string_view(&c, 1));
-        return true;
-    }
     case BuiltinId::Space: {
         int64_t n = Whole(args[0]);
         if (n < 0)
@@ -553,14 +603,22 @@ void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name,
         RaiseError(u"That " + Text(name) + u" function is not simulated yet");
         return;
     }
-    if (!CheckArguments(f.id, name, args, count))
+    if (!CheckCount(f.id, name, count) || !CheckArgumentKinds(f.id, args, count))
         return;
-    Value out;
-    if (Compute(f.id, name, args, count, out)) {
-        result.type = out.type;
-        result.number = out.number;
-        result.text = std::move(out.text);
-    }
+    // Every failure is raised before the result is touched.
+    Compute(f.id, name, args, count, result);
+}
+
+bool IsNumberFunction(const BuiltinFunction& f) { return OfOneNumber(f.id); }
+
+void EvaluateNumberFunction(const BuiltinFunction& f, double x, Value& result) {
+    ComputeOfNumber(f.id, x, result);
+}
+
+void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name, const Value* args,
+                             int64_t count, Value& result) {
+    if (CheckArgumentKinds(f.id, args, count))
+        Compute(f.id, name, args, count, result);
 }
 
 namespace {
@@ -597,6 +655,7 @@ int64_t ReadInstrArguments(std::vector<Value>& args) {
         }
         if (wholeArray) {
             // NAME( ): a whole array, which can't take the match length (refused when used).
+            StopExpressionRecording();
             ParsePosition = close + 1;
             InitValue(arg, 0);
             arg.refName.clear();
@@ -622,6 +681,7 @@ int64_t ReadInstrArguments(std::vector<Value>& args) {
                     arg.refScope = level < 0 ? 0 : level;
                 }
             }
+            RecordCallArgument(close == 0 && !arg.refName.empty() ? &arg.refName : nullptr);
         }
         ++count;
         if (AcceptToken(","))

@@ -24,6 +24,17 @@ struct BuiltinFunction;
 void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name, const Value* args,
                              int64_t count, Value& result);
 
+// A call the evaluator recorded after it ran without an error: the function is served
+// by this library and the argument count is right, so only the kinds of the arguments
+// are checked before the result is computed.
+void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name, const Value* args,
+                             int64_t count, Value& result);
+
+// SIN, COS, SQR, ABS, CHR$ and the other functions of one number, for a caller that has
+// the number: the result, or an error raised (result left as it was).
+bool IsNumberFunction(const BuiltinFunction& f);
+void EvaluateNumberFunction(const BuiltinFunction& f, double x, Value& result);
+
 // Entered just after INSTR's "(": reads the arguments up to ")" like ParseArgumentList,
 // and gives an argument that is a plain variable or array element its by-reference
 // key (refName) and scope level (refScope), so the regular-expression form can store

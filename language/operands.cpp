@@ -27,7 +27,7 @@
 #include "language/peek_poke.h"
 #include "maths/maths.h"
 
-#include <deque>
+#include <memory>
 #include <string>
 
 namespace tav {
@@ -333,8 +333,7 @@ void ReadNamedOperand(Value& result) {
         else
             count = ReadOptionalArguments(args);
         if (!ErrorPending) {
-            if (builtin->id != BuiltinId::Instr)
-                GenericBuiltinCalled = builtin;
+            GenericBuiltinCalled = builtin;
             EvaluateBuiltinFunction(*builtin, name, args.data(), count, result);
         }
         return;
@@ -357,13 +356,14 @@ void ReadNamedOperand(Value& result) {
 namespace {
 // The argument arrays of the built-in calls in progress, one per nesting level and kept
 // from call to call, so a call allocates nothing once its level has been used.
-std::deque<std::vector<Value>> ArgumentArrays; // a deque: growing it moves no array
+// Each array has a block of its own, so growing the list moves no array in use.
+std::vector<std::unique_ptr<std::vector<Value>>> ArgumentArrays;
 size_t ArgumentDepth = 0;
 
 std::vector<Value>& TakeArgumentArray() {
     if (ArgumentArrays.size() <= ArgumentDepth)
-        ArgumentArrays.resize(ArgumentDepth + 1);
-    return ArgumentArrays[ArgumentDepth++];
+        ArgumentArrays.push_back(std::make_unique<std::vector<Value>>());
+    return *ArgumentArrays[ArgumentDepth++];
 }
 } // namespace
 
@@ -374,7 +374,7 @@ const BuiltinFunction* GenericBuiltinFunction(const Text& name) {
     if (name == u"PIN" || IsMmName(name))
         return nullptr;
     const BuiltinFunction* f = FindBuiltinFunction(name);
-    return f && f->id != BuiltinId::Instr && !HasOwnHandler(f->id) ? f : nullptr;
+    return f && !HasOwnHandler(f->id) ? f : nullptr;
 }
 
 const Text& BuiltinFunctionNames() {

@@ -49,8 +49,8 @@ void EvalOperand(Value& result);
 void FuncCall(Value& result);
 
 // The built-in function that EvalOperand computes through the generic library from
-// arguments it evaluates by value (no handler of its own, not INSTR, PIN or an MM. name),
-// or nullptr. EvalOperand sets GenericBuiltinCalled to the function it computed that way,
+// arguments it has evaluated (no handler of its own, not PIN or an MM. name), or
+// nullptr. EvalOperand sets GenericBuiltinCalled to the function it computed that way,
 // just before computing it, so the evaluator can tell how an operand was read.
 const BuiltinFunction* GenericBuiltinFunction(const Text& name);
 inline const BuiltinFunction* GenericBuiltinCalled = nullptr;
