@@ -33,8 +33,6 @@ constexpr uint32_t kOutputLed = 0xFF1E1E;  // RGB(255, 30, 30)
 constexpr uint32_t kInputLed = 0x00FF3C;   // RGB(0, 255, 60)
 constexpr uint32_t kPwmLed = 0xFF7800;     // RGB(255, 120, 0)
 
-Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
-
 // The label font: one of the built-in bitmap fonts, enlarged by a whole factor, chosen for
 // the point size the picture's scale asks for.
 struct LabelFont {
@@ -235,7 +233,7 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
       l.text = pin.PinMode == kPinOwned ? pin.PinName + u"  (" + PinModeName(gp) + u")"
                                         : pin.PinName;
     else
-      l.text = u"GP" + IntText(gp) + kind;
+      l.text = u"GP" + DecimalText(gp) + kind;
     if (!value.empty()) l.text += u"  " + value;
     labels.push_back(l);
   }
@@ -248,7 +246,7 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
       PinLabel l;
       l.id = gp;
       place(l, u, v);
-      l.text = u"GP" + IntText(gp);
+      l.text = u"GP" + DecimalText(gp);
       l.fore = 0x828282;
       l.back = 0xF4F4F4;
       labels.push_back(l);
@@ -402,7 +400,7 @@ const Image& ScaledBoardPicture(int number, int width, int height) {
   return ScaledPicture;
 }
 
-Text ColourText(uint32_t c) { return IntText(int64_t(c)); }
+Text ColourText(uint32_t c) { return DecimalText(int64_t(c)); }
 
 // Widens window 25 so that labels sticking out of the canvas fit; true when it did.
 bool WidenForOverhang(int overhang) {
@@ -540,12 +538,14 @@ void DrawPicoPicture() {
 
   // Skip the drawing when it would show what the canvas shows already.
   const int number = PictureNumber();
-  Text key = IntText(frame.canvasW) + u'x' + IntText(frame.canvasH) + u'/' + IntText(number);
+  Text key =
+      DecimalText(frame.canvasW) + u'x' + DecimalText(frame.canvasH) + u'/' + DecimalText(number);
   for (const PinLabel& l : labels)
-    key += u'\n' + l.text + u'|' + ColourText(l.led) + u'|' + IntText(RoundToInt64(l.fraction * 1e6)) +
-           u'|' + IntText(l.left) + u',' + IntText(l.top);
+    key += u'\n' + l.text + u'|' + ColourText(l.led) + u'|' +
+           DecimalText(RoundToInt64(l.fraction * 1e6)) + u'|' + DecimalText(l.left) + u',' +
+           DecimalText(l.top);
   if (!tipText.empty())
-    key += u"\ntip " + tipText + u'|' + IntText(tip.left) + u',' + IntText(tip.top);
+    key += u"\ntip " + tipText + u'|' + DecimalText(tip.left) + u',' + DecimalText(tip.top);
   if (key == ShownKey) return;
   ShownKey = key;
 
@@ -646,7 +646,7 @@ void HandleBoardPictureMouse(const WindowEvent& event) {
       if (chosen < 0) return;
       Settings.Board.PinLedColourTable[size_t(b.Gp)] = chosen & 0xFFFFFF;
       DrawPicoPicture();
-      Host.SetStatusText(u"GP" + IntText(b.Gp) +
+      Host.SetStatusText(u"GP" + DecimalText(b.Gp) +
                     u" LED colour changed (Options > Reset Pin Colours to undo)");
       return;
     }

@@ -14,7 +14,7 @@ namespace {
 
 bool ValidPort(int port) { return port >= 1 && port <= kComPortCount; }
 
-Text PortName(int port) { return u"COM" + Utf8ToText(std::to_string(port)); }
+Text PortName(int port) { return u"COM" + DecimalText(port); }
 
 const bool kSerialTerminalRegistered = [] {
     ModuleShowProcedure[ModuleSerialTerminal] = ShowSerialTerminalWindow;

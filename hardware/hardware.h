@@ -63,6 +63,8 @@ int PhysicalPinOf(int gp); // 0 when the GP has no physical pin
 void ClaimPin(int gp, std::u16string_view label);
 int CheckPinFree(int gp, std::u16string_view label);
 int IsSystemOptionPin(int gp);
+// "GP7": a pin as messages and windows name it.
+Text GpName(int gp);
 Text PinModeName(int gp);
 Text CountingModeName(int gp);
 double PinWatchValue(int gp);

@@ -5,15 +5,8 @@
 #include "core/host.h"
 #include "core/settings_record.h"
 #include "hardware/com_ports.h"
-#include "language/number_format.h"
 
 namespace tav {
-
-namespace {
-
-Text Gp(int gp) { return u"GP" + FormatNumber(double(gp)); }
-
-} // namespace
 
 std::vector<Text> KeptOptionLines() {
   const BoardSettings& b = Settings.Board;
@@ -23,17 +16,17 @@ std::vector<Text> KeptOptionLines() {
   if (!b.AudioOptionText.empty())
     lines.push_back(u"OPTION AUDIO " + b.AudioOptionText + u" (kept, as on a real Pico)");
   if (b.SystemI2cSda >= 0)
-    lines.push_back(u"OPTION SYSTEM I2C " + Gp(b.SystemI2cSda) + u", " + Gp(b.SystemI2cScl) +
-                    u" (kept, as on a real Pico)");
+    lines.push_back(u"OPTION SYSTEM I2C " + GpName(b.SystemI2cSda) + u", " +
+                    GpName(b.SystemI2cScl) + u" (kept, as on a real Pico)");
   if (b.SystemSpiClk >= 0)
-    lines.push_back(u"OPTION SYSTEM SPI " + Gp(b.SystemSpiClk) + u", " + Gp(b.SystemSpiMosi) +
-                    u", " + Gp(b.SystemSpiMiso) + u" (kept)");
+    lines.push_back(u"OPTION SYSTEM SPI " + GpName(b.SystemSpiClk) + u", " +
+                    GpName(b.SystemSpiMosi) + u", " + GpName(b.SystemSpiMiso) + u" (kept)");
   if (b.SdCardCsPin >= 0 && b.SdCardClk < 0)
-    lines.push_back(u"OPTION SDCARD " + Gp(b.SdCardCsPin) +
+    lines.push_back(u"OPTION SDCARD " + GpName(b.SdCardCsPin) +
                     u" (kept, on the system SPI): drive B: is the Drive B folder");
   if (b.SdCardCsPin >= 0 && b.SdCardClk >= 0)
-    lines.push_back(u"OPTION SDCARD " + Gp(b.SdCardCsPin) + u", " + Gp(b.SdCardClk) + u", " +
-                    Gp(b.SdCardMosi) + u", " + Gp(b.SdCardMiso) +
+    lines.push_back(u"OPTION SDCARD " + GpName(b.SdCardCsPin) + u", " + GpName(b.SdCardClk) +
+                    u", " + GpName(b.SdCardMosi) + u", " + GpName(b.SdCardMiso) +
                     u" (kept): drive B: is the Drive B folder");
   return lines;
 }

@@ -50,7 +50,6 @@ const bool kHookSet = [] {
   return true;
 }();
 
-Text GpText(int gp) { return u"GP" + FormatNumber(double(gp)); }
 
 int TemprTimeout(int precision) {
   static const int kTimeouts[4] = {100, 200, 400, 800};
@@ -197,7 +196,7 @@ void CmdOnewire(std::u16string_view text) {
     ExpectEndOfStatement();
     if (ErrorPending) return;
     OnewireBusReset(pin);
-    Host.LogActivity(u"ONEWIRE RESET " + GpText(pin) +
+    Host.LogActivity(u"ONEWIRE RESET " + GpName(pin) +
                      (MmOnewire ? Text(u": a DS18B20 answered")
                                 : Text(u": no device (No sensor is ticked in the DS18B20 window)")));
     return;
@@ -237,7 +236,7 @@ void CmdOnewire(std::u16string_view text) {
   ExpectEndOfStatement();
   if (ErrorPending) return;
   if (flag & 2) OnewireBusReset(pin);
-  Host.LogActivity(u"ONEWIRE " + word + u" " + GpText(pin) + u":" + log);
+  Host.LogActivity(u"ONEWIRE " + word + u" " + GpName(pin) + u":" + log);
 }
 
 // TEMPR START pin [, precision [, timeout]]
@@ -262,7 +261,7 @@ void CmdTempr(std::u16string_view text) {
   ClaimPin(pin, u"DS18B20");
   Ds18b20Precision[pin] = int(precision);
   Ds18b20ConversionEnd[pin] = DeadlineAfter(NowMs(), timeout);
-  LastTemprCall = u"TEMPR START " + GpText(pin);
+  LastTemprCall = u"TEMPR START " + GpName(pin);
   ShowDs18b20Reading();
 }
 
@@ -305,7 +304,7 @@ void FuncTempr(Value& result) {
   const double resolution = kResolution[std::clamp(Ds18b20Precision[pin], 0, 3)];
   Ds18b20ConversionEnd[pin] = 0;
   Ds18b20Precision[pin] = 1;
-  LastTemprCall = u"TEMPR(" + GpText(pin) + u")";
+  LastTemprCall = u"TEMPR(" + GpName(pin) + u")";
   InitValue(result, Ds18b20NoSensor
                         ? 1000.0
                         : double(RoundToInt64(Ds18b20Temperature / resolution)) * resolution);

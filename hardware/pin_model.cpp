@@ -13,8 +13,6 @@ namespace tav {
 
 namespace {
 
-Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
-
 bool IsWifiChipPin(int gp) { return gp == 23 || gp == 24 || gp == 25 || gp == 29; }
 
 // The map is needed before start-up code runs (tests, basrun); start-up builds it again.
@@ -45,11 +43,11 @@ int ParsePinArgument() {
       ++ParsePosition;
     }
     if (n > 29) {
-      RaiseError(u"Invalid pin GP" + IntText(n));
+      RaiseError(u"Invalid pin GP" + DecimalText(n));
       return -1;
     }
     if (IsWebMiteBoard && IsWifiChipPin(int(n))) {
-      RaiseError(u"GP" + IntText(n) + u" is used by the WiFi chip on the WebMite");
+      RaiseError(u"GP" + DecimalText(n) + u" is used by the WiFi chip on the WebMite");
       return -1;
     }
     return int(n);
@@ -73,11 +71,11 @@ int ParsePinArgument() {
   if (ErrorPending) return -1;
   const int64_t pin = RoundToInt64(value);
   if (pin < 1 || pin > 40) {
-    RaiseError(u"Invalid pin " + IntText(pin));
+    RaiseError(u"Invalid pin " + DecimalText(pin));
     return -1;
   }
   if (PhysToGp[pin] < 0) {
-    RaiseError(u"Pin " + IntText(pin) + u" is not a GPIO pin");
+    RaiseError(u"Pin " + DecimalText(pin) + u" is not a GPIO pin");
     return -1;
   }
   return PhysToGp[pin];
@@ -123,7 +121,7 @@ int CheckPinFree(int gp, std::u16string_view label) {
   }
   const PinRecord& pin = PinTable[gp];
   if (pin.PinMode != kPinOff && pin.PinOwner.compare(0, label.size(), label) != 0) {
-    RaiseError(u"Pin " + IntText(PhysicalPinOf(gp)) + u" is already in use");
+    RaiseError(u"Pin " + DecimalText(PhysicalPinOf(gp)) + u" is already in use");
     return 0;
   }
   return 1;
@@ -136,6 +134,8 @@ int IsSystemOptionPin(int gp) {
     if (owner.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0) return 1;
   return 0;
 }
+
+Text GpName(int gp) { return u"GP" + DecimalText(gp); }
 
 Text CountingModeName(int gp) {
   const int64_t kind = PinTable[gp].PinCountKind;

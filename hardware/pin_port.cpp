@@ -7,12 +7,6 @@
 
 namespace tav {
 
-namespace {
-
-Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
-
-} // namespace
-
 // PIN( TEMP | BOOTSEL | pin ), the cursor after "("
 void ReadPinOperand(Value& result) {
   InitValue(result, 0);
@@ -64,8 +58,8 @@ void CmdPinAssign(std::u16string_view arguments) {
   if (ErrorPending) return;
   PinRecord& pin = PinTable[gp];
   if (pin.PinMode != kPinDigitalOut) {
-    RaiseError(u"Pin GP" + IntText(gp) + u" is not set as an output (use SETPIN GP" + IntText(gp) +
-               u", DOUT)");
+    RaiseError(u"Pin GP" + DecimalText(gp) + u" is not set as an output (use SETPIN GP" +
+               DecimalText(gp) + u", DOUT)");
     return;
   }
   const int64_t level = value != 0 ? 1 : 0;
@@ -129,7 +123,7 @@ void CmdPort(std::u16string_view arguments) {
   if (ErrorPending) return;
   for (int gp : pins) {
     if (PinTable[gp].PinMode != kPinDigitalOut) {
-      RaiseError(u"PORT: GP" + IntText(gp) + u" is not set as an output");
+      RaiseError(u"PORT: GP" + DecimalText(gp) + u" is not set as an output");
       return;
     }
   }

@@ -11,11 +11,9 @@
 namespace tav {
 namespace {
 
-Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
-
 // "PWM 1A": the channel and output of a pin.
 Text PwmChannelText(int gp) {
-  return IntText((gp >> 1) & 7) + (gp % 2 == 0 ? u"A" : u"B");
+  return DecimalText((gp >> 1) & 7) + (gp % 2 == 0 ? u"A" : u"B");
 }
 
 Text LevelHighLow(int64_t level, const char16_t* high, const char16_t* low) {
@@ -25,7 +23,7 @@ Text LevelHighLow(int64_t level, const char16_t* high, const char16_t* low) {
 Text PowerPinTip(int pin) {
   const Text name = PowerPinName(pin);
   if (name.empty()) return {};
-  Text tip = name + u"  (pin " + IntText(pin) + u")\n";
+  Text tip = name + u"  (pin " + DecimalText(pin) + u")\n";
   switch (pin) {
   case 30: return tip + u"RUN: pull it low to reset the Pico";
   case 35: return tip + u"ADC_VREF: the reference for the analogue inputs (3.3 V)";
@@ -51,7 +49,7 @@ Text PinFunctionsText(int gp) {
   if (gp < 0 || gp >= kPinCount) return {};
   if (gp == 25) return u"DOUT (lights the LED), HEARTBEAT, PIO0 / PIO1";
   Text text = u"DIN, DOUT, INTH / INTL / INTB, PWM " + PwmChannelText(gp);
-  if (gp >= 26 && gp <= 28) text += u", AIN / ARAW (ADC " + IntText(gp - 26) + u")";
+  if (gp >= 26 && gp <= 28) text += u", AIN / ARAW (ADC " + DecimalText(gp - 26) + u")";
   if (gp >= 6 && gp <= 9) text += u", FIN / PIN / CIN";
   static const char16_t* const kI2c[4] = {u"\nI2C SDA", u"\nI2C SCL", u"\nI2C2 SDA",
                                           u"\nI2C2 SCL"};
@@ -80,12 +78,12 @@ Text PinTipText(int id) {
   if (id < 0 || id >= kPinCount) return {};
   const int gp = id;
   const PinRecord& pin = PinTable[gp];
-  Text tip = u"GP" + IntText(gp);
+  Text tip = u"GP" + DecimalText(gp);
   const int physical = PhysicalPinOf(gp);
   if (gp == 25)
     tip += u"  (the on-board LED)";
   else if (physical)
-    tip += u"  (pin " + IntText(physical) + u")";
+    tip += u"  (pin " + DecimalText(physical) + u")";
   tip += u"\n";
   if (!pin.PinName.empty()) tip += u"Name in the program: " + pin.PinName + u"\n";
   switch (pin.PinMode) {

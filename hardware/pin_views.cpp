@@ -13,12 +13,10 @@
 namespace tav {
 namespace {
 
-Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
-
 Text PhysicalPinText(int gp) {
   if (gp == 25) return u"LED";
   const int p = PhysicalPinOf(gp);
-  return p ? IntText(p) : Text(u"-");
+  return p ? DecimalText(p) : Text(u"-");
 }
 
 Text ServoValueText(const PinRecord& pin) {
@@ -51,16 +49,16 @@ void BuildPinsListRows(std::vector<PinsListRow>& rows) {
     const PinRecord& pin = PinTable[gp];
     if (pin.PinMode == kPinOff) continue;
     PinsListRow row;
-    row.gp = u"GP" + IntText(gp);
+    row.gp = u"GP" + DecimalText(gp);
     row.pin = PhysicalPinText(gp);
     switch (pin.PinMode) {
     case kPinDigitalOut:
       row.mode = u"DOUT";
-      row.value = IntText(pin.PinLevel);
+      row.value = DecimalText(pin.PinLevel);
       break;
     case kPinDigitalIn:
       row.mode = PinModeName(gp);
-      row.value = IntText(pin.PinLevel);
+      row.value = DecimalText(pin.PinLevel);
       break;
     case kPinAnalogIn:
       row.mode = u"AIN";
@@ -78,7 +76,7 @@ void BuildPinsListRows(std::vector<PinsListRow>& rows) {
       break;
     case kPinOwned:
       row.mode = pin.PinOwner;
-      if (pin.PinOwner.compare(0, 3, u"PIO") == 0) row.value = IntText(pin.PinLevel);
+      if (pin.PinOwner.compare(0, 3, u"PIO") == 0) row.value = DecimalText(pin.PinLevel);
       break;
     case kPinCounting:
       row.mode = CountingModeName(gp);
@@ -117,7 +115,7 @@ void RefreshStalePinViews() {
 void ListPins() {
   Text text = u"GPIO  Pin  Use";
   for (int gp = 0; gp < kPinCount; ++gp) {
-    Text line = u"GP" + IntText(gp);
+    Text line = u"GP" + DecimalText(gp);
     line.resize(6, u' ');
     Text pin = PhysicalPinText(gp);
     pin.resize(std::max<size_t>(pin.size(), 5), u' ');

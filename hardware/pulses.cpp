@@ -18,8 +18,6 @@ namespace tav {
 
 namespace {
 
-Text GpText(int gp) { return u"GP" + FormatNumber(double(gp)); }
-
 // A program reads in a loop: the window is only written when the reading changed.
 void NoteReading(const Text& text) {
   if (text == PulseLastReadText) return;
@@ -82,7 +80,7 @@ void FuncPulsin(Value& result) {
                u" is not set as a digital input (SETPIN pin, DIN)");
     return;
   }
-  NoteReading(u"PULSIN on " + GpText(gp));
+  NoteReading(u"PULSIN on " + GpName(gp));
   const bool none = NoPulseOption || timeout < SimulatedPulseWidth;
   InitValue(result, none ? -1.0 : double(SimulatedPulseWidth));
 }
@@ -108,11 +106,11 @@ void FuncDistance(Value& result) {
   // A claim the pin model refuses is skipped: DISTANCE works on any pins.
   if (echo == trig) {
     ClaimPin(trig, u"HC-SR04 TRIG/ECHO");
-    NoteReading(u"DISTANCE on " + GpText(trig));
+    NoteReading(u"DISTANCE on " + GpName(trig));
   } else {
     ClaimPin(trig, u"HC-SR04 TRIG");
     ClaimPin(echo, u"HC-SR04 ECHO");
-    NoteReading(u"DISTANCE on " + GpText(trig) + u" / " + GpText(echo));
+    NoteReading(u"DISTANCE on " + GpName(trig) + u" / " + GpName(echo));
   }
   InitValue(result, NoEchoOption ? -1.0 : double(SimulatedDistance));
 }

@@ -13,8 +13,6 @@ namespace tav {
 
 namespace {
 
-Text IntText(int64_t n) { return Utf8ToText(std::to_string(n)); }
-
 void RecordProgramName(int gp, const Text& name) {
   if (name.empty()) return;
   PinTable[gp].PinName = name;
@@ -101,7 +99,7 @@ void CmdSetpin(std::u16string_view arguments) {
   const Text programName = LastPinArgumentName;
   if (ErrorPending) return;
   if (IsSystemOptionPin(gp)) {
-    RaiseError(u"Pin " + IntText(PhysicalPinOf(gp)) + u" is reserved on startup");
+    RaiseError(u"Pin " + DecimalText(PhysicalPinOf(gp)) + u" is reserved on startup");
     return;
   }
   if (!ExpectComma(u"Expected ,")) return;
@@ -144,7 +142,8 @@ void CmdSetpin(std::u16string_view arguments) {
     ParsePull(pin);
   } else if (word == u"AIN" || word == u"ARAW") {
     if (gp < 26 || gp > 28) {
-      RaiseError(u"GP" + IntText(gp) + u" cannot be an analogue input (use GP26, GP27 or GP28)");
+      RaiseError(u"GP" + DecimalText(gp) +
+                 u" cannot be an analogue input (use GP26, GP27 or GP28)");
       return;
     }
     pin.PinMode = kPinAnalogIn;
@@ -202,7 +201,7 @@ void SetpinPeripheralPins(const std::vector<Text>& parts, const Text& peripheral
   if (parts.size() != roles.size() + 1) {
     Text message = u"SETPIN ";
     for (const char16_t* role : roles) message += LowerText(role) + u", ";
-    RaiseError(message + peripheral + u" needs " + IntText(int64_t(roles.size())) + u" pins");
+    RaiseError(message + peripheral + u" needs " + DecimalText(int64_t(roles.size())) + u" pins");
     return;
   }
   std::vector<int> pins;
@@ -217,7 +216,7 @@ void SetpinPeripheralPins(const std::vector<Text>& parts, const Text& peripheral
   }
   for (int gp : pins) {
     if (IsSystemOptionPin(gp)) {
-      RaiseError(u"Pin " + IntText(PhysicalPinOf(gp)) + u" is reserved on startup");
+      RaiseError(u"Pin " + DecimalText(PhysicalPinOf(gp)) + u" is reserved on startup");
       return;
     }
   }

@@ -93,30 +93,47 @@ void StepperInit() {
   Host.LogActivity(u"STEPPER INIT: buffer " + DecimalText(size) + u" moves");
 }
 
+// The tuning arguments AXIS and TUNE share, to the end of the statement:
+// [, dir_invert] [, steps_per_unit] [, max_vel] [, max_accel] [, home_backoff].
+// What is not given keeps the axis's present value; false when the statement is in error.
+struct AxisTuning {
+  double stepsPerUnit = 0;
+  double maxVelocity = 0;
+  double maxAcceleration = 0;
+  int stepsGiven = 0;
+};
+
+bool ParseAxisTuning(int axis, AxisTuning& t) {
+  t.stepsPerUnit = StepperState.StepsPerUnit[axis];
+  t.maxVelocity = StepperState.MaxVelocity[axis];
+  t.maxAcceleration = StepperState.MaxAcceleration[axis];
+  SkipOptional(); // direction inverted
+  double steps = 0;
+  t.stepsGiven = ParseOptionalPinArgument(steps);
+  if (t.stepsGiven) t.stepsPerUnit = steps;
+  OptionalSetting(t.maxVelocity);
+  OptionalSetting(t.maxAcceleration);
+  SkipOptional(); // home back-off
+  if (ErrorPending) return false;
+  ExpectEndOfStatement();
+  return !ErrorPending;
+}
+
 // AXIS X|Y|Z|A, step_pin, dir_pin [, enable_pin] [, dir_invert] [, steps_per_unit]
 //      [, max_vel] [, max_accel] [, home_backoff]
 void StepperAxis() {
   const int axis = ParseStepperAxis(kAxisUsage);
   if (axis < 0 || !ReadUnusedPin(kAxisUsage) || !ReadUnusedPin(kAxisUsage)) return;
-  double stepsPerUnit = StepperState.StepsPerUnit[axis];
-  double maxVelocity = StepperState.MaxVelocity[axis];
-  double maxAcceleration = StepperState.MaxAcceleration[axis];
   SkipOptional(); // enable pin
-  SkipOptional(); // direction inverted
-  OptionalSetting(stepsPerUnit);
-  OptionalSetting(maxVelocity);
-  OptionalSetting(maxAcceleration);
-  SkipOptional(); // home back-off
-  if (ErrorPending) return;
-  ExpectEndOfStatement();
-  if (ErrorPending) return;
-  StepperState.StepsPerUnit[axis] = stepsPerUnit;
-  StepperState.MaxVelocity[axis] = maxVelocity;
-  StepperState.MaxAcceleration[axis] = maxAcceleration;
-  if (maxVelocity / 60 * stepsPerUnit > 50000)
+  AxisTuning t;
+  if (!ParseAxisTuning(axis, t)) return;
+  StepperState.StepsPerUnit[axis] = t.stepsPerUnit;
+  StepperState.MaxVelocity[axis] = t.maxVelocity;
+  StepperState.MaxAcceleration[axis] = t.maxAcceleration;
+  if (t.maxVelocity / 60 * t.stepsPerUnit > 50000)
     Host.LogActivity(u"STEPPER AXIS " + Text(1, kAxisLetters[axis]) +
-                     u": over 50000 steps/s; the most is " + FixedText(3000000 / stepsPerUnit, 0) +
-                     u" per minute");
+                     u": over 50000 steps/s; the most is " +
+                     FixedText(3000000 / t.stepsPerUnit, 0) + u" per minute");
 }
 
 // TUNE X|Y|Z|A [, dir_invert] [, steps_per_unit] [, max_vel] [, max_accel] [, home_backoff]
@@ -127,23 +144,14 @@ void StepperTune() {
     RaiseError(u"STEPPER TUNE: only when nothing is moving and the buffer is empty");
     return;
   }
-  double stepsPerUnit = 0;
-  double maxVelocity = StepperState.MaxVelocity[axis];
-  double maxAcceleration = StepperState.MaxAcceleration[axis];
-  SkipOptional(); // direction inverted
-  const int stepsGiven = ParseOptionalPinArgument(stepsPerUnit);
-  OptionalSetting(maxVelocity);
-  OptionalSetting(maxAcceleration);
-  SkipOptional(); // home back-off
-  if (ErrorPending) return;
-  ExpectEndOfStatement();
-  if (ErrorPending) return;
-  if (stepsGiven) {
-    StepperState.StepsPerUnit[axis] = stepsPerUnit;
+  AxisTuning t;
+  if (!ParseAxisTuning(axis, t)) return;
+  if (t.stepsGiven) {
+    StepperState.StepsPerUnit[axis] = t.stepsPerUnit;
     StepperState.Homed = 0;
   }
-  StepperState.MaxVelocity[axis] = maxVelocity;
-  StepperState.MaxAcceleration[axis] = maxAcceleration;
+  StepperState.MaxVelocity[axis] = t.maxVelocity;
+  StepperState.MaxAcceleration[axis] = t.maxAcceleration;
 }
 
 // LIMITS X|Y|Z, min, max

@@ -20,10 +20,6 @@ constexpr uint32_t kChosenBack = (0 << 16) | (70 << 8) | 140;
 constexpr uint32_t kOutline = (50 << 16) | (50 << 8) | 50;
 constexpr uint32_t kLit = 0xFFFFFF;
 
-Text Number(int n) {
-    return Utf8ToText(std::to_string(n));
-}
-
 Text Hex2(int n) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02X", unsigned(n));
@@ -87,8 +83,8 @@ void BuildCharacterMapWindow() {
     for (int n = 1; n <= 8; ++n) {
         const FontRecord &f = BuiltinFonts[n];
         AddGadgetItem(GadgetCharMapFont, -1,
-                      u"Font " + Number(n) + u"  (" + Number(f.width) + u" x " + Number(f.height) +
-                          u")");
+                      u"Font " + DecimalText(n) + u"  (" + DecimalText(f.width) + u" x " +
+                          DecimalText(f.height) + u")");
     }
     CreateGadget(GadgetKind::Canvas, GadgetCharMapCanvas, parent, 10, 40, 512, 100);
     CreateGadget(GadgetKind::Label, GadgetCharMapInfo, parent, 10, 150, 512, 20);
@@ -115,11 +111,11 @@ CharMapLayout CharacterMapLayout(int width, int height, int count) {
 Text CharacterMapInfo(int font, int code) {
     const FontRecord &f = BuiltinFonts[std::clamp(font, 1, 8)];
     if (CodeInFont(f, code))
-        return u"Character " + Number(code) + u"    &H" + Hex2(code) + u"    Chr$(" + Number(code) +
-               u")    (font " + Number(font) + u", " + Number(f.width) + u" x " + Number(f.height) +
-               u")";
-    return u"Click a character (font " + Number(font) + u": " + Number(f.firstChar) + u" to " +
-           Number(f.firstChar + f.charCount - 1) + u")";
+        return u"Character " + DecimalText(code) + u"    &H" + Hex2(code) + u"    Chr$(" +
+               DecimalText(code) + u")    (font " + DecimalText(font) + u", " +
+               DecimalText(f.width) + u" x " + DecimalText(f.height) + u")";
+    return u"Click a character (font " + DecimalText(font) + u": " + DecimalText(f.firstChar) +
+           u" to " + DecimalText(f.firstChar + f.charCount - 1) + u")";
 }
 
 void ShowCharacterMap() {
@@ -185,13 +181,13 @@ void CharacterMapEvent(const WindowEvent &event) {
         return;
     switch (g - GadgetCharMapButtonBase) {
     case 0:
-        CopyAndTell(Number(CharMapCode));
+        CopyAndTell(DecimalText(CharMapCode));
         return;
     case 1:
         CopyAndTell(u"&H" + Hex2(CharMapCode));
         return;
     case 2:
-        CopyAndTell(u"Chr$(" + Number(CharMapCode) + u")");
+        CopyAndTell(u"Chr$(" + DecimalText(CharMapCode) + u")");
         return;
     default:
         return;

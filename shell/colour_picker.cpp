@@ -13,10 +13,6 @@ namespace tav {
 
 namespace {
 
-Text Number(int n) {
-    return Utf8ToText(std::to_string(n));
-}
-
 int ColourNumber(int red, int green, int blue) {
     return red * 65536 + green * 256 + blue;
 }
@@ -58,11 +54,12 @@ void BuildColourPickerWindow() {
 } // namespace
 
 Text PickerRgbText(int red, int green, int blue) {
-    return u"RGB(" + Number(red) + u", " + Number(green) + u", " + Number(blue) + u")";
+    return u"RGB(" + DecimalText(red) + u", " + DecimalText(green) + u", " + DecimalText(blue) +
+           u")";
 }
 
 Text PickerNumberText(int red, int green, int blue) {
-    return Number(ColourNumber(red, green, blue));
+    return DecimalText(ColourNumber(red, green, blue));
 }
 
 Text PickerHexText(int red, int green, int blue) {
@@ -86,7 +83,7 @@ void ColourPickerUpdate() {
         return;
     static const char16_t *const letters[3] = {u"R ", u"G ", u"B "};
     for (int i = 0; i < 3; ++i) {
-        SetGadgetText(GadgetPickerRedLabel + i, letters[i] + Number(*kComponents[i]));
+        SetGadgetText(GadgetPickerRedLabel + i, letters[i] + DecimalText(*kComponents[i]));
         SetGadgetState(GadgetPickerRed + i, *kComponents[i]);
     }
     SetGadgetText(GadgetPickerFieldBase, PickerRgbText(PickerRed, PickerGreen, PickerBlue));

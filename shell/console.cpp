@@ -478,8 +478,7 @@ void ChooseConsoleFont() {
   ConsoleFontStyle = choice.Style & (FontBold | FontItalic);
   ApplyConsoleFont();
   SizeToolWindowsToFonts(1);
-  SetStatusText(u"Console font: " + ConsoleFontName + u" " +
-                Utf8ToText(std::to_string(ConsoleFontSize)));
+  SetStatusText(u"Console font: " + ConsoleFontName + u" " + DecimalText(ConsoleFontSize));
 }
 
 void LayoutConsoleWindow() {

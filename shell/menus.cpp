@@ -31,8 +31,6 @@ Text WithoutTrailingSeparator(Text folder) {
     return folder;
 }
 
-Text Number(int n) { return Utf8ToText(std::to_string(n)); }
-
 Text FileBaseName(const Text& path) {
     std::filesystem::path p(TextToUtf8(path));
     return Utf8ToText(p.stem().string());
@@ -174,7 +172,7 @@ void AddFolderList(int firstId, const std::array<Text, kRecentFolderCount>& fold
             continue;
         if (i == 0)
             Separator();
-        Item(firstId + i, u"&" + Number(i + 1) + u"  " + WithoutTrailingSeparator(folders[i]));
+        Item(firstId + i, u"&" + DecimalText(i + 1) + u"  " + WithoutTrailingSeparator(folders[i]));
         if (!IsExistingFolder(folders[i]))
             Disable(firstId + i);
     }
@@ -353,7 +351,7 @@ void SetOptionChecks() {
 Text RecentFileMenuText(int index, const Text& path) {
     if (index == 9)
         return u"1&0  " + path;
-    return u"&" + Number(index + 1) + u"  " + path;
+    return u"&" + DecimalText(index + 1) + u"  " + path;
 }
 
 void BuildMainMenu() {

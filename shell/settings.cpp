@@ -33,9 +33,7 @@ int ClampToInt(int64_t v) {
     return static_cast<int>(v);
 }
 
-Text NumberText(int64_t n) { return Latin1ToText(std::to_string(n)); }
-
-Text Numbered(std::u16string_view word, int n) { return Text(word) + NumberText(n); }
+Text Numbered(std::u16string_view word, int n) { return Text(word) + DecimalText(n); }
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
@@ -187,8 +185,8 @@ void ReadStyle(const Text &value, StyleRecord &style) {
 }
 
 Text StyleText(const StyleRecord &s) {
-    return NumberText(s.Fore) + u"," + NumberText(s.Back) + u"," + NumberText(s.Bold) + u"," +
-           NumberText(s.Italic) + u"," + NumberText(s.Case) + u"," + s.FontName;
+    return DecimalText(s.Fore) + u"," + DecimalText(s.Back) + u"," + DecimalText(s.Bold) + u"," +
+           DecimalText(s.Italic) + u"," + DecimalText(s.Case) + u"," + s.FontName;
 }
 
 void ReadMain(const GroupReader &r, SettingsRecord &s) {
@@ -536,7 +534,7 @@ void WriteOptions(const GroupWriter &w, const SettingsRecord &s) {
         columns.fill(200);
     Text columnText;
     for (int i = 0; i < 5; ++i)
-        columnText += (i ? u"," : u"") + NumberText(columns[i]);
+        columnText += (i ? u"," : u"") + DecimalText(columns[i]);
     w.Str(u"BreakColumns", columnText);
     w.Str(u"Watches", JoinList(e.WatchList, u'\t'));
     w.Flag(u"PinHoverTips", b.PinHoverTipsOption);
@@ -662,7 +660,7 @@ void WriteWifiSim(const GroupWriter &w, const SettingsRecord &s) {
         w.Str(Numbered(u"DriveBRecent", i + 1), b.RecentDriveBFolders[i]);
     Text pins;
     for (size_t i = 0; i < b.AudioPins.size(); ++i)
-        pins += (i ? u"," : u"") + NumberText(b.AudioPins[i]);
+        pins += (i ? u"," : u"") + DecimalText(b.AudioPins[i]);
     w.Str(u"AudioPins", pins);
     w.Str(u"LcdOrientation", b.PanelOrientation);
 }

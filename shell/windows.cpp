@@ -169,8 +169,6 @@ int MakeList(int number, int x, int y, int w, int h,
     return g;
 }
 
-Text NumberText(int n) { return Utf8ToText(std::to_string(n)); }
-
 // The Break On table's eight rows, placed as the Command window's layout places them with
 // even column widths; the Break On Part lays them out again with its own widths.
 void BuildBreakOnRows() {
@@ -360,7 +358,7 @@ void BuildI2cDevicesWindow() {
     MakeLabel(GadgetI2cClockLabel, 256, 86, 300, 18, {});
     MakeButton(GadgetI2cSetPcTime, 560, 82, 120, 24, u"Set to PC time");
     for (int p = 0; p < 8; ++p) {
-        const Text caption = u"P" + NumberText(p);
+        const Text caption = u"P" + DecimalText(p);
         MakeCheck(GadgetI2cInputBitBase + p, 256 + p * 48, 112, 46, 20, caption);
         Tip(GadgetI2cInputBitBase + p, u"Ticked = pin " + caption +
                                            u" is high from outside (untick = pulled low, e.g. "
@@ -471,7 +469,7 @@ void BuildIrRemoteWindow() {
     MakeLabel(GadgetIrDeviceLabel, 10, 38, 130, 18, u"Device code sent:");
     MakeField(GadgetIrDeviceCode, 140, 34, 80, 22, u"0", GadgetNumeric);
     for (int k = 0; k < IrKeyCount; ++k) {
-        const Text caption = Text(IrKeyNames[k]) + u"  (" + NumberText(IrKeyCodes[k]) + u")";
+        const Text caption = Text(IrKeyNames[k]) + u"  (" + DecimalText(IrKeyCodes[k]) + u")";
         MakeButton(GadgetIrKeyBase + k, (k % 3) * 94 + 10, (k / 3) * 36 + 66, 88, 30, caption);
     }
     MakeCheck(GadgetIrLoopBack, 10, 322, 284, 22, u"IR SEND is heard by the receiver (loop back)",

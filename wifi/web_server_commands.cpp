@@ -44,40 +44,46 @@ void WebTcpInterrupt() {
                    name + u")");
 }
 
+// "cb%, name%()" to the end of the statement: the connection number and the long-string
+// array of WEB TCP READ and WEB TCP SEND; false when the statement is in error.
+struct ConnectionBuffer {
+    int64_t cb = 0;
+    int64_t level = 0;
+    int64_t ub = 0;
+    Text name;
+};
+
+bool ParseConnectionBuffer(std::u16string_view usage, ConnectionBuffer& out) {
+    out.cb = EvaluateWebNumber();
+    if (!ExpectComma(usage))
+        return false;
+    if (!ParseLongStringArray(out.level, out.ub))
+        return false;
+    out.name = LastArrayArgument;
+    ExpectEndOfStatement();
+    return !ErrorPending;
+}
+
 // WEB TCP READ cb%, buff%()
 void WebTcpRead() {
-    const int64_t cb = EvaluateWebNumber();
-    if (!ExpectComma(u"Use WEB TCP READ cb%, buff%()"))
+    ConnectionBuffer a;
+    if (!ParseConnectionBuffer(u"Use WEB TCP READ cb%, buff%()", a))
         return;
-    int64_t level = 0, ub = 0;
-    if (!ParseLongStringArray(level, ub))
-        return;
-    const Text name = LastArrayArgument;
-    ExpectEndOfStatement();
-    if (ErrorPending)
-        return;
-    if (IsCurrentBrowserConnection(cb) && BrowserRequestUnread) {
-        if (StoreLongString(level, name, ub, BrowserRequestText))
+    if (IsCurrentBrowserConnection(a.cb) && BrowserRequestUnread) {
+        if (StoreLongString(a.level, a.name, a.ub, BrowserRequestText))
             BrowserRequestUnread = 0;
     } else {
-        StoreLongString(level, name, ub, u"");
+        StoreLongString(a.level, a.name, a.ub, u"");
     }
 }
 
 // WEB TCP SEND cb%, data%()
 void WebTcpSend() {
-    const int64_t cb = EvaluateWebNumber();
-    if (!ExpectComma(u"Use WEB TCP SEND cb%, data%()"))
+    ConnectionBuffer a;
+    if (!ParseConnectionBuffer(u"Use WEB TCP SEND cb%, data%()", a))
         return;
-    int64_t level = 0, ub = 0;
-    if (!ParseLongStringArray(level, ub))
-        return;
-    const Text name = LastArrayArgument;
-    ExpectEndOfStatement();
-    if (ErrorPending)
-        return;
-    if (IsCurrentBrowserConnection(cb))
-        BrowserReplyText += LongStringText(level, name);
+    if (IsCurrentBrowserConnection(a.cb))
+        BrowserReplyText += LongStringText(a.level, a.name);
 }
 
 // WEB TCP CLOSE cb%

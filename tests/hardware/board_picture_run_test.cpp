@@ -11,19 +11,16 @@
 #include "interpreter/run_glue.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
+#include "running_program_fixture.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
 #include "shell/settings.h"
 
 using namespace tav;
+using tav::test::Slices;
 
 namespace {
-
-void Slices(int n) {
-  for (int i = 0; i < n && RunState != kStopped; ++i)
-    if (!Paused) RunSlice();
-}
 
 // A press on the label of GP2, as the canvas sends it.
 void ClickGp2() {
@@ -41,12 +38,10 @@ void ClickGp2() {
   HandleEvent(click);
 }
 
-class BoardPictureRun : public ::testing::Test {
+class BoardPictureRun : public test::RunningProgramTest {
 protected:
   void SetUp() override {
-    HeadlessResetUi();
-    ResetEventDispatch();
-    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
+    RunningProgramTest::SetUp();
     BuildFontGlyphs();
     LoadBoardPictures();
     ResetBoardPictureState();
@@ -56,17 +51,8 @@ protected:
     CreateGadget(GadgetKind::Canvas, GadgetBoardPicture, GadgetParent(WindowPicoPicture), 0, 28,
                  528, 544);
   }
-  void TearDown() override {
-    StopRunningProgram();
-    SetMessageDialogPolicy({});
-    HeadlessResetUi();
-    ResetEventDispatch();
-  }
   void Start(const char16_t* program) {
-    EditorTextStandIn = program;
-    RunProgram();
-    Slices(3);
-    ASSERT_EQ(RunState, kRunning);
+    ASSERT_NO_FATAL_FAILURE(RunningProgramTest::Start(program));
     BoardPictureTimerTick(); // timer 1 shows the pin the program set up
   }
 };

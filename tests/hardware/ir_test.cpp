@@ -12,6 +12,7 @@
 #include "interpreter/variables.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
+#include "running_program_fixture.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
@@ -20,39 +21,21 @@
 #include "support/statement.h"
 
 using namespace tav;
+using tav::test::Slices;
 
 namespace {
-
-void Slices(int n) {
-  for (int i = 0; i < n && RunState != kStopped; ++i)
-    if (!Paused) RunSlice();
-}
 
 void Click(int gadget) { HandleEvent(test::GadgetEvent(gadget)); }
 
 constexpr int kVolumeUp = 7; // "VOL+", code 21
 
-class IrRemote : public ::testing::Test {
+class IrRemote : public test::RunningProgramTest {
 protected:
   void SetUp() override {
-    HeadlessResetUi();
-    ResetEventDispatch();
-    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
+    RunningProgramTest::SetUp();
     ASSERT_GE(OpenWindow(WindowMain, 0, 0, 800, 600, u"main", 0), 0);
     BuildToolWindow(WindowIrRemote);
     IrReceiver.LoopBack = 1;
-  }
-  void TearDown() override {
-    StopRunningProgram();
-    SetMessageDialogPolicy({});
-    HeadlessResetUi();
-    ResetEventDispatch();
-  }
-  void Start(const char16_t* program) {
-    EditorTextStandIn = program;
-    RunProgram();
-    Slices(3);
-    ASSERT_EQ(RunState, kRunning);
   }
   static Text Status() { return GetGadgetText(GadgetIrStatus); }
   static Text LastLog() {

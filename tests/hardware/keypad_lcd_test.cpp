@@ -16,6 +16,7 @@
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui.h"
+#include "running_program_fixture.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
@@ -23,13 +24,9 @@
 #include "support/statement.h"
 
 using namespace tav;
+using tav::test::Slices;
 
 namespace {
-
-void Slices(int n) {
-  for (int i = 0; i < n && RunState != kStopped; ++i)
-    if (!Paused) RunSlice();
-}
 
 // A click on key index of the Keypad window, as the button sends it.
 void ClickKey(int index) {
@@ -46,26 +43,12 @@ double Global(const char16_t* key) {
   return v ? v->number : -999;
 }
 
-class KeypadRun : public ::testing::Test {
+class KeypadRun : public test::RunningProgramTest {
 protected:
   void SetUp() override {
-    HeadlessResetUi();
-    ResetEventDispatch();
-    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
+    RunningProgramTest::SetUp();
     ASSERT_GE(OpenWindow(WindowMain, 0, 0, 800, 600, u"main", 0), 0);
     BuildToolWindow(WindowKeypad);
-  }
-  void TearDown() override {
-    StopRunningProgram();
-    SetMessageDialogPolicy({});
-    HeadlessResetUi();
-    ResetEventDispatch();
-  }
-  void Start(const char16_t* program) {
-    EditorTextStandIn = program;
-    RunProgram();
-    Slices(3);
-    ASSERT_EQ(RunState, kRunning);
   }
   static Text Status() { return GetGadgetText(GadgetKeypadStatus); }
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/held_keys.h"
 #include "platform/ui/ui.h"
+#include "running_program_fixture.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
@@ -25,13 +26,9 @@
 #include "support/statement.h"
 
 using namespace tav;
+using tav::test::Slices;
 
 namespace {
-
-void Slices(int n) {
-  for (int i = 0; i < n && RunState != kStopped; ++i)
-    if (!Paused) RunSlice();
-}
 
 // A click on a toggle button or a move of a slider, as the window sends it.
 void Click(int gadget, int state) {
@@ -39,13 +36,11 @@ void Click(int gadget, int state) {
   HandleEvent(test::GadgetEvent(gadget));
 }
 
-class UsbInputs : public ::testing::Test {
+class UsbInputs : public test::RunningProgramTest {
 protected:
   void SetUp() override {
-    HeadlessResetUi();
-    ResetEventDispatch();
+    RunningProgramTest::SetUp();
     ReleaseAllKeys();
-    SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
     ASSERT_GE(OpenWindow(WindowMain, 0, 0, 800, 600, u"main", 0), 0);
     savedBoard = BoardName;
     savedSettings = Settings.Board;
@@ -54,19 +49,10 @@ protected:
     WiiController = WiiControllerState();
   }
   void TearDown() override {
-    StopRunningProgram();
+    RunningProgramTest::TearDown();
     ReleaseAllKeys();
     BoardName = savedBoard;
     Settings.Board = savedSettings;
-    SetMessageDialogPolicy({});
-    HeadlessResetUi();
-    ResetEventDispatch();
-  }
-  void Start(const char16_t* program) {
-    EditorTextStandIn = program;
-    RunProgram();
-    Slices(3);
-    ASSERT_EQ(RunState, kRunning);
   }
   static double Number(const Text& expression) {
     EXPECT_EQ(test::StatementMessage(u"v = " + expression), u"") << TextToUtf8(expression);

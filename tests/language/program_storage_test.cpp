@@ -5,13 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "app/main_loop.h"
-#include "app/startup.h"
 #include "core/host.h"
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -34,6 +31,7 @@
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
+#include "support/drive_fixture.h"
 #include "support/events.h"
 
 namespace tav {
@@ -41,79 +39,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The dialogs shown, and the answer each gets.
-std::vector<Text> Dialogs;
-int DialogAnswer = AnswerYes;
-
-class ProgramStorageTest : public ::testing::Test {
+class ProgramStorageTest : public test::StartedWithDriveTest {
 protected:
+    ProgramStorageTest() : StartedWithDriveTest("tav_program_storage_") {}
     void SetUp() override {
-        Folder = fs::path(::testing::TempDir()) / ("tav_program_storage_" + std::to_string(::getpid()));
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-        fs::create_directories(Folder / "A");
-        fs::create_directories(Folder / "pc");
-        ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-        HeadlessResetUi();
-        RunState = kStopped;
-        StartOptions options;
-        options.Headless = true;
-        options.OpenNoProgram = true;
-        ASSERT_EQ(StartTavrino(options), 0);
+        ASSERT_NO_FATAL_FAILURE(StartedWithDriveTest::SetUp());
         ResetVariables(false);
-        DriveARoot = Utf8ToText((Folder / "A").string() + "/");
         EnsureDriveAFolder();
-        Settings.Board.LastTransferFolder = Utf8ToText((Folder / "pc").string() + "/");
-        SavedDialog = Host.MessageDialog;
-        Dialogs.clear();
-        DialogAnswer = AnswerYes;
-        SetMessageDialogPolicy({true, DialogAnswerChoice::No});
-        Host.MessageDialog = [](const Text& title, const Text& text, int) {
-            Dialogs.push_back(title + u": " + text);
-            return DialogAnswer;
-        };
-    }
-    void TearDown() override {
-        Host.MessageDialog = SavedDialog;
-        SetMessageDialogPolicy({});
-        StopRunningProgram();
-        ProgramModified = 0;
-        LibraryText.clear();
-        ShutdownFacilities();
-        HeadlessResetUi();
-        fs::remove_all(Folder);
     }
     // A line typed into the command box and Enter; the console lines it added.
     std::vector<std::string> Type(const std::string& line) {
-        const size_t before = ConsoleLines().size();
         SetGadgetText(GadgetCommandBox, Utf8ToText(line));
-        WindowEvent enter;
-        enter.Kind = EventKind::Menu;
-        enter.Window = WindowCommand;
-        enter.MenuId = MenuIdCommandEnter;
-        HandleEvent(enter);
-        RunMainLoopUntil([] { return RunState == kStopped && PendingAction == kActionNone; },
-                         5000, 1);
-        FlushConsoleOutput();
-        std::vector<std::string> added;
-        const std::vector<Text> lines = ConsoleLines();
-        for (size_t i = before; i < lines.size(); ++i)
-            added.push_back(TextToUtf8(lines[i]));
+        std::vector<std::string> added =
+            ConsoleLinesAfter(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
         if (!added.empty() && added.front() == "> " + line)
             added.erase(added.begin());
         return added;
     }
-    std::string Pc(const std::string& name) const { return (Folder / "pc" / name).string(); }
-    fs::path Drive(const std::string& name) const { return Folder / "A" / name; }
     void Answer(RequesterKind kind, const std::string& value, bool cancel = false) {
         RequesterAnswer a;
         a.Kind = kind;
@@ -121,8 +66,6 @@ protected:
         a.Value = Utf8ToText(value);
         QueueRequesterAnswer(a);
     }
-    fs::path Folder;
-    int (*SavedDialog)(const Text&, const Text&, int) = nullptr;
 };
 
 using Lines = std::vector<std::string>;

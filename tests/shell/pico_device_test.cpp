@@ -3,15 +3,10 @@
 // UF2 reader, Load UF2 and Copy UF2 File on synthetic firmware files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "app/startup.h"
 #include "core/board_commands.h"
 #include "core/host.h"
 #include "core/ids.h"
@@ -32,6 +27,7 @@
 #include "shell/status_bar.h"
 #include "shell/uf2_files.h"
 #include "shell/windows.h"
+#include "support/drive_fixture.h"
 
 namespace tav {
 namespace {
@@ -39,9 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::WriteBytes;
 
 void PutWord(std::string& bytes, size_t at, uint32_t word) {
     for (int i = 0; i < 4; ++i)
@@ -66,72 +60,32 @@ std::string Uf2Image(size_t blocks, uint32_t family = 0, const std::string& text
     return bytes;
 }
 
-std::vector<Text> Dialogs;
-int DialogAnswer = AnswerYes;
-
-class PicoDeviceTest : public ::testing::Test {
+class PicoDeviceTest : public test::StartedWithDriveTest {
 protected:
+    PicoDeviceTest() : StartedWithDriveTest("tav_pico_device_") {}
     void SetUp() override {
-        Folder = fs::path(::testing::TempDir()) / ("tav_pico_device_" + std::to_string(::getpid()));
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "config");
-        fs::create_directories(Folder / "A");
-        fs::create_directories(Folder / "pc");
-        ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-        HeadlessResetUi();
-        RunState = kStopped;
-        StartOptions options;
-        options.Headless = true;
-        options.OpenNoProgram = true;
-        ASSERT_EQ(StartTavrino(options), 0);
-        DriveARoot = Utf8ToText((Folder / "A").string() + "/");
+        ASSERT_NO_FATAL_FAILURE(StartedWithDriveTest::SetUp());
         DriveACurrentDir = u"/";
         CurrentDrive = 0;
-        Settings.Board.LastTransferFolder = Utf8ToText((Folder / "pc").string() + "/");
         SavedBoards = {BoardNames, BoardHasFiles, BoardCount, BoardName};
-        SavedDialog = Host.MessageDialog;
-        Dialogs.clear();
-        DialogAnswer = AnswerYes;
-        SetMessageDialogPolicy({true, DialogAnswerChoice::No});
-        Host.MessageDialog = [](const Text& title, const Text& text, int) {
-            Dialogs.push_back(title + u": " + text);
-            return DialogAnswer;
-        };
         ShowPicoDeviceWindow(1);
     }
     void TearDown() override {
-        Host.MessageDialog = SavedDialog;
-        SetMessageDialogPolicy({});
-        NestedLoopDepth = 0;
         BoardNames = SavedBoards.names;
         BoardHasFiles = SavedBoards.files;
         BoardCount = SavedBoards.count;
         BoardName = SavedBoards.name;
-        StopRunningProgram();
-        BootselMode = 0;
-        LibraryText.clear();
-        ShutdownFacilities();
-        HeadlessResetUi();
-        fs::remove_all(Folder);
+        StartedWithDriveTest::TearDown();
     }
     // A press of a button of window 10 (or a double-click on the drive list) through
     // HandleEvent; the console lines it added.
     Lines Press(int gadget) {
-        const size_t before = ConsoleLines().size();
         WindowEvent e;
         e.Kind = EventKind::Gadget;
         e.Window = WindowPicoDevice;
         e.Gadget = gadget;
         e.Type = gadget == GadgetDriveAList ? EventType::LeftDoubleClick : EventType::LeftClick;
-        HandleEvent(e);
-        RunMainLoopUntil([] { return RunState == kStopped && PendingAction == kActionNone; },
-                         5000, 1);
-        FlushConsoleOutput();
-        Lines added;
-        const std::vector<Text> lines = ConsoleLines();
-        for (size_t i = before; i < lines.size(); ++i)
-            added.push_back(TextToUtf8(lines[i]));
-        return added;
+        return ConsoleLinesAfter(e);
     }
     // Selects the drive list's row showing name (refreshed first); false when missing.
     bool SelectDriveRow(const Text& name) {
@@ -150,8 +104,6 @@ protected:
         BoardCount = int(BoardNames.size());
         BoardName = simulated;
     }
-    fs::path Drive(const std::string& name) const { return Folder / "A" / name; }
-    std::string Pc(const std::string& name) const { return (Folder / "pc" / name).string(); }
     void Choose(const std::string& path) {
         RequesterAnswer a;
         a.Kind = RequesterKind::OpenFile;
@@ -161,14 +113,12 @@ protected:
     }
     Text Row(int gadget, int row, int column) { return GetGadgetItemText(gadget, row, column); }
 
-    fs::path Folder;
     struct {
         std::vector<Text> names;
         std::vector<int> files;
         int count = 0;
         Text name;
     } SavedBoards;
-    int (*SavedDialog)(const Text&, const Text&, int) = nullptr;
 };
 
 TEST_F(PicoDeviceTest, ShowsTheBannerSlotsLibraryAndDrive) {

@@ -1,5 +1,6 @@
-// Tavrino started on the headless toolkit with a fresh settings folder and one 1920 x 1080
-// desktop; every test begins with no program and ends with the facilities shut.
+// Tavrino on the headless toolkit with a fresh settings folder and one 1920 x 1080 desktop:
+// FreshSettingsTest leaves the start to the test, StartedTavrinoTest starts it with no
+// program; both end with the facilities shut.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,11 +20,13 @@
 
 namespace tav {
 
-class StartedTavrinoTest : public ::testing::Test {
+class FreshSettingsTest : public ::testing::Test {
 protected:
+    // The folder's name starts with prefix and goes on with the process and the test.
+    explicit FreshSettingsTest(const char *prefix = "tav_started_") : Prefix(prefix) {}
     void SetUp() override {
         Folder = std::filesystem::path(::testing::TempDir()) /
-                 ("tav_started_" + std::to_string(::getpid()) + "_" +
+                 (Prefix + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(Folder);
         std::filesystem::create_directories(Folder / "config");
@@ -33,6 +36,21 @@ protected:
         RunState = kStopped;
         Paused = 0;
         ProgramModified = 0;
+    }
+    void TearDown() override {
+        SetMessageDialogPolicy(MessageDialogPolicy{});
+        ShutdownFacilities();
+        HeadlessResetUi();
+        std::filesystem::remove_all(Folder);
+    }
+    std::string Prefix;
+    std::filesystem::path Folder;
+};
+
+class StartedTavrinoTest : public FreshSettingsTest {
+protected:
+    void SetUp() override {
+        FreshSettingsTest::SetUp();
         SetMessageDialogPolicy(MessageDialogPolicy{true, DialogAnswerChoice::FirstButton});
         StartOptions options;
         options.Headless = true;
@@ -41,10 +59,7 @@ protected:
     }
     void TearDown() override {
         RunState = kStopped;
-        SetMessageDialogPolicy(MessageDialogPolicy{});
-        ShutdownFacilities();
-        HeadlessResetUi();
-        std::filesystem::remove_all(Folder);
+        FreshSettingsTest::TearDown();
     }
     static void Menu(int id, int window = WindowMain) { HandleEvent(test::MenuEvent(id, window)); }
     // A gadget event; x and y are the mouse's place on a canvas.
@@ -68,7 +83,6 @@ protected:
         std::fclose(f);
         OpenProgramFile(Utf8ToText(path.string()));
     }
-    std::filesystem::path Folder;
 };
 
 } // namespace tav

@@ -23,6 +23,7 @@
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
+#include "started_fixture.h"
 
 namespace tav {
 namespace {
@@ -32,37 +33,21 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public FreshSettingsTest {
 protected:
+  StartupTest() : FreshSettingsTest("tav_startup_") {}
   void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_startup_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    HeadlessResetUi();
-    HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
-    RunState = kStopped;
-    Paused = 0;
+    FreshSettingsTest::SetUp();
     PendingAction = kActionNone;
-    ProgramModified = 0;
     PicoTerminal.MonitoringRealPico = false;
     WatchdogDeadline = 0;
     SetMessageDialogPolicy(MessageDialogPolicy{});
-  }
-  void TearDown() override {
-    SetMessageDialogPolicy(MessageDialogPolicy{});
-    ShutdownFacilities();
-    HeadlessResetUi();
-    std::filesystem::remove_all(Folder);
   }
   void Start() {
     StartOptions options;
     options.Headless = true;
     ASSERT_EQ(StartTavrino(options), 0);
   }
-  std::filesystem::path Folder;
 };
 
 TEST_F(StartupTest, FirstStartWithoutSettingsFile) {

@@ -7,9 +7,8 @@
 #include "core/run_state.h"
 #include "core/settings_record.h"
 #include "interpreter/interrupt_sources.h"
-#include "platform/ui/headless/headless_ui.h"
+#include "network_log_fixture.h"
 #include "platform/ui/ui.h"
-#include "shell/windows.h"
 #include "wifi/wifi.h"
 
 using namespace tav;
@@ -52,35 +51,12 @@ TEST(MqttTopicMatch, WildcardsAndLevels) {
 
 namespace {
 
-class Delivery : public ::testing::Test {
+class Delivery : public test::NetworkLogTest {
 protected:
     void SetUp() override {
-        HeadlessResetUi();
-        ResetSettings(Settings);
-        BuildToolWindow(WindowNetworkMessages);
-        ASSERT_TRUE(GadgetExists(GadgetNetworkLog));
-        ResetInterruptSources();
-        ResetNetworkRunState();
-        RunState = kRunning;
+        ASSERT_NO_FATAL_FAILURE(NetworkLogTest::SetUp());
         MqttConnected = 1;
         MqttSubscriptions = {u"a/#", u"a/b"};
-    }
-    void TearDown() override {
-        RunState = kStopped;
-        WifiPacketLoss = 0;
-        ResetInterruptSources();
-        ResetNetworkRunState();
-        ResetSettings(Settings);
-        HeadlessResetUi();
-    }
-    // The log's lines without their millisecond figures.
-    static std::vector<Text> Log() {
-        std::vector<Text> lines;
-        for (int i = 0; i < CountGadgetItems(GadgetNetworkLog); ++i) {
-            const Text line = GetGadgetItemText(GadgetNetworkLog, i);
-            lines.push_back(line.substr(line.find(u' ') + 1));
-        }
-        return lines;
     }
 };
 
@@ -109,13 +85,13 @@ TEST_F(Delivery, EachRuleLogsItsOwnLine) {
         u"lost (Packet loss): gone",
         u"dropped (WiFi is not connected): off",
     };
-    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(NetworkLog(), expected);
     EXPECT_TRUE(NetworkMessageQueue.empty());
 
     // With no program running nothing is logged; the status bar says why.
     RunState = kStopped;
     DeliverNetworkMessage(kNetworkMessageUdp, u"1.2.3.4", u"late");
-    EXPECT_EQ(Log().size(), expected.size());
+    EXPECT_EQ(NetworkLog().size(), expected.size());
     EXPECT_EQ(Host.StatusText(), u"Messages: run the program first");
 }
 

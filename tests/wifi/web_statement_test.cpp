@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/ids.h"
-#include "core/run_state.h"
 #include "core/settings_record.h"
-#include "interpreter/interrupt_sources.h"
 #include "interpreter/variables.h"
-#include "platform/ui/headless/headless_ui.h"
+#include "network_log_fixture.h"
 #include "platform/ui/ui.h"
 #include "shell/windows.h"
 #include "support/statement.h"
@@ -18,34 +16,11 @@ using tav::test::StatementMessage;
 
 namespace {
 
-class WebStatement : public ::testing::Test {
+class WebStatement : public test::NetworkLogTest {
 protected:
-    void SetUp() override {
-        HeadlessResetUi();
-        ResetSettings(Settings);
-        BuildToolWindow(WindowNetworkMessages);
+    void PrepareMore() override {
         BuildToolWindow(WindowWifiSim);
         ResetVariables(false);
-        ResetInterruptSources();
-        ResetNetworkRunState();
-        RunState = kRunning; // messages reach a running program only
-    }
-    void TearDown() override {
-        RunState = kStopped;
-        WifiPacketLoss = 0;
-        ResetInterruptSources();
-        ResetNetworkRunState();
-        ResetSettings(Settings);
-        HeadlessResetUi();
-    }
-    // The Network Messages log without the milliseconds.
-    static std::vector<Text> NetworkLog() {
-        std::vector<Text> lines;
-        for (int i = 0; i < CountGadgetItems(GadgetNetworkLog); ++i) {
-            const Text line = GetGadgetItemText(GadgetNetworkLog, i);
-            lines.push_back(line.substr(line.find(u' ') + 1));
-        }
-        return lines;
     }
 };
 
