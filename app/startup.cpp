@@ -153,8 +153,8 @@ int StartTavrino(const StartOptions& options) {
     DeferSoundEngine();
   else
     StartSoundEngine();
-  // 6: runtime images 0 and 1, the two board pictures.
-  LoadBoardPictures();
+  // 6: runtime images 0 and 1, the two board pictures, decoded when first shown.
+  DeferBoardPictures();
 
   // 7: the settings, before any window is built from them.
   LoadSettings();

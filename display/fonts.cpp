@@ -20,16 +20,6 @@ constexpr int64_t BuiltinCellHeight[9] = {0, 12, 20, 24, 16, 32, 50, 8, 6};
 // Keeps sizes and positions far from overflow; any larger scale shows the same picture.
 constexpr int64_t MaxTextScale = int64_t(1) << 24;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Colour of source pixel (i, j) of unturned text: 1 ink, 0 background, -1 nothing.
 struct TextLayout {
     std::u16string_view text;
@@ -179,27 +169,64 @@ void DrawRotated(Image& image, int64_t x, int64_t y, const TextLayout& t,
 
 } // namespace
 
-bool DecodeFontHex(std::string_view hex, FontRecord& font) {
-    std::string digits;
-    digits.reserve(hex.size());
-    for (char c : hex)
-        if (HexValue(c) >= 0)
-            digits.push_back(c);
-    if (digits.size() < 8)
-        return false;
-    auto byteAt = [&](size_t i) { return HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]); };
-    FontRecord f;
-    f.width = byteAt(0);
-    f.height = byteAt(1);
-    f.firstChar = byteAt(2);
-    f.charCount = byteAt(3);
-    const size_t bytes = digits.size() / 2;
-    f.glyphBits.reserve((bytes - 4) * 8);
-    for (size_t i = 4; i < bytes; ++i) {
-        const int v = byteAt(i);
-        for (int bit = 7; bit >= 0; --bit)
-            f.glyphBits.push_back((v >> bit) & 1 ? '1' : '0');
+namespace {
+// Hex digit values by character, -1 for any other character.
+struct HexTable {
+    int8_t value[256];
+    constexpr HexTable() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = int8_t(c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1);
     }
+};
+constexpr HexTable HexDigits;
+
+// The eight glyph pixels of each byte value, most significant bit first.
+struct BitRows {
+    char bits[256][8];
+    constexpr BitRows() : bits() {
+        for (int v = 0; v < 256; ++v)
+            for (int bit = 7; bit >= 0; --bit)
+                bits[v][7 - bit] = (v >> bit) & 1 ? '1' : '0';
+    }
+};
+constexpr BitRows ByteBits;
+} // namespace
+
+bool DecodeFontHex(std::string_view hex, FontRecord& font) {
+    // One pass over the text: hex digits pair up into bytes, anything else is skipped; the
+    // first four bytes are the layout, the rest the glyph bits.
+    uint8_t header[4] = {};
+    size_t bytes = 0;
+    int high = -1;
+    std::string bits;
+    bits.reserve(hex.size() * 4);
+    for (char c : hex) {
+        const int v = HexDigits.value[uint8_t(c)];
+        if (v < 0)
+            continue;
+        if (high < 0) {
+            high = v;
+            continue;
+        }
+        const int byte = high * 16 + v;
+        high = -1;
+        if (bytes < 4)
+            header[bytes] = uint8_t(byte);
+        else
+            bits.append(ByteBits.bits[byte], 8);
+        ++bytes;
+    }
+    if (bytes < 4)
+        return false;
+    FontRecord f;
+    f.width = header[0];
+    f.height = header[1];
+    f.firstChar = header[2];
+    f.charCount = header[3];
+    f.glyphBits = std::move(bits);
     font = std::move(f);
     return true;
 }

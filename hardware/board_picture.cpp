@@ -134,10 +134,31 @@ uint32_t BaseLedColour(int gp, uint32_t standard) {
   return chosen >= 0 ? uint32_t(chosen) & 0xFFFFFF : standard;
 }
 
+// The built-in pictures not decoded yet (runtime images 0 and 1): decoding waits for the
+// first drawing whose pixels something reads.
+bool PicturePending[2] = {false, false};
+
+bool PictureAvailable(int number) { return PicturePending[number] || ImageExists(number); }
+
+// Decodes built-in picture number into its runtime image when it still waits.
+void DecodeBoardPicture(int number) {
+  if (!PicturePending[number]) return;
+  PicturePending[number] = false;
+  const unsigned char* data = number == 0 ? PicoBoardJpeg : PicoWBoardJpeg;
+  const size_t size = number == 0 ? PicoBoardJpegSize : PicoWBoardJpegSize;
+  Image decoded;
+  if (!DecodeJpeg(data, size, decoded)) {
+    FreeImage(number);
+    return;
+  }
+  Image* image = CreateImage(number, decoded.Width, decoded.Height);
+  if (image) *image = std::move(decoded);
+}
+
 // The picture to show: the Pico W's on a WebMite board when it exists, else the Pico's.
 int PictureNumber() {
-  if (IsWebMiteBoard && ImageExists(1)) return 1;
-  if (ImageExists(0)) return 0;
+  if (IsWebMiteBoard && PictureAvailable(1)) return 1;
+  if (PictureAvailable(0)) return 0;
   return -1;
 }
 
@@ -369,6 +390,7 @@ void DrawTip(Image& image, const TipBox& tip, const LabelFont& lf) {
 const Image& ScaledBoardPicture(int number, int width, int height) {
   if (number == ScaledFrom && width == ScaledWidth && height == ScaledHeight)
     return ScaledPicture;
+  if (number == 0 || number == 1) DecodeBoardPicture(number);
   const Image* source = FindImage(number);
   ScaledPicture = MakeImage(width, height, kCanvasBack);
   ScaledFrom = number;
@@ -440,20 +462,13 @@ uint32_t PinLedColour(int gp, uint32_t standard, double level) {
 }
 
 void LoadBoardPictures() {
-  const struct {
-    int number;
-    const unsigned char* data;
-    size_t size;
-  } pictures[] = {{0, PicoBoardJpeg, PicoBoardJpegSize}, {1, PicoWBoardJpeg, PicoWBoardJpegSize}};
-  for (const auto& p : pictures) {
-    Image decoded;
-    if (!DecodeJpeg(p.data, p.size, decoded)) {
-      FreeImage(p.number);
-      continue;
-    }
-    Image* image = CreateImage(p.number, decoded.Width, decoded.Height);
-    if (image) *image = std::move(decoded);
-  }
+  DeferBoardPictures();
+  DecodeBoardPicture(0);
+  DecodeBoardPicture(1);
+}
+
+void DeferBoardPictures() {
+  PicturePending[0] = PicturePending[1] = true;
   ScaledFrom = -1;
   ShownKey.clear();
 }
@@ -462,12 +477,16 @@ namespace {
 // The Pico's own LED (GP25) lights in the picture while the pin drives it high, in the
 // colour its label shows. (On a Pico W the LED belongs to the WiFi chip, which programs
 // cannot drive: picture 1 never lights it.)
-void DrawOnBoardLed(Image& image, const PictureFrame& frame) {
+// The colour the LED shows now, -1 while it is dark.
+int64_t OnBoardLedColour() {
   const PinRecord& pin = PinTable[25];
   const bool drives = pin.PinMode == kPinDigitalOut ||
                       (pin.PinMode == kPinOwned && pin.PinOwner.compare(0, 3, u"PIO") == 0);
-  if (!drives || pin.PinLevel <= 0) return;
-  const uint32_t lit = PinLedColour(25, kOutputLed, 1.0);
+  if (!drives || pin.PinLevel <= 0) return -1;
+  return PinLedColour(25, kOutputLed, 1.0);
+}
+
+void DrawOnBoardLed(Image& image, const PictureFrame& frame, uint32_t lit) {
   auto box = [&](double u0, double v0, double u1, double v1, uint32_t colour) {
     const int x0 = int(RoundToInt64(frame.X(u0))), y0 = int(RoundToInt64(frame.Y(v0)));
     const int x1 = int(RoundToInt64(frame.X(u1))), y1 = int(RoundToInt64(frame.Y(v1)));
@@ -549,21 +568,29 @@ void DrawPicoPicture() {
   if (key == ShownKey) return;
   ShownKey = key;
 
-  Image image = MakeImage(frame.canvasW, frame.canvasH, kCanvasBack);
-  if (number >= 0) {
-    RasterBlit(image, ScaledBoardPicture(number, frame.width, frame.height), frame.left,
-               frame.top);
-  } else {
-    RasterFillRect(image, frame.left, frame.top, frame.width, frame.height, 0x008C46);
-    const Text missing = u"Pico.jpg missing";
-    DrawLabelText(image, frame.left + (frame.width - TextWidth(frame.font, missing)) / 2,
-                  frame.top + frame.height / 2 - frame.font.cellH / 2, missing, frame.font,
-                  0xFFFFFF);
-  }
-  if (number == 0) DrawOnBoardLed(image, frame);
-  for (const PinLabel& l : labels) DrawLabel(image, frame, l);
-  if (!tipText.empty()) DrawTip(image, tip, tipFont);
-  SetGadgetImage(GadgetBoardPicture, image);
+  // The pixels are painted when the canvas shows them (at once in the GUI; in a run
+  // without windows only when something reads the picture), from what holds now.
+  const int64_t onBoardLed = number == 0 ? OnBoardLedColour() : -1;
+  SetGadgetImageLater(GadgetBoardPicture, [frame, labels = std::move(labels), tip, tipFont,
+                                           hasTip = !tipText.empty(), number, onBoardLed] {
+    Image image = MakeImage(frame.canvasW, frame.canvasH, kCanvasBack);
+    const bool pictured = number >= 0 && PictureAvailable(number) &&
+                          (DecodeBoardPicture(number), ImageExists(number));
+    if (pictured) {
+      RasterBlit(image, ScaledBoardPicture(number, frame.width, frame.height), frame.left,
+                 frame.top);
+    } else {
+      RasterFillRect(image, frame.left, frame.top, frame.width, frame.height, 0x008C46);
+      const Text missing = u"Pico.jpg missing";
+      DrawLabelText(image, frame.left + (frame.width - TextWidth(frame.font, missing)) / 2,
+                    frame.top + frame.height / 2 - frame.font.cellH / 2, missing, frame.font,
+                    0xFFFFFF);
+    }
+    if (onBoardLed >= 0) DrawOnBoardLed(image, frame, uint32_t(onBoardLed));
+    for (const PinLabel& l : labels) DrawLabel(image, frame, l);
+    if (hasTip) DrawTip(image, tip, tipFont);
+    return image;
+  });
   ++state.Drawings;
 }
 

@@ -197,6 +197,9 @@ inline BoardPictureState BoardPicture;
 struct WindowEvent;
 // Decodes the two built-in board pictures into runtime images 0 (Pico) and 1 (Pico W).
 void LoadBoardPictures();
+// The same, each picture decoded only when a drawing of the board first shows it
+// (start-up: a run that shows no board picture decodes none).
+void DeferBoardPictures();
 // Draws the board picture into canvas 15, unless the canvas already shows exactly that.
 void DrawPicoPicture();
 // The canvas's mouse events: hover, tips, clicks on inputs, slider drags, LED colours.

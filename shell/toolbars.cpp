@@ -12,10 +12,8 @@ namespace tav {
 Image DrawToolbarIcon(int id) { return DrawToolbarIconImage(id); }
 
 void AddToolbarButton(int id, const Text& text, const Text& tooltip, int mode, int toolbar) {
-    const Image icon = DrawToolbarIcon(id);
-    if (icon.Width <= 0 || icon.Height <= 0)
-        return;
-    ToolBarButton(toolbar, id, icon, text, mode);
+    // The icon is drawn when the toolbar shows it, so a run without windows draws none.
+    ToolBarButton(toolbar, id, [id] { return DrawToolbarIcon(id); }, text, mode);
     ToolBarToolTip(toolbar, id, tooltip);
 }
 

@@ -15,7 +15,8 @@ inline int CopySelectedEnabled = -1;
 Image DrawToolbarIcon(int id);
 
 // Adds a button with its picture, text and tooltip to a toolbar (mode 0 normal, 1 a
-// toggle that stays pressed). A button whose picture cannot be made is left out.
+// toggle that stays pressed). The picture is drawn when the toolbar is shown (a white
+// picture stands in should it come out empty).
 void AddToolbarButton(int id, const Text& text, const Text& tooltip, int mode, int toolbar);
 
 // Replaces one button's text in place.

@@ -244,6 +244,11 @@ GadgetCursor GetGadgetCursor(int gadget);
 // Canvas and image gadgets show a picture at their top left (clipped to the gadget).
 void SetGadgetImage(int gadget, const Image& image);
 Image GetGadgetImage(int gadget);
+// A picture made only when something needs its pixels: the GUI makes it at once to show
+// it; the headless back end, which shows nothing, makes it when the picture is read
+// (GetGadgetImage, CaptureWindowImage). The maker must hold everything it draws from.
+using ImageMaker = std::function<Image()>;
+void SetGadgetImageLater(int gadget, ImageMaker make);
 
 // Text editor gadgets: selection in characters from the start of the text (lines joined
 // with LF); start == end means no selection. Adding a line at the end moves the caret there;
@@ -343,6 +348,8 @@ void FreeToolBar(int toolbar);
 bool ToolBarExists(int toolbar);
 enum ToolBarButtonMode : int { ToolBarNormal = 0, ToolBarToggle = 1 };
 void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int mode = 0);
+// The same with the icon made only when it is shown (never on the headless back end).
+void ToolBarButton(int toolbar, int id, ImageMaker icon, const Text& text, int mode = 0);
 void ToolBarSeparator(int toolbar);
 void ToolBarToolTip(int toolbar, int id, const Text& tip);
 Text GetToolBarToolTip(int toolbar, int id);

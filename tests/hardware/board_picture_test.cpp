@@ -292,6 +292,25 @@ TEST_F(BoardPictureTest, WebMiteShowsThePicoW) {
   EXPECT_NE(pico.Pixels, picoW.Pixels);
 }
 
+// A drawing nothing looks at decodes no picture and paints nothing; the first look gets
+// exactly the picture of the moment it was drawn (the LED lit then, dark since).
+TEST_F(BoardPictureTest, PixelsWaitForTheFirstLookAndShowTheMomentOfTheDrawing) {
+  Exec(u"SETPIN GP25, DOUT");
+  Exec(u"PIN(GP25) = 1");
+  DrawPicoPicture();
+  const Image eager = GetGadgetImage(GadgetBoardPicture);
+  FreeImage(0);
+  FreeImage(1);
+  DeferBoardPictures();
+  ResetBoardPictureState();
+  DrawPicoPicture();
+  EXPECT_FALSE(ImageExists(0));
+  PinTable[25].PinLevel = 0; // changed behind the picture's back: no new drawing
+  EXPECT_EQ(GetGadgetImage(GadgetBoardPicture).Pixels, eager.Pixels);
+  EXPECT_TRUE(ImageExists(0));
+  EXPECT_FALSE(ImageExists(1)); // the Pico W's picture still waits for a WebMite board
+}
+
 // Labels that stick out of the canvas widen window 25 until they fit.
 TEST_F(BoardPictureTest, WideLabelsWidenTheWindow) {
   HeadlessSetMonitors({{0, 0, 1920, 1080}});

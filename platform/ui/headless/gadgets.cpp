@@ -802,13 +802,35 @@ void SetGadgetMouseCapture(int gadget, bool capture) {
 
 void SetGadgetImage(int gadget, const Image& image) {
     Gadget* g = FindGadget(gadget);
-    if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView))
+    if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView)) {
         g->Picture = image;
+        g->PendingPicture = nullptr;
+    }
 }
+
+void SetGadgetImageLater(int gadget, ImageMaker make) {
+    Gadget* g = FindGadget(gadget);
+    if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView)) {
+        g->Picture = Image();
+        g->PendingPicture = std::move(make);
+    }
+}
+
+namespace {
+// The gadget's picture, made now when it was left for later.
+const Image& GadgetPicture(Gadget& g) {
+    if (g.PendingPicture) {
+        ImageMaker make = std::move(g.PendingPicture);
+        g.PendingPicture = nullptr;
+        g.Picture = make();
+    }
+    return g.Picture;
+}
+} // namespace
 
 Image GetGadgetImage(int gadget) {
     Gadget* g = FindGadget(gadget);
-    return g ? g->Picture : Image();
+    return g ? GadgetPicture(*g) : Image();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1016,6 +1038,7 @@ Image CaptureWindowImage(int window) {
                     SetImagePixel(out, gx + x, gy + y, uint32_t(g.Back));
         if (g.Kind != GadgetKind::Canvas && g.Kind != GadgetKind::ImageView)
             continue;
+        GadgetPicture(g);
         bool alpha = ImageHasAlpha(g.Picture);
         int wv = std::min(g.Width, g.Picture.Width), hv = std::min(g.Height, g.Picture.Height);
         for (int y = 0; y < hv; ++y)

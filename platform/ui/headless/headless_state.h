@@ -50,6 +50,7 @@ struct Gadget {
     int Front = -1, Back = -1;
     Text Tip;
     Image Picture;
+    ImageMaker PendingPicture; // made into Picture when first read
     bool Drop = false;
     int SplitFirst = -1, SplitSecond = -1;
     Text Html;
@@ -81,6 +82,7 @@ struct ToolButton {
     int Id = -1;
     bool Separator = false;
     Image Icon;
+    ImageMaker PendingIcon; // nothing shows a headless toolbar: never made
     Text Label;
     Text Tip;
     int Mode = 0;

@@ -672,6 +672,18 @@ void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int
     t->Buttons.push_back(b);
 }
 
+void ToolBarButton(int toolbar, int id, ImageMaker icon, const Text& text, int mode) {
+    ToolBar* t = FindToolBar(toolbar);
+    if (!t)
+        return;
+    ToolButton b;
+    b.Id = id;
+    b.PendingIcon = std::move(icon);
+    b.Label = text;
+    b.Mode = mode;
+    t->Buttons.push_back(b);
+}
+
 void ToolBarSeparator(int toolbar) {
     ToolBar* t = FindToolBar(toolbar);
     if (!t)

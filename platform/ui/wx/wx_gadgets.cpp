@@ -1219,6 +1219,11 @@ void SetGadgetImage(int gadget, const Image& image) {
     pc->Refresh(false);
 }
 
+void SetGadgetImageLater(int gadget, ImageMaker make) {
+    if (make)
+        SetGadgetImage(gadget, make());
+}
+
 Image GetGadgetImage(int gadget) {
     WxGadget* g = FindGadget(gadget);
     return g ? g->Picture : Image();

@@ -682,6 +682,10 @@ void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int
     CompactTools(t->Bar);
 }
 
+void ToolBarButton(int toolbar, int id, ImageMaker icon, const Text& text, int mode) {
+    ToolBarButton(toolbar, id, icon ? icon() : Image(), text, mode);
+}
+
 void ToolBarSeparator(int toolbar) {
     if (WxToolBar* t = FindToolBar(toolbar)) {
         t->Bar->AddSeparator();
