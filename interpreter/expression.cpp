@@ -20,6 +20,17 @@ namespace tav {
 NameMap<int> NameKindCache;
 
 int64_t NumberToInt64(double x) {
+    if (x > -4503599627370496.0 && x < 4503599627370496.0) {
+        // Below 2^52 the fraction x - trunc(x) is exact: round half away from zero
+        // without the library call.
+        int64_t i = int64_t(x);
+        const double fraction = x - double(i);
+        if (fraction >= 0.5)
+            ++i;
+        else if (fraction <= -0.5)
+            --i;
+        return i;
+    }
     const double r = std::round(x);
     // Outside the 64-bit range (and NaN) the conversion gives the one pattern a
     // hardware conversion gives, rather than saturating.
@@ -73,7 +84,7 @@ struct RecordedCall {
     // INSTR: per argument, its name when it was written as a plain variable name (the
     // regular-expression form stores the match length in its last argument).
     std::vector<Text> plainNames;
-    bool oneNumber = false; // a function of one number (IsNumberFunction)
+    bool numberOfNumber = false; // a number from one number (IsNumberOfNumber)
 };
 
 struct CompiledExpression {
@@ -225,7 +236,7 @@ void ApplyComparison(Value& v, const Value& right, Op op) {
     InitValue(v, holds ? 1 : 0);
 }
 
-void ApplyNumberOperator(Value& v, double right, Op op);
+bool NumberOperator(double& a, double right, Op op);
 
 // Every binary operator but the comparisons; v is the left operand and the result.
 void ApplyOperator(Value& v, const Value& right, Op op) {
@@ -241,55 +252,48 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
     }
     if (!ExpectNumber(v) || !ExpectNumber(right))
         return;
-    ApplyNumberOperator(v, right.number, op);
+    NumberOperator(v.number, right.number, op);
 }
 
-// A binary operator (comparisons too) on two numbers: v, a number, is the left operand
-// and the result.
-void ApplyNumbers(Value& v, double right, Op op) {
-    if (IsComparison(op))
-        InitValue(v, NumbersCompare(op, v.number, right) ? 1 : 0);
-    else
-        ApplyNumberOperator(v, right, op);
-}
-
-void ApplyNumberOperator(Value& v, double right, Op op) {
+// A binary operator other than a comparison on two numbers: a is the left operand and
+// the result; false after an error.
+bool NumberOperator(double& a, double right, Op op) {
     switch (op) {
-    case Op::Add: v.number += right; return;
-    case Op::Sub: v.number -= right; return;
-    case Op::Mul: v.number *= right; return;
-    case Op::Pow: v.number = std::pow(v.number, right); return;
+    case Op::Add: a += right; return true;
+    case Op::Sub: a -= right; return true;
+    case Op::Mul: a *= right; return true;
+    case Op::Pow: a = std::pow(a, right); return true;
     case Op::Div:
         if (right == 0) {
             RaiseError(u"Divide by zero");
-            return;
+            return false;
         }
-        v.number /= right;
-        return;
+        a /= right;
+        return true;
     case Op::IntDiv:
     case Op::Mod: {
-        const int64_t a = NumberToInt64(v.number);
-        const int64_t b = NumberToInt64(right);
-        if (b == 0) {
+        const int64_t x = NumberToInt64(a);
+        const int64_t y = NumberToInt64(right);
+        if (y == 0) {
             RaiseError(u"Divide by zero");
-            return;
+            return false;
         }
         int64_t result;
-        if (b == -1) // the one division that overflows: give the wrapped result
-            result = op == Op::IntDiv ? int64_t(0 - uint64_t(a)) : 0;
+        if (y == -1) // the one division that overflows: give the wrapped result
+            result = op == Op::IntDiv ? int64_t(0 - uint64_t(x)) : 0;
         else
-            result = op == Op::IntDiv ? a / b : a % b;
-        SetIntegerResult(v, result);
-        return;
+            result = op == Op::IntDiv ? x / y : x % y;
+        a = double(result);
+        return true;
     }
     case Op::Shl:
     case Op::Shr: {
         const int64_t count = NumberToInt64(right);
         if (count < 0 || count > 63) {
             RaiseError(u"Shift count must be 0 to 63");
-            return;
+            return false;
         }
-        const uint64_t bits = uint64_t(NumberToInt64(v.number));
+        const uint64_t bits = uint64_t(NumberToInt64(a));
         uint64_t result;
         if (op == Op::Shl) {
             result = bits << count;
@@ -298,20 +302,20 @@ void ApplyNumberOperator(Value& v, double right, Op op) {
             if (count > 0 && (bits >> 63)) // copy the sign bit into the vacated bits
                 result |= ~(~uint64_t(0) >> count);
         }
-        SetIntegerResult(v, int64_t(result));
-        return;
+        a = double(int64_t(result));
+        return true;
     }
     case Op::And:
-        SetIntegerResult(v, NumberToInt64(v.number) & NumberToInt64(right));
-        return;
+        a = double(NumberToInt64(a) & NumberToInt64(right));
+        return true;
     case Op::Or:
-        SetIntegerResult(v, NumberToInt64(v.number) | NumberToInt64(right));
-        return;
+        a = double(NumberToInt64(a) | NumberToInt64(right));
+        return true;
     case Op::Xor:
-        SetIntegerResult(v, NumberToInt64(v.number) ^ NumberToInt64(right));
-        return;
+        a = double(NumberToInt64(a) ^ NumberToInt64(right));
+        return true;
     default:
-        return;
+        return true;
     }
 }
 
@@ -381,7 +385,7 @@ void EvaluateUnary(Value& v) {
     EvaluatePrimary(v);
 }
 
-void ReadUndeclared(Value& v, std::u16string_view name) {
+[[gnu::noinline]] void ReadUndeclared(Value& v, std::u16string_view name) {
     if (OptionExplicit) {
         RaiseError(UpperText(name) + u" is not declared");
         return;
@@ -454,9 +458,9 @@ void EvaluatePrimary(Value& v) {
                     EvalOperand(v);
                 }
                 if (Recording && !ErrorPending && GenericBuiltinCalled == f) {
-                    const bool oneNumber = IsNumberFunction(*f) && arguments.size() == 1;
+                    const bool numberOfNumber = IsNumberOfNumber(*f) && arguments.size() == 1;
                     Recording->calls.push_back(RecordedCall{f, UpperText(name), std::move(arguments),
-                                                            std::move(plainNames), oneNumber});
+                                                            std::move(plainNames), numberOfNumber});
                     AddNode(NodeKind::Builtin, Op::None, int32_t(Recording->calls.size() - 1));
                 } else {
                     StopRecording();
@@ -476,25 +480,8 @@ void EvaluatePrimary(Value& v) {
 
 // Evaluates node n of a compiled expression as the evaluator evaluated its text.
 void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v);
-void ReplayBinary(CompiledExpression& e, const ExpressionNode& node, Value& v);
-
-// The number a leaf holds without evaluating it into a Value: a numeric constant, or a
-// scalar that is a number now; nullptr for anything else (a string, a missing name, a
-// node that computes), which is replayed as usual. Reading a leaf has no effect, so
-// looking at it twice changes nothing.
-const double* NumberLeaf(CompiledExpression& e, int32_t n) {
-    const ExpressionNode& node = e.nodes[size_t(n)];
-    if (node.kind == NodeKind::Constant) {
-        const Value& c = e.constants[size_t(node.a)];
-        return c.type == ValueNumber ? &c.number : nullptr;
-    }
-    if (node.kind == NodeKind::Variable) {
-        RecordedName& r = e.names[size_t(node.a)];
-        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
-        return var && !var->isString ? &var->number : nullptr;
-    }
-    return nullptr;
-}
+bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
+                      Value& v);
 
 void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
@@ -517,72 +504,151 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     }
     case NodeKind::Negate:
     case NodeKind::Plus:
-        Replay(e, node.a, v);
-        if (ErrorPending || !ExpectNumber(v))
-            return;
-        if (node.kind == NodeKind::Negate)
-            v.number = -v.number;
-        return;
     case NodeKind::Not:
-        Replay(e, node.a, v);
-        if (ErrorPending || !ExpectNumber(v))
-            return;
-        InitValue(v, v.number == 0 ? 1 : 0);
+    case NodeKind::Binary: {
+        double x;
+        if (ReplayNumberNode(e, node, n, x, v))
+            InitValue(v, x);
         return;
-    case NodeKind::Binary:
-        ReplayBinary(e, node, v);
+    }
+    case NodeKind::Builtin: {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        double x;
+        if (!call.numberOfNumber)
+            ReplayBuiltin(e, call, v);
+        else if (ReplayNumberNode(e, node, n, x, v))
+            InitValue(v, x);
         return;
-    case NodeKind::Builtin:
-        ReplayBuiltin(e, e.calls[size_t(node.a)], v);
-        return;
+    }
     }
 }
 
-// Left operand, right operand, then the operator; numbers held by leaves are taken as
-// they are.
-void ReplayBinary(CompiledExpression& e, const ExpressionNode& node, Value& v) {
-    if (const double* x = NumberLeaf(e, node.a)) {
-        InitValue(v, *x);
-    } else {
-        Replay(e, node.a, v);
-        if (ErrorPending)
-            return;
+// A leaf that holds a number: a numeric constant, or a scalar that is a number now.
+// Reading a leaf has no effect, so a leaf that is not one is simply replayed.
+[[gnu::always_inline]] inline bool NumberLeaf(CompiledExpression& e, const ExpressionNode& node,
+                                              double& x) {
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        x = c.number;
+        return c.type == ValueNumber;
     }
-    if (v.type == ValueNumber)
-        if (const double* y = NumberLeaf(e, node.b)) {
-            ApplyNumbers(v, *y, node.op);
-            return;
-        }
+    if (node.kind == NodeKind::Variable) {
+        RecordedName& r = e.names[size_t(node.a)];
+        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        if (!var || var->isString)
+            return false; // read as a value (a string, or a name not declared)
+        x = var->number;
+        return true;
+    }
+    return false;
+}
+
+bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
+                      Value& v);
+
+// Node n replayed for a number: true with the number in x when the result is one (v may
+// have been used on the way); false with the result in v when it is a string, or after
+// an error. Numbers pass between operators and functions of numbers without a Value.
+[[gnu::always_inline]] inline bool ReplayNumber(CompiledExpression& e, int32_t n, double& x,
+                                                Value& v) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    return NumberLeaf(e, node, x) || ReplayNumberNode(e, node, n, x, v);
+}
+
+// A binary operator whose left operand is a string (in v): the right operand, then the
+// evaluator's own operation on values.
+[[gnu::noinline]] bool ReplayStringOperator(CompiledExpression& e, const ExpressionNode& node,
+                                            double& x, Value& v) {
     Value right;
     Replay(e, node.b, right);
     if (ErrorPending)
-        return;
+        return false;
     if (IsComparison(node.op))
         ApplyComparison(v, right, node.op);
     else
         ApplyOperator(v, right, node.op);
+    if (ErrorPending || v.type != ValueNumber)
+        return false;
+    x = v.number;
+    return true;
+}
+
+// A number with a string (in v): the operator's own error.
+[[gnu::noinline]] void NumberWithString(double a, Op op, Value& v) {
+    Value left;
+    InitValue(left, a);
+    if (IsComparison(op))
+        ApplyComparison(left, v, op);
+    else
+        ApplyOperator(left, v, op);
+}
+
+// A binary operator: the left operand, the right one, then the operator. Numbers are
+// combined as numbers; anything else by the evaluator's own operations on values.
+bool ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double& x, Value& v) {
+    double a;
+    if (!ReplayNumber(e, node.a, a, v))
+        return !ErrorPending && ReplayStringOperator(e, node, x, v);
+    double b;
+    if (!ReplayNumber(e, node.b, b, v)) {
+        if (!ErrorPending)
+            NumberWithString(a, node.op, v);
+        return false;
+    }
+    if (IsComparison(node.op)) {
+        x = NumbersCompare(node.op, a, b) ? 1 : 0;
+        return true;
+    }
+    if (!NumberOperator(a, b, node.op))
+        return false;
+    x = a;
+    return true;
+}
+
+// ReplayNumber for a node that is not a leaf holding a number.
+bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
+                      Value& v) {
+    if (node.kind == NodeKind::Binary)
+        return ReplayNumberBinary(e, node, x, v);
+    if (node.kind == NodeKind::Negate || node.kind == NodeKind::Plus || node.kind == NodeKind::Not) {
+        if (!ReplayNumber(e, node.a, x, v)) {
+            if (!ErrorPending)
+                ExpectNumber(v); // a string
+            return false;
+        }
+        if (node.kind == NodeKind::Negate)
+            x = -x;
+        else if (node.kind == NodeKind::Not)
+            x = x == 0 ? 1 : 0;
+        return true;
+    }
+    if (node.kind == NodeKind::Builtin) {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        if (call.numberOfNumber) {
+            double a;
+            if (!ReplayNumber(e, call.arguments[0], a, v)) {
+                if (!ErrorPending)
+                    ExpectNumber(v); // the argument is a string
+                InitValue(v, 0);
+                return false;
+            }
+            if (!EvaluateNumberOfNumber(*call.function, a, x)) {
+                InitValue(v, 0);
+                return false;
+            }
+            return true;
+        }
+    }
+    Replay(e, n, v);
+    if (ErrorPending || v.type != ValueNumber)
+        return false;
+    x = v.number;
+    return true;
 }
 
 // A built-in call: its arguments in order, then the function, which checks their kinds
 // (their number was right when the call was recorded).
 void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v) {
-    if (call.oneNumber) {
-        // A function of one number: no argument array.
-        double x;
-        if (const double* leaf = NumberLeaf(e, call.arguments[0])) {
-            x = *leaf;
-        } else {
-            Replay(e, call.arguments[0], v);
-            if (ErrorPending || !ExpectNumber(v)) {
-                InitValue(v, 0);
-                return;
-            }
-            x = v.number;
-        }
-        InitValue(v, 0);
-        EvaluateNumberFunction(*call.function, x, v);
-        return;
-    }
     ArgumentArrayLease lease;
     std::vector<Value>& args = lease.args;
     const size_t count = call.arguments.size();

@@ -129,6 +129,10 @@ bool CheckCount(BuiltinId id, std::u16string_view name, int64_t count) {
     }
 }
 
+// ExpectNumber and ExpectString with the test in line (they only raise the error).
+inline bool IsNumberArg(const Value& v) { return v.type == ValueNumber || ExpectNumber(v); }
+inline bool IsStringArg(const Value& v) { return v.type == ValueString || ExpectString(v); }
+
 // The kinds of arguments whose number is right, in order.
 bool CheckArgumentKinds(BuiltinId id, const Value* args, int64_t count) {
     switch (id) {
@@ -139,28 +143,28 @@ bool CheckArgumentKinds(BuiltinId id, const Value* args, int64_t count) {
     case BuiltinId::Max:
     case BuiltinId::Min:
         for (int64_t i = 0; i < count; ++i)
-            if (!ExpectNumber(args[i]))
+            if (!IsNumberArg(args[i]))
                 return false;
         return true;
     case BuiltinId::Len: case BuiltinId::Ucase: case BuiltinId::Lcase: case BuiltinId::Val:
     case BuiltinId::Asc:
-        return ExpectString(args[0]);
+        return IsStringArg(args[0]);
     case BuiltinId::Left: case BuiltinId::Right: case BuiltinId::Byte:
-        return ExpectString(args[0]) && ExpectNumber(args[1]);
+        return IsStringArg(args[0]) && IsNumberArg(args[1]);
     case BuiltinId::Mid: return CheckKinds(args, count, "snn");
-    case BuiltinId::StringFn: return ExpectNumber(args[0]);
+    case BuiltinId::StringFn: return IsNumberArg(args[0]);
     case BuiltinId::Bit: case BuiltinId::Atan2:
-        return ExpectNumber(args[0]) && ExpectNumber(args[1]);
-    case BuiltinId::Choice: return ExpectNumber(args[0]);
+        return IsNumberArg(args[0]) && IsNumberArg(args[1]);
+    case BuiltinId::Choice: return IsNumberArg(args[0]);
     case BuiltinId::Field: return CheckKinds(args, count, "snss");
     case BuiltinId::Base: return CheckKinds(args, count, "nnn");
     case BuiltinId::Trim: return CheckKinds(args, count, "ss*");
     case BuiltinId::Datetime: return CheckKinds(args, count, "n");
     case BuiltinId::Epoch: case BuiltinId::Day: return CheckKinds(args, count, "s");
     case BuiltinId::Str: return CheckKinds(args, count, "nnns");
-    case BuiltinId::Hex: case BuiltinId::Bin: case BuiltinId::Oct: return ExpectNumber(args[0]);
+    case BuiltinId::Hex: case BuiltinId::Bin: case BuiltinId::Oct: return IsNumberArg(args[0]);
     case BuiltinId::Format: return CheckKinds(args, count, "ns");
-    default: return ExpectNumber(args[0]);
+    default: return IsNumberArg(args[0]);
     }
 }
 
@@ -338,59 +342,52 @@ bool MomentOf(const Value* args, int64_t count, int64_t& t) {
 double AngleIn(double x) { return OptionAngleDegrees ? x * kPi / 180 : x; }
 double AngleOut(double radians) { return OptionAngleDegrees ? radians * 180 / kPi : radians; }
 
+// The functions that make a number from one number.
 bool OfOneNumber(BuiltinId id) {
     switch (id) {
     case BuiltinId::Abs: case BuiltinId::Int: case BuiltinId::Fix: case BuiltinId::Cint:
     case BuiltinId::Sgn: case BuiltinId::Sqr: case BuiltinId::Sin: case BuiltinId::Cos:
     case BuiltinId::Tan: case BuiltinId::Atn: case BuiltinId::Acos: case BuiltinId::Asin:
     case BuiltinId::Exp: case BuiltinId::Log: case BuiltinId::Rad: case BuiltinId::Deg:
-    case BuiltinId::Chr:
         return true;
     default:
         return false;
     }
 }
 
-// The functions of one number (OfOneNumber).
-bool ComputeOfNumber(BuiltinId id, double x, Value& out) {
+// The functions of OfOneNumber: false after an error.
+bool NumberOfNumber(BuiltinId id, double x, double& out) {
     switch (id) {
-    case BuiltinId::Abs: InitValue(out, std::fabs(x)); return true;
+    case BuiltinId::Abs: out = std::fabs(x); return true;
     // "+ 0.0" turns a negative zero (FIX(-0.5)) into a plain one.
-    case BuiltinId::Int: InitValue(out, std::floor(x) + 0.0); return true;
-    case BuiltinId::Fix: InitValue(out, std::trunc(x) + 0.0); return true;
-    case BuiltinId::Cint: InitValue(out, std::round(x) + 0.0); return true;
-    case BuiltinId::Sgn: InitValue(out, x > 0 ? 1 : x < 0 ? -1 : 0); return true;
+    case BuiltinId::Int: out = std::floor(x) + 0.0; return true;
+    case BuiltinId::Fix: out = std::trunc(x) + 0.0; return true;
+    case BuiltinId::Cint: out = std::round(x) + 0.0; return true;
+    case BuiltinId::Sgn: out = x > 0 ? 1 : x < 0 ? -1 : 0; return true;
     case BuiltinId::Sqr:
         if (x < 0)
             return OutOfBounds();
-        InitValue(out, std::sqrt(x));
+        out = std::sqrt(x);
         return true;
     // OPTION ANGLE DEGREES: SIN, COS and TAN take degrees, the inverses give degrees.
-    case BuiltinId::Sin: InitValue(out, std::sin(AngleIn(x))); return true;
-    case BuiltinId::Cos: InitValue(out, std::cos(AngleIn(x))); return true;
-    case BuiltinId::Tan: InitValue(out, std::tan(AngleIn(x))); return true;
-    case BuiltinId::Atn: InitValue(out, AngleOut(std::atan(x))); return true;
+    case BuiltinId::Sin: out = std::sin(AngleIn(x)); return true;
+    case BuiltinId::Cos: out = std::cos(AngleIn(x)); return true;
+    case BuiltinId::Tan: out = std::tan(AngleIn(x)); return true;
+    case BuiltinId::Atn: out = AngleOut(std::atan(x)); return true;
     case BuiltinId::Acos:
     case BuiltinId::Asin:
         if (x < -1 || x > 1)
             return OutOfBounds();
-        InitValue(out, AngleOut(id == BuiltinId::Acos ? std::acos(x) : std::asin(x)));
+        out = AngleOut(id == BuiltinId::Acos ? std::acos(x) : std::asin(x));
         return true;
-    case BuiltinId::Exp: InitValue(out, std::exp(x)); return true;
+    case BuiltinId::Exp: out = std::exp(x); return true;
     case BuiltinId::Log:
         if (x <= 0)
             return OutOfBounds();
-        InitValue(out, std::log(x));
+        out = std::log(x);
         return true;
-    case BuiltinId::Rad: InitValue(out, x * kPi / 180); return true;
-    case BuiltinId::Deg: InitValue(out, x * 180 / kPi); return true;
-    case BuiltinId::Chr: {
-        if (x < 0 || x > 255)
-            return OutOfBounds();
-        const char16_t c = char16_t(RoundHalfEvenToInt64(x));
-        StringValue(out, std::u16string_view(&c, 1));
-        return true;
-    }
+    case BuiltinId::Rad: out = x * kPi / 180; return true;
+    case BuiltinId::Deg: out = x * 180 / kPi; return true;
     default:
         return false;
     }
@@ -398,8 +395,13 @@ bool ComputeOfNumber(BuiltinId id, double x, Value& out) {
 
 bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
     const double x = count > 0 ? args[0].number : 0;
-    if (OfOneNumber(id))
-        return ComputeOfNumber(id, x, out);
+    if (OfOneNumber(id)) {
+        double y;
+        if (!NumberOfNumber(id, x, y))
+            return false;
+        InitValue(out, y);
+        return true;
+    }
     switch (id) {
     case BuiltinId::Atan2: InitValue(out, AngleOut(std::atan2(x, args[1].number))); return true;
     case BuiltinId::Pi: InitValue(out, kPi); return true;
@@ -462,6 +464,13 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         return true;
     }
     case BuiltinId::Instr: return Instr(args, count, out);
+    case BuiltinId::Chr: {
+        if (x < 0 || x > 255)
+            return OutOfBounds();
+        const char16_t c = char16_t(RoundHalfEvenToInt64(x));
+        StringValue(out, std::u16string_view(&c, 1));
+        return true;
+    }
     case BuiltinId::Space: {
         int64_t n = Whole(args[0]);
         if (n < 0)
@@ -609,10 +618,10 @@ void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name,
     Compute(f.id, name, args, count, result);
 }
 
-bool IsNumberFunction(const BuiltinFunction& f) { return OfOneNumber(f.id); }
+bool IsNumberOfNumber(const BuiltinFunction& f) { return OfOneNumber(f.id); }
 
-void EvaluateNumberFunction(const BuiltinFunction& f, double x, Value& result) {
-    ComputeOfNumber(f.id, x, result);
+bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result) {
+    return NumberOfNumber(f.id, x, result);
 }
 
 void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name, const Value* args,

@@ -30,10 +30,10 @@ void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name,
 void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name, const Value* args,
                              int64_t count, Value& result);
 
-// SIN, COS, SQR, ABS, CHR$ and the other functions of one number, for a caller that has
-// the number: the result, or an error raised (result left as it was).
-bool IsNumberFunction(const BuiltinFunction& f);
-void EvaluateNumberFunction(const BuiltinFunction& f, double x, Value& result);
+// SIN, COS, SQR, ABS and the other functions that make a number from one number, for a
+// caller that has the number (its kind checked): false after an error.
+bool IsNumberOfNumber(const BuiltinFunction& f);
+bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result);
 
 // Entered just after INSTR's "(": reads the arguments up to ")" like ParseArgumentList,
 // and gives an argument that is a plain variable or array element its by-reference

@@ -353,22 +353,10 @@ void ReadNamedOperand(Value& result) {
 
 } // namespace
 
-namespace {
-// The argument arrays of the built-in calls in progress, one per nesting level and kept
-// from call to call, so a call allocates nothing once its level has been used.
-// Each array has a block of its own, so growing the list moves no array in use.
-std::vector<std::unique_ptr<std::vector<Value>>> ArgumentArrays;
-size_t ArgumentDepth = 0;
-
-std::vector<Value>& TakeArgumentArray() {
-    if (ArgumentArrays.size() <= ArgumentDepth)
-        ArgumentArrays.push_back(std::make_unique<std::vector<Value>>());
+std::vector<Value>& NewArgumentArray() {
+    ArgumentArrays.push_back(std::make_unique<std::vector<Value>>());
     return *ArgumentArrays[ArgumentDepth++];
 }
-} // namespace
-
-ArgumentArrayLease::ArgumentArrayLease() : args(TakeArgumentArray()) {}
-ArgumentArrayLease::~ArgumentArrayLease() { --ArgumentDepth; }
 
 const BuiltinFunction* GenericBuiltinFunction(const Text& name) {
     if (name == u"PIN" || IsMmName(name))

@@ -4,6 +4,7 @@
 #include "core/value.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -55,11 +56,18 @@ void FuncCall(Value& result);
 const BuiltinFunction* GenericBuiltinFunction(const Text& name);
 inline const BuiltinFunction* GenericBuiltinCalled = nullptr;
 
-// One argument array per nesting level of calls in progress, reused from call to call.
+// One argument array per nesting level of calls in progress, reused from call to call
+// (each in a block of its own, so growing the list moves no array in use).
+inline std::vector<std::unique_ptr<std::vector<Value>>> ArgumentArrays;
+inline size_t ArgumentDepth = 0;
+std::vector<Value>& NewArgumentArray(); // the array of a level not used before
+
 struct ArgumentArrayLease {
     std::vector<Value>& args;
-    ArgumentArrayLease();
-    ~ArgumentArrayLease();
+    ArgumentArrayLease()
+        : args(ArgumentDepth < ArgumentArrays.size() ? *ArgumentArrays[ArgumentDepth++]
+                                                     : NewArgumentArray()) {}
+    ~ArgumentArrayLease() { --ArgumentDepth; }
     ArgumentArrayLease(const ArgumentArrayLease&) = delete;
     ArgumentArrayLease& operator=(const ArgumentArrayLease&) = delete;
 };

@@ -34,6 +34,11 @@ FOR I = 1 TO 3
   PRINT MM.ERRMSG$
   IF I = 2 THEN A$ = "1"
 NEXT
+' Operators on a name that is a number in one call and a string in the next.
+FOR I = 1 TO 4
+  Ops I
+NEXT
+END
 SUB Kinds(N)
   IF N MOD 2 = 0 THEN LOCAL V$ = "h" + STR$(N) ELSE LOCAL V = N * 3
   ON ERROR SKIP
@@ -42,4 +47,34 @@ SUB Kinds(N)
   ON ERROR SKIP
   Z$ = LEFT$(V$, N) + MID$("tavrino", N, 3)
   PRINT Z$; MM.ERRMSG$
+END SUB
+SUB Ops(N)
+  IF N MOD 2 = 0 THEN LOCAL W AS STRING = "7" ELSE LOCAL W = N
+  ON ERROR SKIP
+  K = -W + 1
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = NOT W
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = 1 + W * 2
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = (W > 1) + (1 < W)
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = W + 1
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = SIN(W) + ABS(-W)
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = 5 \ (N - 2) + 7 MOD (N - 1) + (N << 70)
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = LEN(W + "x") + (W = "7") + (W <> "")
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = -2.5 \ 1 + 2.5 MOD 2 + (-3.5 AND 7) + 1E300 * 1E300 \ 1
+  PRINT K; "|"; MM.ERRMSG$
 END SUB
