@@ -3,6 +3,7 @@
 #include "interpreter/calls.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "core/clock.h"
 #include "core/parse_state.h"
@@ -15,8 +16,10 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/statement_cache.h"
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
+#include "language/operands.h"
 #include "language/type_definitions.h"
 #include "core/host.h"
 #include "platform/ui/ui.h"
@@ -85,6 +88,7 @@ void ParseCallArgument(Value& value) {
   if (StructuresInUse()) {
     StructRef ref;
     if (ParseStructureReference(ref) == 1 && ArgumentEndsHere()) {
+      StopExpressionRecording();
       InitValue(value, 0);
       value.refName = StructureArgumentMarker(ref);
       value.refScope = ref.scope;
@@ -93,35 +97,46 @@ void ParseCallArgument(Value& value) {
     if (ErrorPending) return;
     ParsePosition = start;
   }
-  const Text name = ParseIdentifier();
-  if (!name.empty()) {
-    if (!FunctionNames.Contains(name)) {
+  int64_t nameStart = 0;
+  const int64_t length = ScanIdentifier(nameStart);
+  if (length > 0) {
+    const std::u16string_view name(StatementText.data() + (nameStart - 1), size_t(length));
+    if (!FunctionNames.Find(name)) {
       if (PeekNextCode() != u'(') {
-        const int64_t level = FindVariableScope(name);
-        Variable* v = level >= 0 ? FindVariableAt(level, name) : nullptr;
-        if (v && v->ndims == 0 && !v->isConstant && ArgumentEndsHere()) {
-          ValueFromVariable(*v, value);
-          value.refName = name;
-          value.refScope = level;
+        const bool plain = ArgumentEndsHere();
+        if (plain && PassByReference(name, NameHash(name), value)) {
+          RecordNameArgument(name, start, true);
+          return;
+        }
+        if (plain && ExpressionRecording()) {
+          const Text upper = UpperText(name);
+          ParsePosition = start;
+          EvaluateExpression(value);
+          value.refName.clear();
+          value.refScope = 0;
+          if (!ErrorPending) RecordNameArgument(upper, start, false);
           return;
         }
       } else {
-        const int64_t level = FindVariableScope(name + u"()");
-        if (level >= 0) {
+        int64_t level = -1;
+        if (FindArrayDescriptor(name, level)) {
+          const Text upper = UpperText(name);
           const int64_t open = ParsePosition;
           AcceptToken(std::string_view("("));
           if (AcceptToken(std::string_view(")")) && ArgumentEndsHere()) {
+            StopExpressionRecording();
             InitValue(value, 0);
-            value.refName = name + u"()";
+            value.refName = upper + u"()";
             value.refScope = level;
             return;
           }
           ParsePosition = open;
-          const VarRef element = ParseArrayElement(name);
+          const VarRef element = ParseArrayElement(upper);
           if (ErrorPending) return;
           if (element && ArgumentEndsHere()) {
+            StopExpressionRecording();
             RefToValue(element, value);
-            value.refName = ElementKey(name, LastElementIndexCount, LastElementIndex1,
+            value.refName = ElementKey(upper, LastElementIndexCount, LastElementIndex1,
                                        LastElementIndex2);
             value.refScope = level;
             return;
@@ -136,6 +151,205 @@ void ParseCallArgument(Value& value) {
   value.refScope = 0;
 }
 
+bool PassByReference(std::u16string_view name, uint64_t hash, Value& arg) {
+  int64_t level = CallDepth;
+  Variable* v = CallDepth > 0 ? Scopes[CallDepth].variables.Find(name, hash) : nullptr;
+  if (!v) {
+    level = 0;
+    v = Scopes[0].variables.Find(name, hash);
+  }
+  if (!v || v->ndims != 0 || v->isConstant) return false;
+  ValueFromVariable(*v, arg);
+  arg.refName.assign(name);
+  for (char16_t& c : arg.refName) c = UpperAscii(c);
+  arg.refScope = level;
+  return true;
+}
+
+namespace {
+
+// What a definition line says, read once from its text and kept until the statement
+// table changes: the routine's name and its parameters. A fault in the text (no
+// parameter name, a missing bracket, a bad AS) is kept with the place where binding
+// reaches it, so a call raises it after the same arguments as a reading of the text
+// would. Parameter types given by a name without suffix or AS follow OPTION DEFAULT at
+// each call.
+struct ParameterShape {
+  Text name;       // upper case, suffix included
+  Text key;        // name, or name + "()" for an array parameter
+  uint64_t hash = 0; // NameHash(key)
+  Text structType; // the TYPE of a structure parameter, else empty
+  bool isArray = false;
+  bool byValue = false;
+  bool typeFixed = false; // by the suffix or AS
+  bool isString = false;
+  bool isInteger = false;
+  bool declareAtCall = false; // after a structure parameter: DeclareVariable checks it
+};
+
+struct RoutineShape {
+  bool made = false;
+  Text routine; // upper case
+  uint64_t routineHash = 0;
+  std::vector<ParameterShape> parameters;
+  int64_t faultBefore = -1; // binding stops before this parameter with fault
+  Text fault;
+  // A FUNCTION's result variable.
+  bool resultTypeFixed = false;
+  bool resultIsString = false;
+  bool resultIsInteger = false;
+  bool resultDeclareAtCall = false;
+  Text resultFault; // a bad AS after the list, or a name the result can't take
+};
+
+std::vector<RoutineShape> Shapes; // by definition line
+
+void TypeOf(const ParameterShape& p, bool& isString, bool& isInteger) {
+  if (p.typeFixed) {
+    isString = p.isString;
+    isInteger = p.isInteger;
+  } else {
+    TypeFromName(p.name, isString, isInteger);
+  }
+}
+
+// Reads the definition at the parse cursor (after SUB or FUNCTION) into shape; a fault
+// is left raised.
+void ReadRoutineShape(RoutineShape& shape) {
+  shape.routine = ParseIdentifier();
+  shape.routineHash = NameHash(shape.routine);
+  // The list is in brackets, or (the board's other form, SUB Hello a, b$) runs to the end
+  // of the statement; a FUNCTION's AS type after a name alone is no parameter.
+  const bool bracketed = AcceptToken(std::string_view("(")) != 0;
+  const int64_t afterName = ParsePosition;
+  const bool hasList = bracketed ? !AcceptToken(std::string_view(")"))
+                                 : !AtEndOfStatement() && !MatchKeyword(std::string_view("AS"));
+  if (!bracketed) ParsePosition = afterName;
+  bool structures = false;
+  auto fault = [&shape](std::u16string_view message) {
+    shape.faultBefore = int64_t(shape.parameters.size());
+    RaiseError(message);
+  };
+  // A scalar parameter's declaration, checked here when no structure parameter came
+  // before it (their entries are the arguments' business).
+  auto refusal = [&shape](const Text& key) {
+    bool held = false;
+    for (const ParameterShape& q : shape.parameters) held = held || (!q.isArray && q.key == key);
+    return DeclarationRefusal(key, held);
+  };
+  while (hasList) {
+    ParameterShape p;
+    // BYVAL passes a copy even of a variable; BYREF is the rule anyway.
+    p.byValue = MatchKeyword(std::string_view("BYVAL")) != 0;
+    if (!p.byValue) MatchKeyword(std::string_view("BYREF"));
+    p.name = ParseIdentifier();
+    if (p.name.empty()) return fault(u"Parameter name expected");
+    if (AcceptToken(std::string_view("("))) {
+      if (!AcceptToken(std::string_view(")")))
+        return fault(u"Expected ) after the array parameter " + p.name);
+      p.isArray = true;
+    }
+    const int64_t asPosition = ParsePosition;
+    bool typed = false;
+    if (MatchKeyword(std::string_view("AS"))) {
+      const Text typeName = ParseIdentifier();
+      if (!typeName.empty() && StructTypes.Contains(typeName)) {
+        p.structType = typeName;
+        typed = true;
+      } else {
+        ParsePosition = asPosition;
+      }
+    }
+    if (!typed) {
+      const char16_t last = p.name.back();
+      p.typeFixed = last == u'$' || last == u'%' || last == u'!';
+      TypeFromName(p.name, p.isString, p.isInteger);
+      const int64_t beforeAs = ParsePosition;
+      if (!ParseAsType(p.isString, p.isInteger)) return fault(ErrorMessage);
+      p.typeFixed = p.typeFixed || ParsePosition != beforeAs;
+    }
+    p.key = p.isArray ? p.name + u"()" : p.name;
+    p.hash = NameHash(p.key);
+    if (!p.isArray && p.structType.empty()) {
+      if (structures) {
+        p.declareAtCall = true;
+      } else if (const Text refused = refusal(p.key); !refused.empty()) {
+        return fault(refused);
+      }
+    }
+    structures = structures || !p.structType.empty();
+    shape.parameters.push_back(std::move(p));
+    if (AcceptToken(std::string_view(","))) continue;
+    if (bracketed ? AcceptToken(std::string_view(")")) != 0 : AtEndOfStatement() != 0) break;
+    return fault(bracketed ? u"Expected )" : u"Expected ,");
+  }
+  // The result of a FUNCTION (read for a SUB too; only a FUNCTION's call uses it).
+  const char16_t last = shape.routine.empty() ? u'\0' : shape.routine.back();
+  shape.resultTypeFixed = last == u'$' || last == u'%' || last == u'!';
+  TypeFromName(shape.routine, shape.resultIsString, shape.resultIsInteger);
+  const int64_t beforeAs = ParsePosition;
+  if (!ParseAsType(shape.resultIsString, shape.resultIsInteger)) {
+    shape.resultFault = ErrorMessage;
+    ClearError();
+    return;
+  }
+  shape.resultTypeFixed = shape.resultTypeFixed || ParsePosition != beforeAs;
+  shape.resultDeclareAtCall = structures;
+  if (!structures) shape.resultFault = refusal(shape.routine);
+}
+
+// The shape of the routine defined at statement defLine, read on its first call.
+const RoutineShape& ShapeAt(int defLine) {
+  if (Shapes.size() <= size_t(defLine)) Shapes.resize(size_t(ProgramLineCount) + 1);
+  RoutineShape& shape = Shapes[size_t(defLine)];
+  if (shape.made) return shape;
+  // Read with a parse and error state of its own: the caller's statement is in the
+  // middle of its arguments, and a fault is raised only when a call reaches it.
+  SavedParseState saved;
+  SaveParseState(saved);
+  const int pending = ErrorPending;
+  Text message = ErrorMessage;
+  const int64_t errorLine = ErrorLineIndex;
+  ErrorPending = 0;
+  SetStatementText(ProgramLines[size_t(defLine)].text);
+  ParseIdentifier(); // SUB or FUNCTION
+  ReadRoutineShape(shape);
+  if (shape.faultBefore >= 0) shape.fault = ErrorMessage;
+  ErrorPending = pending;
+  ErrorMessage = std::move(message);
+  ErrorLineIndex = errorLine;
+  RestoreParseState(saved);
+  shape.made = true;
+  return shape;
+}
+
+// The caller's record a by-reference argument names, found once at the call.
+VarRef ArgumentTarget(const Value& a) {
+  if (a.refName.find(u'(') == Text::npos) return VarRef(FindVariableAt(a.refScope, a.refName));
+  return FindRefAt(a.refScope, a.refName, true);
+}
+
+void AddKeyBindings(std::vector<ReferenceBinding>& bindings, std::u16string_view lines) {
+  // LOCAL TAB LEVEL TAB CALLER per line, as a structure argument gives them.
+  while (!lines.empty()) {
+    const size_t end = lines.find(u'\n');
+    const std::u16string_view line = lines.substr(0, end);
+    lines = end == std::u16string_view::npos ? std::u16string_view() : lines.substr(end + 1);
+    const size_t tab1 = line.find(u'\t');
+    const size_t tab2 = tab1 == std::u16string_view::npos ? tab1 : line.find(u'\t', tab1 + 1);
+    if (tab2 == std::u16string_view::npos) continue;
+    ReferenceBinding& b = bindings.emplace_back();
+    b.localKey = line.substr(0, tab1);
+    b.callerLevel = 0;
+    for (char16_t c : line.substr(tab1 + 1, tab2 - tab1 - 1))
+      b.callerLevel = IsDigitChar(c) && b.callerLevel <= kScopeLevels ? b.callerLevel * 10 + (c - u'0') : -1;
+    b.callerKey = line.substr(tab2 + 1);
+  }
+}
+
+} // namespace
+
+
 int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int kind,
                     int returnLine) {
   if (CallDepth >= kMaxCallDepth) {
@@ -149,116 +363,90 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   const int64_t level = CallDepth + 1;
   ClearScopeLevel(level);
   Scope& scope = Scopes[level];
-  SetStatementText(ProgramLines[size_t(defLine)].text);
-  ParseIdentifier(); // SUB or FUNCTION
-  const Text routine = ParseIdentifier();
-  Text refs;
-  int64_t i = 0;
-  // The list is in brackets, or (the board's other form, SUB Hello a, b$) runs to the end
-  // of the statement; a FUNCTION's AS type after a name alone is no parameter.
-  const bool bracketed = AcceptToken(std::string_view("(")) != 0;
-  const int64_t afterName = ParsePosition;
-  const bool hasList = bracketed ? !AcceptToken(std::string_view(")"))
-                                 : !AtEndOfStatement() && !MatchKeyword(std::string_view("AS"));
-  if (!bracketed) ParsePosition = afterName;
-  // After a parameter: 1 when another follows, 0 at the end of the list, -1 after an error.
-  auto nextParameter = [bracketed]() {
-    if (AcceptToken(std::string_view(","))) return 1;
-    if (bracketed ? AcceptToken(std::string_view(")")) != 0 : AtEndOfStatement() != 0) return 0;
-    RaiseError(bracketed ? u"Expected )" : u"Expected ,");
-    return -1;
-  };
-  if (hasList) {
-    for (;; ++i) {
-      // BYVAL passes a copy even of a variable; BYREF is the rule anyway.
-      const bool byValue = MatchKeyword(std::string_view("BYVAL")) != 0;
-      if (!byValue) MatchKeyword(std::string_view("BYREF"));
-      const Text p = ParseIdentifier();
-      if (p.empty()) {
-        RaiseError(u"Parameter name expected");
+  const RoutineShape& shape = ShapeAt(defLine);
+  const Text& routine = shape.routine;
+  std::vector<ReferenceBinding>& bindings = ScopeBindings[level];
+  const int64_t n = int64_t(shape.parameters.size());
+  for (int64_t i = 0; i < n; ++i) {
+    const ParameterShape& p = shape.parameters[size_t(i)];
+    const Value* a = i < argCount ? &args[size_t(i)] : nullptr;
+    if (!p.structType.empty()) {
+      const Text lines = BindStructureArgument(level, p.name, p.structType, p.isArray, a, routine, i);
+      if (ErrorPending) return 0;
+      AddKeyBindings(bindings, lines);
+      continue;
+    }
+    if (p.isArray) {
+      if (!a || !EndsWithParens(a->refName) || a->refScope < 0 || a->refScope >= level) {
+        RaiseError(u"Argument " + Decimal(i + 1) + u" of " + routine + u" must be an array, e.g. " +
+                   routine + u" a()");
         return 0;
       }
-      bool isArray = false;
-      if (AcceptToken(std::string_view("("))) {
-        if (!AcceptToken(std::string_view(")"))) {
-          RaiseError(u"Expected ) after the array parameter " + p);
-          return 0;
-        }
-        isArray = true;
+      // The routine works on a copy of the array, elements and all; the return copies
+      // the elements back.
+      if (const Variable* src = Scopes[a->refScope].variables.Find(a->refName)) {
+        Variable& dst = scope.variables.Insert(p.key, p.hash);
+        CopyVariable(dst, *src);
+        dst.isConstant = false;
       }
-      const Text n = Decimal(i + 1);
-      const int64_t asPosition = ParsePosition;
-      if (MatchKeyword(std::string_view("AS"))) {
-        const Text typeName = ParseIdentifier();
-        if (!typeName.empty() && StructTypes.Contains(typeName)) {
-          refs += BindStructureArgument(level, p, typeName, isArray,
-                                        i < argCount ? &args[size_t(i)] : nullptr, routine, i);
-          if (ErrorPending) return 0;
-          const int more = nextParameter();
-          if (more < 0) return 0;
-          if (more) continue;
-          ++i;
-          break;
-        }
-        ParsePosition = asPosition;
-      }
-      bool isString = false, isInteger = false;
-      TypeFromName(p, isString, isInteger);
-      if (!ParseAsType(isString, isInteger) || ErrorPending) return 0;
-      if (isArray) {
-        if (i >= argCount || !EndsWithParens(args[size_t(i)].refName)) {
-          RaiseError(u"Argument " + n + u" of " + routine + u" must be an array, e.g. " +
-                     routine + u" a()");
-          return 0;
-        }
-        const Value& a = args[size_t(i)];
-        const Text callerArray = a.refName.substr(0, a.refName.size() - 2);
-        const int64_t callerLevel = a.refScope;
-        if (callerLevel < 0 || callerLevel >= level) {
-          RaiseError(u"Argument " + n + u" of " + routine + u" must be an array, e.g. " +
-                     routine + u" a()");
-          return 0;
-        }
-        // The routine works on a copy of the array, elements and all; the return copies
-        // the elements back.
-        if (const Variable* src = Scopes[callerLevel].variables.Find(a.refName)) {
-          Variable& dst = scope.variables.Insert(p + u"()");
-          CopyVariable(dst, *src);
-          dst.isConstant = false;
-        }
-        refs += p + u"()\t" + Decimal(callerLevel) + u"\t" + callerArray + u"()\n";
-      } else {
-        Variable* v = DeclareVariable(level, p, isString, isInteger);
-        if (!v || ErrorPending) return 0;
-        if (i < argCount) {
-          const Value& a = args[size_t(i)];
-          if (EndsWithParens(a.refName)) {
-            RaiseError(u"Argument " + n + u" of " + routine + u" is an array but " + p +
-                       u" is not (use " + p + u"())");
-            return 0;
-          }
-          AssignVariable(*v, a);
-          if (ErrorPending) return 0;
-          if (!byValue && !a.refName.empty() && a.IsString() == isString && a.refName[0] != u'{')
-            refs += p + u"\t" + Decimal(a.refScope) + u"\t" + a.refName + u"\n";
-        }
-      }
-      const int more = nextParameter();
-      if (more < 0) return 0;
-      if (more) continue;
-      ++i;
-      break;
+      ReferenceBinding& b = bindings.emplace_back();
+      b.localKey = p.key;
+      b.callerLevel = a->refScope;
+      b.callerKey = a->refName;
+      continue;
+    }
+    bool isString = false, isInteger = false;
+    TypeOf(p, isString, isInteger);
+    Variable* v = nullptr;
+    if (p.declareAtCall) {
+      v = DeclareVariable(level, p.key, isString, isInteger);
+      if (!v || ErrorPending) return 0;
+    } else {
+      v = &scope.variables.Insert(p.key, p.hash);
+      v->isString = isString;
+      v->isInteger = isInteger;
+    }
+    if (!a) continue; // left out: the parameter keeps 0 or ""
+    if (EndsWithParens(a->refName)) {
+      RaiseError(u"Argument " + Decimal(i + 1) + u" of " + routine + u" is an array but " + p.name +
+                 u" is not (use " + p.name + u"())");
+      return 0;
+    }
+    AssignVariable(*v, *a);
+    if (ErrorPending) return 0;
+    if (!p.byValue && !a->refName.empty() && a->IsString() == isString && a->refName[0] != u'{') {
+      ReferenceBinding& b = bindings.emplace_back();
+      b.localKey = p.key;
+      b.callerLevel = a->refScope;
+      b.callerKey = a->refName;
+      b.local = VarRef(v);
+      b.caller = ArgumentTarget(*a);
+      b.deletions = EntryDeletionCount;
+      b.byKey = !b.caller;
     }
   }
-  if (argCount > i) {
+  if (shape.faultBefore >= 0) {
+    RaiseError(shape.fault);
+    return 0;
+  }
+  if (argCount > n) {
     RaiseError(u"Too many arguments for " + routine);
     return 0;
   }
   if (kind == RoutineKindFunction) {
-    bool isString = false, isInteger = false;
-    TypeFromName(routine, isString, isInteger);
-    if (!ParseAsType(isString, isInteger) || ErrorPending) return 0;
-    if (!DeclareVariable(level, routine, isString, isInteger) || ErrorPending) return 0;
+    if (!shape.resultFault.empty()) {
+      RaiseError(shape.resultFault);
+      return 0;
+    }
+    bool isString = shape.resultIsString, isInteger = shape.resultIsInteger;
+    if (!shape.resultTypeFixed) TypeFromName(routine, isString, isInteger);
+    if (shape.resultDeclareAtCall) {
+      if (!DeclareVariable(level, routine, isString, isInteger) || ErrorPending) return 0;
+    } else {
+      Variable& result = scope.variables.Insert(routine, shape.routineHash);
+      result.isString = isString;
+      result.isInteger = isInteger;
+    }
   }
   CallDepth = level;
   scope.kind = kind;
@@ -266,7 +454,6 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   scope.routineName = routine;
   scope.forDepth = ForStackCount;
   scope.staticNames.clear();
-  scope.refList = std::move(refs);
   return 1;
 }
 
@@ -291,8 +478,6 @@ void ReturnFromRoutine() {
   SaveStaticVariables(level);
   ClearScopeLevel(level);
   scope.kind = RoutineKindNone;
-  scope.refList.clear();
-  scope.staticNames.clear();
   CallDepth = level - 1;
   if (interruptRoutine) EndInterrupt();
 }
@@ -307,69 +492,78 @@ void AbandonRoutineLevels(int64_t depth) {
   }
 }
 
-void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
-  const Text upper = UpperText(name);
-  const int* def = RoutineLines.Find(upper);
-  if (!def) {
-    RaiseError(u"Unknown SUB " + upper);
-    return;
-  }
-  const int defLine = *def;
-  const int kind = FunctionNames.Contains(upper) ? RoutineKindFunction : RoutineKindSub;
-  const Text text(TrimSpaces(argsText));
-  std::vector<Value> args;
-  int64_t count = 0;
-  SetStatementText(text);
-  if (IsWholeParenGroup(text)) {
-    AcceptToken(std::string_view("("));
-    count = ParseArgumentList(args, 1);
-  } else if (!text.empty()) {
-    for (;;) {
-      args.resize(size_t(count + 1));
-      ParseCallArgument(args[size_t(count)]);
-      if (ErrorPending) return;
-      ++count;
-      if (!AcceptToken(std::string_view(","))) break;
-    }
-  }
-  if (ErrorPending) return;
-  ExpectEndOfStatement();
-  if (ErrorPending) return;
-  if (CallUserRoutine(defLine, args, count, kind, int(CurrentLine) + 1)) NextLine = defLine + 1;
-}
+namespace {
 
-void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t argCount,
-                     Value& result) {
-  SavedParseState saved;
-  SaveParseState(saved);
+// A SUB call statement of the statement table, as found on its first run: the routine
+// and the form of its argument list. Kept until the statement table changes.
+struct SubCall {
+  Text name; // upper case (CALL name$ may name another SUB each time)
+  int defLine = 0;
+  int kind = RoutineKindSub;
+  bool bracketed = false; // the arguments are one group in brackets: NAME (a, b)
+};
+std::vector<SubCall> SubCalls;
+
+// The caller's statement text is parked here while a FUNCTION runs, one buffer per
+// nesting level kept from call to call, so a call copies no text.
+std::deque<Text> ParkedTexts; // a deque: growing it moves no buffer
+size_t ParkedDepth = 0;
+
+struct ParkedParseState {
+  Text& text;
+  int64_t position = ParsePosition;
+  int64_t length = StatementLength;
+  const char16_t* source = StatementSource;
+  ParkedParseState() : text(Take()) {
+    text.swap(StatementText);
+    StatementText.clear();
+    ParsePosition = 1;
+    StatementLength = 0;
+    StatementSource = nullptr;
+  }
+  ~ParkedParseState() {
+    StatementText.swap(text);
+    ParsePosition = position;
+    StatementLength = length;
+    StatementSource = source;
+    --ParkedDepth;
+  }
+  ParkedParseState(const ParkedParseState&) = delete;
+  ParkedParseState& operator=(const ParkedParseState&) = delete;
+  static Text& Take() {
+    if (ParkedTexts.size() <= ParkedDepth) ParkedTexts.resize(ParkedDepth + 1);
+    return ParkedTexts[ParkedDepth++];
+  }
+};
+
+// Runs the FUNCTION defined at defLine (called name) to its end in a loop of its own.
+void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& args,
+                   int64_t argCount, Value& result) {
+  ParkedParseState parked;
   const int64_t savedCurrent = CurrentLine;
   const int savedNext = NextLine;
   const int savedInline = InlineMode;
   const int savedEntered = EnteredByBranch;
   const int savedBranch = BranchTaken;
 
-  const Text upper = UpperText(name);
-  const int* def = RoutineLines.Find(upper);
-  if (!def) {
-    RaiseError(u"Unknown FUNCTION " + upper);
-  } else if (UserFunctionsBlocked) {
-    RaiseError(u"FUNCTION " + upper + u" can't run before the program starts");
-  } else if (CallUserRoutine(*def, args, argCount, RoutineKindFunction, -1)) {
+  if (UserFunctionsBlocked) {
+    RaiseError(u"FUNCTION " + UpperText(name) + u" can't run before the program starts");
+  } else if (CallUserRoutine(defLine, args, argCount, RoutineKindFunction, -1)) {
     const int64_t entryLevel = CallDepth;
-    CurrentLine = *def + 1;
+    CurrentLine = defLine + 1;
     InlineMode = 0;
     if (StepMode != kStepNone) ++StepStatementCount;
     ++NestedLoopDepth;
     int64_t lastPump = SliceClockMs();
     for (;;) {
       if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
-        RaiseError(u"FUNCTION " + upper + u" has no END FUNCTION");
+        RaiseError(u"FUNCTION " + UpperText(name) + u" has no END FUNCTION");
         break;
       }
       if (ShouldBreakInFunction()) {
         // A breakpoint, a finished step or a Pause inside the FUNCTION: held here, then
         // the same statement is tested again (its breakpoint does not fire twice).
-        PauseInsideFunction(upper);
+        PauseInsideFunction(UpperText(name));
         if (RunState == kStopped) {
           SetStoppedError();
           break;
@@ -406,7 +600,6 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
     --NestedLoopDepth;
   }
 
-  RestoreParseState(saved);
   CurrentLine = savedCurrent;
   NextLine = savedNext;
   InlineMode = savedInline;
@@ -419,9 +612,67 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
   }
 }
 
-void CallFunctionInExpression(std::u16string_view name, Value& result) {
-  std::vector<Value> args;
+} // namespace
+
+void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
+  const std::u16string_view text = TrimSpaces(argsText);
+  // A call in the statement table is found out once.
+  StatementSite* site = StatementSiteAt(StatementOffsetOfView(argsText), SiteKind::SubCall);
+  const SubCall* known = site && site->data >= 0 ? &SubCalls[size_t(site->data)] : nullptr;
+  SubCall call;
+  if (known && NameEquals(known->name, name)) {
+    call.defLine = known->defLine;
+    call.kind = known->kind;
+    call.bracketed = known->bracketed;
+  } else {
+    const int* def = RoutineLines.Find(name);
+    if (!def) {
+      RaiseError(u"Unknown SUB " + UpperText(name));
+      return;
+    }
+    call.defLine = *def;
+    call.kind = FunctionNames.Find(name) ? RoutineKindFunction : RoutineKindSub;
+    call.bracketed = IsWholeParenGroup(text) != 0;
+    if (site && !known) {
+      call.name = UpperText(name);
+      SubCalls.push_back(call);
+      site->data = int32_t(SubCalls.size() - 1);
+    }
+  }
+  ArgumentArrayLease lease;
+  std::vector<Value>& args = lease.args;
   int64_t count = 0;
+  SetStatementText(text);
+  if (call.bracketed) {
+    AcceptToken(std::string_view("("));
+    count = ParseArgumentList(args, 1);
+  } else if (!text.empty()) {
+    for (;;) {
+      if (int64_t(args.size()) <= count) args.resize(size_t(count + 1));
+      ParseCallArgument(args[size_t(count)]);
+      if (ErrorPending) return;
+      ++count;
+      if (!AcceptToken(std::string_view(","))) break;
+    }
+  }
+  if (ErrorPending) return;
+  ExpectEndOfStatement();
+  if (ErrorPending) return;
+  if (CallUserRoutine(call.defLine, args, count, call.kind, int(CurrentLine) + 1))
+    NextLine = call.defLine + 1;
+}
+
+void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t argCount,
+                     Value& result) {
+  const int* def = RoutineLines.Find(name);
+  if (!def) {
+    RaiseError(u"Unknown FUNCTION " + UpperText(name));
+    return;
+  }
+  RunFunctionAt(*def, name, args, argCount, result);
+}
+
+void CallFunctionInExpression(std::u16string_view name, Value& result) {
   if (PeekNextCode() != u'(') {
     // Inside FUNCTION Twice, Twice without brackets is the result so far (a call needs
     // brackets there).
@@ -433,9 +684,44 @@ void CallFunctionInExpression(std::u16string_view name, Value& result) {
       }
     }
   }
-  if (AcceptToken(std::string_view("("))) count = ParseArgumentList(args, 1);
+  ArgumentArrayLease lease;
+  int64_t count = 0;
+  if (AcceptToken(std::string_view("("))) count = ParseArgumentList(lease.args, 1);
   if (ErrorPending) return;
-  RunUserFunction(name, args, count, result);
+  RunUserFunction(name, lease.args, count, result);
+}
+
+namespace {
+
+// FUNCTION calls held by compiled expressions: the routine and the name it was called by.
+struct FunctionCall {
+  int defLine = 0;
+  Text name;
+};
+std::vector<FunctionCall> FunctionCalls;
+
+} // namespace
+
+int CompiledFunctionCall(std::u16string_view name) {
+  const int* def = RoutineLines.Find(name);
+  if (!def || !FunctionNames.Find(name)) return -1;
+  for (size_t i = 0; i < FunctionCalls.size(); ++i)
+    if (FunctionCalls[i].defLine == *def) return int(i);
+  FunctionCalls.push_back(FunctionCall{*def, Text(name)});
+  return int(FunctionCalls.size() - 1);
+}
+
+void RunCompiledFunctionCall(int call, std::vector<Value>& args, int64_t argCount,
+                             Value& result) {
+  // Copied: the FUNCTION's statements may record calls of their own.
+  const FunctionCall f = FunctionCalls[size_t(call)];
+  RunFunctionAt(f.defLine, f.name, args, argCount, result);
+}
+
+void DropRoutineCaches() {
+  Shapes.clear();
+  SubCalls.clear();
+  FunctionCalls.clear();
 }
 
 } // namespace tav

@@ -38,6 +38,20 @@ void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t
 // NAME or NAME(args) inside an expression, the cursor after the name.
 void CallFunctionInExpression(std::u16string_view name, Value& result);
 
+// ---- Calls held by compiled expressions ----
+// The record of a call of FUNCTION name (upper case) for a compiled expression, or -1
+// when name is no FUNCTION of the program. Records last until the statement table
+// changes.
+int CompiledFunctionCall(std::u16string_view name);
+// The FUNCTION of that record run with arguments already read, as RunUserFunction.
+void RunCompiledFunctionCall(int call, std::vector<Value>& args, int64_t argCount,
+                             Value& result);
+// An argument written as the plain name (upper case): true, with arg holding the value
+// and the reference, when it names a variable that is passed by reference.
+bool PassByReference(std::u16string_view name, uint64_t hash, Value& arg);
+// Forgets the definitions read and the calls found (the statement table changes).
+void DropRoutineCaches();
+
 // The nested loops that run program statements inside one event (a FUNCTION in an
 // expression, a SUB called from the command box) keep the windows alive with these.
 // Every waiting window event goes to HandleEvent (the first waited for at most

@@ -720,8 +720,8 @@ void CmdCall(std::u16string_view rest) {
     RaiseError(u"Syntax error");
     return;
   }
-  const Text args = RestOfStatement();
-  CallSubByName(name, args);
+  // The rest as a piece of the statement itself, so the call is remembered with it.
+  CallSubByName(name, TrimSpaces(rest.substr(std::min(rest.size(), size_t(ParsePosition - 1)))));
 }
 
 // END [SUB | FUNCTION]

@@ -5,12 +5,14 @@
 #include "interpreter/arrays.h"
 #include "interpreter/calls.h"
 #include "interpreter/statement_cache.h"
+#include "interpreter/structures.h"
 #include "interpreter/variables.h"
 #include "core/board_commands.h"
 #include "language/builtin_library.h"
 #include "language/operands.h"
 
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -53,6 +55,7 @@ constexpr int kLevelOr = 1, kLevelAnd = 2, kLevelNot = 3, kLevelCompare = 4, kLe
 void EvaluateLevel(Value& v, int minLevel);
 void EvaluateUnary(Value& v);
 void EvaluatePrimary(Value& v);
+bool RecordUserFunction(std::u16string_view name, Value& v);
 
 // ---- Compiled expressions ----
 // While the evaluator reads an expression of the statement table for the second time it
@@ -62,7 +65,10 @@ void EvaluatePrimary(Value& v);
 // handler of its own), the record replaces the reading from then on: the same values
 // are combined by the same operations in the same order, so results and errors are
 // those of the text. A name is looked up afresh on every replay.
-enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, Builtin };
+// A user FUNCTION is recorded with its arguments; an argument written as a plain name
+// keeps that name, so the call finds out on each replay, as the text does, whether it
+// passes a variable by reference (see calls.h).
+enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, Builtin, UserFunction, NameArgument };
 
 struct ExpressionNode {
     NodeKind kind = NodeKind::Constant;
@@ -87,16 +93,28 @@ struct RecordedCall {
     bool numberOfNumber = false; // a number from one number (IsNumberOfNumber)
 };
 
+struct RecordedUserCall {
+    int call = -1; // the call's record in calls.cpp
+    std::vector<int32_t> arguments; // node indexes
+};
+
 struct CompiledExpression {
     std::vector<ExpressionNode> nodes;
     std::vector<Value> constants;
     std::vector<RecordedName> names;
     std::vector<RecordedCall> calls;
+    std::vector<RecordedUserCall> userCalls;
     int32_t root = -1;
     int64_t length = 0; // characters of text the expression takes
 };
 
-std::vector<CompiledExpression> Compiled;
+// A deque, so a replay that runs a FUNCTION keeps its expression where it is while the
+// FUNCTION's statements compile theirs; expressions dropped meanwhile wait in Retired
+// until no replay is running one.
+std::deque<CompiledExpression> Compiled;
+std::deque<std::deque<CompiledExpression>> Retired;
+int FunctionReplays = 0; // user FUNCTIONs running from a replay
+uint64_t CompiledDrops = 0;  // times the compiled expressions were dropped
 CompiledExpression* Recording = nullptr; // the expression being recorded, if any
 int32_t RecordedNode = -1;               // the node of the operand or operation just read
 std::vector<int32_t>* RecordedArguments = nullptr; // roots of a built-in call's arguments
@@ -440,6 +458,8 @@ void EvaluatePrimary(Value& v) {
             return;
         }
         // A user FUNCTION, or a name not met before: the operand parser decides.
+        if (Recording && kind && *kind == kNameIsFunction && RecordUserFunction(name, v))
+            return;
         ParsePosition = start;
         if (Recording) {
             // A built-in function that the generic library computes from its evaluated
@@ -482,6 +502,7 @@ void EvaluatePrimary(Value& v) {
 void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v);
 bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
                       Value& v);
+void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Value& v);
 
 void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
@@ -520,6 +541,12 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
             InitValue(v, x);
         return;
     }
+    case NodeKind::UserFunction:
+        ReplayUserFunction(e, e.userCalls[size_t(node.a)], v);
+        return;
+    case NodeKind::NameArgument:
+        Replay(e, node.b, v);
+        return;
     }
 }
 
@@ -675,6 +702,77 @@ void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v) {
     EvaluateRecordedBuiltin(*call.function, call.name, args.data(), int64_t(count), v);
 }
 
+// A user FUNCTION: its arguments in order (a plain name passed by reference when it
+// names a variable now), then the FUNCTION, run as from its text.
+void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Value& v) {
+    ArgumentArrayLease lease;
+    std::vector<Value>& args = lease.args;
+    const size_t count = call.arguments.size();
+    if (args.size() < count)
+        args.resize(count);
+    InitValue(v, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t a = call.arguments[i];
+        const ExpressionNode& argument = e.nodes[size_t(a)];
+        if (argument.kind == NodeKind::NameArgument) {
+            RecordedName& r = e.names[size_t(argument.a)];
+            if (PassByReference(r.name, r.hash, args[i]))
+                continue;
+            Replay(e, argument.b, args[i]);
+        } else {
+            Replay(e, a, args[i]);
+        }
+        if (ErrorPending)
+            return;
+        args[i].refName.clear();
+        args[i].refScope = 0;
+    }
+    ++FunctionReplays;
+    RunCompiledFunctionCall(call.call, args, int64_t(count), v);
+    if (--FunctionReplays == 0)
+        Retired.clear();
+}
+
+// A user FUNCTION at the cursor (after its name) while an expression is recorded: its
+// arguments are recorded as they are read, it runs, and the call joins the record.
+// False, with nothing read, when the operand parser must read it (the recording stops).
+bool RecordUserFunction(std::u16string_view name, Value& v) {
+    const int64_t afterName = ParsePosition;
+    const Text upper = UpperText(name);
+    const bool plainCall = !BoardRestriction && !StructuresInUse() && upper != u"PIN" &&
+                           upper.compare(0, 3, u"MM.") != 0 && !FindBuiltinFunction(upper);
+    const int call = plainCall && PeekNextCode() == u'(' ? CompiledFunctionCall(upper) : -1;
+    ParsePosition = afterName;
+    if (call < 0)
+        return false;
+    AcceptToken("(");
+    ArgumentArrayLease lease;
+    std::vector<int32_t> arguments;
+    int64_t count = 0;
+    {
+        RestoreOnExit<std::vector<int32_t>> restore{RecordedArguments, RecordedArguments};
+        RestoreOnExit<std::vector<Text>> restoreNames{RecordedPlainNames, RecordedPlainNames};
+        RecordedArguments = &arguments;
+        RecordedPlainNames = nullptr;
+        count = ParseArgumentList(lease.args, 1);
+    }
+    if (ErrorPending)
+        return true;
+    // The FUNCTION's own statements are no part of this expression.
+    CompiledExpression* recording = Recording;
+    const uint64_t drops = CompiledDrops;
+    Recording = nullptr;
+    RunCompiledFunctionCall(call, lease.args, count, v);
+    Recording = recording;
+    if (Recording && !ErrorPending && CompiledDrops == drops && int64_t(arguments.size()) == count) {
+        Recording->userCalls.push_back(RecordedUserCall{call, std::move(arguments)});
+        AddNode(NodeKind::UserFunction, Op::None, int32_t(Recording->userCalls.size() - 1));
+    } else {
+        StopRecording();
+    }
+    return true;
+}
+
 bool HasBuiltinCalls(const CompiledExpression& e) { return !e.calls.empty(); }
 
 bool OnlyBlanksFrom(std::u16string_view text, size_t from) {
@@ -819,7 +917,41 @@ void EvaluateExpression(Value& v) {
     EvaluateLevel(v, kLevelOr);
 }
 
-void DropCompiledExpressions() { Compiled.clear(); }
+void DropCompiledExpressions() {
+    ++CompiledDrops;
+    if (FunctionReplays > 0) // a replay below is running a FUNCTION: its expression stays
+        Retired.push_back(std::move(Compiled));
+    Compiled.clear();
+}
+
+bool ExpressionRecording() { return Recording != nullptr; }
+
+void RecordNameArgument(std::u16string_view name, int64_t start, bool evaluate) {
+    if (!Recording)
+        return;
+    if (evaluate) {
+        // The variable was passed by reference: its text is read as the expression it
+        // would be without one, for the replays that find no variable.
+        const int64_t resume = ParsePosition;
+        const Text message = ErrorMessage;
+        const int64_t errorLine = ErrorLineIndex;
+        ParsePosition = start;
+        Value scratch;
+        EvaluateLevel(scratch, kLevelOr);
+        if (ErrorPending) {
+            ErrorPending = 0;
+            ErrorMessage = message;
+            ErrorLineIndex = errorLine;
+            StopRecording();
+        }
+        ParsePosition = resume;
+        if (!Recording)
+            return;
+    }
+    const int32_t fallback = RecordedNode;
+    Recording->names.push_back(RecordedName{UpperText(name), NameHash(name), {}});
+    AddNode(NodeKind::NameArgument, Op::None, int32_t(Recording->names.size() - 1), fallback);
+}
 
 int CompiledExpressionAt(int offset) {
     StatementSite* site = StatementSiteAt(offset, SiteKind::Expression);
@@ -928,7 +1060,7 @@ int64_t ParseArgumentList(std::vector<Value>& args, int byReference) {
         }
         if (ErrorPending)
             return count;
-        if (Recording && RecordedArguments && !byReference)
+        if (Recording && RecordedArguments)
             RecordedArguments->push_back(RecordedNode);
         ++count;
         if (AcceptToken(","))

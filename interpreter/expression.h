@@ -55,6 +55,13 @@ int64_t ParseArgumentList(std::vector<Value>& args, int byReference);
 // the argument just read, with its upper-case name when it was written as a plain
 // variable name (else nullptr); or an argument the compiled form cannot replay.
 void RecordCallArgument(const Text* plainName);
+// For the argument reader of user FUNCTION calls (ParseCallArgument) while an expression
+// is being compiled: an argument that is a plain name is recorded with that name (the
+// name's expression is read from start when evaluate is set, else it was just read);
+// an argument the compiled form can't pass (a whole array, an element or a structure
+// by reference) stops the recording.
+bool ExpressionRecording();
+void RecordNameArgument(std::u16string_view name, int64_t start, bool evaluate);
 void StopExpressionRecording();
 
 // ---- Argument readers ----

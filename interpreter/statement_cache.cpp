@@ -2,6 +2,7 @@
 
 #include "core/parse_state.h"
 #include "interpreter/arrays.h"
+#include "interpreter/calls.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/structures.h"
@@ -77,6 +78,7 @@ void DropStatementCaches() {
     Assignments.clear();
     PlainNames.clear();
     DropCompiledExpressions();
+    DropRoutineCaches();
 }
 
 int PlainNameSite(std::u16string_view text) {

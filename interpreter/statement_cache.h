@@ -30,6 +30,7 @@ enum class SiteKind : uint8_t {
     IfParts,    // single-line IF: data = THEN position, data2 = ELSE position (0 none)
     Name,       // one plain name (data: its remembered lookup; -1 with tries 1: not one)
     Label,      // a GOTO or GOSUB target (data: the statement index it names)
+    SubCall,    // a SUB call statement (data: its record in calls.cpp)
 };
 
 struct StatementSite {

@@ -153,6 +153,16 @@ int ParseAsType(bool& isString, bool& isInteger) {
     return 1;
 }
 
+Text DeclarationRefusal(std::u16string_view key, bool levelHoldsKey) {
+    if (levelHoldsKey)
+        return UpperText(key) + u" is already declared";
+    if (IsBuiltinFunctionName(key))
+        return UpperText(StripIndexSuffix(key)) +
+               u" is the name of a built-in function, so it can't be a variable: choose "
+               u"another name";
+    return Text();
+}
+
 Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger) {
     if (level < 0 || level >= kScopeLevels)
         return nullptr;
@@ -172,13 +182,11 @@ Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString,
             existing->elements.reset();
             return existing;
         }
-        RaiseError(upper + u" is already declared");
+        RaiseError(DeclarationRefusal(key, true));
         return nullptr;
     }
-    if (IsBuiltinFunctionName(key)) {
-        RaiseError(UpperText(StripIndexSuffix(key)) +
-                   u" is the name of a built-in function, so it can't be a variable: choose "
-                   u"another name");
+    if (const Text refusal = DeclarationRefusal(key, false); !refusal.empty()) {
+        RaiseError(refusal);
         return nullptr;
     }
     Variable& v = map.Insert(key);
@@ -549,6 +557,53 @@ void SaveStaticVariables(int64_t level) {
 
 // ---- By-reference arguments ----
 
+namespace {
+
+// The caller's variable takes the parameter's value: a number rounded when the caller's
+// is an integer, and the text.
+void CopyBackScalar(const VarRef& local, const VarRef& caller) {
+    if (!local || !caller || caller.IsConstant() || local.IsString() != caller.IsString())
+        return;
+    if (!caller.IsString())
+        caller.SetNumber(StoredNumber(*caller.variable, local.Number()));
+    caller.SetStr(local.Str());
+}
+
+// One by-reference line found by its keys: the parameter of this level, the caller's
+// variable of callerLevel.
+void CopyBackByKey(int64_t level, std::u16string_view localKey, int64_t callerLevel,
+                   std::u16string_view callerKey) {
+    if (callerLevel < 0 || callerLevel >= level)
+        return;
+    if (EndsWith(localKey, u"()")) {
+        // The elements the routine reached go back to the caller's array at the same
+        // indexes (those outside its bounds are dropped).
+        const Variable* local = Scopes[level].variables.Find(localKey);
+        Variable* caller = Scopes[callerLevel].variables.Find(callerKey);
+        const ArrayStore* from = local ? local->elements.get() : nullptr;
+        if (!from || !caller || caller->ndims < 1 || caller->isString != local->isString)
+            return;
+        for (int64_t slot = 0; slot < from->Slots(); ++slot) {
+            if (!from->made[size_t(slot)])
+                continue;
+            int64_t i = 0, j = 0;
+            SlotIndexes(*from, slot, i, j);
+            const VarRef src(const_cast<Variable*>(local), slot);
+            if (const VarRef dst = ArrayElementAt(*caller, i, j, true)) {
+                if (!dst.IsString())
+                    dst.SetNumber(src.Number());
+                dst.SetStr(src.Str());
+            }
+        }
+        return;
+    }
+    CopyBackScalar(FindRefAt(level, localKey, false), FindRefAt(callerLevel, callerKey, true));
+}
+
+} // namespace
+
+std::vector<ReferenceBinding> ScopeBindings[kScopeLevels];
+
 void CopyBackReferenceArguments(int64_t level) {
     if (level <= 0 || level >= kScopeLevels)
         return;
@@ -562,9 +617,7 @@ void CopyBackReferenceArguments(int64_t level) {
         size_t tab2 = tab1 == std::u16string_view::npos ? tab1 : line.find(u'\t', tab1 + 1);
         if (tab2 == std::u16string_view::npos)
             continue;
-        const std::u16string_view localKey = line.substr(0, tab1);
         const std::u16string_view levelText = line.substr(tab1 + 1, tab2 - tab1 - 1);
-        const std::u16string_view callerKey = line.substr(tab2 + 1);
         int64_t callerLevel = levelText.empty() ? -1 : 0;
         for (char16_t c : levelText) {
             if (!IsDigitChar(c) || callerLevel > kScopeLevels) {
@@ -573,38 +626,16 @@ void CopyBackReferenceArguments(int64_t level) {
             }
             callerLevel = callerLevel * 10 + (c - u'0');
         }
-        if (callerLevel < 0 || callerLevel >= level)
-            continue;
-        VariableMap& callerMap = Scopes[callerLevel].variables;
-        if (EndsWith(localKey, u"()")) {
-            // The elements the routine reached go back to the caller's array at the same
-            // indexes (those outside its bounds are dropped).
-            const Variable* local = scope.variables.Find(localKey);
-            Variable* caller = callerMap.Find(callerKey);
-            const ArrayStore* from = local ? local->elements.get() : nullptr;
-            if (!from || !caller || caller->ndims < 1 || caller->isString != local->isString)
-                continue;
-            for (int64_t slot = 0; slot < from->Slots(); ++slot) {
-                if (!from->made[size_t(slot)])
-                    continue;
-                int64_t i = 0, j = 0;
-                SlotIndexes(*from, slot, i, j);
-                const VarRef src(const_cast<Variable*>(local), slot);
-                if (const VarRef dst = ArrayElementAt(*caller, i, j, true)) {
-                    if (!dst.IsString())
-                        dst.SetNumber(src.Number());
-                    dst.SetStr(src.Str());
-                }
-            }
-            continue;
+        CopyBackByKey(level, line.substr(0, tab1), callerLevel, line.substr(tab2 + 1));
+    }
+    for (const ReferenceBinding& b : ScopeBindings[level]) {
+        if (b.byKey || b.deletions != EntryDeletionCount) {
+            CopyBackByKey(level, b.localKey, b.callerLevel, b.callerKey);
+        } else if (b.callerLevel >= 0 && b.callerLevel < level) {
+            // Both records are the ones their keys name (an element was marked as
+            // reached when it was found).
+            CopyBackScalar(b.local, b.caller);
         }
-        const VarRef local = FindRefAt(level, localKey, false);
-        const VarRef caller = FindRefAt(callerLevel, callerKey, true);
-        if (!local || !caller || caller.IsConstant() || local.IsString() != caller.IsString())
-            continue;
-        if (!caller.IsString())
-            caller.SetNumber(StoredNumber(*caller.variable, local.Number()));
-        caller.SetStr(local.Str());
     }
 }
 
@@ -676,6 +707,7 @@ void ClearScopeLevel(int64_t level) {
     Scopes[level].variables.Clear();
     Scopes[level].staticNames.clear();
     Scopes[level].refList.clear();
+    ScopeBindings[level].clear();
     ReleaseScopeCaches(level);
 }
 

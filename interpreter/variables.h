@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
@@ -58,6 +59,9 @@ int ParseAsType(bool& isString, bool& isInteger);
 // Adds key at level; a duplicate (unless prescanned) or a built-in function name
 // raises an error and gives nullptr.
 Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger);
+// The error DeclareVariable raises for key at a level above 0 (empty when none): a key
+// the level holds already, or the name of a built-in function.
+Text DeclarationRefusal(std::u16string_view key, bool levelHoldsKey);
 
 // Reads one or two numbers after a "(" and the ")": the bounds of DIM, LOCAL and REDIM,
 // or the indexes of an array element. ndims is 1 or 2 (b2 = 0 for one); false after an
@@ -101,6 +105,24 @@ void CmdStatic(std::u16string_view text);
 Text VariablesListingText();
 void ListVariables();
 Text FormatDeclarationLine(std::u16string_view key, const Variable& variable);
+
+// ---- By-reference parameters ----
+// One parameter bound by reference: at the return its value goes back to the caller's
+// variable (an array parameter: every element it reached). The records found when the
+// call was bound are used while no scope entry has been deleted since (ERASE, REDIM,
+// CLEAR); otherwise, and for structure members, both sides are found again by key.
+struct ReferenceBinding {
+    Text localKey;  // NAME, NAME() for an array, or a structure member key
+    int64_t callerLevel = 0;
+    Text callerKey; // a variable, an element NAME(i[,j]), NAME() or a member key
+    VarRef local;
+    VarRef caller;
+    uint64_t deletions = 0; // EntryDeletionCount when bound
+    bool byKey = true;      // found by key at the return
+};
+// The bindings of each level's activation, in parameter order (kept with the level's
+// refList, which holds the same in text form for callers that build one).
+extern std::vector<ReferenceBinding> ScopeBindings[kScopeLevels];
 
 // ---- At a routine's return, in this order, before the level is emptied ----
 void CopyBackReferenceArguments(int64_t level);

@@ -104,6 +104,34 @@ TEST_F(DebuggerTest, ChangedGosubInALoopGoesToItsNewLabel) {
   EXPECT_EQ(Number(u"S"), 203);
 }
 
+// Calls remember the definition they bound and the FUNCTION calls of an expression: a
+// definition line changed while paused binds its new parameters at the next call, even
+// when the change keeps every length and position.
+TEST_F(DebuggerTest, ChangedDefinitionLineBindsItsNewParameters) {
+  Program("FOR I = 1 TO 4\n  S I, 1\n  X = F(I, 1)\n  T = I\nNEXT\n"
+          "SUB S(A, B)\n  R = R + A * 10 + B\nEND SUB\n"
+          "FUNCTION F(A, B)\n  F = A - B\nEND FUNCTION\n");
+  ToggleBreakpoint(4);
+  for (int pass = 0; pass < 3; ++pass) {
+    RunUntilStop();
+    ASSERT_TRUE(Paused);
+  }
+  EXPECT_EQ(Number(u"R"), 63);
+  EXPECT_EQ(Number(u"X"), 2);
+  for (int line : {6, 9}) {
+    const int start = SciPositionFromLine(G, line - 1);
+    const int open = start + (line == 6 ? 6 : 11);
+    SciSetTargetStart(G, open);
+    SciSetTargetEnd(G, open + 4);
+    SciReplaceTarget(G, "B, A");
+  }
+  ToggleBreakpoint(4);
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"R"), 77); // 63 + 1 * 10 + 4
+  EXPECT_EQ(Number(u"X"), -3); // 1 - 4
+}
+
 TEST_F(DebuggerTest, LineAddedAtTheEndKeepsThePosition) {
   Program("A = 1\nB = B + 1");
   ToggleBreakpoint(2);
