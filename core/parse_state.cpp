@@ -170,7 +170,6 @@ void RaiseError(std::string_view utf8Message) {
     RaiseError(Utf8ToText(utf8Message));
 }
 
-void ClearError() { ErrorPending = 0; }
 
 void RefuseInSingleLineIf(std::u16string_view keyword) {
     if (InlineMode)

@@ -100,7 +100,7 @@ void RaiseError(std::u16string_view message);
 void RaiseError(std::string_view utf8Message);
 // Clears the pending flag (the message is kept). Used by the statement runner before
 // each statement, by ON ERROR handling, and by the command box.
-void ClearError();
+inline void ClearError() { ErrorPending = 0; }
 // Block statements call this with their keyword: "X cannot be used in a single-line IF".
 void RefuseInSingleLineIf(std::u16string_view keyword);
 void RefuseInSingleLineIf(std::string_view keyword);

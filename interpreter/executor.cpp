@@ -392,6 +392,29 @@ void CmdContinue(std::u16string_view rest) {
   }
 }
 
+// The FOR statement's work once its variable and numbers are known.
+void EnterForLoop(const VarRef& v, double start, double limit, double step) {
+  AssignNumber(v, start);
+  if (ErrorPending) return;
+  // Running the same FOR again (a GOTO out of the loop) replaces its record.
+  for (int i = ForStackCount - 1; i >= CurrentForDepth(); --i) {
+    if (ForStack[i].variable == v) {
+      ForStackCount = i;
+      break;
+    }
+  }
+  const double x = v.Number();
+  if ((step >= 0 && x > limit) || (step < 0 && x < limit)) {
+    if (CurrentInTable()) NextLine = Current().link + 1;
+    return;
+  }
+  if (ForStackCount >= kForStackSize) {
+    RaiseError(u"FOR loops nested too deeply");
+    return;
+  }
+  ForStack[ForStackCount++] = ForRecord{v, CallDepth, limit, step, int(CurrentLine) + 1};
+}
+
 // FOR variable = start TO limit [STEP step]
 void CmdFor(std::u16string_view rest) {
   RefuseInSingleLineIf(std::string_view("FOR"));
@@ -423,25 +446,7 @@ void CmdFor(std::u16string_view rest) {
   if (ErrorPending) return;
   v = RefreshVariableRef(v, targetStart, deletions);
   if (!v) return;
-  AssignNumber(v, start);
-  if (ErrorPending) return;
-  // Running the same FOR again (a GOTO out of the loop) replaces its record.
-  for (int i = ForStackCount - 1; i >= CurrentForDepth(); --i) {
-    if (ForStack[i].variable == v) {
-      ForStackCount = i;
-      break;
-    }
-  }
-  const double x = v.Number();
-  if ((step >= 0 && x > limit) || (step < 0 && x < limit)) {
-    if (CurrentInTable()) NextLine = Current().link + 1;
-    return;
-  }
-  if (ForStackCount >= kForStackSize) {
-    RaiseError(u"FOR loops nested too deeply");
-    return;
-  }
-  ForStack[ForStackCount++] = ForRecord{v, CallDepth, limit, step, int(CurrentLine) + 1};
+  EnterForLoop(v, start, limit, step);
 }
 
 // The record of v's loop at this call level (the innermost one), or -1.
@@ -992,6 +997,7 @@ enum FastKind : int {
   kFastElse,     // ELSE of a block IF
   kFastNothing,  // ENDIF, DO without a condition, DATA
   kFastLoopBack, // LOOP without a condition, WEND
+  kFastFor,      // FOR name = a TO b [STEP c], all compiled (data: its LearntFors entry)
 };
 // Runs of a statement without a shortcut before it is left to its text for good (an
 // expression is compiled on its second reading, an assignment within four).
@@ -1008,6 +1014,90 @@ int WholeCompiledExpression(std::u16string_view text) {
   const int offset = StatementOffsetOfView(text);
   const int e = offset < 0 ? -1 : CompiledExpressionAt(offset);
   return e >= 0 && OnlyBlanksAfter(text, size_t(CompiledExpressionLength(e))) ? e : -1;
+}
+
+// A FOR statement whose variable is a plain name and whose numbers are compiled
+// expressions.
+struct LearntFor {
+  int name = -1; // PlainNameSite's index
+  int start = -1, limit = -1, step = -1; // compiled expressions (step -1: none)
+};
+std::vector<LearntFor> LearntFors;
+uint64_t LearntForsEpoch = 0;
+
+bool IsAsciiWordAt(std::u16string_view text, size_t p, std::u16string_view upper) {
+  if (p + upper.size() > text.size() || !EqualsUpper(text.substr(p, upper.size()), upper))
+    return false;
+  return p + upper.size() == text.size() || !IsNameChar(text[p + upper.size()]);
+}
+
+// FOR's rest read again as its run read it (name, "=", expression, TO, expression, STEP,
+// expression), now that each expression is compiled: the LearntFors index, or -1.
+int LearnFor(std::u16string_view rest) {
+  if (rest.empty() || !IsNameStartChar(rest[0])) return -1;
+  size_t p = 1;
+  while (p < rest.size() && IsNameChar(rest[p])) ++p;
+  if (p < rest.size() && IsTypeSuffixChar(rest[p])) ++p;
+  LearntFor f;
+  f.name = PlainNameSite(rest.substr(0, p));
+  auto skipBlanks = [&] {
+    while (p < rest.size() && IsBlank(rest[p])) ++p;
+  };
+  // The compiled expression that starts at p, p moved past it.
+  auto expression = [&] {
+    const int offset = StatementOffsetOfView(rest.substr(p));
+    const int e = offset < 0 ? -1 : CompiledExpressionAt(offset);
+    if (e >= 0) p += size_t(CompiledExpressionLength(e));
+    return e;
+  };
+  skipBlanks();
+  if (f.name < 0 || p >= rest.size() || rest[p] != u'=') return -1;
+  ++p;
+  if ((f.start = expression()) < 0) return -1;
+  skipBlanks();
+  if (!IsAsciiWordAt(rest, p, u"TO")) return -1;
+  p += 2;
+  if ((f.limit = expression()) < 0) return -1;
+  skipBlanks();
+  if (IsAsciiWordAt(rest, p, u"STEP")) {
+    p += 4;
+    if ((f.step = expression()) < 0) return -1;
+    skipBlanks();
+  }
+  if (p != rest.size()) return -1;
+  if (LearntForsEpoch != StatementCacheEpoch) {
+    LearntFors.clear();
+    LearntForsEpoch = StatementCacheEpoch;
+  }
+  LearntFors.push_back(f);
+  return int(LearntFors.size() - 1);
+}
+
+// A compiled number as EvaluateNumber gives it; false after an error.
+bool LearntNumber(int expression, double& x) {
+  Value v;
+  if (ReplayCompiledNumber(expression, x, v)) return true;
+  if (!ErrorPending) RaiseError(u"Expected a number");
+  return false;
+}
+
+// What CmdFor does with the text LearnFor read.
+void RunLearntFor(const LearntFor f) {
+  const uint64_t deletions = EntryDeletionCount;
+  VarRef v(PlainNameVariable(f.name));
+  if (ErrorPending || !v) return;
+  if (v.IsString()) {
+    RaiseError(u"FOR needs a numeric variable");
+    return;
+  }
+  double start = 0, limit = 0, step = 1;
+  if (!LearntNumber(f.start, start) || !LearntNumber(f.limit, limit)) return;
+  if (f.step >= 0 && !LearntNumber(f.step, step)) return;
+  if (EntryDeletionCount != deletions) {
+    v = VarRef(PlainNameVariable(f.name));
+    if (ErrorPending || !v) return;
+  }
+  EnterForLoop(v, start, limit, step);
 }
 
 // The shortcut for a statement of the table (CurrentLine) that has just run without an
@@ -1042,6 +1132,10 @@ int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& 
   case StatementAction::Do: return s.rest.empty() ? kFastNothing : kFastNone;
   case StatementAction::Loop: return s.rest.empty() ? kFastLoopBack : kFastNone;
   case StatementAction::Wend: return kFastLoopBack;
+  case StatementAction::For:
+    if (StructuresInUse()) return kFastNone;
+    data = LearnFor(s.rest);
+    return data >= 0 ? kFastFor : kFastNone;
   default: return kFastNone;
   }
 }
@@ -1072,13 +1166,12 @@ bool RunLearntStatement(const ProgramLine& line) {
   case kFastBlockIf:
     Guarded([&] {
       Value v;
-      ReplayCompiledExpression(line.fastData, v);
-      if (ErrorPending) return;
-      if (v.type != ValueNumber) {
-        RaiseError(u"Expected a number");
+      double x = 0;
+      if (!ReplayCompiledNumber(line.fastData, x, v)) {
+        if (!ErrorPending) RaiseError(u"Expected a number");
         return;
       }
-      if (v.number == 0) {
+      if (x == 0) {
         NextLine = line.link;
         BranchTaken = 1;
       }
@@ -1089,6 +1182,10 @@ bool RunLearntStatement(const ProgramLine& line) {
     return true;
   case kFastNothing: return true;
   case kFastLoopBack: NextLine = line.link; return true;
+  case kFastFor:
+    if (StructuresInUse()) return false;
+    Guarded([&] { RunLearntFor(LearntFors[size_t(line.fastData)]); });
+    return true;
   default: return false;
   }
 }

@@ -967,6 +967,11 @@ void ReplayCompiledExpression(int index, Value& v) {
     Replay(e, e.root, v);
 }
 
+bool ReplayCompiledNumber(int index, double& x, Value& v) {
+    CompiledExpression& e = Compiled[size_t(index)];
+    return ReplayNumber(e, e.root, x, v);
+}
+
 double EvaluateNumber() {
     Value v;
     EvaluateExpression(v);

@@ -26,6 +26,9 @@ void DropCompiledExpressions();
 // there is none or it must be read from its text), and its evaluation.
 int CompiledExpressionAt(int offset);
 void ReplayCompiledExpression(int index, Value& v);
+// The same, true with the value in x when it is a number (v may have been used on the way);
+// false with a string value in v, or after an error.
+bool ReplayCompiledNumber(int index, double& x, Value& v);
 int64_t CompiledExpressionLength(int index); // characters of text it stands for
 // A whole expression that must be a number (0 after an error).
 double EvaluateNumber();

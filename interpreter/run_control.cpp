@@ -230,18 +230,26 @@ void RunPendingAction() {
 
 namespace {
 
-inline void ExecuteCurrentStatement() {
-  const bool inTable = InTable(CurrentLine);
-  if (inTable) TraceRecordLine(ProgramLines[size_t(CurrentLine)].sourceLine);
-  NextLine = int(CurrentLine) + 1;
+// Statement index of the table (in range) as the current statement.
+inline void ExecuteTableStatement(int index) {
+  TraceRecordLine(ProgramLines[size_t(index)].sourceLine);
+  NextLine = index + 1;
   EnteredByBranch = BranchTaken;
   BranchTaken = 0;
   // A statement run inside a FUNCTION's own loop may keep the slice long.
   if (NestedLoopDepth) SliceClockDue = 1;
-  if (inTable)
-    ExecuteProgramStatement(int(CurrentLine));
-  else
-    RaiseError(u"Syntax error");
+  ExecuteProgramStatement(index);
+}
+
+inline void ExecuteCurrentStatement() {
+  if (InTable(CurrentLine)) {
+    ExecuteTableStatement(int(CurrentLine));
+    return;
+  }
+  NextLine = int(CurrentLine) + 1;
+  EnteredByBranch = BranchTaken;
+  BranchTaken = 0;
+  RaiseError(u"Syntax error");
 }
 
 // After a statement that left an error pending or stopped the run: ON ERROR, the
@@ -270,11 +278,25 @@ void FinishStatementSlowly(int64_t depth) {
   if (RunState != kStopped) CurrentLine = NextLine;
 }
 
+// The current statement with what follows it: ON ERROR, the report of an error, the
+// step to the next statement.
 inline void RunStatement() {
   ClearError();
   const int64_t depth = CallDepth;
   ExecuteCurrentStatement();
   if (ErrorPending || RunState == kStopped || OnErrorSkipArmed || OnErrorSkipCount > 0) {
+    FinishStatementSlowly(depth);
+    return;
+  }
+  CurrentLine = NextLine;
+}
+
+// The same for statement index of the table, as the run loop has found it in range.
+inline void RunTableStatement(int index) {
+  ErrorPending = 0;
+  const int64_t depth = CallDepth;
+  ExecuteTableStatement(index);
+  if ((ErrorPending | OnErrorSkipArmed | OnErrorSkipCount) != 0 || RunState == kStopped) {
     FinishStatementSlowly(depth);
     return;
   }
@@ -358,39 +380,43 @@ void RunSlice() {
   const bool breakpoints = HasBreakpoints != 0;
 
   for (int count = 0;;) {
-    if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
-      if (AnyInterruptPending())
-        StartNextInterrupt();
-      else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
-        InterruptSignal = 0;
+    if (InterruptSignal || InterruptedWaitRemaining > 0) {
+      if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
+        if (AnyInterruptPending())
+          StartNextInterrupt();
+        else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
+          InterruptSignal = 0;
+      }
+      if (!InInterrupt && InterruptedWaitRemaining > 0) {
+        // The interrupt that cut the wait short could not start: the wait goes on.
+        ResumeInterruptedWait();
+        return;
+      }
     }
-    if (!InInterrupt && InterruptedWaitRemaining > 0) {
-      // The interrupt that cut the wait short could not start: the wait goes on.
-      ResumeInterruptedWait();
-      return;
-    }
-    if (!InTable(CurrentLine)) {
+    const int64_t ran = CurrentLine;
+    if (!InTable(ran)) {
       EndRun(u"Program finished");
       return;
     }
-    const ProgramLine& line = ProgramLines[size_t(CurrentLine)];
-    if (breakpoints && CurrentLine != LastBreakLine && Host.LineHasBreakpoint(line.sourceLine) &&
-        (CurrentLine == 1 || ProgramLines[size_t(CurrentLine - 1)].sourceLine != line.sourceLine)) {
-      PauseProgram();
-      Host.SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
-                    u" - Run to continue, or step");
-      return;
+    if (breakpoints || StepMode != kStepNone || TraceOn) {
+      const ProgramLine& line = ProgramLines[size_t(ran)];
+      if (breakpoints && ran != LastBreakLine && Host.LineHasBreakpoint(line.sourceLine) &&
+          (ran == 1 || ProgramLines[size_t(ran - 1)].sourceLine != line.sourceLine)) {
+        PauseProgram();
+        Host.SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
+                      u" - Run to continue, or step");
+        return;
+      }
+      if (StepMode != kStepNone && StepShouldStop()) {
+        PauseProgram();
+        return;
+      }
+      if (TraceOn) {
+        Host.HighlightStatement(int(ran));
+        Host.SetStatusText(u"Trace: line " + Num(line.sourceLine));
+      }
     }
-    if (StepMode != kStepNone && StepShouldStop()) {
-      PauseProgram();
-      return;
-    }
-    if (TraceOn) {
-      Host.HighlightStatement(int(CurrentLine));
-      Host.SetStatusText(u"Trace: line " + Num(line.sourceLine));
-    }
-    const int64_t ran = CurrentLine;
-    RunStatement();
+    RunTableStatement(int(ran));
     ++StepStatementCount;
     LastBreakLine = -1;
     // A Pause handled by a FUNCTION's event pump during the statement holds here too.

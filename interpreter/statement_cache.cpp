@@ -171,7 +171,8 @@ void RunCompiledAssignmentAt(int index) {
     if (!target)
         return;
     Value value;
-    ReplayCompiledExpression(Assignments[size_t(index)].expression, value);
+    double number = 0;
+    const bool isNumber = ReplayCompiledNumber(Assignments[size_t(index)].expression, number, value);
     if (ErrorPending)
         return;
     if (EntryDeletionCount != deletions) {
@@ -180,7 +181,10 @@ void RunCompiledAssignmentAt(int index) {
         if (!target)
             return;
     }
-    AssignVariable(*target, value);
+    if (isNumber)
+        AssignNumber(*target, number);
+    else
+        AssignVariable(*target, value);
 }
 
 int StatementOffsetOfView(std::u16string_view text) {

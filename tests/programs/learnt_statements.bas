@@ -22,6 +22,9 @@ WHILE D < 5
   D = D + 1
 WEND
 PRINT C; K; D
+' A FOR and NEXT run again in recursive calls step each call's own LOCAL variable.
+Walk 3
+PRINT W
 ' A GOSUB that nests too deeply fails where it stands, also once it has been learnt.
 ON ERROR IGNORE
 GOSUB Down
@@ -44,3 +47,10 @@ Down:
   GOSUB Down
   Back = Back + 1
 RETURN
+SUB Walk(N)
+  LOCAL K
+  FOR K = 1 TO N STEP 1
+    W = W * 10 + K
+    IF N > 1 THEN Walk N - 1
+  NEXT K
+END SUB
