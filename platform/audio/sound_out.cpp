@@ -1,4 +1,6 @@
-// SDL2 + SDL2_mixer behind the sound output of sound_out.h; libmodplug for modules.
+// SDL2 + SDL2_mixer behind the sound output of sound_out.h; libmodplug for modules. The
+// libraries are opened when the output first opens (modplug: at the first module), so a
+// run without sound loads none of them.
 #include "platform/audio/sound_out.h"
 
 #include <SDL2/SDL.h>
@@ -7,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -14,9 +17,49 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/loader/library_loader.h"
+
 namespace tav {
 
 namespace {
+
+#define TAV_SDL_FUNCTIONS(X)                                                                   \
+  X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_SetHintWithPriority) X(SDL_ResetHint)        \
+  X(SDL_GetCurrentAudioDriver) X(SDL_RWFromConstMem)
+#define TAV_MIXER_FUNCTIONS(X)                                                                 \
+  X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_GetChunk)  \
+  X(Mix_GetMusicPosition) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_HookMusic) X(Mix_Init)     \
+  X(Mix_LoadMUS) X(Mix_LoadWAV) X(Mix_LoadWAV_RW) X(Mix_MusicDuration) X(Mix_OpenAudio)        \
+  X(Mix_Pause) X(Mix_PauseMusic) X(Mix_Paused) X(Mix_PlayChannel) X(Mix_PlayMusic)             \
+  X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_Resume) X(Mix_ResumeMusic)              \
+  X(Mix_SetMusicPosition) X(Mix_SetPostMix) X(Mix_SetSoundFonts) X(Mix_Volume)                 \
+  X(Mix_VolumeMusic)
+#define TAV_MODPLUG_FUNCTIONS(X)                                                               \
+  X(ModPlug_GetCurrentOrder) X(ModPlug_GetSettings) X(ModPlug_Load) X(ModPlug_Read)            \
+  X(ModPlug_SeekOrder) X(ModPlug_SetSettings) X(ModPlug_Unload)
+
+struct {
+  TAV_SDL_FUNCTIONS(TAV_FUNCTION_POINTER)
+} Sdl;
+struct {
+  TAV_MIXER_FUNCTIONS(TAV_FUNCTION_POINTER)
+} Mixer;
+struct {
+  TAV_MODPLUG_FUNCTIONS(TAV_FUNCTION_POINTER)
+} ModPlug;
+
+#define TAV_SDL_ENTRY(name) TAV_FUNCTION_ENTRY(Sdl, name),
+#define TAV_MIXER_ENTRY(name) TAV_FUNCTION_ENTRY(Mixer, name),
+#define TAV_MODPLUG_ENTRY(name) TAV_FUNCTION_ENTRY(ModPlug, name),
+OptionalLibrary SdlLibrary{"sound (SDL2)",
+                           {"libSDL2-2.0.so.0", "libSDL2.so"},
+                           {TAV_SDL_FUNCTIONS(TAV_SDL_ENTRY)}};
+OptionalLibrary MixerLibrary{"sound (SDL2_mixer)",
+                             {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"},
+                             {TAV_MIXER_FUNCTIONS(TAV_MIXER_ENTRY)}};
+OptionalLibrary ModPlugLibrary{"module playback (libmodplug)",
+                               {"libmodplug.so.1", "libmodplug.so"},
+                               {TAV_MODPLUG_FUNCTIONS(TAV_MODPLUG_ENTRY)}};
 
 constexpr int kRate = 44100;
 constexpr int kMixChannels = 32;
@@ -61,7 +104,7 @@ SoundEntry* FindSound(int sound) {
 
 // The channel the sound plays on now, -1 when it is not on any.
 int LiveChannel(const SoundEntry& e) {
-  if (e.channel < 0 || Mix_GetChunk(e.channel) != e.chunk) return -1;
+  if (e.channel < 0 || Mixer.Mix_GetChunk(e.channel) != e.chunk) return -1;
   return e.channel;
 }
 
@@ -74,16 +117,16 @@ void SDLCALL ModuleHook(void*, Uint8* stream, int len) {
   std::lock_guard<std::mutex> lock(ModuleLock);
   auto it = Modules.find(HookedModule);
   if (it == Modules.end() || it->second.silent || !it->second.file) {
-    SDL_memset(stream, 0, size_t(len));
+    std::memset(stream, 0, size_t(len));
     return;
   }
   // A module plays round and round: at its end it starts again from the first position.
-  int got = ModPlug_Read(it->second.file, stream, len);
+  int got = ModPlug.ModPlug_Read(it->second.file, stream, len);
   if (got < len) {
-    ModPlug_SeekOrder(it->second.file, 0);
-    got += ModPlug_Read(it->second.file, stream + got, len - got);
+    ModPlug.ModPlug_SeekOrder(it->second.file, 0);
+    got += ModPlug.ModPlug_Read(it->second.file, stream + got, len - got);
   }
-  if (got < len) SDL_memset(stream + got, 0, size_t(len - got));
+  if (got < len) std::memset(stream + got, 0, size_t(len - got));
   const int volume = it->second.volume;
   if (volume < 100) {
     auto* s = reinterpret_cast<int16_t*>(stream);
@@ -106,8 +149,8 @@ void SDLCALL PostMix(void*, Uint8* stream, int len) {
 }
 
 bool OpenMixer() {
-  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) return false;
-  Mix_AllocateChannels(kMixChannels);
+  if (Mixer.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) return false;
+  Mixer.Mix_AllocateChannels(kMixChannels);
   return true;
 }
 
@@ -137,9 +180,9 @@ private:
 
 bool OpenRealDevice() {
   QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (OpenMixer()) return true;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
 
@@ -147,44 +190,45 @@ bool OpenRealDevice() {
 
 bool OpenSoundOutput() {
   if (Open) return true;
+  if (!LoadOptionalLibrary(SdlLibrary) || !LoadOptionalLibrary(MixerLibrary)) return false;
   bool sdl = true;
   if (!OpenRealDevice()) {
     // No device (a headless machine, a server): the dummy driver plays silently at the
     // pace of a real device, so every sound still starts and ends.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    sdl = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    Sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    sdl = Sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    Sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!sdl) return false;
     if (!OpenMixer()) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      Sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
   }
-  Mix_SetPostMix(PostMix, nullptr);
+  Mixer.Mix_SetPostMix(PostMix, nullptr);
   Open = true;
   return true;
 }
 
 void CloseSoundOutput() {
   if (!Open) return;
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [h, e] : Sounds) Mix_FreeChunk(e.chunk);
+  Mixer.Mix_HookMusic(nullptr, nullptr);
+  Mixer.Mix_SetPostMix(nullptr, nullptr);
+  Mixer.Mix_HaltChannel(-1);
+  Mixer.Mix_HaltMusic();
+  for (auto& [h, e] : Sounds) Mixer.Mix_FreeChunk(e.chunk);
   Sounds.clear();
-  for (auto& [h, m] : Musics) Mix_FreeMusic(m);
+  for (auto& [h, m] : Musics) Mixer.Mix_FreeMusic(m);
   Musics.clear();
   {
     std::lock_guard<std::mutex> lock(ModuleLock);
-    for (auto& [h, m] : Modules) ModPlug_Unload(m.file);
+    for (auto& [h, m] : Modules) ModPlug.ModPlug_Unload(m.file);
     Modules.clear();
     HookedModule = 0;
   }
-  Mix_CloseAudio();
-  if (MusicReady) Mix_Quit();
+  Mixer.Mix_CloseAudio();
+  if (MusicReady) Mixer.Mix_Quit();
   MusicInitTried = MusicReady = false;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   Open = false;
 }
 
@@ -192,7 +236,7 @@ bool SoundOutputOpen() { return Open; }
 
 std::string SoundDriverName() {
   if (!Open) return "";
-  const char* name = SDL_GetCurrentAudioDriver();
+  const char* name = Sdl.SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
 
@@ -200,9 +244,9 @@ std::string SoundDriverName() {
 
 int MakeSoundFromWav(const uint8_t* bytes, size_t size) {
   if (!Open || !bytes || size == 0 || size > 0x7fffffff) return 0;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
+  SDL_RWops* rw = Sdl.SDL_RWFromConstMem(bytes, int(size));
   if (!rw) return 0;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  Mix_Chunk* chunk = Mixer.Mix_LoadWAV_RW(rw, 1);
   if (!chunk) return 0;
   const int h = NextHandle++;
   Sounds[h] = SoundEntry{chunk, -1};
@@ -211,7 +255,7 @@ int MakeSoundFromWav(const uint8_t* bytes, size_t size) {
 
 int LoadSoundFile(const std::string& path) {
   if (!Open) return 0;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = Mixer.Mix_LoadWAV(path.c_str());
   if (!chunk) return 0;
   const int h = NextHandle++;
   Sounds[h] = SoundEntry{chunk, -1};
@@ -224,39 +268,39 @@ void PlaySound(int sound, bool looped, int volume) {
   SoundEntry* e = FindSound(sound);
   if (!e) return;
   const int live = LiveChannel(*e);
-  if (live >= 0) Mix_HaltChannel(live);
+  if (live >= 0) Mixer.Mix_HaltChannel(live);
   // A free channel, never one that another sound is paused on.
   int channel = -1;
   for (int c = 0; c < kMixChannels && channel < 0; ++c)
-    if (!Mix_Playing(c)) channel = c;
+    if (!Mixer.Mix_Playing(c)) channel = c;
   if (channel < 0) return;
-  Mix_Volume(channel, MixerVolume(volume));
-  e->channel = Mix_PlayChannel(channel, e->chunk, looped ? -1 : 0);
+  Mixer.Mix_Volume(channel, MixerVolume(volume));
+  e->channel = Mixer.Mix_PlayChannel(channel, e->chunk, looped ? -1 : 0);
 }
 
 void SetSoundVolume(int sound, int volume) {
   SoundEntry* e = FindSound(sound);
   if (!e) return;
   const int c = LiveChannel(*e);
-  if (c >= 0) Mix_Volume(c, MixerVolume(volume));
+  if (c >= 0) Mixer.Mix_Volume(c, MixerVolume(volume));
 }
 
 void PauseSound(int sound) {
   SoundEntry* e = FindSound(sound);
   const int c = e ? LiveChannel(*e) : -1;
-  if (c >= 0) Mix_Pause(c);
+  if (c >= 0) Mixer.Mix_Pause(c);
 }
 
 void ResumeSound(int sound) {
   SoundEntry* e = FindSound(sound);
   const int c = e ? LiveChannel(*e) : -1;
-  if (c >= 0) Mix_Resume(c);
+  if (c >= 0) Mixer.Mix_Resume(c);
 }
 
 void StopSound(int sound) {
   SoundEntry* e = FindSound(sound);
   const int c = e ? LiveChannel(*e) : -1;
-  if (c >= 0) Mix_HaltChannel(c);
+  if (c >= 0) Mixer.Mix_HaltChannel(c);
   if (e) e->channel = -1;
 }
 
@@ -264,20 +308,20 @@ void FreeSound(int sound) {
   SoundEntry* e = FindSound(sound);
   if (!e) return;
   StopSound(sound);
-  Mix_FreeChunk(e->chunk);
+  Mixer.Mix_FreeChunk(e->chunk);
   Sounds.erase(sound);
 }
 
 bool SoundPlaying(int sound) {
   SoundEntry* e = FindSound(sound);
   const int c = e ? LiveChannel(*e) : -1;
-  return c >= 0 && Mix_Playing(c);
+  return c >= 0 && Mixer.Mix_Playing(c);
 }
 
 bool SoundPaused(int sound) {
   SoundEntry* e = FindSound(sound);
   const int c = e ? LiveChannel(*e) : -1;
-  return c >= 0 && Mix_Paused(c);
+  return c >= 0 && Mixer.Mix_Paused(c);
 }
 
 // ---- Music
@@ -287,14 +331,14 @@ bool InitMusicPlayer() {
   if (MusicInitTried) return MusicReady;
   MusicInitTried = true;
   const int want = MIX_INIT_MP3 | MIX_INIT_MID;
-  MusicReady = (Mix_Init(want) & want) != 0;
-  if (MusicReady) Mix_SetSoundFonts(kSoundFont);
+  MusicReady = (Mixer.Mix_Init(want) & want) != 0;
+  if (MusicReady) Mixer.Mix_SetSoundFonts(kSoundFont);
   return MusicReady;
 }
 
 int LoadMusicFile(const std::string& path) {
   if (!Open) return 0;
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  Mix_Music* m = Mixer.Mix_LoadMUS(path.c_str());
   if (!m) return 0;
   const int h = NextHandle++;
   Musics[h] = m;
@@ -306,56 +350,56 @@ bool MusicValid(int music) { return FindMusic(music) != nullptr; }
 void PlayMusic(int music, int volume) {
   Mix_Music* m = FindMusic(music);
   if (!m) return;
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_VolumeMusic(MixerVolume(volume));
-  Mix_PlayMusic(m, 0);
+  Mixer.Mix_HookMusic(nullptr, nullptr);
+  Mixer.Mix_VolumeMusic(MixerVolume(volume));
+  Mixer.Mix_PlayMusic(m, 0);
 }
 
 void SetMusicVolume(int music, int volume) {
-  if (FindMusic(music)) Mix_VolumeMusic(MixerVolume(volume));
+  if (FindMusic(music)) Mixer.Mix_VolumeMusic(MixerVolume(volume));
 }
 
 void PauseMusic(int music) {
-  if (FindMusic(music)) Mix_PauseMusic();
+  if (FindMusic(music)) Mixer.Mix_PauseMusic();
 }
 
 void ResumeMusic(int music) {
-  if (FindMusic(music)) Mix_ResumeMusic();
+  if (FindMusic(music)) Mixer.Mix_ResumeMusic();
 }
 
 void FreeMusic(int music) {
   Mix_Music* m = FindMusic(music);
   if (!m) return;
-  Mix_FreeMusic(m); // halts it when it is the one playing
+  Mixer.Mix_FreeMusic(m); // halts it when it is the one playing
   Musics.erase(music);
 }
 
-bool MusicPlaying(int music) { return FindMusic(music) && Mix_PlayingMusic(); }
+bool MusicPlaying(int music) { return FindMusic(music) && Mixer.Mix_PlayingMusic(); }
 
 int64_t MusicLengthMs(int music) {
   Mix_Music* m = FindMusic(music);
   if (!m) return 0;
-  const double seconds = Mix_MusicDuration(m);
+  const double seconds = Mixer.Mix_MusicDuration(m);
   return seconds > 0 ? int64_t(seconds * 1000.0) : 0;
 }
 
 int64_t MusicPositionMs(int music) {
   Mix_Music* m = FindMusic(music);
   if (!m) return -1;
-  const double seconds = Mix_GetMusicPosition(m);
+  const double seconds = Mixer.Mix_GetMusicPosition(m);
   return seconds >= 0 ? int64_t(seconds * 1000.0) : -1;
 }
 
 void SeekMusicMs(int music, int64_t ms) {
-  if (FindMusic(music) && ms > 0) Mix_SetMusicPosition(double(ms) / 1000.0);
+  if (FindMusic(music) && ms > 0) Mixer.Mix_SetMusicPosition(double(ms) / 1000.0);
 }
 
 int64_t MusicFileLengthMs(const std::string& path) {
   if (!Open) return 0;
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  Mix_Music* m = Mixer.Mix_LoadMUS(path.c_str());
   if (!m) return 0;
-  const double seconds = Mix_MusicDuration(m);
-  Mix_FreeMusic(m);
+  const double seconds = Mixer.Mix_MusicDuration(m);
+  Mixer.Mix_FreeMusic(m);
   return seconds > 0 ? int64_t(seconds * 1000.0) : 0;
 }
 
@@ -374,16 +418,17 @@ int LoadModuleFile(const std::string& path) {
   }
   std::fclose(f);
   if (bytes.empty() || bytes.size() > (64u << 20)) return 0;
+  if (!LoadOptionalLibrary(ModPlugLibrary)) return 0;
   ModPlug_Settings s;
-  ModPlug_GetSettings(&s);
+  ModPlug.ModPlug_GetSettings(&s);
   s.mFlags = MODPLUG_ENABLE_OVERSAMPLING;
   s.mChannels = 2;
   s.mBits = 16;
   s.mFrequency = kRate;
   s.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
   s.mLoopCount = 0; // the hook starts it again itself
-  ModPlug_SetSettings(&s);
-  ModPlugFile* file = ModPlug_Load(bytes.data(), int(bytes.size()));
+  ModPlug.ModPlug_SetSettings(&s);
+  ModPlugFile* file = ModPlug.ModPlug_Load(bytes.data(), int(bytes.size()));
   if (!file) return 0;
   std::lock_guard<std::mutex> lock(ModuleLock);
   const int h = NextHandle++;
@@ -405,8 +450,8 @@ void PlayModule(int module, int volume) {
     it->second.silent = false;
     HookedModule = module;
   }
-  Mix_HaltMusic();
-  Mix_HookMusic(ModuleHook, nullptr);
+  Mixer.Mix_HaltMusic();
+  Mixer.Mix_HookMusic(ModuleHook, nullptr);
 }
 
 void SetModuleVolume(int module, int volume) {
@@ -427,11 +472,11 @@ void FreeModule(int module) {
     std::lock_guard<std::mutex> lock(ModuleLock);
     hooked = HookedModule == module;
   }
-  if (hooked) Mix_HookMusic(nullptr, nullptr); // waits for the mixer to leave the hook
+  if (hooked) Mixer.Mix_HookMusic(nullptr, nullptr); // waits for the mixer to leave the hook
   std::lock_guard<std::mutex> lock(ModuleLock);
   auto it = Modules.find(module);
   if (it == Modules.end()) return;
-  ModPlug_Unload(it->second.file);
+  ModPlug.ModPlug_Unload(it->second.file);
   Modules.erase(it);
   if (hooked) HookedModule = 0;
 }
@@ -439,20 +484,20 @@ void FreeModule(int module) {
 int ModulePosition(int module) {
   std::lock_guard<std::mutex> lock(ModuleLock);
   auto it = Modules.find(module);
-  return it == Modules.end() ? -1 : ModPlug_GetCurrentOrder(it->second.file);
+  return it == Modules.end() ? -1 : ModPlug.ModPlug_GetCurrentOrder(it->second.file);
 }
 
 void SetModulePosition(int module, int position) {
   std::lock_guard<std::mutex> lock(ModuleLock);
   auto it = Modules.find(module);
-  if (it != Modules.end()) ModPlug_SeekOrder(it->second.file, position);
+  if (it != Modules.end()) ModPlug.ModPlug_SeekOrder(it->second.file, position);
 }
 
 void SetExtraMixSource(MixSourceFunction source) {
   ExtraSource.store(source);
   // Setting the post-mix takes the mixer's lock: once it returns, no mix is still
   // running with the source it replaced.
-  if (Open) Mix_SetPostMix(PostMix, nullptr);
+  if (Open) Mixer.Mix_SetPostMix(PostMix, nullptr);
 }
 
 } // namespace tav

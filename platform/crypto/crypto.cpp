@@ -1,4 +1,5 @@
 #include "platform/crypto/crypto.h"
+#include "platform/loader/library_loader.h"
 
 #include <openssl/evp.h>
 #include <sys/random.h>
@@ -8,18 +9,36 @@
 
 namespace tav {
 
+namespace {
+
+// libcrypto is opened at the first AES block: nothing else needs it.
+#define TAV_CRYPTO_FUNCTIONS(X)                                                                \
+    X(EVP_CIPHER_CTX_free) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_set_padding)                 \
+    X(EVP_CipherInit_ex) X(EVP_CipherUpdate) X(EVP_aes_128_ecb)
+struct {
+    TAV_CRYPTO_FUNCTIONS(TAV_FUNCTION_POINTER)
+} Crypto;
+#define TAV_CRYPTO_ENTRY(name) TAV_FUNCTION_ENTRY(Crypto, name),
+OptionalLibrary CryptoLibrary{"the AES cipher (libcrypto)",
+                              {"libcrypto.so.3", "libcrypto.so"},
+                              {TAV_CRYPTO_FUNCTIONS(TAV_CRYPTO_ENTRY)}};
+
+} // namespace
+
 bool PlatformAes128Block(bool encrypt, const uint8_t key[16], const uint8_t in[16],
                          uint8_t out[16]) {
     std::memset(out, 0, 16);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (!LoadOptionalLibrary(CryptoLibrary))
+        return false;
+    EVP_CIPHER_CTX* ctx = Crypto.EVP_CIPHER_CTX_new();
     if (!ctx)
         return false;
     int written = 0;
     bool ok =
-        EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) == 1 &&
-        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-        EVP_CipherUpdate(ctx, out, &written, in, 16) == 1 && written == 16;
-    EVP_CIPHER_CTX_free(ctx);
+        Crypto.EVP_CipherInit_ex(ctx, Crypto.EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) == 1 &&
+        Crypto.EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+        Crypto.EVP_CipherUpdate(ctx, out, &written, in, 16) == 1 && written == 16;
+    Crypto.EVP_CIPHER_CTX_free(ctx);
     if (!ok)
         std::memset(out, 0, 16);
     return ok;
