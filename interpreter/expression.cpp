@@ -91,6 +91,7 @@ struct RecordedCall {
     // regular-expression form stores the match length in its last argument).
     std::vector<Text> plainNames;
     bool numberOfNumber = false; // a number from one number (IsNumberOfNumber)
+    bool views = false; // arguments handed as views (TakesArgumentViews, PureNode)
 };
 
 struct RecordedUserCall {
@@ -123,6 +124,35 @@ std::vector<Text>* RecordedPlainNames = nullptr;   // and their plain names (INS
 int32_t AddNode(NodeKind kind, Op op = Op::None, int32_t a = -1, int32_t b = -1) {
     Recording->nodes.push_back(ExpressionNode{kind, op, a, b});
     return RecordedNode = int32_t(Recording->nodes.size() - 1);
+}
+
+// A node whose replay changes no variable: leaves, operators and the generic built-in
+// functions (INSTR's pattern form stores the match length, so not it). A view of a
+// variable's text taken before such a node is replayed stays valid after it.
+bool PureNode(const CompiledExpression& e, int32_t n) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    switch (node.kind) {
+    case NodeKind::Constant:
+    case NodeKind::Variable:
+        return true;
+    case NodeKind::Negate:
+    case NodeKind::Plus:
+    case NodeKind::Not:
+        return PureNode(e, node.a);
+    case NodeKind::Binary:
+        return PureNode(e, node.a) && PureNode(e, node.b);
+    case NodeKind::Builtin: {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        if (!call.plainNames.empty() && call.arguments.size() > 2)
+            return false;
+        for (int32_t argument : call.arguments)
+            if (!PureNode(e, argument))
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void RecordConstant(const Value& v) {
@@ -257,15 +287,19 @@ void ApplyComparison(Value& v, const Value& right, Op op) {
 bool NumberOperator(double& a, double right, Op op);
 
 // Every binary operator but the comparisons; v is the left operand and the result.
+// "+" on two strings: v, a string, gets right joined to it.
+void JoinText(Value& v, std::u16string_view right) {
+    if (v.text.size() + right.size() > kMaxStringLength) {
+        RaiseError(u"String too long");
+        return;
+    }
+    v.text += right;
+}
+
 void ApplyOperator(Value& v, const Value& right, Op op) {
     if (op == Op::Add && v.type == ValueString) {
-        if (!ExpectString(right))
-            return;
-        if (v.text.size() + right.text.size() > kMaxStringLength) {
-            RaiseError(u"String too long");
-            return;
-        }
-        v.text += right.text;
+        if (ExpectString(right))
+            JoinText(v, right.text);
         return;
     }
     if (!ExpectNumber(v) || !ExpectNumber(right))
@@ -479,8 +513,12 @@ void EvaluatePrimary(Value& v) {
                 }
                 if (Recording && !ErrorPending && GenericBuiltinCalled == f) {
                     const bool numberOfNumber = IsNumberOfNumber(*f) && arguments.size() == 1;
+                    bool views = TakesArgumentViews(*f, int64_t(arguments.size()));
+                    for (int32_t argument : arguments)
+                        views = views && PureNode(*Recording, argument);
                     Recording->calls.push_back(RecordedCall{f, UpperText(name), std::move(arguments),
-                                                            std::move(plainNames), numberOfNumber});
+                                                            std::move(plainNames), numberOfNumber,
+                                                            views});
                     AddNode(NodeKind::Builtin, Op::None, int32_t(Recording->calls.size() - 1));
                 } else {
                     StopRecording();
@@ -570,6 +608,26 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     return false;
 }
 
+// A leaf that holds a string: a string constant, or a scalar that is a string now; its
+// text, valid until a variable changes.
+[[gnu::always_inline]] inline bool StringLeaf(CompiledExpression& e, const ExpressionNode& node,
+                                              std::u16string_view& text) {
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        text = c.text;
+        return c.type == ValueString;
+    }
+    if (node.kind == NodeKind::Variable) {
+        RecordedName& r = e.names[size_t(node.a)];
+        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        if (!var || !var->isString)
+            return false;
+        text = var->text;
+        return true;
+    }
+    return false;
+}
+
 bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
                       Value& v);
 
@@ -586,6 +644,16 @@ bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t
 // evaluator's own operation on values.
 [[gnu::noinline]] bool ReplayStringOperator(CompiledExpression& e, const ExpressionNode& node,
                                             double& x, Value& v) {
+    std::u16string_view text;
+    if ((node.op == Op::Add || IsComparison(node.op)) && StringLeaf(e, e.nodes[size_t(node.b)], text)) {
+        // A string on the right read where it is.
+        if (node.op == Op::Add) {
+            JoinText(v, text);
+            return false;
+        }
+        x = ComparisonHolds(node.op, CompareText(v.text, text)) ? 1 : 0;
+        return true;
+    }
     Value right;
     Replay(e, node.b, right);
     if (ErrorPending)
@@ -610,10 +678,23 @@ bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t
         ApplyOperator(left, v, op);
 }
 
+// A comparison of two leaves that hold strings, read where they are: true with its
+// result in x; false when the operands are anything else.
+[[gnu::noinline]] bool CompareStringLeaves(CompiledExpression& e, const ExpressionNode& node,
+                                           double& x) {
+    std::u16string_view left, right;
+    if (!StringLeaf(e, e.nodes[size_t(node.a)], left) || !StringLeaf(e, e.nodes[size_t(node.b)], right))
+        return false;
+    x = ComparisonHolds(node.op, CompareText(left, right)) ? 1 : 0;
+    return true;
+}
+
 // A binary operator: the left operand, the right one, then the operator. Numbers are
 // combined as numbers; anything else by the evaluator's own operations on values.
 bool ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double& x, Value& v) {
     double a;
+    if (IsComparison(node.op) && CompareStringLeaves(e, node, x))
+        return true;
     if (!ReplayNumber(e, node.a, a, v))
         return !ErrorPending && ReplayStringOperator(e, node, x, v);
     double b;
@@ -681,6 +762,33 @@ void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v) {
     const size_t count = call.arguments.size();
     if (args.size() < count)
         args.resize(count);
+    if (call.views) {
+        // Leaves are handed as they are; nothing the other arguments do changes them.
+        ArgumentView views[3];
+        for (size_t i = 0; i < count; ++i) {
+            const ExpressionNode& node = e.nodes[size_t(call.arguments[i])];
+            ArgumentView& view = views[i];
+            if (NumberLeaf(e, node, view.number)) {
+                view.isString = false;
+                continue;
+            }
+            if (StringLeaf(e, node, view.text)) {
+                view.isString = true;
+                continue;
+            }
+            Replay(e, call.arguments[i], args[i]);
+            if (ErrorPending) {
+                InitValue(v, 0);
+                return;
+            }
+            view.isString = args[i].type == ValueString;
+            view.number = args[i].number;
+            view.text = args[i].text;
+        }
+        InitValue(v, 0);
+        EvaluateBuiltinOnViews(*call.function, views, int64_t(count), v);
+        return;
+    }
     InitValue(v, 0);
     for (size_t i = 0; i < count; ++i) {
         Replay(e, call.arguments[i], args[i]);

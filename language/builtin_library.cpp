@@ -246,30 +246,20 @@ void StoreMatchLength(const Value& size, int64_t length) {
     AssignVariable(v, x);
 }
 
+ArgumentView ViewOf(const Value& v) {
+    return ArgumentView{v.type == ValueString, v.number, v.text};
+}
+
+// The functions of TakesArgumentViews, from arguments as views.
+bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value& out);
+
 bool Instr(const Value* args, int64_t count, Value& out) {
     const bool regex = count == 4 || (count == 3 && args[0].IsString());
     if (!regex) {
-        const Value* text = count == 3 ? &args[1] : &args[0];
-        int64_t start = 1;
-        if (count == 3) {
-            if (!ExpectNumber(args[0]))
-                return false;
-        }
-        if (!ExpectString(*text) || !ExpectString(text[1]))
-            return false;
-        if (count == 3)
-            start = Whole(args[0]);
-        if (start < 1)
-            start = 1;
-        const Text& s = text->text;
-        const Text& find = text[1].text;
-        int64_t pos = 0;
-        if (!s.empty() && !find.empty() && start <= int64_t(s.size())) {
-            const size_t at = s.find(find, size_t(start - 1));
-            pos = at == Text::npos ? 0 : int64_t(at) + 1;
-        }
-        InitValue(out, double(pos));
-        return true;
+        ArgumentView views[3];
+        for (int64_t i = 0; i < count; ++i)
+            views[i] = ViewOf(args[i]);
+        return ComputeOnViews(BuiltinId::Instr, views, count, out);
     }
     const Value* text = count == 4 ? &args[1] : &args[0];
     int64_t start = 1;
@@ -431,38 +421,19 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         out.text = chosen.text;
         return true;
     }
-    case BuiltinId::Len: InitValue(out, double(args[0].text.size())); return true;
+    case BuiltinId::Len:
+    case BuiltinId::Val:
+    case BuiltinId::Asc:
+    case BuiltinId::Left:
+    case BuiltinId::Right:
+    case BuiltinId::Mid: {
+        ArgumentView views[3];
+        for (int64_t i = 0; i < count && i < 3; ++i)
+            views[i] = ViewOf(args[i]);
+        return ComputeOnViews(id, views, count, out);
+    }
     case BuiltinId::Ucase: StringValue(out, UpperText(args[0].text)); return true;
     case BuiltinId::Lcase: StringValue(out, LowerText(args[0].text)); return true;
-    case BuiltinId::Val: InitValue(out, ValOfText(args[0].text)); return true;
-    case BuiltinId::Asc:
-        InitValue(out, args[0].text.empty() ? 0 : double(args[0].text[0]));
-        return true;
-    case BuiltinId::Left:
-    case BuiltinId::Right: {
-        const Text& s = args[0].text;
-        int64_t n = Whole(args[1]);
-        if (n < 0)
-            n = 0;
-        if (n > int64_t(s.size()))
-            n = int64_t(s.size());
-        StringValue(out, id == BuiltinId::Left ? std::u16string_view(s).substr(0, size_t(n))
-                                               : std::u16string_view(s).substr(s.size() - size_t(n)));
-        return true;
-    }
-    case BuiltinId::Mid: {
-        const Text& s = args[0].text;
-        const int64_t p = Whole(args[1]);
-        if (p < 1)
-            return OutOfBounds();
-        const int64_t n = count == 3 ? Whole(args[2]) : int64_t(s.size());
-        if (p > int64_t(s.size()) || n < 0) {
-            StringValue(out, u"");
-            return true;
-        }
-        StringValue(out, std::u16string_view(s).substr(size_t(p - 1), size_t(n)));
-        return true;
-    }
     case BuiltinId::Instr: return Instr(args, count, out);
     case BuiltinId::Chr: {
         if (x < 0 || x > 255)
@@ -616,6 +587,106 @@ void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name,
         return;
     // Every failure is raised before the result is touched.
     Compute(f.id, name, args, count, result);
+}
+
+namespace {
+
+bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value& out) {
+    switch (id) {
+    case BuiltinId::Len: InitValue(out, double(args[0].text.size())); return true;
+    case BuiltinId::Val: InitValue(out, ValOfText(args[0].text)); return true;
+    case BuiltinId::Asc:
+        InitValue(out, args[0].text.empty() ? 0 : double(args[0].text[0]));
+        return true;
+    case BuiltinId::Left:
+    case BuiltinId::Right: {
+        const std::u16string_view s = args[0].text;
+        int64_t n = RoundHalfEvenToInt64(args[1].number);
+        if (n < 0)
+            n = 0;
+        if (n > int64_t(s.size()))
+            n = int64_t(s.size());
+        StringValue(out, id == BuiltinId::Left ? s.substr(0, size_t(n)) : s.substr(s.size() - size_t(n)));
+        return true;
+    }
+    case BuiltinId::Mid: {
+        const std::u16string_view s = args[0].text;
+        const int64_t p = RoundHalfEvenToInt64(args[1].number);
+        if (p < 1)
+            return OutOfBounds();
+        const int64_t n = count == 3 ? RoundHalfEvenToInt64(args[2].number) : int64_t(s.size());
+        if (p > int64_t(s.size()) || n < 0) {
+            StringValue(out, u"");
+            return true;
+        }
+        StringValue(out, s.substr(size_t(p - 1), size_t(n)));
+        return true;
+    }
+    case BuiltinId::Instr: {
+        // INSTR( [start,] text$, find$ ): the kinds here, the pattern form has its own.
+        const ArgumentView* text = count == 3 ? &args[1] : &args[0];
+        if (count == 3 && args[0].isString) {
+            RaiseError(u"Expected a number");
+            return false;
+        }
+        if (!text[0].isString || !text[1].isString) {
+            RaiseError(u"Expected a string");
+            return false;
+        }
+        int64_t start = count == 3 ? RoundHalfEvenToInt64(args[0].number) : 1;
+        if (start < 1)
+            start = 1;
+        const std::u16string_view s = text[0].text, find = text[1].text;
+        int64_t pos = 0;
+        if (!s.empty() && !find.empty() && start <= int64_t(s.size())) {
+            const size_t at = s.find(find, size_t(start - 1));
+            pos = at == std::u16string_view::npos ? 0 : int64_t(at) + 1;
+        }
+        InitValue(out, double(pos));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The kinds of LEN, VAL, ASC, LEFT$, RIGHT$ and MID$ (INSTR checks its own).
+bool CheckViewKinds(BuiltinId id, const ArgumentView* args, int64_t count) {
+    const char* kinds = id == BuiltinId::Mid                               ? "snn"
+                        : id == BuiltinId::Left || id == BuiltinId::Right ? "sn"
+                        : id == BuiltinId::Instr                          ? ""
+                                                                          : "s";
+    for (int64_t i = 0; i < count && kinds[i]; ++i) {
+        if (kinds[i] == 's' && !args[i].isString) {
+            RaiseError(u"Expected a string");
+            return false;
+        }
+        if (kinds[i] == 'n' && args[i].isString) {
+            RaiseError(u"Expected a number");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TakesArgumentViews(const BuiltinFunction& f, int64_t count) {
+    switch (f.id) {
+    case BuiltinId::Len: case BuiltinId::Val: case BuiltinId::Asc: case BuiltinId::Left:
+    case BuiltinId::Right: case BuiltinId::Mid:
+        return true;
+    case BuiltinId::Instr:
+        return count == 2; // never the pattern form
+    default:
+        return false;
+    }
+}
+
+void EvaluateBuiltinOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
+                            Value& result) {
+    if (CheckViewKinds(f.id, args, count))
+        ComputeOnViews(f.id, args, count, result);
 }
 
 bool IsNumberOfNumber(const BuiltinFunction& f) { return OfOneNumber(f.id); }

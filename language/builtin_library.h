@@ -35,6 +35,19 @@ void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name,
 bool IsNumberOfNumber(const BuiltinFunction& f);
 bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result);
 
+// An argument as a view: a number, or a string whose text stays valid during the call.
+struct ArgumentView {
+    bool isString = false;
+    double number = 0;
+    std::u16string_view text;
+};
+// LEN, VAL, ASC, LEFT$, RIGHT$, MID$ and INSTR of two arguments read their arguments
+// without keeping them, so a caller may hand over views of texts it holds instead of
+// copies (for a call whose argument count was right when it was recorded).
+bool TakesArgumentViews(const BuiltinFunction& f, int64_t count);
+void EvaluateBuiltinOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
+                            Value& result);
+
 // Entered just after INSTR's "(": reads the arguments up to ")" like ParseArgumentList,
 // and gives an argument that is a plain variable or array element its by-reference
 // key (refName) and scope level (refScope), so the regular-expression form can store

@@ -77,4 +77,11 @@ SUB Ops(N)
   ON ERROR SKIP
   K = -2.5 \ 1 + 2.5 MOD 2 + (-3.5 AND 7) + 1E300 * 1E300 \ 1
   PRINT K; "|"; MM.ERRMSG$
+  ON ERROR SKIP
+  K = LEN(W) + INSTR(W, "7") + INSTR(S$, S$) + (W > "5") + ("5" < W) + ASC(LEFT$(W, 1))
+  PRINT K; "|"; MM.ERRMSG$;
+  ON ERROR SKIP
+  K = VAL(MID$(W, 1, 1) + RIGHT$(W, 2)) + LEN(Nothing$) + (S$ = S$ + "")
+  PRINT K; "|"; MM.ERRMSG$
+  S$ = S$ + S$ + "ab"
 END SUB
