@@ -178,6 +178,16 @@ std::string_view TrimSpaces(std::string_view text) {
 
 Text DecimalText(int64_t n) { return Latin1ToText(std::to_string(n)); }
 
+int HexDigitValue(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 Text PlainDecimalText(double x) {
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.10f", x);

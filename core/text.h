@@ -42,4 +42,7 @@ Text DecimalText(int64_t n);
 // "-0" (an infinity or NaN comes out as printf writes it).
 Text PlainDecimalText(double x);
 
+// The value of a hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'); -1 for any other code.
+int HexDigitValue(int c);
+
 } // namespace tav

@@ -23,16 +23,6 @@ std::string FileNameOnly(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int HexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string ZmodemFrameName(int type) {
@@ -120,7 +110,7 @@ int ZmodemReadHexByte(int timeoutMs) {
     int lo = ReadDeployByte(timeoutMs);
     if (lo < 0)
         return -1;
-    int h = HexValue(hi), l = HexValue(lo);
+    int h = HexDigitValue(hi), l = HexDigitValue(lo);
     if (h < 0 || l < 0)
         return -2; // not a hexadecimal digit: the header is broken
     return h * 16 + l;

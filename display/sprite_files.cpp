@@ -47,16 +47,6 @@ int64_t HeaderNumber(std::string_view field) {
     return negative ? -value : value;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Tabs become blanks and the blanks at the end go.
 void PrepareLine(std::string &line) {
     if (!line.empty() && line.back() == '\r')
@@ -133,7 +123,7 @@ void LoadSpriteFile(const Text &pcPath, const Text &name, int first) {
             break;
         uint32_t *out = SpriteTable[current].pixels.data() + size_t(row) * size_t(width);
         for (int64_t k = 0; k < width; ++k) {
-            const int digit = size_t(k) < line.size() ? HexDigit(line[size_t(k)]) : -1;
+            const int digit = size_t(k) < line.size() ? HexDigitValue(line[size_t(k)]) : -1;
             out[k] = digit >= 0 ? uint32_t(PaletteColour(digit)) : transparent;
         }
         if (++row == height) {

@@ -68,10 +68,6 @@ bool TakesEmphasis(int kind) {
     return kind <= 7 || kind == 13;
 }
 
-Text NumberText(int n) {
-    return Utf8ToText(std::to_string(n));
-}
-
 const GadgetSpec kAppearanceGadgets[] = {
     {GadgetKind::ListView, GadgetAppearanceKinds, 10, 10, 180, 300, u"", GadgetKeepSelection},
     {GadgetKind::Label, GadgetAppearanceKindLabel, 205, 12, 440, 22, u"", 0},
@@ -266,7 +262,7 @@ void ChooseCodeFont() {
     e.CodeFontSize = std::clamp(font.Size, 6, 72); // the range the settings file accepts
     e.CodeFontStyle = font.Style & (kFontStyleBold | kFontStyleItalic);
     EditorApplyStyles();
-    SetStatusText(u"Code font: " + e.CodeFontName + u" " + NumberText(e.CodeFontSize));
+    SetStatusText(u"Code font: " + e.CodeFontName + u" " + DecimalText(e.CodeFontSize));
     if (WindowExists(AppearanceWindow) && IsWindowVisible(AppearanceWindow)) {
         ShowAppearanceKind();
         AppearancePreviewStyles();
@@ -333,7 +329,7 @@ void ShowAppearanceKind() {
                   GadgetAppearanceChooseFont})
         DisableGadget(g, !emphasis);
     DisableGadget(GadgetAppearanceUseCodeFont, !emphasis || r.FontName.empty());
-    const Text size = NumberText(e.CodeFontSize);
+    const Text size = DecimalText(e.CodeFontSize);
     Text font = u"-";
     if (emphasis && r.FontName.empty())
         font = u"the code font (" + e.CodeFontName + u" " + size + u")";
@@ -354,7 +350,7 @@ void OpenCodeAppearanceDialog() {
     SetGadgetState(GadgetAppearanceKinds, AppearanceListIndex(AppearanceKind));
     SetGadgetState(GadgetAppearanceHover, e.HoverValues ? 1 : 0);
     SetGadgetState(GadgetAppearanceHoverDelay, e.HoverDelay);
-    SetGadgetText(GadgetAppearanceHoverDelay, NumberText(e.HoverDelay));
+    SetGadgetText(GadgetAppearanceHoverDelay, DecimalText(e.HoverDelay));
     ShowAppearanceKind();
     AppearancePreviewStyles();
     HideWindow(AppearanceWindow, false);

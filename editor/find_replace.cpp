@@ -30,10 +30,6 @@ bool RangeRemembered() {
     return FindReplace.FindRangeStart < FindReplace.FindRangeEnd;
 }
 
-Text NumberText(int n) {
-    return Utf8ToText(std::to_string(n));
-}
-
 void ShowMessage(const Text &text) {
     if (GadgetExists(GadgetFindStatus))
         SetGadgetText(GadgetFindStatus, text);
@@ -298,7 +294,7 @@ int FindNext(int backwards) {
         SciScrollCaret(G);
         ShowMessage(Text());
         SetStatusText(wrapped ? Text(u"Find: wrapped round to the other end")
-                              : u"Find: line " + NumberText(SciLineFromPosition(G, found) + 1));
+                              : u"Find: line " + DecimalText(SciLineFromPosition(G, found) + 1));
         return 1;
     }
     if (autoWrap) {
@@ -376,9 +372,9 @@ void FindReplaceAll() {
         UpdateProgramModified();
     if (FindReplace.FindInsideSelection && RangeRemembered())
         FindReplace.FindRangeEnd = end;
-    SetStatusText(u"Replace All: " + NumberText(count) + u" replaced");
+    SetStatusText(u"Replace All: " + DecimalText(count) + u" replaced");
     if (WindowOpen())
-        SetWindowTitle(FindWindow, u"Find/Replace  -  " + NumberText(count) + u" replaced");
+        SetWindowTitle(FindWindow, u"Find/Replace  -  " + DecimalText(count) + u" replaced");
 }
 
 void CloseFindWindow() {

@@ -314,13 +314,6 @@ double FieldValue(const std::vector<Text>& fields, size_t i) {
   return i < fields.size() ? IniTextToDouble(TrimSpaces(fields[i])) : 0;
 }
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  c = UpperAscii(c);
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 } // namespace
 
 void LoadI2cDeviceSettings(const IniFile& file, bool /*fileFound*/) {
@@ -360,7 +353,7 @@ void LoadI2cDeviceSettings(const IniFile& file, bool /*fileFound*/) {
     d.clockOffset = TruncToInt64(FieldValue(fields, 8));
     const Text memory = ReadIniString(file, kGroup, u"Mem" + index, u"");
     for (size_t j = 0; j < memory.size() / 2 && j < kI2cMemorySize; ++j) {
-      const int hi = HexValue(memory[2 * j]), lo = HexValue(memory[2 * j + 1]);
+      const int hi = HexDigitValue(memory[2 * j]), lo = HexDigitValue(memory[2 * j + 1]);
       d.memory[j] = hi < 0 || lo < 0 ? 0 : uint8_t(hi * 16 + lo);
     }
     ++I2cDeviceCount;

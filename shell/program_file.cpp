@@ -274,11 +274,10 @@ void FocusCodeEditor() {
     SetActiveGadget(GadgetCodeEditor);
 }
 
-void NewProgram() {
-    if (!ProgramStopped())
-        return;
-    if (!ConfirmSaveChanges())
-        return;
+namespace {
+
+// The editor empty and untitled, with the last program's state and tool windows reset.
+void EmptyUntitledEditor() {
     EmptyEditor();
     CurrentProgramFile.clear();
     LoadedFileStamp.clear();
@@ -287,6 +286,16 @@ void NewProgram() {
     ClearProgramState();
     ResetToolWindows();
     DetectUsedModules();
+}
+
+} // namespace
+
+void NewProgram() {
+    if (!ProgramStopped())
+        return;
+    if (!ConfirmSaveChanges())
+        return;
+    EmptyUntitledEditor();
     SetStatusText(u"New program");
 }
 
@@ -298,14 +307,7 @@ void CloseProgramFile() {
     if (!ConfirmSaveChanges())
         return;
     Text closed = CurrentProgramFile;
-    EmptyEditor();
-    CurrentProgramFile.clear();
-    LoadedFileStamp.clear();
-    ProgramModified = 0;
-    UpdateMainTitle();
-    ClearProgramState();
-    ResetToolWindows();
-    DetectUsedModules();
+    EmptyUntitledEditor();
     ClearErrorMarks();
     SetStatusText(closed.empty() ? Text(u"Closed") : u"Closed " + FileNameOf(closed));
 }

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "audio_fixture.h"
 #include "core/host.h"
+#include "support/files.h"
 
 using namespace tav;
 using namespace tav::test;
@@ -17,13 +17,6 @@ using namespace tav::test;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class Speech : public AudioTest {
 protected:
@@ -84,8 +77,8 @@ TEST_F(Speech, TextReachesTheProgramVerbatimOnItsInputNeverAsCommands) {
   EXPECT_EQ(WaitForEnd(), u"SAID");
   EXPECT_EQ(AudioMode, u"OFF");
   EXPECT_EQ(SpeechProcess, 0);
-  EXPECT_EQ(ReadAll(dir / "argv"), "-s\n80\n-b\n1\n--stdin\n");
-  EXPECT_EQ(ReadAll(dir / "stdin"), "it's $(touch " + marker.string() + "); `id` q; -x");
+  EXPECT_EQ(ReadBytes(dir / "argv"), "-s\n80\n-b\n1\n--stdin\n");
+  EXPECT_EQ(ReadBytes(dir / "stdin"), "it's $(touch " + marker.string() + "); `id` q; -x");
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_EQ(Host.StatusText().substr(0, 9), u"PLAY TTS ");
 }

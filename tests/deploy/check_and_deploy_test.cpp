@@ -1,9 +1,7 @@
 #include "deploy/check_and_deploy.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "core/ids.h"
 #include "deploy/fake_board.h"
@@ -18,18 +16,12 @@
 #include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/windows.h"
+#include "support/files.h"
 
 using namespace tav;
 using namespace tav::test;
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string ProgramText(int lines) {
     std::string text;
@@ -68,7 +60,7 @@ protected:
             else if (line == "OPTION LIST")
                 reply = "OPTION COLOURCODE ON\r\n";
             else if (line == "LIST ALL")
-                reply = ReadAll(folder / "program.bas");
+                reply = ReadBytes(folder / "program.bas");
             else if (line.rfind("FLASH OVERWRITE", 0) == 0 || line == "RUN")
                 reply = line == "RUN" ? "running\r\n" : "";
             else
@@ -114,7 +106,7 @@ TEST_F(CheckAndDeployTest, ZmodemDeploymentVerifiesSavesRunsAndHandsOver) {
     EXPECT_EQ(StepResult(4), "OK: all 30 lines match") << Deploy.DeployLogText;
     EXPECT_EQ(StepResult(5), "started: watch it in the console (Monitor real-world device)");
     EXPECT_EQ(StepResult(6), "OK: saved in FLASH slot 1");
-    EXPECT_EQ(ReadAll(folder / "program.bas"), LinkBytesOfProgram(ProgramText(30)));
+    EXPECT_EQ(ReadBytes(folder / "program.bas"), LinkBytesOfProgram(ProgramText(30)));
     EXPECT_TRUE(PicoTerminal.MonitoringRealPico);
     EXPECT_TRUE(LogHas("Handing " + board->SlavePath() + " to the console"));
     EXPECT_TRUE(LogHas("  OPTION COLOURCODE ON"));

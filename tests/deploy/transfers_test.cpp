@@ -1,23 +1,15 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "deploy/crc16.h"
 #include "deploy/deploy_test_support.h"
 #include "deploy/transfers.h"
 #include "shell/settings.h"
+#include "support/files.h"
 
 using namespace tav;
 using namespace tav::test;
 
 namespace {
-
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string ProgramOfLines(int lines) {
     std::string text;
@@ -85,7 +77,7 @@ TEST_F(TransferFixture, XmodemDeliversTheProgramToRealReceiverInBothForms) {
         std::filesystem::remove(folder / "received.bas");
         std::string text = ProgramOfLines(30);
         ASSERT_EQ(SendByXmodem(text, false), 1) << Deploy.DeployLogText;
-        std::string got = ReadAll((folder / "received.bas").string());
+        std::string got = ReadBytes((folder / "received.bas").string());
         std::string want = LinkBytesOfProgram(text);
         ASSERT_GE(got.size(), want.size());
         EXPECT_EQ(got.substr(0, want.size()), want);
@@ -99,7 +91,7 @@ TEST_F(TransferFixture, XmodemDeliversTheProgramToRealReceiverInBothForms) {
 TEST_F(TransferFixture, ZmodemDeliversExactBytesToRealReceiver) {
     std::string text = ProgramOfLines(60); // over 1024 bytes: several subpackets
     ASSERT_EQ(SendByZmodem(text, false, "/home/user/My Demo.bas"), 1) << Deploy.DeployLogText;
-    EXPECT_EQ(ReadAll((folder / "My Demo.bas").string()), LinkBytesOfProgram(text));
+    EXPECT_EQ(ReadBytes((folder / "My Demo.bas").string()), LinkBytesOfProgram(text));
     EXPECT_TRUE(LogHas("TX: ZFILE My Demo.bas, "));
     EXPECT_TRUE(LogHas("TX: ZFIN, OO"));
 }

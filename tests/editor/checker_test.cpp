@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "editor_fixture.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "interpreter/program_table.h"
@@ -18,18 +19,11 @@ constexpr int G = GadgetCodeEditor;
 class CheckerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    HeadlessResetUi();
-    ResetSettings(Settings);
-    ResetStatusBar();
-    RunState = kStopped;
-    Paused = 0;
+    test::ResetForEditorTest();
     LibraryText.clear();
     ProblemList.clear();
     DeployCheckOnly = 0;
-    OpenWindow(0, 0, 0, 900, 700, u"Tavrino", WindowTitleBar);
-    CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(0), 0, 0, 800, 600);
-    SetupEditor();
-    SetEditorKeywords();
+    test::OpenCodeEditor();
   }
   void TearDown() override {
     LibraryText.clear();

@@ -11,6 +11,7 @@
 #include "core/ids.h"
 #include "core/ini_file.h"
 #include "core/run_state.h"
+#include "editor_fixture.h"
 #include "editor/code_appearance.h"
 #include "editor/code_editor.h"
 #include "editor/declarations.h"
@@ -30,17 +31,10 @@ constexpr int Preview = GadgetAppearancePreview;
 class CodeAppearanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HeadlessResetUi();
-        ResetSettings(Settings);
-        ResetStatusBar();
-        RunState = kStopped;
-        Paused = 0;
+        test::ResetForEditorTest();
         AppearanceKind = 0;
         Declarations = DeclarationTables();
-        OpenWindow(WindowMain, 0, 0, 900, 700, u"Tavrino", WindowTitleBar);
-        CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 800, 600);
-        SetupEditor();
-        SetEditorKeywords();
+        test::OpenCodeEditor();
     }
     void TearDown() override { HeadlessResetUi(); }
 

@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "editor_fixture.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "editor/declarations.h"
@@ -20,21 +21,14 @@ constexpr int G = GadgetCodeEditor;
 class EditorGadgetTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    HeadlessResetUi();
-    ResetSettings(Settings);
-    ResetStatusBar();
-    RunState = kStopped;
-    Paused = 0;
+    test::ResetForEditorTest();
     DirtyFirstLine = -1;
     DirtyLastLine = 0;
     EditedLine = -1;
     LastCaretLine = -1;
     Declarations = DeclarationTables();
     ProblemList.clear();
-    OpenWindow(0, 0, 0, 900, 700, u"Tavrino", WindowTitleBar);
-    CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(0), 0, 0, 800, 600);
-    SetupEditor();
-    SetEditorKeywords();
+    test::OpenCodeEditor();
   }
   void TearDown() override { HeadlessResetUi(); }
 

@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "editor_fixture.h"
 #include "editor/code_editor.h"
 #include "editor/declarations.h"
 #include "editor/editing_aids.h"
@@ -19,16 +20,9 @@ constexpr int G = GadgetCodeEditor;
 class EditingAidsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HeadlessResetUi();
-        ResetSettings(Settings);
-        ResetStatusBar();
-        RunState = kStopped;
-        Paused = 0;
+        test::ResetForEditorTest();
         Declarations = DeclarationTables();
-        OpenWindow(0, 0, 0, 900, 700, u"Tavrino", WindowTitleBar);
-        CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(0), 0, 0, 800, 600);
-        SetupEditor();
-        SetEditorKeywords();
+        test::OpenCodeEditor();
     }
     void TearDown() override {
         RunState = kStopped;

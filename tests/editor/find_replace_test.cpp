@@ -5,6 +5,7 @@
 
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "editor_fixture.h"
 #include "editor/code_editor.h"
 #include "editor/declarations.h"
 #include "editor/find_replace.h"
@@ -23,17 +24,10 @@ constexpr int G = GadgetCodeEditor;
 class FindReplaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HeadlessResetUi();
-        ResetSettings(Settings);
-        ResetStatusBar();
-        RunState = kStopped;
-        Paused = 0;
+        test::ResetForEditorTest();
         Declarations = DeclarationTables();
         FindReplace = FindReplaceOptions();
-        OpenWindow(WindowMain, 100, 50, 900, 700, u"Tavrino", WindowTitleBar);
-        CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 800, 600);
-        SetupEditor();
-        SetEditorKeywords();
+        test::OpenCodeEditor(100, 50);
     }
     void TearDown() override {
         RunState = kStopped;

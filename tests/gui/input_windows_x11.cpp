@@ -1,27 +1,11 @@
 // The pointer moved and keys pressed through the X server (XTEST), for the camera and
 // gamepad windows. Kept apart: the X11 headers' macros clash with GoogleTest's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "xtest_display.h"
 #include <X11/keysym.h>
-
-namespace {
-
-Display* OpenTestDisplay() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return nullptr;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
-    XCloseDisplay(display);
-    return nullptr;
-  }
-  return display;
-}
-
-} // namespace
 
 // Moves the pointer to (x, y) without touching the buttons.
 bool InputTestMovePointer(int x, int y) {
-  Display* display = OpenTestDisplay();
+  Display* display = OpenXTestDisplay();
   if (!display) return false;
   XTestFakeMotionEvent(display, -1, x, y, 0);
   XSync(display, False);
@@ -31,7 +15,7 @@ bool InputTestMovePointer(int x, int y) {
 
 // Presses (down) or lets go of the key of a letter 'A' to 'Z'.
 bool InputTestLetterKey(char letter, bool down) {
-  Display* display = OpenTestDisplay();
+  Display* display = OpenXTestDisplay();
   if (!display) return false;
   const KeyCode code = XKeysymToKeycode(display, KeySym(XK_a + (letter - 'A')));
   XTestFakeKeyEvent(display, code, down ? True : False, 0);

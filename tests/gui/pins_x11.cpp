@@ -1,19 +1,13 @@
 // A real mouse click through the X server (the XTEST extension), for the board picture's
 // GUI test. Kept apart: the X11 headers' macros clash with GoogleTest's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "xtest_display.h"
 
 // Moves the pointer to (x, y) on the screen and presses and releases the button there
 // (1 left, 3 right). false when the display or the extension is missing.
 bool PinsTestClickScreenAt(int x, int y, int button) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenXTestDisplay();
   if (!display)
     return false;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
-    XCloseDisplay(display);
-    return false;
-  }
   XTestFakeMotionEvent(display, -1, x, y, 0);
   XSync(display, False);
   XTestFakeButtonEvent(display, unsigned(button), True, 0);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "core/ids.h"
 #include "editor/code_editor.h"
@@ -12,17 +11,12 @@
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/windows.h"
+#include "support/files.h"
 
 using namespace tav;
+using tav::test::ReadBytes;
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class ProgramFileTest : public ::testing::Test {
 protected:
@@ -70,8 +64,8 @@ TEST_F(ProgramFileTest, OpenSaveWithBackupAndTitle) {
     TypeText(u"PRINT 2\r\nPRINT \"caf\u00e9\"\r\n");
     EXPECT_NE(GetWindowTitle(WindowMain).find(u"demo.bas"), Text::npos);
     ASSERT_EQ(FileSave(), 1);
-    EXPECT_EQ(ReadAll(folder / "demo.bak"), "PRINT 1\r\n");
-    EXPECT_EQ(ReadAll(folder / "demo.bas"), "PRINT 2\r\nPRINT \"caf\xc3\xa9\"\r\n");
+    EXPECT_EQ(ReadBytes(folder / "demo.bak"), "PRINT 1\r\n");
+    EXPECT_EQ(ReadBytes(folder / "demo.bas"), "PRINT 2\r\nPRINT \"caf\xc3\xa9\"\r\n");
     EXPECT_EQ(ProgramModified, 0);
     EXPECT_EQ(GetWindowTitle(WindowMain).find(u" *"), Text::npos);
     EXPECT_EQ(StatusText(), u"Saved demo.bas");
@@ -86,7 +80,7 @@ TEST_F(ProgramFileTest, SaveAsAppendsBasAndAsksAgainForAnExistingName) {
     QueueRequesterAnswer(answer);
     ASSERT_EQ(SaveProgramAs(), 1);
     EXPECT_EQ(CurrentProgramFile, PathOf("blink.bas"));
-    EXPECT_EQ(ReadAll(folder / "blink.bas"), "PRINT 3\r\n");
+    EXPECT_EQ(ReadBytes(folder / "blink.bas"), "PRINT 3\r\n");
     // Saving as "blink" again: blink.bas exists, the question is answered No (second
     // button), then the requester is cancelled.
     SetMessageDialogPolicy({true, DialogAnswerChoice::No});
@@ -97,7 +91,7 @@ TEST_F(ProgramFileTest, SaveAsAppendsBasAndAsksAgainForAnExistingName) {
     QueueRequesterAnswer(cancel);
     TypeText(u"PRINT 4\r\n");
     EXPECT_EQ(SaveProgramAs(), 0);
-    EXPECT_EQ(ReadAll(folder / "blink.bas"), "PRINT 3\r\n");
+    EXPECT_EQ(ReadBytes(folder / "blink.bas"), "PRINT 3\r\n");
     answer.Value = PathOf("blink.txt");
     QueueRequesterAnswer(answer);
     ASSERT_EQ(SaveProgramAs(), 1);

@@ -24,14 +24,12 @@
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
 #include "started_fixture.h"
+#include "support/files.h"
 
 namespace tav {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::ReadBytes;
 
 class StartupTest : public FreshSettingsTest {
 protected:
@@ -72,7 +70,7 @@ TEST_F(StartupTest, FirstStartWithoutSettingsFile) {
   EXPECT_TRUE(TavrinoStarted());
 
   RunExitSequence();
-  std::string ini = ReadFile(SettingsFilePath());
+  std::string ini = ReadBytes(SettingsFilePath());
   ASSERT_GE(ini.size(), 3u);
   EXPECT_EQ(ini.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(ini.find("\r\n"), std::string::npos);

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,17 +25,9 @@
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
+#include "support/files.h"
 
 namespace tav::test {
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class StartedWithDriveTest : public ::testing::Test {
 protected:
