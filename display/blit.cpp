@@ -150,18 +150,9 @@ void BlitLoad() {
     }
     const Text name = WithDefaultExtension(file, u"bmp");
     Picture picture;
-    switch (LoadProgramPicture(name, picture)) {
-    case PictureLoad::PathRefused:
+    if (!LoadProgramPicture(name, picture, u"File not found: " + name,
+                            u"BLIT LOAD: Tavrino can't read " + name))
         return;
-    case PictureLoad::NotFound:
-        RaiseError(u"File not found: " + name);
-        return;
-    case PictureLoad::Unreadable:
-        RaiseError(u"BLIT LOAD: Tavrino can't read " + name);
-        return;
-    case PictureLoad::Loaded:
-        break;
-    }
     const Image &image = picture.image;
     if (w < 1)
         w = image.Width - x;

@@ -41,11 +41,11 @@ void FreeTileImagesOfSlot(int slot);
 // name$ with "." + extension added when its file part (after the last "/", "\" or ":")
 // holds no ".".
 Text WithDefaultExtension(std::u16string_view name, std::u16string_view extension);
-// The outcome of reading a picture file named by a program.
-enum class PictureLoad { Loaded, PathRefused, NotFound, Unreadable };
-// Maps name (already with its extension) through PicoPathToPcPath and reads the picture.
-// PathRefused leaves PicoPathToPcPath's error pending; the other faults raise nothing.
-PictureLoad LoadProgramPicture(const Text& name, Picture& picture);
+// Maps name (already with its extension) through PicoPathToPcPath and reads the picture;
+// false when it did not: PicoPathToPcPath's error stays pending, a missing file raises
+// notFound and one that is no picture it reads raises unreadable.
+bool LoadProgramPicture(const Text& name, Picture& picture, const Text& notFound,
+                        const Text& unreadable);
 
 // The mouse over the Display window's picture (gadget 281), in window pixels relative to
 // the touch panel's picture (several chip-select panels: MapPointToTouchPanel applied).

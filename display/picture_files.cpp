@@ -50,14 +50,20 @@ Text WithDefaultExtension(std::u16string_view name, std::u16string_view extensio
     return result;
 }
 
-PictureLoad LoadProgramPicture(const Text &name, Picture &picture) {
+bool LoadProgramPicture(const Text &name, Picture &picture, const Text &notFound,
+                        const Text &unreadable) {
     const Text path = PicoPathToPcPath(name);
     if (path.empty() || ErrorPending)
-        return PictureLoad::PathRefused;
-    if (!FileExists(path))
-        return PictureLoad::NotFound;
-    return ReadPictureFile(TextToUtf8(path), picture) ? PictureLoad::Loaded
-                                                      : PictureLoad::Unreadable;
+        return false;
+    if (!FileExists(path)) {
+        RaiseError(notFound);
+        return false;
+    }
+    if (!ReadPictureFile(TextToUtf8(path), picture)) {
+        RaiseError(unreadable);
+        return false;
+    }
+    return true;
 }
 
 // LOAD IMAGE | BMP | JPG | PNG file$ [, x [, y]]
@@ -74,18 +80,10 @@ void CmdLoadPicture(std::u16string_view extension) {
     }
     const Text name = WithDefaultExtension(file, extension);
     Picture picture;
-    switch (LoadProgramPicture(name, picture)) {
-    case PictureLoad::PathRefused:
+    const Text unreadable =
+        u"Cannot read " + name + u" (not a " + UpperText(extension) + u" picture?)";
+    if (!LoadProgramPicture(name, picture, NotOnDrive(name), unreadable))
         return;
-    case PictureLoad::NotFound:
-        RaiseError(NotOnDrive(name));
-        return;
-    case PictureLoad::Unreadable:
-        RaiseError(u"Cannot read " + name + u" (not a " + UpperText(extension) + u" picture?)");
-        return;
-    case PictureLoad::Loaded:
-        break;
-    }
     if (Image *target = FindImage(DrawTarget))
         RasterBlit(*target, picture.image, ClampCoord(x), ClampCoord(y));
     DisplayChanged = 1;
@@ -146,18 +144,9 @@ void CmdFlashLoadImage() {
     }
     const Text name = WithDefaultExtension(file, u"bmp");
     Picture picture;
-    switch (LoadProgramPicture(name, picture)) {
-    case PictureLoad::PathRefused:
+    if (!LoadProgramPicture(name, picture, NotOnDrive(name),
+                            u"Cannot read " + name + u" (not a BMP picture?)"))
         return;
-    case PictureLoad::NotFound:
-        RaiseError(NotOnDrive(name));
-        return;
-    case PictureLoad::Unreadable:
-        RaiseError(u"Cannot read " + name + u" (not a BMP picture?)");
-        return;
-    case PictureLoad::Loaded:
-        break;
-    }
     const Image &loaded = picture.image;
     const int slotImage = CreateNewImage(loaded.Width, loaded.Height);
     Image *image = FindImage(slotImage);

@@ -287,18 +287,9 @@ void SpriteLoadPicture(const Text &sub) {
         return;
     const Text name = WithDefaultExtension(file, png ? u"png" : u"bmp");
     Picture picture;
-    switch (LoadProgramPicture(name, picture)) {
-    case PictureLoad::PathRefused:
+    if (!LoadProgramPicture(name, picture, u"File not found: " + name,
+                            u"SPRITE " + sub + u": Tavrino can't read " + name))
         return;
-    case PictureLoad::NotFound:
-        RaiseError(u"File not found: " + name);
-        return;
-    case PictureLoad::Unreadable:
-        RaiseError(u"SPRITE " + sub + u": Tavrino can't read " + name);
-        return;
-    case PictureLoad::Loaded:
-        break;
-    }
     const Image &image = picture.image;
     if (png) {
         ReadImageIntoSprite(n, image, 0, 0, image.Width, image.Height);
