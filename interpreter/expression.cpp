@@ -703,9 +703,21 @@ bool ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, doubl
             NumberWithString(a, node.op, v);
         return false;
     }
-    if (IsComparison(node.op)) {
-        x = NumbersCompare(node.op, a, b) ? 1 : 0;
+    switch (node.op) { // the common operators in line, the others through NumberOperator
+    case Op::Add: x = a + b; return true;
+    case Op::Sub: x = a - b; return true;
+    case Op::Mul: x = a * b; return true;
+    case Op::Div:
+        if (b == 0)
+            break;
+        x = a / b;
         return true;
+    default:
+        if (IsComparison(node.op)) {
+            x = NumbersCompare(node.op, a, b) ? 1 : 0;
+            return true;
+        }
+        break;
     }
     if (!NumberOperator(a, b, node.op))
         return false;
