@@ -145,8 +145,8 @@ int StartTavrino(const StartOptions& options) {
   ClearShellState();
   ConnectShellHooks();
 
-  // 4: the display fonts.
-  BuildFontGlyphs();
+  // 4: the display fonts (their glyphs decoded when first drawn with).
+  DeferFontGlyphs();
   // 5: the sound output (a dummy one when the PC has no sound device), silent; without
   // windows it opens at the first PLAY.
   if (options.Headless)

@@ -59,6 +59,13 @@ extern int FontScale;      // 1..15
 // table, whose loader fills the slots from DEFINEFONT blocks.
 // Builds BuiltinFonts from the built-in data and copies them into FontSlots 1..8.
 void BuildFontGlyphs();
+// The same, with only each font's layout read now; its glyph bits are decoded when it is
+// first drawn with (start-up: a run that draws no text decodes no font).
+void DeferFontGlyphs();
+// font with its glyph bits: a built-in font, or a slot's copy of one, whose bits still
+// wait is decoded now. Whoever reads glyphBits of BuiltinFonts or FontSlots directly
+// passes the record through here first (the drawing procedures here do).
+const FontRecord& FontGlyphs(const FontRecord& font);
 // Empties slots 1..16 and copies 1..8 from BuiltinFonts (before each program load).
 void ResetFontSlots();
 // Decodes the font data layout (hex pairs: width, height, first, count, then the glyph bits

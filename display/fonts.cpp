@@ -103,13 +103,14 @@ TextLayout MakeLayout(std::u16string_view text, int font, int64_t scale,
     t.text = text;
     t.fontNumber = font;
     t.scale = std::clamp<int64_t>(scale, 1, MaxTextScale);
-    const FontRecord& f = record ? *record : FontSlots[font];
+    const FontRecord& f = FontGlyphs(record ? *record : FontSlots[font]);
     if (f.width >= 1) {
         t.font = &f;
         t.cellW = f.width * t.scale;
         t.cellH = f.height * t.scale;
     } else {
         const int n = (font >= 1 && font <= 8) ? font : 1;
+        FontGlyphs(BuiltinFonts[n]);
         t.fontNumber = n;
         t.cellW = BuiltinCellWidth[n] * t.scale;
         t.cellH = BuiltinCellHeight[n] * t.scale;
@@ -193,6 +194,12 @@ struct BitRows {
     }
 };
 constexpr BitRows ByteBits;
+
+// Built-in fonts whose glyph bits wait for their first drawing: start-up reads only their
+// layout (the sizes that MM.FONTWIDTH, FONT and the windows' layouts need).
+bool GlyphsPending[9] = {};
+// Slots 1..8 holding such a font's layout, whose glyph bits come with the font's.
+bool SlotAwaitsGlyphs[9] = {};
 } // namespace
 
 bool DecodeFontHex(std::string_view hex, FontRecord& font) {
@@ -228,23 +235,112 @@ bool DecodeFontHex(std::string_view hex, FontRecord& font) {
     f.charCount = header[3];
     f.glyphBits = std::move(bits);
     font = std::move(f);
+    for (int n = 1; n <= 8; ++n)
+        if (&font == &FontSlots[n])
+            SlotAwaitsGlyphs[n] = false; // a DEFINEFONT of its own
     return true;
 }
 
-void BuildFontGlyphs() {
-    int font = 1;
-    std::string joined;
+namespace {
+
+// The built-in fonts' data: font n is the pieces [FirstPiece[n], EndPiece[n]) of
+// BuiltinFontData (an empty piece ends a font).
+struct FontPieces {
+    int FirstPiece[9] = {};
+    int EndPiece[9] = {};
+};
+
+FontPieces FindFontPieces() {
+    FontPieces p;
+    int font = 1, first = 0;
     for (int i = 0; i < BuiltinFontDataPieces && font <= 8; ++i) {
-        const std::string_view piece = BuiltinFontData[i];
-        if (!piece.empty()) {
-            joined += piece;
+        if (BuiltinFontData[i][0] != '\0')
             continue;
-        }
-        FontRecord f;
-        if (DecodeFontHex(joined, f))
-            BuiltinFonts[font] = std::move(f);
+        p.FirstPiece[font] = first;
+        p.EndPiece[font] = i;
         ++font;
-        joined.clear();
+        first = i + 1;
+    }
+    return p;
+}
+
+std::string FontDataText(const FontPieces& p, int n) {
+    std::string joined;
+    for (int i = p.FirstPiece[n]; i < p.EndPiece[n]; ++i)
+        joined += BuiltinFontData[i];
+    return joined;
+}
+
+void DecodePendingFont(int n) {
+    if (!GlyphsPending[n])
+        return;
+    GlyphsPending[n] = false;
+    FontRecord f;
+    if (DecodeFontHex(FontDataText(FindFontPieces(), n), f))
+        BuiltinFonts[n] = std::move(f);
+}
+
+// The layout (first four bytes) of font data, without its glyph bits; false when the data
+// is too short, as DecodeFontHex.
+bool DecodeFontLayout(const FontPieces& p, int n, FontRecord& font) {
+    uint8_t header[4] = {};
+    int bytes = 0, high = -1;
+    for (int i = p.FirstPiece[n]; i < p.EndPiece[n] && bytes < 4; ++i)
+        for (const char* c = BuiltinFontData[i]; *c && bytes < 4; ++c) {
+            const int v = HexDigits.value[uint8_t(*c)];
+            if (v < 0)
+                continue;
+            if (high < 0) {
+                high = v;
+                continue;
+            }
+            header[bytes++] = uint8_t(high * 16 + v);
+            high = -1;
+        }
+    if (bytes < 4)
+        return false;
+    font = FontRecord();
+    font.width = header[0];
+    font.height = header[1];
+    font.firstChar = header[2];
+    font.charCount = header[3];
+    return true;
+}
+
+} // namespace
+
+const FontRecord& FontGlyphs(const FontRecord& font) {
+    for (int n = 1; n <= 8; ++n) {
+        if (&font == &BuiltinFonts[n]) {
+            DecodePendingFont(n);
+        } else if (&font == &FontSlots[n] && SlotAwaitsGlyphs[n]) {
+            SlotAwaitsGlyphs[n] = false;
+            DecodePendingFont(n);
+            FontSlots[n].glyphBits = BuiltinFonts[n].glyphBits;
+        }
+    }
+    return font;
+}
+
+void BuildFontGlyphs() {
+    const FontPieces pieces = FindFontPieces();
+    for (int n = 1; n <= 8; ++n) {
+        GlyphsPending[n] = false;
+        FontRecord f;
+        if (DecodeFontHex(FontDataText(pieces, n), f))
+            BuiltinFonts[n] = std::move(f);
+    }
+    ResetFontSlots();
+}
+
+void DeferFontGlyphs() {
+    const FontPieces pieces = FindFontPieces();
+    for (int n = 1; n <= 8; ++n) {
+        FontRecord f;
+        if (DecodeFontLayout(pieces, n, f)) {
+            BuiltinFonts[n] = std::move(f);
+            GlyphsPending[n] = true;
+        }
     }
     ResetFontSlots();
 }
@@ -252,8 +348,10 @@ void BuildFontGlyphs() {
 void ResetFontSlots() {
     for (int i = 1; i <= 16; ++i)
         FontSlots[i] = FontRecord();
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= 8; ++i) {
         FontSlots[i] = BuiltinFonts[i];
+        SlotAwaitsGlyphs[i] = GlyphsPending[i];
+    }
 }
 
 void DrawFontText(Image& image, int64_t x, int64_t y, std::u16string_view text, int font,

@@ -377,25 +377,28 @@ void DrawBreakOnTableHeader() {
   if (!GadgetExists(GadgetBreakOnHeader)) return;
   const int width = GadgetWidth(GadgetBreakOnHeader);
   if (width < 1) return;
-  Image image = MakeImage(width, kHeaderHeight, 0xFFFFFF);
-  FillRect(image, 0, 0, width, 20, 0xE4E4E4);
-  const FontRecord& font = BuiltinFonts[1];
-  const int charWidth = std::max(font.width, 1);
-  const int y = (20 - font.height) / 2;
-  DrawFontRecordText(image, 27, y, u"On", font, 1, 0x000000);
-  for (int j = 0; j < 5; ++j) {
-    Text title = kColumnTitles[j];
-    const int room = BreakColumnX(j + 1, width) - BreakColumnX(j, width) - 8;
-    while (!title.empty() && int(title.size()) * charWidth > room) title.pop_back();
-    DrawFontRecordText(image, BreakColumnX(j, width) + 4, y, title, font, 1, 0x000000);
-  }
-  const uint32_t rule = 0xA0A0A0;
-  FillRect(image, 0, 0, width, 1, rule);
-  FillRect(image, 0, 20, width, 1, rule);
-  for (int x : {0, 24, 48}) FillRect(image, x, 0, 1, kHeaderHeight, rule);
-  for (int k = 0; k <= 5; ++k)
-    FillRect(image, std::min(BreakColumnX(k, width), width - 1), 0, 1, kHeaderHeight, rule);
-  SetGadgetImage(GadgetBreakOnHeader, image);
+  // Painted when the header is shown (a run without windows paints none).
+  SetGadgetImageLater(GadgetBreakOnHeader, [width] {
+    Image image = MakeImage(width, kHeaderHeight, 0xFFFFFF);
+    FillRect(image, 0, 0, width, 20, 0xE4E4E4);
+    const FontRecord& font = BuiltinFonts[1];
+    const int charWidth = std::max(font.width, 1);
+    const int y = (20 - font.height) / 2;
+    DrawFontRecordText(image, 27, y, u"On", font, 1, 0x000000);
+    for (int j = 0; j < 5; ++j) {
+      Text title = kColumnTitles[j];
+      const int room = BreakColumnX(j + 1, width) - BreakColumnX(j, width) - 8;
+      while (!title.empty() && int(title.size()) * charWidth > room) title.pop_back();
+      DrawFontRecordText(image, BreakColumnX(j, width) + 4, y, title, font, 1, 0x000000);
+    }
+    const uint32_t rule = 0xA0A0A0;
+    FillRect(image, 0, 0, width, 1, rule);
+    FillRect(image, 0, 20, width, 1, rule);
+    for (int x : {0, 24, 48}) FillRect(image, x, 0, 1, kHeaderHeight, rule);
+    for (int k = 0; k <= 5; ++k)
+      FillRect(image, std::min(BreakColumnX(k, width), width - 1), 0, 1, kHeaderHeight, rule);
+    return image;
+  });
 }
 
 void DrawBreakOnLamps() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ids.h"
+#include "display/display.h"
 #include "interpreter/program_table.h"
 #include "platform/ui/ui.h"
 #include "shell/status_bar.h"
@@ -29,7 +30,7 @@ Text Hex2(int n) {
 const FontRecord *ShownFont() {
     if (CharMapFont < 1 || CharMapFont > 8)
         return nullptr;
-    const FontRecord &f = BuiltinFonts[CharMapFont];
+    const FontRecord &f = FontGlyphs(BuiltinFonts[CharMapFont]);
     if (f.width < 1 || f.height < 1 || f.charCount < 1)
         return nullptr;
     return &f;

@@ -82,6 +82,38 @@ TEST_F(Fonts, TextPaintsItsBoxAndGlyph) {
             EXPECT_EQ(At(k, r), f.glyphBits[base + size_t(r * 8 + k)] == '1' ? 0xFFFFFFu : 0u);
 }
 
+// Start-up reads only the fonts' layouts; the glyphs come with the first drawing, from a
+// slot's copy or the built-in record, and a slot given a font of its own keeps it.
+TEST_F(Fonts, DeferredGlyphsDrawAsTheDecodedOnes) {
+    std::vector<FontRecord> built(BuiltinFonts + 1, BuiltinFonts + 9);
+    std::vector<Image> eager;
+    for (int font = 1; font <= 8; ++font) {
+        CreateImage(ImageDisplayPanel, 160, 80, 0x123456);
+        DrawTextStatement(0, 0, u"Ag", u"", font, 2, 0xFFFFFF, 0);
+        eager.push_back(Panel());
+    }
+    DeferFontGlyphs();
+    for (int font = 1; font <= 8; ++font) {
+        const FontRecord& b = BuiltinFonts[font];
+        const FontRecord& e = built[size_t(font - 1)];
+        EXPECT_EQ(std::vector<int>({b.width, b.height, b.firstChar, b.charCount}),
+                  std::vector<int>({e.width, e.height, e.firstChar, e.charCount}))
+            << font;
+        EXPECT_TRUE(b.glyphBits.empty()) << font;
+    }
+    ASSERT_TRUE(DecodeFontHex("08 0C 41 01 FF", FontSlots[2])); // slot 2: a font of its own
+    for (int font = 1; font <= 8; ++font) {
+        CreateImage(ImageDisplayPanel, 160, 80, 0x123456);
+        DrawTextStatement(0, 0, u"Ag", u"", font, 2, 0xFFFFFF, 0);
+        if (font != 2) {
+            EXPECT_EQ(Panel().Pixels, eager[size_t(font - 1)].Pixels) << font;
+        }
+    }
+    EXPECT_EQ(FontSlots[2].glyphBits, "11111111");
+    EXPECT_EQ(FontGlyphs(BuiltinFonts[3]).glyphBits, built[2].glyphBits);
+    BuildFontGlyphs();
+}
+
 TEST_F(Fonts, AlignmentMovesTheBox) {
     DrawTextStatement(100, 50, u"Hi", u"CM", 1, 1, 0xFFFFFF, 0);
     int x0, y0, x1, y1;
