@@ -998,6 +998,10 @@ enum FastKind : int {
   kFastNothing,  // ENDIF, DO without a condition, DATA
   kFastLoopBack, // LOOP without a condition, WEND
   kFastFor,      // FOR name = a TO b [STEP c], all compiled (data: its LearntFors entry)
+  kFastDoCond,   // DO WHILE | UNTIL condition   (data: compiled condition x 2, + 1 UNTIL)
+  kFastLoopCond, // LOOP WHILE | UNTIL condition (data: the same)
+  kFastWhile,    // WHILE condition (data: the compiled condition)
+  kFastInlineIf, // IF condition THEN statements [ELSE statements] (data: its LearntIfs entry)
 };
 // Runs of a statement without a shortcut before it is left to its text for good (an
 // expression is compiled on its second reading, an assignment within four).
@@ -1074,7 +1078,7 @@ int LearnFor(std::u16string_view rest) {
 }
 
 // A compiled number as EvaluateNumber gives it; false after an error.
-bool LearntNumber(int expression, double& x) {
+[[gnu::noinline]] bool LearntNumber(int expression, double& x) {
   Value v;
   if (ReplayCompiledNumber(expression, x, v)) return true;
   if (!ErrorPending) RaiseError(u"Expected a number");
@@ -1082,7 +1086,7 @@ bool LearntNumber(int expression, double& x) {
 }
 
 // What CmdFor does with the text LearnFor read.
-void RunLearntFor(const LearntFor f) {
+[[gnu::noinline]] void RunLearntFor(const LearntFor f) {
   const uint64_t deletions = EntryDeletionCount;
   VarRef v(PlainNameVariable(f.name));
   if (ErrorPending || !v) return;
@@ -1098,6 +1102,66 @@ void RunLearntFor(const LearntFor f) {
     if (ErrorPending || !v) return;
   }
   EnterForLoop(v, start, limit, step);
+}
+
+// WHILE or UNTIL and a compiled condition, all of rest: the condition x 2, + 1 for
+// UNTIL; -1 when rest is not that.
+int LearnLoopCondition(std::u16string_view rest) {
+  const bool until = IsAsciiWordAt(rest, 0, u"UNTIL");
+  if (!until && !IsAsciiWordAt(rest, 0, u"WHILE")) return -1;
+  const int e = WholeCompiledExpression(rest.substr(5));
+  return e < 0 ? -1 : e * 2 + (until ? 1 : 0);
+}
+
+// Whether the loop of a learnt DO or LOOP condition goes on; false also after an error.
+bool LearntLoopStays(int data) {
+  double x = 0;
+  if (!LearntNumber(data / 2, x)) return false;
+  return (data & 1) ? x == 0 : x != 0;
+}
+
+// A single-line IF: its compiled condition and where its THEN and ELSE parts stand in
+// the statement.
+struct LearntIf {
+  int condition = -1;
+  uint32_t thenStart = 0, thenLength = 0, elseStart = 0, elseLength = 0;
+};
+std::vector<LearntIf> LearntIfs;
+uint64_t LearntIfsEpoch = 0;
+
+// IF's rest split as CmdIf splits it: the LearntIfs index, or -1 (a block IF, or a
+// condition that is not compiled).
+int LearnInlineIf(std::u16string_view rest, std::u16string_view statement) {
+  const int p = FindWordOutsideQuotes(rest, u"THEN");
+  if (p == 0) return -1;
+  const std::u16string_view after = TrimBlanks(rest.substr(size_t(p - 1) + 4));
+  if (after.empty()) return -1;
+  LearntIf f;
+  f.condition = WholeCompiledExpression(rest.substr(0, size_t(p - 1)));
+  if (f.condition < 0) return -1;
+  const int e = FindWordOutsideQuotes(after, u"ELSE");
+  const std::u16string_view thenPart = e > 0 ? after.substr(0, size_t(e - 1)) : after;
+  const std::u16string_view elsePart = e > 0 ? after.substr(size_t(e - 1) + 4) : std::u16string_view();
+  f.thenStart = uint32_t(thenPart.data() - statement.data());
+  f.thenLength = uint32_t(thenPart.size());
+  f.elseStart = elsePart.empty() ? 0 : uint32_t(elsePart.data() - statement.data());
+  f.elseLength = uint32_t(elsePart.size());
+  if (LearntIfsEpoch != StatementCacheEpoch) {
+    LearntIfs.clear();
+    LearntIfsEpoch = StatementCacheEpoch;
+  }
+  LearntIfs.push_back(f);
+  return int(LearntIfs.size() - 1);
+}
+
+// What CmdIf does with a single-line IF that LearnInlineIf read.
+[[gnu::noinline]] void RunLearntInlineIf(const ProgramLine& line) {
+  const LearntIf f = LearntIfs[size_t(line.fastData)];
+  double x = 0;
+  if (!LearntNumber(f.condition, x)) return;
+  const std::u16string_view text = line.text;
+  RunInlineStatements(x != 0 ? text.substr(f.thenStart, f.thenLength)
+                             : text.substr(f.elseStart, f.elseLength));
 }
 
 // The shortcut for a statement of the table (CurrentLine) that has just run without an
@@ -1123,20 +1187,43 @@ int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& 
   case StatementAction::Return: return kFastReturn;
   case StatementAction::If: {
     const int p = FindWordOutsideQuotes(s.rest, u"THEN");
-    if (p == 0 || !TrimBlanks(s.rest.substr(size_t(p - 1) + 4)).empty()) return kFastNone;
+    if (p == 0) return kFastNone;
+    if (!TrimBlanks(s.rest.substr(size_t(p - 1) + 4)).empty()) {
+      data = LearnInlineIf(s.rest, statement);
+      return data >= 0 ? kFastInlineIf : kFastNone;
+    }
     data = WholeCompiledExpression(s.rest.substr(0, size_t(p - 1)));
     return data >= 0 ? kFastBlockIf : kFastNone;
   }
   case StatementAction::Else: return kFastElse;
   case StatementAction::EndIf: case StatementAction::Nothing: return kFastNothing;
-  case StatementAction::Do: return s.rest.empty() ? kFastNothing : kFastNone;
-  case StatementAction::Loop: return s.rest.empty() ? kFastLoopBack : kFastNone;
+  case StatementAction::Do:
+    if (s.rest.empty()) return kFastNothing;
+    data = LearnLoopCondition(s.rest);
+    return data >= 0 ? kFastDoCond : kFastNone;
+  case StatementAction::Loop:
+    if (s.rest.empty()) return kFastLoopBack;
+    data = LearnLoopCondition(s.rest);
+    return data >= 0 ? kFastLoopCond : kFastNone;
+  case StatementAction::While:
+    data = WholeCompiledExpression(s.rest);
+    return data >= 0 ? kFastWhile : kFastNone;
   case StatementAction::Wend: return kFastLoopBack;
   case StatementAction::For:
     if (StructuresInUse()) return kFastNone;
     data = LearnFor(s.rest);
     return data >= 0 ? kFastFor : kFastNone;
   default: return kFastNone;
+  }
+}
+
+// IF condition THEN with its condition compiled: what CmdIf does with it.
+[[gnu::noinline]] void RunLearntBlockIf(const ProgramLine& line) {
+  double x = 0;
+  if (!LearntNumber(line.fastData, x)) return;
+  if (x == 0) {
+    NextLine = line.link;
+    BranchTaken = 1;
   }
 }
 
@@ -1164,24 +1251,32 @@ bool RunLearntStatement(const ProgramLine& line) {
     return true;
   case kFastReturn: CmdReturn(); return true;
   case kFastBlockIf:
-    Guarded([&] {
-      Value v;
-      double x = 0;
-      if (!ReplayCompiledNumber(line.fastData, x, v)) {
-        if (!ErrorPending) RaiseError(u"Expected a number");
-        return;
-      }
-      if (x == 0) {
-        NextLine = line.link;
-        BranchTaken = 1;
-      }
-    });
+    Guarded([&] { RunLearntBlockIf(line); });
     return true;
   case kFastElse:
     if (!EnteredByBranch) NextLine = line.blockEnd + 1;
     return true;
   case kFastNothing: return true;
   case kFastLoopBack: NextLine = line.link; return true;
+  case kFastDoCond:
+    Guarded([&] {
+      if (!LearntLoopStays(line.fastData) && !ErrorPending) NextLine = line.link + 1;
+    });
+    return true;
+  case kFastLoopCond:
+    Guarded([&] {
+      if (LearntLoopStays(line.fastData)) NextLine = line.link;
+    });
+    return true;
+  case kFastWhile:
+    Guarded([&] {
+      double x = 0;
+      if (LearntNumber(line.fastData, x) && x == 0) NextLine = line.link + 1;
+    });
+    return true;
+  case kFastInlineIf:
+    Guarded([&] { RunLearntInlineIf(line); });
+    return true;
   case kFastFor:
     if (StructuresInUse()) return false;
     Guarded([&] { RunLearntFor(LearntFors[size_t(line.fastData)]); });
@@ -1207,11 +1302,12 @@ void ExecuteStatement(std::u16string_view statement) {
   Run(s, statement);
 }
 
-void ExecuteProgramStatement(int index) {
+namespace {
+// A statement of the table from its text (and learnt when it can be).
+[[gnu::noinline]] void ExecuteStatementText(int index) {
   ProgramLine& line = ProgramLines[size_t(index)];
   const uint64_t epoch = StatementCacheEpoch;
   const bool learnt = line.fastEpoch == epoch;
-  if (learnt && !InlineMode && RunLearntStatement(line)) return;
   const std::u16string_view text = line.text;
   SplitStatement s;
   if (line.cachedAction < 0) {
@@ -1243,23 +1339,13 @@ void ExecuteProgramStatement(int index) {
     line.fastEpoch = epoch;
   }
 }
-
-namespace {
-// Values of the assignments in progress: a FUNCTION called inside an expression may
-// run an assignment of its own, so each nesting level has its own reusable value.
-constexpr int kAssignValueLevels = 16;
-Value AssignValues[kAssignValueLevels];
-int AssignDepth = 0;
-
-struct AssignValueLease {
-  Value local;
-  Value* value;
-  AssignValueLease() : value(AssignDepth < kAssignValueLevels ? &AssignValues[AssignDepth] : &local) {
-    ++AssignDepth;
-  }
-  ~AssignValueLease() { --AssignDepth; }
-};
 } // namespace
+
+void ExecuteProgramStatement(int index) {
+  const ProgramLine& line = ProgramLines[size_t(index)];
+  if (line.fastEpoch == StatementCacheEpoch && !InlineMode && RunLearntStatement(line)) return;
+  ExecuteStatementText(index);
+}
 
 // [LET] variable = expression, or TIMER = n
 void CmdLet(std::u16string_view text) {

@@ -2,6 +2,7 @@
 // the keyword table and handed to its handler; a first word that is no keyword makes
 // an assignment, a SUB call or an error.
 #pragma once
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,24 @@ inline int ForStackCount = 0;
 constexpr int kSelectStackSize = 33;
 inline Value SelectStack[kSelectStackSize];
 inline int SelectDepth = 0;
+
+// Values of the assignments in progress, reused from one statement to the next: a
+// FUNCTION called inside an expression may run an assignment of its own, so each
+// nesting level has its own value (past the sixteenth a value made for the lease).
+constexpr int kAssignValueLevels = 16;
+inline Value AssignValues[kAssignValueLevels];
+inline int AssignDepth = 0;
+struct AssignValueLease {
+  std::optional<Value> local;
+  Value* value;
+  AssignValueLease()
+      : value(AssignDepth < kAssignValueLevels ? &AssignValues[AssignDepth] : &local.emplace()) {
+    ++AssignDepth;
+  }
+  ~AssignValueLease() { --AssignDepth; }
+  AssignValueLease(const AssignValueLease&) = delete;
+  AssignValueLease& operator=(const AssignValueLease&) = delete;
+};
 
 // [LET] variable = expression (also the implied assignment and TIMER = n).
 void CmdLet(std::u16string_view text);

@@ -3,6 +3,7 @@
 #include "core/parse_state.h"
 #include "interpreter/arrays.h"
 #include "interpreter/calls.h"
+#include "interpreter/executor.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
 #include "interpreter/structures.h"
@@ -170,7 +171,8 @@ void RunCompiledAssignmentAt(int index) {
     }
     if (!target)
         return;
-    Value value;
+    AssignValueLease lease;
+    Value& value = *lease.value;
     double number = 0;
     const bool isNumber = ReplayCompiledNumber(Assignments[size_t(index)].expression, number, value);
     if (ErrorPending)

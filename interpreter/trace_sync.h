@@ -12,7 +12,7 @@ namespace tav {
 
 // ---- TRACE ----
 inline int TraceStatementOn = 0; // TRACE ON: each newly entered source line prints [n]
-constexpr int kTraceRingSize = 256;
+constexpr int kTraceRingSize = 256; // a power of two
 // The source lines most recently entered, round-robin; kept for the life of Tavrino so
 // TRACE LIST can show lines of an earlier run.
 inline int TraceRing[kTraceRingSize] = {};
@@ -35,7 +35,7 @@ inline void TraceRecordLine(int sourceLine) {
   LastTracedSourceLine = sourceLine;
   LastTracedIndex = CurrentLine;
   TraceRing[TraceNext] = sourceLine;
-  TraceNext = (TraceNext + 1) % kTraceRingSize;
+  TraceNext = (TraceNext + 1) & (kTraceRingSize - 1);
   if (TraceCount < kTraceRingSize) ++TraceCount;
   if (TraceStatementOn) PrintTracedLine(sourceLine);
 }

@@ -22,6 +22,16 @@ WHILE D < 5
   D = D + 1
 WEND
 PRINT C; K; D
+S$ = ""
+DO WHILE LEN(S$) < 4
+  S$ = S$ + "ab"
+LOOP
+N = 0
+DO
+  N = N + 1
+  IF N MOD 2 THEN S$ = S$ + "o" ELSE S$ = S$ + "e" : N = N + 0
+LOOP UNTIL N = 5
+PRINT S$; N
 ' A FOR and NEXT run again in recursive calls step each call's own LOCAL variable.
 Walk 3
 PRINT W
