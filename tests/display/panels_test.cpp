@@ -4,6 +4,7 @@
 #include "display/images.h"
 #include "platform/ui/ui.h"
 #include "shell/settings.h"
+#include "support/dialog_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,17 @@ TEST_F(Panels, CsPinLists) {
     EXPECT_EQ(PanelCsPins[2], 22);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(ImageExists(PanelImages[i]));
-    // Refused lists change nothing.
+    // Refused lists change nothing, and each is told in a dialog.
+    std::vector<Text> dialogs;
+    test::CloseDialogsNoting(dialogs);
     for (const char16_t* bad : {u"GP20", u"GP20,GP30", u"GP07,GP8", u"GP7A,GP8", u"1,2,3,4,5,6,7,8,9",
                                 u"GP1,,GP2"}) {
+        dialogs.clear();
         SetDisplayCsPins(bad);
         EXPECT_EQ(PanelCount, 3) << TextToUtf8(bad);
+        EXPECT_EQ(dialogs.size(), 1u) << TextToUtf8(bad);
     }
+    test::InstallDialogGuard();
     SetDisplayCsPins(u"");
     EXPECT_EQ(PanelCount, 0);
     EXPECT_EQ(PanelImages[0], 0);

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "support/dialog_guard.h"
 
 namespace tav {
 namespace {
@@ -103,7 +104,12 @@ TEST_F(CheckerTest, ReportListsFifteenThenCounts) {
   for (int i = 0; i < 16; ++i) program += u"bogus\n";
   Check(program);
   ASSERT_EQ(ProblemList.size(), 16u);
-  EXPECT_FALSE(ShowCheckReport(false));
+  std::vector<Text> dialogs;
+  test::CloseDialogsNoting(dialogs);
+  EXPECT_FALSE(ShowCheckReport(false)); // the close box: no list
+  test::InstallDialogGuard();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].rfind(u"Tavrino - Check: 16 problem(s) found:", 0), 0u);
   EXPECT_EQ(StatusText(), u"16 problem(s) found - marked with a red ! in the code");
   const std::string report = TextToUtf8(CheckReportList());
   EXPECT_NE(report.find("Line 15:  Unknown command BOGUS\n... and 1 more\n"), std::string::npos);

@@ -19,6 +19,7 @@
 #include "platform/ui/ui.h"
 #include "shell/message_dialog.h"
 #include "shell/status_bar.h"
+#include "support/program_state.h"
 
 namespace tav {
 
@@ -37,6 +38,7 @@ protected:
     RunState = kStopped;
     Paused = 0;
     PendingAction = kActionNone;
+    test::ForgetProgramFile();
     SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
     StartOptions options;
     options.Headless = true;

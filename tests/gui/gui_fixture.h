@@ -21,6 +21,7 @@
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "support/events.h"
+#include "support/program_state.h"
 
 namespace tav {
 
@@ -42,6 +43,7 @@ protected:
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder / "config");
     ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    test::ForgetProgramFile();
     ASSERT_EQ(StartTavrino(StartOptions{}), 0);
     Settle(200);
   }

@@ -21,6 +21,7 @@
 #include "shell/windows.h"
 #include "support/statement.h"
 #include "support/events.h"
+#include "support/program_state.h"
 
 namespace tav {
 namespace {
@@ -36,7 +37,7 @@ protected:
     RunState = kStopped;
     Paused = 0;
     NestedLoopDepth = 0;
-    ProgramModified = 0;
+    test::ForgetProgramFile();
     StartOptions options;
     options.Headless = true;
     ASSERT_EQ(StartTavrino(options), 0);

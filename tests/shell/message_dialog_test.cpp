@@ -4,6 +4,7 @@
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
 #include "shell/settings.h"
+#include "support/dialog_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ class MessageDialogTest : public ::testing::Test {
         HeadlessResetUi();
         ResetSettings(Settings);
         SetMessageDialogPolicy({});
-        SetMessageDialogShownHook({});
+        test::InstallDialogGuard();
     }
     void TearDown() override {
-        SetMessageDialogShownHook({});
+        test::InstallDialogGuard();
         SetMessageDialogPolicy({});
         HeadlessResetUi();
     }
@@ -146,6 +147,7 @@ TEST_F(MessageDialogTest, OtherWindowsAreDisabledAndTheirEventsDropped) {
 }
 
 TEST_F(MessageDialogTest, NoEventCanComeAnswersAsTheCloseBox) {
+    SetMessageDialogShownHook([](const MessageDialogView &) {}); // shown, never answered
     EXPECT_EQ(MessageDialog(u"Tavrino", u"Nobody answers", 3), 2);
     EXPECT_EQ(MessageDialog(u"Tavrino", u"Nobody answers", 4), 7);
 }

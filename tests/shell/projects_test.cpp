@@ -29,6 +29,8 @@
 #include "shell/status_bar.h"
 #include "shell/windows.h"
 #include "support/events.h"
+#include "support/dialog_guard.h"
+#include "support/program_state.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
@@ -56,8 +58,7 @@ protected:
         ResetSettings(Settings);
         ResetDriveStateForTests();
         RunState = kStopped;
-        ProgramModified = 0;
-        CurrentProgramFile.clear();
+        test::ForgetProgramFile();
         EnsureDriveAFolder();
         // Every message dialog is recorded and answered with the next queued button
         // (0 = the first), or the first button when none is queued.
@@ -73,15 +74,14 @@ protected:
         });
     }
     void TearDown() override {
-        SetMessageDialogShownHook({});
+        test::InstallDialogGuard();
         SetMessageDialogPolicy(MessageDialogPolicy{});
         ShutdownFacilities();
         HeadlessResetUi();
         SetProgramFolderForTests("");
         ResetSettings(Settings);
         ResetDriveStateForTests();
-        ProgramModified = 0;
-        CurrentProgramFile.clear();
+        test::ForgetProgramFile();
         LibraryText.clear();
         fs::remove_all(base);
     }

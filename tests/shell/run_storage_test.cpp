@@ -22,36 +22,18 @@
 #include "shell/program_file.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
+#include "started_fixture.h"
 #include "support/events.h"
 
 namespace tav {
 namespace {
 
-class RunStorageTest : public ::testing::Test {
+class RunStorageTest : public StartedTavrinoTest {
 protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_run_storage_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    HeadlessResetUi();
-    RunState = kStopped;
-    Paused = 0;
-    StartOptions options;
-    options.Headless = true;
-    options.OpenNoProgram = true;
-    ASSERT_EQ(StartTavrino(options), 0);
-    SetMessageDialogPolicy({true, DialogAnswerChoice::FirstButton});
-  }
   void TearDown() override {
     StopRunningProgram();
-    SetMessageDialogPolicy({});
-    ProgramModified = 0;
     Settings.Program.SaveOnRunOption = false;
-    ShutdownFacilities();
-    HeadlessResetUi();
-    std::filesystem::remove_all(Folder);
+    StartedTavrinoTest::TearDown();
   }
   // A program typed into the editor (unsaved), then Run.
   void Run(const Text& program) {
@@ -67,7 +49,6 @@ protected:
     SetGadgetText(GadgetSerialSendText, text);
     HandleEvent(test::GadgetEvent(GadgetSerialSend));
   }
-  std::filesystem::path Folder;
 };
 
 TEST_F(RunStorageTest, LineInputOnAComPortWaitsForTheSerialTerminal) {

@@ -17,6 +17,7 @@
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
 #include "support/events.h"
+#include "support/program_state.h"
 
 namespace tav {
 
@@ -35,7 +36,7 @@ protected:
         HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
         RunState = kStopped;
         Paused = 0;
-        ProgramModified = 0;
+        test::ForgetProgramFile();
     }
     void TearDown() override {
         SetMessageDialogPolicy(MessageDialogPolicy{});

@@ -26,6 +26,7 @@
 #include "shell/message_dialog.h"
 #include "shell/program_file.h"
 #include "support/files.h"
+#include "support/program_state.h"
 
 namespace tav::test {
 
@@ -43,6 +44,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
         HeadlessResetUi();
         RunState = kStopped;
+        ForgetProgramFile();
         StartOptions options;
         options.Headless = true;
         options.OpenNoProgram = true;
