@@ -36,7 +36,20 @@ double Eval(std::u16string_view expression) {
     return EvaluateNumberText(expression);
 }
 
-TEST(DisplayTouchGui, PressingThePictureTouchesThePanel) {
+// The Display window and the graphics state are put back even when a check stops the test
+// half way, so the next test can open its own Display window.
+class DisplayTouchGui : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ResetGraphicsState();
+        DisplayWindowShown = 0;
+        CloseWindow(WindowDisplay);
+        WaitWindowEvent(10);
+        FlushEvents();
+    }
+};
+
+TEST_F(DisplayTouchGui, PressingThePictureTouchesThePanel) {
     ASSERT_EQ(OpenWindow(WindowDisplay, 250, 150, 560, 70, u"Tavrino - Display",
                          WindowTitleBar | WindowSystemMenu | WindowInvisible),
               WindowDisplay);
@@ -84,12 +97,6 @@ TEST(DisplayTouchGui, PressingThePictureTouchesThePanel) {
     const Image shown = GetGadgetImage(GadgetDisplayImage);
     ASSERT_EQ(shown.Width, 640);
     EXPECT_EQ(shown.Pixels[size_t((20 * 4 + 2) * 640 + 40 * 4 + 2)] & 0xFFFFFFu, 0xFFFFFFu);
-
-    ResetGraphicsState();
-    DisplayWindowShown = 0;
-    CloseWindow(WindowDisplay);
-    WaitWindowEvent(10);
-    FlushEvents();
 }
 
 } // namespace
