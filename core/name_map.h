@@ -62,6 +62,10 @@ template <typename T> struct NameMap {
 
     std::vector<Slot> slots; // size is 0 or a power of two
     size_t count = 0;
+    // Nodes of the entries Clear removed, their values reset, for Insert to use again: a
+    // map that is filled and emptied over and over (a routine's scope at each call)
+    // allocates nothing once it has held its most entries.
+    std::vector<Node*> spare;
 
     NameMap() = default;
     NameMap(const NameMap& other) { CopyFrom(other); }
@@ -72,9 +76,11 @@ template <typename T> struct NameMap {
         }
         return *this;
     }
-    NameMap(NameMap&& other) noexcept : slots(std::move(other.slots)), count(other.count) {
+    NameMap(NameMap&& other) noexcept
+        : slots(std::move(other.slots)), count(other.count), spare(std::move(other.spare)) {
         other.slots.clear();
         other.count = 0;
+        other.spare.clear();
         ++NameMapChanges;
     }
     NameMap& operator=(NameMap&& other) noexcept {
@@ -84,11 +90,17 @@ template <typename T> struct NameMap {
             count = other.count;
             other.slots.clear();
             other.count = 0;
+            spare.insert(spare.end(), other.spare.begin(), other.spare.end());
+            other.spare.clear();
             ++NameMapChanges;
         }
         return *this;
     }
-    ~NameMap() { Clear(); }
+    ~NameMap() {
+        Clear();
+        for (Node* node : spare)
+            delete node;
+    }
 
     size_t Size() const { return count; }
     bool Empty() const { return count == 0; }
@@ -137,7 +149,17 @@ template <typename T> struct NameMap {
         }
         if ((count + 1) * 4 > slots.size() * 3)
             Grow();
-        Node* node = new Node{UpperText(key), hash, T()};
+        Node* node = nullptr;
+        if (spare.empty()) {
+            node = new Node{UpperText(key), hash, T()};
+        } else {
+            node = spare.back();
+            spare.pop_back();
+            node->key.assign(key.data(), key.size());
+            for (char16_t& c : node->key)
+                c = UpperAscii(c);
+            node->hash = hash;
+        }
         Place(node);
         ++count;
         ++NameMapChanges;
@@ -175,12 +197,15 @@ template <typename T> struct NameMap {
         return true;
     }
 
-    // Empties the map but keeps its slot table, so a level that is filled and emptied
-    // on every call does not reallocate.
+    // Empties the map but keeps its slot table and (values reset) its nodes, so a level
+    // that is filled and emptied on every call does not allocate.
     void Clear() {
         if (count != 0) {
             for (Slot& s : slots) {
-                delete s.node;
+                if (s.node) {
+                    s.node->value = T();
+                    spare.push_back(s.node);
+                }
                 s = Slot();
             }
             ++NameMapChanges;

@@ -555,6 +555,7 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
     if (StepMode != kStepNone) ++StepStatementCount;
     ++NestedLoopDepth;
     int64_t lastPump = SliceClockMs();
+    int sinceClock = 0; // statements since the clock was read
     for (;;) {
       if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
         RaiseError(u"FUNCTION " + UpperText(name) + u" has no END FUNCTION");
@@ -575,15 +576,21 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
       ++StepStatementCount;
       LastBreakLine = -1;
       if (ErrorPending || RunState == kStopped) break;
-      const int64_t now = SliceClockMs();
-      if (now - lastPump >= kSliceTimeMs) {
-        lastPump = now;
-        FlushPendingOutput();
-        const int stop = PumpWindowEvents(0);
-        Host.UpdateHasBreakpoints();
-        if (stop) {
-          SetStoppedError();
-          break;
+      // As in a slice: the clock is read every few dozen statements, and after any that
+      // may have taken long.
+      if (SliceClockDue || ++sinceClock >= kSliceClockStride) {
+        SliceClockDue = 0;
+        sinceClock = 0;
+        const int64_t now = SliceClockMs();
+        if (now - lastPump >= kSliceTimeMs) {
+          lastPump = now;
+          FlushPendingOutput();
+          const int stop = PumpWindowEvents(0);
+          Host.UpdateHasBreakpoints();
+          if (stop) {
+            SetStoppedError();
+            break;
+          }
         }
       }
       if (RunState == kTimedWait) {
@@ -598,6 +605,8 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
       CurrentLine = NextLine;
     }
     --NestedLoopDepth;
+    // The statement that called the FUNCTION may have run long: the slice reads its clock.
+    SliceClockDue = 1;
   }
 
   CurrentLine = savedCurrent;

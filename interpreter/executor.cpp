@@ -735,11 +735,10 @@ void CmdEnd(std::u16string_view rest) {
     EndRun(u"Program ended (END)");
     return;
   }
-  Text upper = UpperText(rest);
-  if (upper == u"SUB" || upper == u"FUNCTION")
+  if (EqualsUpper(rest, u"SUB") || EqualsUpper(rest, u"FUNCTION"))
     ReturnFromRoutine();
   else
-    RaiseError(u"END " + upper + u" is not supported");
+    RaiseError(u"END " + UpperText(rest) + u" is not supported");
 }
 
 // PAUSE ms

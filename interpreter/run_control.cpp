@@ -236,8 +236,6 @@ inline void ExecuteTableStatement(int index) {
   NextLine = index + 1;
   EnteredByBranch = BranchTaken;
   BranchTaken = 0;
-  // A statement run inside a FUNCTION's own loop may keep the slice long.
-  if (NestedLoopDepth) SliceClockDue = 1;
   ExecuteProgramStatement(index);
 }
 
