@@ -197,6 +197,15 @@ template <typename T> struct NameMap {
         return true;
     }
 
+    // Exchanges the entries of two maps, each entry keeping its address. Not counted as a
+    // change: the one user (the scope levels, ParkScopeLevel) swaps only entries that no
+    // lookup can reach meanwhile.
+    void Swap(NameMap& other) noexcept {
+        slots.swap(other.slots);
+        std::swap(count, other.count);
+        spare.swap(other.spare);
+    }
+
     // Empties the map but keeps its slot table and (values reset) its nodes, so a level
     // that is filled and emptied on every call does not allocate.
     void Clear() {

@@ -200,9 +200,26 @@ struct RoutineShape {
   bool resultIsInteger = false;
   bool resultDeclareAtCall = false;
   Text resultFault; // a bad AS after the list, or a name the result can't take
+  // Only scalar parameters, and no fault: a level bound from it may be parked (see
+  // ParkScopeLevel) and taken back by its next call.
+  bool simple = false;
 };
 
 std::vector<RoutineShape> Shapes; // by definition line
+uint64_t ShapeGeneration = 1;     // changes whenever the shapes are dropped
+
+// What the call open at each level bound, so that the return can park the level.
+struct LevelCall {
+  bool parkable = false;
+  uint64_t owner = 0;     // the routine and kind (see RoutineOwner)
+  uint64_t deletions = 0; // EntryDeletionCount when bound
+  std::vector<Variable*> entries; // the parameters in order, then a FUNCTION's result
+};
+LevelCall LevelCalls[kScopeLevels];
+
+uint64_t RoutineOwner(int defLine, int kind) {
+  return ShapeGeneration << 32 | uint64_t(defLine) << 2 | uint64_t(kind);
+}
 
 void TypeOf(const ParameterShape& p, bool& isString, bool& isInteger) {
   if (p.typeFixed) {
@@ -315,6 +332,9 @@ const RoutineShape& ShapeAt(int defLine) {
   ParseIdentifier(); // SUB or FUNCTION
   ReadRoutineShape(shape);
   if (shape.faultBefore >= 0) shape.fault = ErrorMessage;
+  shape.simple = shape.faultBefore < 0 && shape.resultFault.empty() && !shape.resultDeclareAtCall;
+  for (const ParameterShape& p : shape.parameters)
+    shape.simple = shape.simple && !p.isArray && p.structType.empty() && !p.declareAtCall;
   ErrorPending = pending;
   ErrorMessage = std::move(message);
   ErrorLineIndex = errorLine;
@@ -365,6 +385,19 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   Scope& scope = Scopes[level];
   const RoutineShape& shape = ShapeAt(defLine);
   const Text& routine = shape.routine;
+  // The level the last call of this routine here parked is taken back as it was left.
+  LevelCall& call = LevelCalls[level];
+  call.parkable = false;
+  const uint64_t owner = shape.simple ? RoutineOwner(defLine, kind) : 0;
+  const bool revived = UnparkScopeLevel(level, owner, call.entries);
+  if (!revived) call.entries.clear();
+  auto fail = [&]() {
+    if (revived) {
+      ClearScopeLevel(level);
+      call.entries.clear();
+    }
+    return 0;
+  };
   std::vector<ReferenceBinding>& bindings = ScopeBindings[level];
   const int64_t n = int64_t(shape.parameters.size());
   for (int64_t i = 0; i < n; ++i) {
@@ -372,7 +405,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     const Value* a = i < argCount ? &args[size_t(i)] : nullptr;
     if (!p.structType.empty()) {
       const Text lines = BindStructureArgument(level, p.name, p.structType, p.isArray, a, routine, i);
-      if (ErrorPending) return 0;
+      if (ErrorPending) return fail();
       AddKeyBindings(bindings, lines);
       continue;
     }
@@ -380,7 +413,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
       if (!a || !EndsWithParens(a->refName) || a->refScope < 0 || a->refScope >= level) {
         RaiseError(u"Argument " + Decimal(i + 1) + u" of " + routine + u" must be an array, e.g. " +
                    routine + u" a()");
-        return 0;
+        return fail();
       }
       // The routine works on a copy of the array, elements and all; the return copies
       // the elements back.
@@ -398,22 +431,27 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     bool isString = false, isInteger = false;
     TypeOf(p, isString, isInteger);
     Variable* v = nullptr;
-    if (p.declareAtCall) {
+    if (revived) {
+      v = call.entries[size_t(i)];
+      v->number = 0;
+      v->text.clear();
+    } else if (p.declareAtCall) {
       v = DeclareVariable(level, p.key, isString, isInteger);
-      if (!v || ErrorPending) return 0;
+      if (!v || ErrorPending) return fail();
     } else {
       v = &scope.variables.Insert(p.key, p.hash);
-      v->isString = isString;
-      v->isInteger = isInteger;
+      if (shape.simple) call.entries.push_back(v);
     }
+    v->isString = isString;
+    v->isInteger = isInteger;
     if (!a) continue; // left out: the parameter keeps 0 or ""
     if (EndsWithParens(a->refName)) {
       RaiseError(u"Argument " + Decimal(i + 1) + u" of " + routine + u" is an array but " + p.name +
                  u" is not (use " + p.name + u"())");
-      return 0;
+      return fail();
     }
     AssignVariable(*v, *a);
-    if (ErrorPending) return 0;
+    if (ErrorPending) return fail();
     if (!p.byValue && !a->refName.empty() && a->IsString() == isString && a->refName[0] != u'{') {
       ReferenceBinding& b = bindings.emplace_back();
       b.localKey = p.key;
@@ -427,25 +465,32 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   }
   if (shape.faultBefore >= 0) {
     RaiseError(shape.fault);
-    return 0;
+    return fail();
   }
   if (argCount > n) {
     RaiseError(u"Too many arguments for " + routine);
-    return 0;
+    return fail();
   }
   if (kind == RoutineKindFunction) {
     if (!shape.resultFault.empty()) {
       RaiseError(shape.resultFault);
-      return 0;
+      return fail();
     }
     bool isString = shape.resultIsString, isInteger = shape.resultIsInteger;
     if (!shape.resultTypeFixed) TypeFromName(routine, isString, isInteger);
     if (shape.resultDeclareAtCall) {
-      if (!DeclareVariable(level, routine, isString, isInteger) || ErrorPending) return 0;
+      if (!DeclareVariable(level, routine, isString, isInteger) || ErrorPending) return fail();
+    } else if (revived) {
+      Variable& result = *call.entries[size_t(n)];
+      result.number = 0;
+      result.text.clear();
+      result.isString = isString;
+      result.isInteger = isInteger;
     } else {
       Variable& result = scope.variables.Insert(routine, shape.routineHash);
       result.isString = isString;
       result.isInteger = isInteger;
+      if (shape.simple) call.entries.push_back(&result);
     }
   }
   CallDepth = level;
@@ -454,6 +499,9 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   scope.routineName = routine;
   scope.forDepth = ForStackCount;
   scope.staticNames.clear();
+  call.parkable = shape.simple;
+  call.owner = owner;
+  call.deletions = EntryDeletionCount;
   return 1;
 }
 
@@ -476,6 +524,12 @@ void ReturnFromRoutine() {
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
   NextLine = int(scope.returnLine);
   SaveStaticVariables(level);
+  // A level that holds just what its call bound waits for the next call of the routine.
+  LevelCall& call = LevelCalls[level];
+  if (call.parkable && scope.staticNames.empty() && call.deletions == EntryDeletionCount &&
+      scope.variables.Size() == call.entries.size())
+    ParkScopeLevel(level, call.owner, call.entries);
+  call.parkable = false;
   ClearScopeLevel(level);
   scope.kind = RoutineKindNone;
   CallDepth = level - 1;
@@ -729,6 +783,7 @@ void RunCompiledFunctionCall(int call, std::vector<Value>& args, int64_t argCoun
 
 void DropRoutineCaches() {
   Shapes.clear();
+  ++ShapeGeneration;
   SubCalls.clear();
   FunctionCalls.clear();
 }

@@ -1001,6 +1001,8 @@ enum FastKind : int {
   kFastLoopCond, // LOOP WHILE | UNTIL condition (data: the same)
   kFastWhile,    // WHILE condition (data: the compiled condition)
   kFastInlineIf, // IF condition THEN statements [ELSE statements] (data: its LearntIfs entry)
+  kFastCall,     // NAME arguments: a call of the program's SUB NAME
+  kFastReturnFromRoutine, // END SUB, END FUNCTION
 };
 // Runs of a statement without a shortcut before it is left to its text for good (an
 // expression is compiled on its second reading, an assignment within four).
@@ -1168,9 +1170,13 @@ int LearnInlineIf(std::u16string_view rest, std::u16string_view statement) {
 int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& data) {
   switch (s.action) {
   case StatementAction::Implied:
-    if (s.rest.empty() || s.rest[0] != u'=') return kFastNone;
+    if (s.rest.empty() || s.rest[0] != u'=')
+      return RoutineLines.Contains(s.keyword) ? kFastCall : kFastNone;
     data = CompiledAssignmentOf(statement);
     return data >= 0 ? kFastAssign : kFastNone;
+  case StatementAction::End:
+    return EqualsUpper(s.rest, u"SUB") || EqualsUpper(s.rest, u"FUNCTION") ? kFastReturnFromRoutine
+                                                                         : kFastNone;
   case StatementAction::Let:
     data = CompiledAssignmentOf(s.rest);
     return data >= 0 ? kFastAssign : kFastNone;
@@ -1280,6 +1286,17 @@ bool RunLearntStatement(const ProgramLine& line) {
     if (StructuresInUse()) return false;
     Guarded([&] { RunLearntFor(LearntFors[size_t(line.fastData)]); });
     return true;
+  case kFastCall: {
+    // The keyword and the rest as the first run split them.
+    if (line.cachedAction < 0) return false;
+    const std::u16string_view text = line.text;
+    Guarded([&] {
+      CallSubByName(text.substr(0, size_t(line.cachedKeywordLength)),
+                    text.substr(size_t(line.cachedRestStart)));
+    });
+    return true;
+  }
+  case kFastReturnFromRoutine: Guarded([] { ReturnFromRoutine(); }); return true;
   default: return false;
   }
 }

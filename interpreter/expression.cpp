@@ -859,7 +859,9 @@ void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Val
 bool RecordUserFunction(std::u16string_view name, Value& v) {
     const int64_t afterName = ParsePosition;
     const Text upper = UpperText(name);
-    const bool plainCall = !BoardRestriction && !StructuresInUse() && upper != u"PIN" &&
+    // The operand parser's own order: PIN, MM. names and built-in functions come first (a
+    // board's restrictions concern those only).
+    const bool plainCall = !StructuresInUse() && upper != u"PIN" &&
                            upper.compare(0, 3, u"MM.") != 0 && !FindBuiltinFunction(upper);
     const int call = plainCall && PeekNextCode() == u'(' ? CompiledFunctionCall(upper) : -1;
     ParsePosition = afterName;

@@ -711,8 +711,43 @@ void ClearScopeLevel(int64_t level) {
     ReleaseScopeCaches(level);
 }
 
+namespace {
+
+struct ParkedLevel {
+    VariableMap variables;
+    uint64_t owner = 0; // 0: nothing parked
+    std::vector<Variable*> entries;
+};
+ParkedLevel Parked[kScopeLevels];
+
+} // namespace
+
+void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
+    if (level <= 0 || level >= kScopeLevels)
+        return;
+    ParkedLevel& p = Parked[level];
+    p.variables.Clear(); // another routine's entries
+    p.variables.Swap(Scopes[level].variables);
+    p.entries.swap(entries);
+    p.owner = owner;
+}
+
+bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
+    if (level <= 0 || level >= kScopeLevels)
+        return false;
+    ParkedLevel& p = Parked[level];
+    if (owner == 0 || p.owner != owner || !Scopes[level].variables.Empty())
+        return false;
+    Scopes[level].variables.Swap(p.variables);
+    entries.swap(p.entries);
+    p.owner = 0;
+    return true;
+}
+
 void ResetVariables(bool keepGlobals) {
     for (int64_t level = 1; level < kScopeLevels; ++level) {
+        Parked[level].variables.Clear();
+        Parked[level].owner = 0;
         ClearScopeLevel(level);
         Scopes[level].kind = RoutineKindNone;
         Scopes[level].routineName.clear();

@@ -128,6 +128,16 @@ extern std::vector<ReferenceBinding> ScopeBindings[kScopeLevels];
 void CopyBackReferenceArguments(int64_t level);
 void SaveStaticVariables(int64_t level);
 
+// A level whose entries are exactly those its call bound is parked at the return instead
+// of emptied, with the records of those entries, and taken back by the next call of the
+// same routine at that level (owner tells them apart): the same names at the same
+// addresses, so what was found in it while it ran is still right. A parked level reads
+// as empty (it is not in Scopes) and never comes back under another owner.
+void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
+// true, with the records in entries, when the level was parked by that owner; the level
+// must be empty.
+bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
+
 // Empties every level (level 0 too unless keepGlobals), starts new generations,
 // and sets CallDepth and the three options back to 0. StaticStore is emptied.
 void ResetVariables(bool keepGlobals);

@@ -49,6 +49,14 @@ NEXT R
 FOR R = 1 TO 2
   CALL MID$("OneTwo", R * 3 - 2, 3), R
 NEXT R
+' Each call starts afresh: a parameter left out, a result never assigned, a LOCAL made
+' by one call only, two routines taking turns at one level.
+FOR R = 1 TO 2
+  Fresh 5, 1
+  Fresh
+  PRINT Unset(1); Unset(0)
+  PRINT Pick(1); Other(2); Pick(3)
+NEXT R
 ' An error inside a FUNCTION called from a remembered expression names its own line.
 FOR R = 1 TO 3
   PRINT Inv(2 - R)
@@ -83,6 +91,24 @@ SUB HalfOf(UseString)
   PRINT Half(Y)
   IF UseString THEN PRINT MM.ERRMSG$
 END SUB
+
+SUB Fresh(P, MakeLocal)
+  IF MakeLocal THEN LOCAL Q = 7
+  PRINT P; Q
+  P = 9
+END SUB
+
+FUNCTION Unset(Give)
+  IF Give THEN Unset = 4
+END FUNCTION
+
+FUNCTION Pick(N)
+  Pick = N * 10
+END FUNCTION
+
+FUNCTION Other(M)
+  Other = M + 1
+END FUNCTION
 
 SUB SetAndRedim(X)
   X = X + 7
