@@ -1082,6 +1082,11 @@ int CompiledExpressionAt(int offset) {
     return BoardRestriction && HasBuiltinCalls(Compiled[size_t(site->data)]) ? -1 : site->data;
 }
 
+bool CompiledExpressionPending(int offset) {
+    const StatementSite* site = StatementSiteAt(offset, SiteKind::Expression);
+    return site && site->data < 0 && site->tries < 2;
+}
+
 int64_t CompiledExpressionLength(int index) { return Compiled[size_t(index)].length; }
 
 void ReplayCompiledExpression(int index, Value& v) {

@@ -25,6 +25,10 @@ void DropCompiledExpressions();
 // The compiled expression that starts at that offset of the current statement (-1 when
 // there is none or it must be read from its text), and its evaluation.
 int CompiledExpressionAt(int offset);
+// True while the expression at that offset has not been compiled but may still be: a
+// recursive FUNCTION reaches the statement again and again before its first reading
+// ends, and that is no failure to compile.
+bool CompiledExpressionPending(int offset);
 void ReplayCompiledExpression(int index, Value& v);
 // The same, true with the value in x when it is a number (v may have been used on the way);
 // false with a string value in v, or after an error.

@@ -125,7 +125,6 @@ bool RunCompiledAssignment(std::u16string_view text) {
     if (site->data < 0) {
         if (site->tries >= kAssignmentTries)
             return false;
-        ++site->tries;
         size_t nameStart = 0, expression = 0;
         const size_t n = PlainAssignmentShape(text, nameStart, expression);
         if (n == 0) {
@@ -133,6 +132,12 @@ bool RunCompiledAssignment(std::u16string_view text) {
             return false;
         }
         const int e = CompiledExpressionAt(offset + int(expression));
+        // A run before the expression's first reading has ended (a recursive FUNCTION in
+        // it) is no try.
+        if (e < 0 && CompiledExpressionPending(offset + int(expression)))
+            return false;
+        site = StatementSiteAt(offset, SiteKind::Assignment); // the list may have moved
+        ++site->tries;
         if (e < 0)
             return false;
         // Nothing may follow the expression but blanks (else the text's own error).
