@@ -225,8 +225,9 @@ void TypeOf(const ParameterShape& p, bool& isString, bool& isInteger) {
   if (p.typeFixed) {
     isString = p.isString;
     isInteger = p.isInteger;
-  } else {
-    TypeFromName(p.name, isString, isInteger);
+  } else { // a name without suffix or AS: TypeFromName's OPTION DEFAULT
+    isString = OptionDefault == 2;
+    isInteger = OptionDefault == 1;
   }
 }
 
@@ -477,7 +478,10 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
       return fail();
     }
     bool isString = shape.resultIsString, isInteger = shape.resultIsInteger;
-    if (!shape.resultTypeFixed) TypeFromName(routine, isString, isInteger);
+    if (!shape.resultTypeFixed) { // as TypeFromName for a name without suffix
+      isString = OptionDefault == 2;
+      isInteger = OptionDefault == 1;
+    }
     if (shape.resultDeclareAtCall) {
       if (!DeclareVariable(level, routine, isString, isInteger) || ErrorPending) return fail();
     } else if (revived) {
@@ -590,6 +594,9 @@ struct ParkedParseState {
   }
 };
 
+int FunctionLoops = 0;        // FUNCTION loops running, one inside the other
+int64_t FunctionPumpTime = 0; // when their last event pump was (SliceClockMs)
+
 // Runs the FUNCTION defined at defLine (called name) to its end in a loop of its own.
 void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& args,
                    int64_t argCount, Value& result) {
@@ -608,14 +615,16 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
     InlineMode = 0;
     if (StepMode != kStepNone) ++StepStatementCount;
     ++NestedLoopDepth;
-    int64_t lastPump = SliceClockMs();
+    // FUNCTIONs called inside one another share one time of the last pump.
+    if (FunctionLoops++ == 0) FunctionPumpTime = SliceClockMs();
+    int64_t& lastPump = FunctionPumpTime;
     int sinceClock = 0; // statements since the clock was read
     for (;;) {
       if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
         RaiseError(u"FUNCTION " + UpperText(name) + u" has no END FUNCTION");
         break;
       }
-      if (ShouldBreakInFunction()) {
+      if ((Paused || HasBreakpoints || StepMode != kStepNone) && ShouldBreakInFunction()) {
         // A breakpoint, a finished step or a Pause inside the FUNCTION: held here, then
         // the same statement is tested again (its breakpoint does not fire twice).
         PauseInsideFunction(UpperText(name));
@@ -660,7 +669,7 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
     }
     --NestedLoopDepth;
     // The statement that called the FUNCTION may have run long: the slice reads its clock.
-    SliceClockDue = 1;
+    if (--FunctionLoops == 0) SliceClockDue = 1;
   }
 
   CurrentLine = savedCurrent;
@@ -671,7 +680,10 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
   if (!ErrorPending) {
     result.type = FunctionResult.type;
     result.number = FunctionResult.number;
-    result.text = FunctionResult.text;
+    if (FunctionResult.type == ValueString)
+      result.text = FunctionResult.text;
+    else
+      result.text.clear();
   }
 }
 
