@@ -35,20 +35,27 @@ Variable* FindVariable(std::u16string_view key);
 // The same with the key's NameHash already computed (the evaluator's hot path).
 Variable* FindVariable(std::u16string_view key, uint64_t hash);
 // FindVariable remembered for one place of the program: valid while no scope map has
-// gained or lost an entry (NameMapChanges) and the call level is the same.
+// gained or lost an entry (NameMapChanges) and the call level is the same. A few call
+// levels are remembered at once, so a recursive routine finds its names again at each
+// level it returns to.
 struct RememberedLookup {
-    Variable* variable = nullptr;
-    int64_t depth = -1;
-    uint64_t changes = 0;
+    static constexpr int kLevels = 8; // a power of two
+    struct Entry {
+        Variable* variable = nullptr;
+        int64_t depth = -1;
+        uint64_t changes = 0;
+    };
+    Entry entries[kLevels];
 };
 inline Variable* FindVariableRemembered(std::u16string_view key, uint64_t hash,
                                         RememberedLookup& r) {
-    if (r.changes != NameMapChanges || r.depth != CallDepth) {
-        r.variable = FindVariable(key, hash);
-        r.depth = CallDepth;
-        r.changes = NameMapChanges;
+    RememberedLookup::Entry& e = r.entries[CallDepth & (RememberedLookup::kLevels - 1)];
+    if (e.changes != NameMapChanges || e.depth != CallDepth) {
+        e.variable = FindVariable(key, hash);
+        e.depth = CallDepth;
+        e.changes = NameMapChanges;
     }
-    return r.variable;
+    return e.variable;
 }
 Variable* FindVariableAt(int64_t level, std::u16string_view key);
 
