@@ -314,7 +314,49 @@ Variable* FindArrayDescriptor(std::u16string_view name, int64_t& level) {
     return nullptr;
 }
 
-VarRef ParseArrayElement(std::u16string_view name) {
+namespace {
+
+// The element (i [, j]) of a descriptor whose indexes have been read, checked as an
+// element written in the text is checked; none after an error.
+VarRef ElementAfterIndexes(std::u16string_view name, Variable& d, int64_t i, int64_t j,
+                           int64_t count) {
+    if (!CheckIndexes(name, d.ndims, d.ub1, d.ub2, i, j, count))
+        return {};
+    LastElementIndex1 = i;
+    LastElementIndex2 = j;
+    LastElementIndexCount = count;
+    ArrayStore* s = ArrayStorage(d);
+    if (!s) {
+        RaiseError(u"Not enough memory for " + UpperText(name) + u"()");
+        return {};
+    }
+    const int64_t slot = i + j * s->rows;
+    s->made[size_t(slot)] = true;
+    if (ElementCacheBypass) {
+        const Text upper = UpperText(name);
+        LastElementKeys.Insert(upper + u"()") = ElementKey(upper, count, i, j);
+    }
+    return VarRef(&d, slot);
+}
+
+// After the indexes: an index called a FUNCTION that erased, re-dimensioned or cleared
+// variables of the descriptor's scope, so the descriptor is looked up again.
+Variable* DescriptorAfterIndexes(std::u16string_view name, Variable* d, int64_t level,
+                                 int64_t generation) {
+    if (ScopeGenerations[level] == generation)
+        return d;
+    int64_t now = -1;
+    d = FindArrayDescriptor(name, now);
+    if (!d || now != level) {
+        RaiseNotDeclared(name);
+        return nullptr;
+    }
+    return d;
+}
+
+} // namespace
+
+VarRef ParseArrayElement(std::u16string_view name, double (*readIndex)()) {
     int64_t level = -1;
     Variable* descriptor = FindArrayDescriptor(name, level);
     if (!descriptor) {
@@ -334,39 +376,42 @@ VarRef ParseArrayElement(std::u16string_view name) {
     const size_t nameAt = inText ? size_t(name.data() - text) : 0;
     const int64_t generation = ScopeGenerations[level];
     int64_t i = 0, j = 0, count = 1;
-    const bool read = ReadArrayBounds(count, i, j);
+    const bool read = ReadArrayBounds(count, i, j, readIndex);
     if (inText && StatementText.data() != text)
         name = std::u16string_view(StatementText).substr(nameAt, name.size());
     if (!read)
         return {};
-    if (ScopeGenerations[level] != generation) {
-        // An index called a FUNCTION that erased, re-dimensioned or cleared variables of
-        // this scope: the descriptor is looked up again and the indexes checked anew.
-        int64_t now = -1;
-        descriptor = FindArrayDescriptor(name, now);
-        if (!descriptor || now != level) {
-            RaiseNotDeclared(name);
-            return {};
-        }
-    }
-    Variable& d = *descriptor;
-    if (!CheckIndexes(name, d.ndims, d.ub1, d.ub2, i, j, count))
+    descriptor = DescriptorAfterIndexes(name, descriptor, level, generation);
+    if (!descriptor)
         return {};
-    LastElementIndex1 = i;
-    LastElementIndex2 = j;
-    LastElementIndexCount = count;
-    ArrayStore* s = ArrayStorage(d);
-    if (!s) {
-        RaiseError(u"Not enough memory for " + UpperText(name) + u"()");
+    return ElementAfterIndexes(name, *descriptor, i, j, count);
+}
+
+CompiledElement MakeCompiledElement(std::u16string_view name, const int32_t* indexes, int count) {
+    CompiledElement e;
+    e.name = UpperText(name);
+    e.count = count;
+    for (int k = 0; k < count && k < 2; ++k)
+        e.indexes[k] = indexes[k];
+    return e;
+}
+
+bool FindElementDescriptor(CompiledElement& e) {
+    e.descriptor = FindArrayDescriptor(e.name, e.level);
+    e.depth = CallDepth;
+    e.changes = NameMapChanges;
+    if (!e.descriptor) {
+        RaiseNotDeclared(e.name);
+        return false;
+    }
+    return true;
+}
+
+VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a) {
+    Variable* d = DescriptorAfterIndexes(e.name, a.descriptor, a.level, a.generation);
+    if (!d)
         return {};
-    }
-    const int64_t slot = i + j * s->rows;
-    s->made[size_t(slot)] = true;
-    if (ElementCacheBypass) {
-        const Text upper = UpperText(name);
-        LastElementKeys.Insert(upper + u"()") = ElementKey(upper, count, i, j);
-    }
-    return VarRef(&d, slot);
+    return ElementAfterIndexes(e.name, *d, a.index[0], a.index[1], e.count);
 }
 
 Text ParseIndexSuffix(std::u16string_view name, int64_t ndims, int64_t ub1, int64_t ub2) {

@@ -3,7 +3,9 @@
 // 8 bytes each, strings as compact strings), so an element read or write costs its
 // index evaluation, the bounds tests and one slot access.
 #pragma once
+#include "core/rounding.h"
 #include "core/value.h"
+#include "interpreter/variables.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,9 +71,82 @@ int64_t MadeElementCount(const Variable& descriptor);
 // The entries ForEachEntry visits.
 int64_t EntryCount(const VariableMap& map);
 
-// Entered with the cursor before the "(" after an array name; reads the indexes and
-// gives the element, or none after an error.
-VarRef ParseArrayElement(std::u16string_view name);
+// Entered with the cursor before the "(" after an array name; reads the indexes (each
+// with readIndex when given, else EvaluateNumber) and gives the element, or none after
+// an error.
+VarRef ParseArrayElement(std::u16string_view name, double (*readIndex)() = nullptr);
+
+// ---- Elements of compiled expressions and assignments ----
+// An element NAME(i [, j]) whose text has been read once: the array's name and where its
+// descriptor was found, remembered until a scope map gains or loses an entry or the
+// call level changes. Its indexes are evaluated by the caller between StartElement and
+// FinishElement, which together do what ParseArrayElement does, with its errors.
+struct CompiledElement {
+    Text name;          // upper case, suffix included
+    int32_t indexes[2] = {-1, -1}; // the compiled indexes (nodes or expressions)
+    int32_t count = 1;  // 1 or 2 indexes
+    Variable* descriptor = nullptr;
+    int64_t level = -1;
+    int64_t depth = -1;
+    uint64_t changes = 0;
+};
+struct ElementAccess {
+    Variable* descriptor = nullptr;
+    int64_t level = 0;
+    int64_t generation = 0;
+    int64_t index[2] = {0, 0};
+};
+CompiledElement MakeCompiledElement(std::u16string_view name, const int32_t* indexes, int count);
+// The descriptor looked up again; false after "not declared".
+bool FindElementDescriptor(CompiledElement& e);
+// The descriptor, before the indexes are evaluated; false after "not declared".
+inline bool StartElement(CompiledElement& e, ElementAccess& a) {
+    if ((e.changes != NameMapChanges || e.depth != CallDepth || !e.descriptor) &&
+        !FindElementDescriptor(e))
+        return false;
+    a.descriptor = e.descriptor;
+    a.level = e.level;
+    a.generation = ScopeGenerations[e.level];
+    return true;
+}
+// An index as the text path rounds it (a whole number is itself).
+inline int64_t RoundIndex(double x) {
+    if (x >= -1e15 && x <= 1e15) {
+        const int64_t whole = int64_t(x);
+        if (double(whole) == x)
+            return whole;
+    }
+    return RoundToInt64(x);
+}
+// Index k of the element evaluated to index; false after "Expected a number".
+inline bool TakeElementIndex(ElementAccess& a, int k, const Value& index) {
+    if (index.type != ValueNumber)
+        return ExpectNumber(index) != 0;
+    a.index[k] = RoundIndex(index.number);
+    return true;
+}
+// FinishElement's every case, with its errors.
+VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a);
+// The element once its indexes are in, or none after an error. The usual case first:
+// nothing re-dimensioned or erased, the indexes in bounds, the storage already shaped,
+// no element watch.
+inline VarRef FinishElement(const CompiledElement& e, ElementAccess& a) {
+    Variable* d = a.descriptor;
+    ArrayStore* s = d->elements.get();
+    const int64_t i = a.index[0], j = a.index[1];
+    if (s && ScopeGenerations[a.level] == a.generation && !ElementCacheBypass &&
+        d->ndims == e.count && i >= OptionBase && i <= d->ub1 && s->rows == d->ub1 + 1 &&
+        (e.count == 1 ? s->columns == 1
+                      : j >= OptionBase && j <= d->ub2 && s->columns == d->ub2 + 1)) {
+        LastElementIndex1 = i;
+        LastElementIndex2 = j;
+        LastElementIndexCount = e.count;
+        const int64_t slot = i + j * s->rows;
+        s->made[size_t(slot)] = true;
+        return VarRef(d, slot);
+    }
+    return FinishElementChecked(e, a);
+}
 // The descriptor NAME() visible from the running level (its own, then the globals) and
 // its level; nullptr when there is none.
 Variable* FindArrayDescriptor(std::u16string_view name, int64_t& level);

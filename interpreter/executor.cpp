@@ -1170,8 +1170,10 @@ int LearnInlineIf(std::u16string_view rest, std::u16string_view statement) {
 int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& data) {
   switch (s.action) {
   case StatementAction::Implied:
-    if (s.rest.empty() || s.rest[0] != u'=')
-      return RoutineLines.Contains(s.keyword) ? kFastCall : kFastNone;
+    if (s.rest.empty() || s.rest[0] != u'=') {
+      if (RoutineLines.Contains(s.keyword)) return kFastCall;
+      if (s.rest.empty() || s.rest[0] != u'(') return kFastNone; // else an element assignment
+    }
     data = CompiledAssignmentOf(statement);
     return data >= 0 ? kFastAssign : kFastNone;
   case StatementAction::End:

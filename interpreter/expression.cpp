@@ -60,15 +60,15 @@ bool RecordUserFunction(std::u16string_view name, Value& v);
 // ---- Compiled expressions ----
 // While the evaluator reads an expression of the statement table for the second time it
 // also records what it did, in the order it did it: literals with their values, scalar
-// names, operators, generic built-in calls. When the whole expression was read without
-// an error and held nothing else (no array element, user FUNCTION or function with a
-// handler of its own), the record replaces the reading from then on: the same values
-// are combined by the same operations in the same order, so results and errors are
-// those of the text. A name is looked up afresh on every replay.
+// names, array elements with their indexes, operators, generic built-in calls. When the
+// whole expression was read without an error and held nothing else (no function with a
+// handler of its own), the record replaces the reading from then on: the same values are
+// combined by the same operations in the same order, so results and errors are those of
+// the text. A name is looked up afresh on every replay.
 // A user FUNCTION is recorded with its arguments; an argument written as a plain name
 // keeps that name, so the call finds out on each replay, as the text does, whether it
 // passes a variable by reference (see calls.h).
-enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, Builtin, UserFunction, NameArgument };
+enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, Builtin, UserFunction, NameArgument, Element };
 
 struct ExpressionNode {
     NodeKind kind = NodeKind::Constant;
@@ -105,6 +105,7 @@ struct CompiledExpression {
     std::vector<RecordedName> names;
     std::vector<RecordedCall> calls;
     std::vector<RecordedUserCall> userCalls;
+    std::vector<CompiledElement> elements; // their indexes are nodes
     int32_t root = -1;
     int64_t length = 0; // characters of text the expression takes
 };
@@ -120,6 +121,7 @@ CompiledExpression* Recording = nullptr; // the expression being recorded, if an
 int32_t RecordedNode = -1;               // the node of the operand or operation just read
 std::vector<int32_t>* RecordedArguments = nullptr; // roots of a built-in call's arguments
 std::vector<Text>* RecordedPlainNames = nullptr;   // and their plain names (INSTR)
+std::vector<int32_t>* RecordedIndexes = nullptr;   // roots of an array element's indexes
 
 int32_t AddNode(NodeKind kind, Op op = Op::None, int32_t a = -1, int32_t b = -1) {
     Recording->nodes.push_back(ExpressionNode{kind, op, a, b});
@@ -448,6 +450,35 @@ void EvaluateUnary(Value& v) {
         InitValue(v, 0);
 }
 
+// An index of an array element being recorded: its root is noted for the element node.
+double ReadRecordedIndex() {
+    const double x = EvaluateNumber();
+    if (Recording && RecordedIndexes && !ErrorPending)
+        RecordedIndexes->push_back(RecordedNode);
+    return x;
+}
+
+// An array element read while recording: its indexes are recorded as they are read.
+// Structure arrays (NAME(i).member) are left to the text.
+void RecordArrayElement(std::u16string_view name, Value& v) {
+    std::vector<int32_t> indexes;
+    VarRef element;
+    {
+        RestoreOnExit<std::vector<int32_t>> restore{RecordedIndexes, RecordedIndexes};
+        RecordedIndexes = &indexes;
+        element = ParseArrayElement(name, ReadRecordedIndex);
+    }
+    if (element)
+        RefToValue(element, v);
+    if (!Recording || ErrorPending || !element || StructuresInUse() ||
+        int64_t(indexes.size()) != LastElementIndexCount) {
+        StopRecording();
+        return;
+    }
+    Recording->elements.push_back(MakeCompiledElement(name, indexes.data(), int(indexes.size())));
+    AddNode(NodeKind::Element, Op::None, int32_t(Recording->elements.size() - 1));
+}
+
 void EvaluatePrimary(Value& v) {
     InitValue(v, 0);
     char16_t c = PeekNextCode();
@@ -476,8 +507,9 @@ void EvaluatePrimary(Value& v) {
         const int* kind = NameKindCache.Find(name, hash);
         if (kind && *kind == kNameIsVariable) {
             if (PeekNextCode() == u'(') {
-                StopRecording();
-                if (const VarRef element = ParseArrayElement(name))
+                if (Recording)
+                    RecordArrayElement(name, v);
+                else if (const VarRef element = ParseArrayElement(name))
                     RefToValue(element, v);
                 return;
             }
@@ -541,6 +573,7 @@ void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v);
 bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
                       Value& v);
 void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Value& v);
+VarRef ReplayElement(CompiledExpression& e, CompiledElement& element);
 
 void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
@@ -584,6 +617,10 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
         return;
     case NodeKind::NameArgument:
         Replay(e, node.b, v);
+        return;
+    case NodeKind::Element:
+        if (const VarRef ref = ReplayElement(e, e.elements[size_t(node.a)]))
+            RefToValue(ref, v);
         return;
     }
 }
@@ -742,6 +779,17 @@ bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t
             x = x == 0 ? 1 : 0;
         return true;
     }
+    if (node.kind == NodeKind::Element) {
+        const VarRef ref = ReplayElement(e, e.elements[size_t(node.a)]);
+        if (!ref)
+            return false;
+        if (ref.IsString()) {
+            RefToValue(ref, v);
+            return false;
+        }
+        x = ref.Number();
+        return true;
+    }
     if (node.kind == NodeKind::Builtin) {
         const RecordedCall& call = e.calls[size_t(node.a)];
         if (call.numberOfNumber) {
@@ -895,7 +943,33 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
     return true;
 }
 
-bool HasBuiltinCalls(const CompiledExpression& e) { return !e.calls.empty(); }
+// Index k of an element from node n. False after an error.
+bool ReplayIndex(CompiledExpression& e, int32_t n, ElementAccess& access, int k) {
+    double x;
+    Value value;
+    if (!ReplayNumber(e, n, x, value))
+        return !ErrorPending && TakeElementIndex(access, k, value); // a string: its error
+    access.index[k] = RoundIndex(x);
+    return true;
+}
+
+// An array element: the descriptor, the indexes, then the element, as ParseArrayElement;
+// none after an error.
+VarRef ReplayElement(CompiledExpression& e, CompiledElement& element) {
+    ElementAccess access;
+    if (!StartElement(element, access))
+        return {};
+    for (int k = 0; k < element.count; ++k)
+        if (!ReplayIndex(e, element.indexes[k], access, k))
+            return {};
+    return FinishElement(element, access);
+}
+
+// A board that restricts the functions must see each call (its check comes before the
+// arguments); where structures exist, NAME(i) may be a structure array's member.
+bool ReplayableNow(const CompiledExpression& e) {
+    return !(BoardRestriction && !e.calls.empty()) && !(!e.elements.empty() && StructuresInUse());
+}
 
 bool OnlyBlanksFrom(std::u16string_view text, size_t from) {
     for (size_t p = from; p < text.size(); ++p)
@@ -913,9 +987,7 @@ bool EvaluateCompiledExpression(Value& v) {
         return false;
     if (site->data >= 0) {
         CompiledExpression& e = Compiled[size_t(site->data)];
-        // A board that restricts the functions must see each call (its check comes
-        // before the arguments).
-        if (BoardRestriction && HasBuiltinCalls(e))
+        if (!ReplayableNow(e))
             return false;
         const int64_t start = ParsePosition;
         Replay(e, e.root, v);
@@ -1079,7 +1151,7 @@ int CompiledExpressionAt(int offset) {
     StatementSite* site = StatementSiteAt(offset, SiteKind::Expression);
     if (!site || site->data < 0)
         return -1;
-    return BoardRestriction && HasBuiltinCalls(Compiled[size_t(site->data)]) ? -1 : site->data;
+    return ReplayableNow(Compiled[size_t(site->data)]) ? site->data : -1;
 }
 
 bool CompiledExpressionPending(int offset) {
@@ -1092,6 +1164,48 @@ int64_t CompiledExpressionLength(int index) { return Compiled[size_t(index)].len
 void ReplayCompiledExpression(int index, Value& v) {
     CompiledExpression& e = Compiled[size_t(index)];
     Replay(e, e.root, v);
+}
+
+namespace {
+
+// The element an assignment writes, its indexes being the compiled expressions given.
+VarRef AssignedElement(CompiledElement& element, CompiledExpression* const* indexes) {
+    ElementAccess access;
+    if (!StartElement(element, access))
+        return {};
+    for (int k = 0; k < element.count; ++k)
+        if (!ReplayIndex(*indexes[k], indexes[k]->root, access, k))
+            return {};
+    return FinishElement(element, access);
+}
+
+} // namespace
+
+void RunCompiledElementAssignment(CompiledElement& element, int expression) {
+    // A FUNCTION in the indexes or the value may run statements that drop the compiled
+    // expressions: they stay alive while it runs, but not at their indexes, so all are
+    // found first.
+    CompiledExpression* indexes[2] = {};
+    for (int k = 0; k < element.count; ++k)
+        indexes[k] = &Compiled[size_t(element.indexes[k])];
+    CompiledExpression& value = Compiled[size_t(expression)];
+    // As CmdLet: the element first, then the value, then the element found again (its
+    // indexes evaluated again) when the value deleted entries (a FUNCTION that ran ERASE
+    // or REDIM).
+    const uint64_t deletions = EntryDeletionCount;
+    VarRef target = AssignedElement(element, indexes);
+    if (!target)
+        return;
+    Value v;
+    Replay(value, value.root, v);
+    if (ErrorPending)
+        return;
+    if (EntryDeletionCount != deletions) {
+        target = AssignedElement(element, indexes);
+        if (!target)
+            return;
+    }
+    AssignVariable(target, v);
 }
 
 bool ReplayCompiledNumber(int index, double& x, Value& v) {

@@ -34,6 +34,10 @@ void ReplayCompiledExpression(int index, Value& v);
 // false with a string value in v, or after an error.
 bool ReplayCompiledNumber(int index, double& x, Value& v);
 int64_t CompiledExpressionLength(int index); // characters of text it stands for
+struct CompiledElement;
+// NAME(i [, j]) = value with the indexes and the value compiled (expression is the
+// value's), as CmdLet runs it, with its errors.
+void RunCompiledElementAssignment(CompiledElement& element, int expression);
 // A whole expression that must be a number (0 after an error).
 double EvaluateNumber();
 // A number that stops before a comparison operator, for a value that "=" may follow

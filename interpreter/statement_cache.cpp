@@ -9,6 +9,7 @@
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
 
+#include <deque>
 #include <vector>
 
 namespace tav {
@@ -24,14 +25,18 @@ struct StatementSites {
 
 std::vector<StatementSites> Sites; // by statement index
 
-// NAME = expression with the expression compiled.
+// NAME = expression, or NAME(i [, j]) = expression, with the expressions compiled.
 struct CompiledAssignment {
     Text name; // upper case, suffix included
     uint64_t hash = 0;
     RememberedLookup lookup;
     int expression = -1;
+    bool isElement = false;
+    CompiledElement element; // its indexes are compiled expressions
 };
-std::vector<CompiledAssignment> Assignments;
+// A deque, so that an assignment being run stays where it is while the statements of a
+// FUNCTION in its expressions compile assignments of their own.
+std::deque<CompiledAssignment> Assignments;
 
 struct PlainName {
     Text name; // upper case
@@ -72,10 +77,87 @@ size_t PlainAssignmentShape(std::u16string_view t, size_t& nameStart, size_t& ex
     return e - p;
 }
 
+enum class Shape { Other, NotCompiled, Compiled };
+
+// The shape NAME(i [, j]) = expression that CmdLet reads as an element assignment, each
+// index and the expression compiled at the places where the text path evaluates them
+// (just after "(", "," and "=").
+Shape ElementAssignmentShape(std::u16string_view t, int offset, CompiledAssignment& a) {
+    size_t p = 0;
+    while (p < t.size() && IsBlank(t[p]))
+        ++p;
+    if (p >= t.size() || !IsNameStartChar(t[p]))
+        return Shape::Other;
+    const size_t nameStart = p;
+    while (p < t.size() && IsNameChar(t[p]))
+        ++p;
+    if (p < t.size() && IsTypeSuffixChar(t[p]))
+        ++p;
+    const std::u16string_view name = t.substr(nameStart, p - nameStart);
+    while (p < t.size() && IsBlank(t[p]))
+        ++p;
+    if (p >= t.size() || t[p] != u'(')
+        return Shape::Other;
+    ++p;
+    int32_t indexes[2] = {-1, -1};
+    int count = 0;
+    for (;;) {
+        const int e = CompiledExpressionAt(offset + int(p));
+        if (e < 0)
+            return Shape::NotCompiled;
+        indexes[count++] = e;
+        p += size_t(CompiledExpressionLength(e));
+        while (p < t.size() && IsBlank(t[p]))
+            ++p;
+        if (p < t.size() && t[p] == u',' && count == 1) {
+            ++p;
+            continue;
+        }
+        if (p >= t.size() || t[p] != u')')
+            return Shape::Other;
+        ++p;
+        break;
+    }
+    while (p < t.size() && IsBlank(t[p]))
+        ++p;
+    if (p >= t.size() || t[p] != u'=')
+        return Shape::Other;
+    ++p;
+    const int e = CompiledExpressionAt(offset + int(p));
+    if (e < 0)
+        return Shape::NotCompiled;
+    // Nothing may follow the expression but blanks (else the text's own error).
+    for (p += size_t(CompiledExpressionLength(e)); p < t.size(); ++p)
+        if (!IsBlank(t[p]))
+            return Shape::Other;
+    a.isElement = true;
+    a.element = MakeCompiledElement(name, indexes, count);
+    a.expression = e;
+    return Shape::Compiled;
+}
+
+// Element assignments being run, and the assignments dropped while one ran (a FUNCTION
+// in it ran statements that loaded the statement table again): kept until it ends.
+int ElementAssignmentsRunning = 0;
+std::vector<std::deque<CompiledAssignment>> RetiredAssignments;
+
+void RunElementAssignment(CompiledAssignment& a) {
+    struct Running {
+        Running() { ++ElementAssignmentsRunning; }
+        ~Running() {
+            if (--ElementAssignmentsRunning == 0 && !RetiredAssignments.empty())
+                RetiredAssignments.clear();
+        }
+    } running;
+    RunCompiledElementAssignment(a.element, a.expression);
+}
+
 } // namespace
 
 void DropStatementCaches() {
     ++StatementCacheEpoch;
+    if (ElementAssignmentsRunning > 0)
+        RetiredAssignments.push_back(std::move(Assignments));
     Assignments.clear();
     PlainNames.clear();
     DropCompiledExpressions();
@@ -128,8 +210,17 @@ bool RunCompiledAssignment(std::u16string_view text) {
         size_t nameStart = 0, expression = 0;
         const size_t n = PlainAssignmentShape(text, nameStart, expression);
         if (n == 0) {
-            site->tries = kAssignmentTries;
-            return false;
+            CompiledAssignment a;
+            const Shape shape = ElementAssignmentShape(text, offset, a);
+            site = StatementSiteAt(offset, SiteKind::Assignment);
+            if (shape == Shape::Other)
+                site->tries = kAssignmentTries;
+            if (shape != Shape::Compiled)
+                return false;
+            Assignments.push_back(std::move(a));
+            site->data = int32_t(Assignments.size() - 1);
+            RunCompiledAssignmentAt(site->data);
+            return true;
         }
         const int e = CompiledExpressionAt(offset + int(expression));
         // A run before the expression's first reading has ended (a recursive FUNCTION in
@@ -162,6 +253,10 @@ int CompiledAssignmentOf(std::u16string_view text) {
 }
 
 void RunCompiledAssignmentAt(int index) {
+    if (Assignments[size_t(index)].isElement) {
+        RunElementAssignment(Assignments[size_t(index)]);
+        return;
+    }
     // As CmdLet: the target first (made when missing), then the value, then the target
     // found again when the expression deleted entries (a FUNCTION that ran ERASE).
     // (The expression may run statements that compile assignments of their own: the

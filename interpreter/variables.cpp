@@ -49,15 +49,17 @@ double StoredNumber(const Variable& variable, double x) {
 
 } // namespace
 
-bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2) {
+bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumber)()) {
+    if (!readNumber)
+        readNumber = EvaluateNumber;
     ndims = 1;
     b2 = 0;
-    b1 = RoundToInt64(EvaluateNumber());
+    b1 = RoundToInt64(readNumber());
     if (ErrorPending)
         return false;
     if (AcceptToken(",")) {
         ndims = 2;
-        b2 = RoundToInt64(EvaluateNumber());
+        b2 = RoundToInt64(readNumber());
         if (ErrorPending)
             return false;
     }

@@ -72,8 +72,8 @@ Text DeclarationRefusal(std::u16string_view key, bool levelHoldsKey);
 
 // Reads one or two numbers after a "(" and the ")": the bounds of DIM, LOCAL and REDIM,
 // or the indexes of an array element. ndims is 1 or 2 (b2 = 0 for one); false after an
-// error.
-bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2);
+// error. Each number is read by readNumber when given (else EvaluateNumber).
+bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumber)() = nullptr);
 // 1 when an array of these bounds fits the board's RAM (8 bytes a number, 256 a
 // string), its size worked out with checked arithmetic; else raises "Not enough
 // memory for NAME(): ..." and gives 0. Empty or inverted bounds pass.

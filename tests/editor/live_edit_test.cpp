@@ -3,6 +3,7 @@
 
 #include "editor/breakpoints.h"
 #include "editor/live_edit.h"
+#include "interpreter/arrays.h"
 #include "interpreter/program_table.h"
 
 namespace tav {
@@ -130,6 +131,29 @@ TEST_F(DebuggerTest, ChangedDefinitionLineBindsItsNewParameters) {
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(Number(u"R"), 77); // 63 + 1 * 10 + 4
   EXPECT_EQ(Number(u"X"), -3); // 1 - 4
+}
+
+// The same for an element assignment and element reads: the changed line writes and
+// reads the other array.
+TEST_F(DebuggerTest, ChangedElementStatementInALoopRunsItsNewText) {
+  Program("DIM A(5), B(5)\nFOR I = 1 TO 5\n  A(I) = A(I - 1) + 1\n  T = I\nNEXT\n");
+  ToggleBreakpoint(4);
+  for (int pass = 0; pass < 3; ++pass) {
+    RunUntilStop();
+    ASSERT_TRUE(Paused);
+  }
+  const int start = SciPositionFromLine(G, 2);
+  SciSetTargetStart(G, start);
+  SciSetTargetEnd(G, start + 21);
+  SciReplaceTarget(G, "  B(I) = B(I - 1) + 9");
+  ToggleBreakpoint(4);
+  RunUntilStop();
+  EXPECT_EQ(RunState, kStopped);
+  const auto element = [](const char16_t* key) { return FindRefAt(0, key, false).Number(); };
+  EXPECT_EQ(element(u"A(3)"), 3);
+  EXPECT_EQ(element(u"A(4)"), 0);
+  EXPECT_EQ(element(u"B(4)"), 9);
+  EXPECT_EQ(element(u"B(5)"), 18);
 }
 
 TEST_F(DebuggerTest, LineAddedAtTheEndKeepsThePosition) {
