@@ -69,6 +69,15 @@ FOR I = 1 TO 4
   V = V + W(I) + Wipe(0) * 0
 NEXT
 PRINT W(1); W(2); W(3); W(4); BOUND(W()); V
+' A FUNCTION in the indexes re-dimensions or erases the array on the third run.
+DIM H(4)
+FOR I = 1 TO 4
+  ON ERROR SKIP
+  H(Cut(I)) = I
+  ON ERROR SKIP
+  Y = Y + H(Cut(I) - 1) * 10
+  PRINT I; Y; BOUND(H()); " "; MM.ERRMSG$
+NEXT
 ' An error in a statement that has run before gives its own line.
 DIM E(3)
 FOR I = 1 TO 5
@@ -82,4 +91,8 @@ END SUB
 FUNCTION Wipe(N)
   IF N = 3 THEN ERASE W : DIM W(6)
   Wipe = N * 100
+END FUNCTION
+FUNCTION Cut(N)
+  IF N = 3 THEN REDIM PRESERVE H(2)
+  Cut = N
 END FUNCTION
