@@ -136,27 +136,27 @@ Shape ElementAssignmentShape(std::u16string_view t, int offset, CompiledAssignme
     return Shape::Compiled;
 }
 
-// Element assignments being run, and the assignments dropped while one ran (a FUNCTION
-// in it ran statements that loaded the statement table again): kept until it ends.
-int ElementAssignmentsRunning = 0;
+// Assignments being run, and the assignments dropped while one ran (a FUNCTION in it
+// ran statements that loaded the statement table again, e.g. a live edit while paused
+// inside it): kept until it ends, so the running one stays valid.
+int AssignmentsRunning = 0;
 std::vector<std::deque<CompiledAssignment>> RetiredAssignments;
 
-void RunElementAssignment(CompiledAssignment& a) {
-    struct Running {
-        Running() { ++ElementAssignmentsRunning; }
-        ~Running() {
-            if (--ElementAssignmentsRunning == 0 && !RetiredAssignments.empty())
-                RetiredAssignments.clear();
-        }
-    } running;
-    RunCompiledElementAssignment(a.element, a.expression);
-}
+struct RunningAssignment {
+    RunningAssignment() { ++AssignmentsRunning; }
+    ~RunningAssignment() {
+        if (--AssignmentsRunning == 0 && !RetiredAssignments.empty())
+            RetiredAssignments.clear();
+    }
+    RunningAssignment(const RunningAssignment&) = delete;
+    RunningAssignment& operator=(const RunningAssignment&) = delete;
+};
 
 } // namespace
 
 void DropStatementCaches() {
     ++StatementCacheEpoch;
-    if (ElementAssignmentsRunning > 0)
+    if (AssignmentsRunning > 0)
         RetiredAssignments.push_back(std::move(Assignments));
     Assignments.clear();
     PlainNames.clear();
@@ -253,32 +253,29 @@ int CompiledAssignmentOf(std::u16string_view text) {
 }
 
 void RunCompiledAssignmentAt(int index) {
-    if (Assignments[size_t(index)].isElement) {
-        RunElementAssignment(Assignments[size_t(index)]);
+    RunningAssignment running;
+    CompiledAssignment& a = Assignments[size_t(index)];
+    if (a.isElement) {
+        RunCompiledElementAssignment(a.element, a.expression);
         return;
     }
     // As CmdLet: the target first (made when missing), then the value, then the target
-    // found again when the expression deleted entries (a FUNCTION that ran ERASE).
-    // (The expression may run statements that compile assignments of their own: the
-    // entry is found by its index each time.)
+    // found again when the expression deleted entries (a FUNCTION that ran ERASE). The
+    // entry stays valid while it runs, even when the expression's statements drop the
+    // caches (see RunningAssignment).
     const uint64_t deletions = EntryDeletionCount;
-    Variable* target;
-    {
-        CompiledAssignment& a = Assignments[size_t(index)];
-        target = FindVariableRemembered(a.name, a.hash, a.lookup);
-        if (!target)
-            target = FindOrCreateScalar(a.name, a.hash);
-    }
+    Variable* target = FindVariableRemembered(a.name, a.hash, a.lookup);
+    if (!target)
+        target = FindOrCreateScalar(a.name, a.hash);
     if (!target)
         return;
     AssignValueLease lease;
     Value& value = *lease.value;
     double number = 0;
-    const bool isNumber = ReplayCompiledNumber(Assignments[size_t(index)].expression, number, value);
+    const bool isNumber = ReplayCompiledNumber(a.expression, number, value);
     if (ErrorPending)
         return;
     if (EntryDeletionCount != deletions) {
-        const CompiledAssignment& a = Assignments[size_t(index)];
         target = FindOrCreateScalar(a.name, a.hash);
         if (!target)
             return;
