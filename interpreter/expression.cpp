@@ -530,8 +530,9 @@ void EvaluatePrimary(Value& v) {
         if (Recording) {
             // A built-in function that the generic library computes from its evaluated
             // arguments is recorded with them; any other name stops the recording.
-            const BuiltinFunction* f =
-                BoardRestriction ? nullptr : GenericBuiltinFunction(UpperText(name));
+            // On a board that restricts the functions, a call is recorded only after it
+            // passed the board's check; choosing a board drops every recording.
+            const BuiltinFunction* f = GenericBuiltinFunction(UpperText(name));
             if (f) {
                 std::vector<int32_t> arguments;
                 std::vector<Text> plainNames;
@@ -965,10 +966,9 @@ VarRef ReplayElement(CompiledExpression& e, CompiledElement& element) {
     return FinishElement(element, access);
 }
 
-// A board that restricts the functions must see each call (its check comes before the
-// arguments); where structures exist, NAME(i) may be a structure array's member.
+// Where structures exist, NAME(i) may be a structure array's member.
 bool ReplayableNow(const CompiledExpression& e) {
-    return !(BoardRestriction && !e.calls.empty()) && !(!e.elements.empty() && StructuresInUse());
+    return !(!e.elements.empty() && StructuresInUse());
 }
 
 bool OnlyBlanksFrom(std::u16string_view text, size_t from) {
