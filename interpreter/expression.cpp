@@ -1213,9 +1213,8 @@ bool ReplayCompiledNumber(int index, double& x, Value& v) {
     return ReplayNumber(e, e.root, x, v);
 }
 
-double EvaluateNumber() {
-    Value v;
-    EvaluateExpression(v);
+// An evaluated value as a number: 0 after an error, or "Expected a number" for a string.
+static double NumberOf(const Value& v) {
     if (ErrorPending)
         return 0;
     if (v.type != ValueNumber) {
@@ -1223,6 +1222,12 @@ double EvaluateNumber() {
         return 0;
     }
     return v.number;
+}
+
+double EvaluateNumber() {
+    Value v;
+    EvaluateExpression(v);
+    return NumberOf(v);
 }
 
 Text EvaluateString() {
@@ -1240,13 +1245,7 @@ Text EvaluateString() {
 double EvaluateNumberBeforeComparison() {
     Value v;
     EvaluateLevel(v, kLevelShift);
-    if (ErrorPending)
-        return 0;
-    if (v.type != ValueNumber) {
-        RaiseError(u"Expected a number");
-        return 0;
-    }
-    return v.number;
+    return NumberOf(v);
 }
 
 int64_t EvaluateInteger() {
@@ -1391,13 +1390,7 @@ double EvaluateNumberText(std::u16string_view text) {
     if (compiled >= 0 && OnlyBlanksFrom(text, size_t(CompiledExpressionLength(compiled)))) {
         Value v;
         ReplayCompiledExpression(compiled, v);
-        if (ErrorPending)
-            return 0;
-        if (v.type != ValueNumber) {
-            RaiseError(u"Expected a number");
-            return 0;
-        }
-        return v.number;
+        return NumberOf(v);
     }
     SetStatementText(text);
     const double x = EvaluateNumber();
