@@ -21,8 +21,11 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -176,15 +179,47 @@ std::atomic<bool> TimeoutWatchDone{false};
 
 // The last resort of --timeout: a step that cannot be interrupted (loading a program,
 // checking it) and still runs 2 s past the deadline ends the process with exit code 3.
+// A one-shot interval timer rather than a watching thread: nothing to start or stop.
+char TimeoutWatchMessage[128];
+size_t TimeoutWatchLength = 0;
+
+void TimeoutWatchFired(int) {
+  if (TimeoutWatchDone) return;
+  // Only async-signal-safe calls here: the message was written out beforehand.
+  ssize_t ignored = write(STDERR_FILENO, TimeoutWatchMessage, TimeoutWatchLength);
+  (void)ignored;
+  _exit(3);
+}
+
 void StartTimeoutWatch(double seconds) {
-  std::thread([seconds] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 2));
-    if (TimeoutWatchDone) return;
-    std::fprintf(stderr, "basrun: timeout after %g s (before the run could be stopped)\n",
-                 seconds);
-    std::fflush(nullptr);
-    std::_Exit(3);
-  }).detach();
+  int n = std::snprintf(TimeoutWatchMessage, sizeof TimeoutWatchMessage,
+                        "basrun: timeout after %g s (before the run could be stopped)\n",
+                        seconds);
+  TimeoutWatchLength = n > 0 ? std::min<size_t>(size_t(n), sizeof TimeoutWatchMessage - 1) : 0;
+  struct sigaction action {};
+  action.sa_handler = TimeoutWatchFired;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &action, nullptr);
+  const double total = seconds + 2;
+  itimerval timer{};
+  timer.it_value.tv_sec = time_t(total);
+  timer.it_value.tv_usec = suseconds_t((total - double(time_t(total))) * 1e6);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// Leaves the process once its work is done: the console is printed, the facilities are
+// shut and every C stream is flushed, so the destructors of the static tables (the
+// command set, the word lists, the windows' records) have nothing left to give back;
+// the system takes the memory back at once. The sanitizer and fuzzer builds leave through
+// exit() as usual, so the leak check still runs there.
+[[noreturn]] void LeaveProcess(int code) {
+  std::fflush(nullptr);
+#if TAV_BASRUN_FAST_EXIT
+  std::_Exit(code);
+#else
+  std::exit(code);
+#endif
 }
 
 } // namespace
@@ -314,11 +349,11 @@ int main(int argc, char** argv) {
   ShutdownFacilities();
   if (timedOut) {
     std::fprintf(stderr, "basrun: timeout after %g s\n", options.timeoutSeconds);
-    return 3;
+    LeaveProcess(3);
   }
   if (runStatus.rfind(u"Error in ", 0) == 0) {
     std::printf("%s\n", TextToUtf8(runStatus).c_str());
-    return 1;
+    LeaveProcess(1);
   }
-  return 0;
+  LeaveProcess(0);
 }
