@@ -44,21 +44,30 @@ long DecodeUtf8(std::string_view bytes, size_t &i) {
 } // namespace
 
 Text Utf8ToText(std::string_view utf8) {
-    Text out;
-    out.reserve(utf8.size());
+    // Every sequence gives at most one unit per byte it uses (a four-byte one gives two),
+    // so the text never outgrows the bytes: written in place, cut to length at the end.
+    Text out(utf8.size(), u'\0');
+    char16_t *o = out.data();
     size_t i = 0;
     while (i < utf8.size()) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
         long cp = DecodeUtf8(utf8, i);
         if (cp < 0) {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
         } else if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *o++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(size_t(o - out.data()));
     return out;
 }
 
@@ -71,9 +80,18 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::string TextToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Plain ASCII (nearly every text) is copied unit for unit; from the first other unit
+    // on, each is encoded in turn.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80)
+        ++ascii;
+    std::string out(ascii, '\0');
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(text[i]);
+    if (ascii == text.size())
+        return out;
+    out.reserve(text.size() + (text.size() - ascii) * 2);
+    for (size_t i = ascii; i < text.size(); ++i) {
         unsigned long cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {

@@ -14,6 +14,11 @@ TEST(Text, Utf8RoundTripAndInvalidBytes) {
     EXPECT_EQ(Utf8ToText("\xE9t"), Text(u"\uFFFDt"));
     EXPECT_EQ(Utf8ToText("\xC3"), Text(u"\uFFFD")); // cut short
     EXPECT_EQ(TextToUtf8(Text(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    // Plain text before and after the others; a pair or a bad byte last.
+    EXPECT_EQ(TextToUtf8(u"abc\u00e9d\xD83D"), "abc\xC3\xA9" "d\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8ToText("ab\xF0\x9F\x98\x80"), Text(u"ab\U0001F600"));
+    EXPECT_EQ(Utf8ToText("ab\xFF"), Text(u"ab\uFFFD"));
+    EXPECT_EQ(Utf8ToText(""), Text());
 }
 
 TEST(Text, CaseFoldingIsAsciiOnly) {
