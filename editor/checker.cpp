@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
+#include "editor/board_words.h"
 #include "editor/code_editor.h"
 #include "editor/line_checks.h"
 #include "interpreter/block_linking.h"
@@ -21,11 +22,18 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-CheckVocabulary Vocabulary;
+// The words the rules look up, built at the first check of a program after the board's
+// command set changed and kept (never freed: nothing to tidy at exit).
+CheckVocabulary& Vocabulary = *new CheckVocabulary;
+BoardWordsStamp VocabularyStamp;
 
 void FillVocabulary() {
+  Vocabulary.Labels = &LabelMap;
+  Vocabulary.CsubNames = &CsubNames;
+  if (VocabularyStamp.Current()) return;
   if (Vocabulary.SimulatedStatements.empty()) {
     AddNamesFromList(Vocabulary.SimulatedStatements, ExecutedStatementNames());
+    Vocabulary.BuiltinArity.reserve(size_t(kBuiltinFunctionCount));
     for (const BuiltinFunction& f : kBuiltinFunctions) {
       if (f.minArgs >= 0) Vocabulary.BuiltinArity[Text(f.name)] = {f.minArgs, f.maxArgs};
     }
@@ -34,14 +42,16 @@ void FillVocabulary() {
   Vocabulary.BoardName = BoardName;
   Vocabulary.BoardCommands.clear();
   Vocabulary.BoardFunctions.clear();
+  Vocabulary.BoardCommands.reserve(BoardCommands.Size());
+  Vocabulary.BoardFunctions.reserve(BoardFunctions.Size());
+  // The board tables' keys are upper case already.
   BoardCommands.ForEach([](const Text& name, const Text& syntax) {
-    Vocabulary.BoardCommands[UpperText(name)] = UpperText(syntax);
+    Vocabulary.BoardCommands.insert_or_assign(name, UpperText(syntax));
   });
   BoardFunctions.ForEach(
-      [](const Text& name, const Text&) { Vocabulary.BoardFunctions.insert(UpperText(name)); });
-  Vocabulary.Labels = &LabelMap;
-  Vocabulary.CsubNames = &CsubNames;
+      [](const Text& name, const Text&) { Vocabulary.BoardFunctions.insert(name); });
   BuildReservedWordSet(Vocabulary, TextToUtf8(BuiltinFunctionNames()));
+  VocabularyStamp.Take();
 }
 
 bool StartsWithWords(std::u16string_view rest, std::initializer_list<std::u16string_view> words,
@@ -137,7 +147,6 @@ void CheckProgramLine(int index, int explicitOn, const CheckNames& names) {
 int CheckProgram() {
   CheckNames names;
   ProblemList.clear();
-  FillVocabulary();
   LoadProgram(EditorGetAllText());
   for (const auto& [lineText, message] : CsubHexProblems)
     AddCheckProblem(std::stoll(TextToUtf8(lineText)), message);
@@ -145,6 +154,7 @@ int CheckProgram() {
     ClearErrorMarks();
     return 0;
   }
+  FillVocabulary();
   CheckingMode = 1;
   BuildBlockLinks();
   CheckingMode = 0;

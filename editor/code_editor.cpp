@@ -13,6 +13,7 @@
 #include "editor/value_tips.h"
 #include "interpreter/run_glue.h"
 #include "language/operands.h"
+#include "editor/board_words.h"
 #include "editor/breakpoints.h"
 #include "editor/checker.h"
 #include "editor/line_checks.h"
@@ -165,9 +166,20 @@ void SetupEditor() {
 }
 
 void SetEditorKeywords() {
-  BuildHighlightWords(HighlightWords, ExecutedStatementNames(), TextToUtf8(BuiltinFunctionNames()),
-                      &BoardCommands, &BoardFunctions);
+  DropBoardWordSets();
   EditorRestyleAll();
+}
+
+const WordStyleMap& EditorHighlightWords() {
+  // Kept to the end (never freed: nothing to tidy at exit).
+  static WordStyleMap& words = *new WordStyleMap;
+  static BoardWordsStamp stamp;
+  if (!stamp.Current()) {
+    BuildHighlightWords(words, ExecutedStatementNames(), TextToUtf8(BuiltinFunctionNames()),
+                        &BoardCommands, &BoardFunctions);
+    stamp.Take();
+  }
+  return words;
 }
 
 void StyleEditorLine(int line) {
@@ -179,7 +191,7 @@ void StyleEditorLine(int line) {
   if (size_t(line) < BlockCommentLines.size() && BlockCommentLines[size_t(line)])
     runs.assign(1, StyleRun{int(bytes.size()), StyleComment});
   else
-    StyleLineBytes(bytes, HighlightWords, Declarations.DeclaredSubs, runs);
+    StyleLineBytes(bytes, EditorHighlightWords(), Declarations.DeclaredSubs, runs);
   SciStartStyling(G, SciPositionFromLine(G, line));
   for (const StyleRun& run : runs) SciSetStyling(G, run.length, run.style);
 }
@@ -427,8 +439,15 @@ void EditorTimerTick() {
 int ScanEditorDeclarations(int withCaret) {
   if (!EditorExists()) return 0;
   const int caretLine = withCaret ? SciLineFromPosition(G, SciGetCurrentPos(G)) : -1;
-  return ScanDeclarationsOfText(WholeTextLf(), withCaret != 0, caretLine,
-                                HighlightWords, Declarations);
+  const std::string text = WholeTextLf();
+  // Keywords are looked up for names only: a text without a letter (an empty program)
+  // needs no keyword map.
+  static const WordStyleMap noWords;
+  const bool names = std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  return ScanDeclarationsOfText(text, withCaret != 0, caretLine,
+                                names ? EditorHighlightWords() : noWords, Declarations);
 }
 
 int ApplyVariableCase(int start, int end, const NameFormMap& forms) {

@@ -1,9 +1,11 @@
 #include "editor/line_checks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/parse_state.h"
+#include "editor/board_words.h"
 #include "editor/checker.h"
 
 namespace tav {
@@ -149,14 +151,7 @@ const std::string& ExecutedStatementNames() {
 }
 
 void AddNamesFromList(std::unordered_set<Text>& names, std::string_view list) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t bar = list.find('|', start);
-    if (bar == std::string_view::npos) bar = list.size();
-    std::string_view field = TrimSpaces(list.substr(start, bar - start));
-    if (!field.empty()) names.insert(Utf8ToText(UpperString(field)));
-    start = bar + 1;
-  }
+  ForEachListedName(list, [&](std::string_view name) { names.insert(Utf8ToText(name)); });
 }
 
 void ParseArityTable(std::unordered_map<Text, std::pair<int, int>>& arity, std::string_view table) {
@@ -179,6 +174,10 @@ void ParseArityTable(std::unordered_map<Text, std::pair<int, int>>& arity, std::
 
 void BuildReservedWordSet(CheckVocabulary& v, std::string_view builtinFunctionNames) {
   v.ReservedWords.clear();
+  v.ReservedWords.reserve(v.SimulatedStatements.size() +
+                          size_t(std::count(builtinFunctionNames.begin(), builtinFunctionNames.end(), '|')) +
+                          std::strlen(CheckerKeywordList) / 4 + v.BoardCommands.size() +
+                          v.BoardFunctions.size());
   v.ReservedWords.insert(v.SimulatedStatements.begin(), v.SimulatedStatements.end());
   AddNamesFromList(v.ReservedWords, builtinFunctionNames);
   AddNamesFromList(v.ReservedWords, CheckerKeywordList);

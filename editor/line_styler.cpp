@@ -1,6 +1,9 @@
 #include "editor/line_styler.h"
 
+#include <algorithm>
+
 #include "core/text.h"
+#include "editor/board_words.h"
 
 namespace tav {
 
@@ -11,19 +14,19 @@ const char* const EditorExtraKeywordList =
     "DIN|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|IGNORE|CLEAR|OUTPUT|"
     "APPEND|RANDOM|FILE|DIR|ALL|WRITE|CHECK|COM1|COM2|SLAVE|";
 
-WordStyleMap HighlightWords;
-
 namespace {
 
 void AddWords(WordStyleMap& words, std::string_view list, int style) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t bar = list.find('|', start);
-    if (bar == std::string_view::npos) bar = list.size();
-    std::string_view field = TrimSpaces(list.substr(start, bar - start));
-    if (!field.empty()) words[UpperString(field)] = style;
-    start = bar + 1;
-  }
+  ForEachListedName(list, [&](std::string_view name) { words.insert_or_assign(std::string(name), style); });
+}
+
+// A board table's key (upper case already) as the map's byte text.
+void AddBoardWords(WordStyleMap& words, const NameMap<Text>& table, int style) {
+  std::string key;
+  table.ForEach([&](const Text& name, const Text&) {
+    key = TextToUtf8(name);
+    words.insert_or_assign(key, style);
+  });
 }
 
 bool IsOperatorByte(unsigned char c) {
@@ -55,16 +58,16 @@ void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          const NameMap<Text>* boardCommands,
                          const NameMap<Text>* boardFunctions) {
   words.clear();
+  const auto fields = [](std::string_view list) { return size_t(std::count(list.begin(), list.end(), '|')); };
+  words.reserve(fields(statementNames) + fields(EditorExtraKeywordList) + fields(builtinNames) + 3 +
+                (boardCommands ? boardCommands->Size() : 0) +
+                (boardFunctions ? boardFunctions->Size() : 0));
   AddWords(words, statementNames, StyleKeyword);
   AddWords(words, EditorExtraKeywordList, StyleKeyword);
   AddWords(words, builtinNames, StyleFunction);
   AddWords(words, "|MM.ERRNO|MM.ERRMSG$|MM.I2C|", StyleFunction);
-  if (boardCommands) {
-    boardCommands->ForEach([&](const Text& key, const Text&) { words[UpperString(TextToUtf8(key))] = StyleKeyword; });
-  }
-  if (boardFunctions) {
-    boardFunctions->ForEach([&](const Text& key, const Text&) { words[UpperString(TextToUtf8(key))] = StyleFunction; });
-  }
+  if (boardCommands) AddBoardWords(words, *boardCommands, StyleKeyword);
+  if (boardFunctions) AddBoardWords(words, *boardFunctions, StyleFunction);
 }
 
 void StyleLineBytes(std::string_view line, const WordStyleMap& words, const NameFormMap& subs,

@@ -34,9 +34,6 @@ using NameFormMap = std::unordered_map<std::string, std::string>;
 // statement names and these together make the editor's statement keyword list.
 extern const char* const EditorExtraKeywordList;
 
-// The keyword map, rebuilt whole by SetEditorKeywords.
-extern WordStyleMap HighlightWords;
-
 // Builds a keyword map: the statement names and the extra keywords (4), the built-in
 // function names (5), the MM. extras (5), the board's commands (4) and functions (5), a
 // later write winning. The name lists are "|"-separated upper-case texts.
