@@ -256,8 +256,7 @@ int StartTavrino(const StartOptions& options) {
 
   // 26 to 28: the main window's final place and size, dividers, pop-outs, menu marks;
   // then the board list (it builds the board menu and sets the board button).
-  ArrangeMainWindowAtStart();
-  UpdateMenuChecks();
+  ArrangeMainWindowAtStart(); // it ends with the menu marks up to date
   SetEditorKeywords();
   LoadBoardList();
 

@@ -9,13 +9,18 @@
 namespace tav {
 
 
-const char16_t* const PanelTable =
+namespace {
+// The table as a view, so no reading of it measures its length again.
+constexpr std::u16string_view kPanelTable =
     u"|ILI9341=320x240|ILI9488=480x320|ILI9481=480x320|ILI9486=480x320|ILI9163=128x128"
     u"|ST7735=160x128|ST7735S=160x80|ST7789=240x240|ST7789_135=240x135|ST7789_320=320x240"
     u"|GC9A01=240x240|SSD1306I2C=128x64M|SSD1306I2C32=128x32M|SSD1306SPI=128x64M"
     u"|ST7920=128x64M|N5110=84x48M|SSD1963_4=480x272|SSD1963_5=800x480|SSD1963_7=800x480"
     u"|VIRTUAL_C=320x240|VIRTUAL_M=320x240M|VGA_1=640x480M|VGA_2=320x240|VGA_3=640x480"
     u"|VGA_4=320x240|VGA_5=320x240|";
+} // namespace
+
+const char16_t* const PanelTable = kPanelTable.data();
 
 namespace {
 
@@ -26,7 +31,7 @@ size_t PanelEntry(std::u16string_view name) {
     Text key = u"|";
     key += name;
     key += u"=";
-    const std::u16string_view table = PanelTable;
+    const std::u16string_view table = kPanelTable;
     const size_t at = table.find(key);
     return at == std::u16string_view::npos ? at : at + key.size();
 }
@@ -59,7 +64,7 @@ Text NormaliseOrientation(std::u16string_view word) {
 } // namespace
 
 Text PanelTableName(int i) {
-    const std::u16string_view table = PanelTable;
+    const std::u16string_view table = kPanelTable;
     size_t pos = 0;
     for (int k = 0; k <= i; ++k) {
         const size_t bar = table.find(u'|', pos);
@@ -86,7 +91,7 @@ void SetLcdPanel(std::u16string_view panel, std::u16string_view orientation) {
     DisplayMonochrome = 0;
     const size_t at = PanelEntry(name);
     if (at != std::u16string_view::npos) {
-        const std::u16string_view table = PanelTable;
+        const std::u16string_view table = kPanelTable;
         const size_t bar = table.find(u'|', at);
         const std::u16string_view size = table.substr(at, bar - at);
         DisplayMonochrome = (!size.empty() && size.back() == u'M') ? 1 : 0;

@@ -43,6 +43,11 @@ void CallHook(void (*hook)()) {
         hook();
 }
 
+// While start-up arranges the main window it lays the gadgets out several times over;
+// the Command window's layout, the board picture and the menu marks are made once, by
+// the last step, instead of after each one.
+bool ArrangingAtStart = false;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -102,6 +107,8 @@ void LayoutContainers() {
         ResizeGadget(GadgetVariablesLabel, 0, 0, w, 18);
         ResizeGadget(GadgetVariablesList, 0, 20, w, std::max(0, h - 20));
     }
+    if (ArrangingAtStart)
+        return;
     CallHook(ShellHookTable.LayoutCommandWindow);
     CallHook(ShellHookTable.DrawPicoPicture);
 }
@@ -200,6 +207,8 @@ void ShowPopOutWindow(int window, int show) {
         Layout().PicoWindowShown = show != 0;
     else
         Layout().BreakWindowShown = show != 0;
+    if (ArrangingAtStart)
+        return;
     if (show && window == WindowPicoPicture)
         CallHook(ShellHookTable.DrawPicoPicture);
     if (MenuExists(MenuBarMain))
@@ -492,6 +501,10 @@ void RestoreWindowPlaces() {
 
 void ArrangeMainWindowAtStart() {
     LayoutSettings& layout = Layout();
+    struct Arranging {
+        Arranging() { ArrangingAtStart = true; }
+        ~Arranging() { ArrangingAtStart = false; }
+    } arranging;
     RememberWindowPlacement();
     if (layout.StartMaximised)
         SetWindowState(WindowMain, WindowState::Maximized);
@@ -518,6 +531,8 @@ void ArrangeMainWindowAtStart() {
     PlacePopOutWindows(0);
     ShowPopOutWindow(WindowPicoPicture, layout.PicoWindowShown ? 1 : 0);
     ShowPopOutWindow(WindowCommand, layout.BreakWindowShown ? 1 : 0);
+    // The last step: the Command window's layout and the board picture come with it.
+    ArrangingAtStart = false;
     UpdateMenuChecks();
     LayoutPanels();
 }

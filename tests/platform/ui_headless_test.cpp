@@ -316,6 +316,55 @@ TEST_F(Ui, MenusShortcutsAndToolbars) {
     EXPECT_EQ(GetStatusBarText(0, 2), u"");
 }
 
+// Items added after a look-up are found, and an id used twice names its first item.
+TEST_F(Ui, MenuLookupsFollowItemsAddedLater) {
+    OpenWindow(0, 0, 0, 800, 600, u"Main", 0);
+    ASSERT_TRUE(CreateMenu(0, 0));
+    MenuTitle(0, u"A");
+    MenuItem(0, 5, u"first");
+    EXPECT_TRUE(HasMenuItem(0, 5));
+    EXPECT_FALSE(HasMenuItem(0, 6));
+    MenuTitle(0, u"B");
+    OpenSubMenu(0, u"Sub");
+    MenuItem(0, 6, u"six");
+    MenuItem(0, 5, u"second");
+    CloseSubMenu(0);
+    MenuItem(0, 7, u"seven");
+    SetMenuItemState(0, 6, true);
+    SetMenuItemState(0, 5, true);
+    DisableMenuItem(0, 7, true);
+    EXPECT_EQ(GetMenuItemText(0, 5), u"first");
+    EXPECT_EQ(HeadlessMenuDump(0), u"A\n  5 first [x]\nB\n  Sub\n    6 six [x]\n"
+                                   u"    5 second\n  7 seven [disabled]\n");
+}
+
+// Gadgets with low numbers, high numbers and numbers chosen by the toolkit live side by
+// side; a freed number can be used again and starts as a new gadget.
+TEST_F(Ui, GadgetNumbersLowHighAndReused) {
+    OpenWindow(1, 0, 0, 400, 300, u"One", WindowInvisible);
+    OpenWindow(2, 0, 0, 400, 300, u"Two", WindowInvisible);
+    for (int n : {7, 4095, 4096, 50000})
+        EXPECT_EQ(CreateGadget(GadgetKind::Label, n, 1, 0, 0, 10, 10, u"label"), n);
+    EXPECT_EQ(CreateGadget(GadgetKind::Label, 4096, 2, 0, 0, 10, 10), -1); // taken
+    EXPECT_EQ(CreateGadget(GadgetKind::CheckBox, UiAny, 2, 0, 0, 10, 10, u"any"), 10000);
+    EXPECT_EQ(CreateGadget(GadgetKind::Button, UiAny, 2, 0, 0, 10, 10), 10001);
+    SetGadgetState(10000, 1);
+    FreeGadget(10000);
+    EXPECT_FALSE(GadgetExists(10000));
+    EXPECT_EQ(CreateGadget(GadgetKind::CheckBox, UiAny, 2, 0, 0, 10, 10, u"again"), 10000);
+    EXPECT_EQ(GetGadgetText(10000), u"again");
+    EXPECT_EQ(GetGadgetState(10000), 0);
+    EXPECT_EQ(GadgetWindow(50000), 1);
+    CloseWindow(1);
+    for (int n : {7, 4095, 4096, 50000})
+        EXPECT_FALSE(GadgetExists(n)) << n;
+    EXPECT_TRUE(GadgetExists(10000));
+    EXPECT_TRUE(GadgetExists(10001));
+    EXPECT_FALSE(GadgetExists(-1));
+    CloseWindow(2);
+    EXPECT_FALSE(GadgetExists(10001));
+}
+
 TEST_F(Ui, RequestersTakeQueuedAnswersElseCancel) {
     EXPECT_EQ(OpenFileRequester(u"Open MMBasic program", u"", u"MMBasic programs (*.bas)|*.bas"),
               u"");

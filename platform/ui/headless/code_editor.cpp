@@ -18,6 +18,18 @@ struct UndoStep {
     int Group = 0;
 };
 
+// A style as SciStyle holds it, with the font as its place in the document's list of
+// font names (256 styles share a handful of names).
+struct StyleRecord {
+    int Fore = 0;
+    int Back = 0xFFFFFF;
+    bool Bold = false;
+    bool Italic = false;
+    uint16_t FontName = 0;
+    int Size = 10;
+    int Case = SciCaseMixed;
+};
+
 struct SciDoc {
     std::string Bytes;
     std::vector<uint8_t> Styles;
@@ -26,7 +38,8 @@ struct SciDoc {
     std::vector<uint32_t> Markers{0};
     std::vector<int> Levels{SciFoldLevelBase};
     std::vector<uint8_t> Contracted{0};
-    std::array<SciStyle, 256> StyleTable{};
+    std::array<StyleRecord, 256> StyleTable{};
+    std::vector<Text> FontNames{u"Monospace"}; // StyleRecord::FontName indexes these
     std::array<int, 5> MarginType{SciMarginNumber, SciMarginSymbol, SciMarginSymbol, 0, 0};
     std::array<int, 5> MarginWidth{0, 16, 0, 0, 0};
     std::array<uint32_t, 5> MarginMask{0, ~SciMaskFolders, 0, 0, 0};
@@ -73,8 +86,6 @@ struct SciDoc {
 
 std::shared_ptr<SciDoc> NewSciDoc() {
     auto d = std::make_shared<SciDoc>();
-    for (SciStyle& st : d->StyleTable)
-        st = SciStyle{0, 0xFFFFFF, false, false, u"Monospace", 10, SciCaseMixed};
     d->MarkerSymbol.fill(SciMarkCircle);
     d->MarkerBack.fill(0xFFFFFF);
     for (int i = 0; i < 32; ++i) {
@@ -409,9 +420,10 @@ void SciTypeText(Gadget& g, const Text& text) {
 // What a paint would ask for: styling of the lines on screen that are not styled yet.
 void HeadlessPaintEditors() {
     std::vector<int> editors;
-    for (auto& [n, g] : S().Gadgets)
+    S().Gadgets.ForEach([&](const Gadget& g) {
         if (g.Kind == GadgetKind::CodeEditor && IsWindowVisible(g.Window) && !g.Hidden)
-            editors.push_back(n);
+            editors.push_back(g.Number);
+    });
     for (int gadget : editors) {
         SciDoc* d = Doc(gadget);
         if (!d)
@@ -867,7 +879,7 @@ void SciSetSelBack(int gadget, bool use, int rgb) {
 // Styles
 
 namespace {
-SciStyle* StyleOf(int gadget, int style) {
+StyleRecord* StyleOf(int gadget, int style) {
     SciDoc* d = Doc(gadget);
     if (!d || style < 0 || style > 255)
         return nullptr;
@@ -876,43 +888,55 @@ SciStyle* StyleOf(int gadget, int style) {
 } // namespace
 
 void SciStyleSetFore(int gadget, int style, int rgb) {
-    if (SciStyle* s = StyleOf(gadget, style))
+    if (StyleRecord* s = StyleOf(gadget, style))
         s->Fore = rgb & 0xFFFFFF;
 }
 void SciStyleSetBack(int gadget, int style, int rgb) {
-    if (SciStyle* s = StyleOf(gadget, style))
+    if (StyleRecord* s = StyleOf(gadget, style))
         s->Back = rgb & 0xFFFFFF;
 }
 void SciStyleSetBold(int gadget, int style, bool bold) {
-    if (SciStyle* s = StyleOf(gadget, style))
+    if (StyleRecord* s = StyleOf(gadget, style))
         s->Bold = bold;
 }
 void SciStyleSetItalic(int gadget, int style, bool italic) {
-    if (SciStyle* s = StyleOf(gadget, style))
+    if (StyleRecord* s = StyleOf(gadget, style))
         s->Italic = italic;
 }
 void SciStyleSetFont(int gadget, int style, const Text& name) {
-    if (SciStyle* s = StyleOf(gadget, style))
-        s->Font = name;
+    SciDoc* d = Doc(gadget);
+    StyleRecord* s = StyleOf(gadget, style);
+    if (!s)
+        return;
+    auto known = std::find(d->FontNames.begin(), d->FontNames.end(), name);
+    if (known == d->FontNames.end()) {
+        if (d->FontNames.size() > 0xFFFF) // more names than a style can index: kept as it was
+            return;
+        known = d->FontNames.insert(d->FontNames.end(), name);
+    }
+    s->FontName = uint16_t(known - d->FontNames.begin());
 }
 void SciStyleSetSize(int gadget, int style, int size) {
-    if (SciStyle* s = StyleOf(gadget, style))
+    if (StyleRecord* s = StyleOf(gadget, style))
         s->Size = std::max(1, size);
 }
 void SciStyleSetCase(int gadget, int style, int caseMode) {
-    if (SciStyle* s = StyleOf(gadget, style))
+    if (StyleRecord* s = StyleOf(gadget, style))
         s->Case = caseMode;
 }
 void SciStyleClearAll(int gadget) {
     SciDoc* d = Doc(gadget);
     if (!d)
         return;
-    SciStyle def = d->StyleTable[SciStyleDefault];
+    StyleRecord def = d->StyleTable[SciStyleDefault];
     d->StyleTable.fill(def);
 }
 SciStyle SciGetStyle(int gadget, int style) {
-    SciStyle* s = StyleOf(gadget, style);
-    return s ? *s : SciStyle{};
+    StyleRecord* s = StyleOf(gadget, style);
+    if (!s)
+        return SciStyle{};
+    return SciStyle{s->Fore,   s->Back, s->Bold, s->Italic, Doc(gadget)->FontNames[s->FontName],
+                    s->Size, s->Case};
 }
 void SciStartStyling(int gadget, int pos) {
     if (SciDoc* d = Doc(gadget))

@@ -27,21 +27,17 @@ std::vector<Text> SplitLines(const Text& text) {
     std::vector<Text> lines;
     if (text.empty())
         return lines;
-    Text current;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            lines.push_back(current);
-            current.clear();
-        } else if (c == u'\n') {
-            lines.push_back(current);
-            current.clear();
-        } else
-            current += c;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find_first_of(u"\r\n", start);
+        if (end == Text::npos)
+            break;
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
+        if (text[end] == u'\r' && start < text.size() && text[start] == u'\n')
+            ++start;
     }
-    lines.push_back(current);
+    lines.emplace_back(text, start, Text::npos);
     return lines;
 }
 
@@ -55,18 +51,11 @@ Text JoinLines(const std::vector<Text>& lines) {
     return out;
 }
 
-std::vector<Text> SplitColumns(const Text& text) {
-    std::vector<Text> cols;
-    Text current;
-    for (char16_t c : text) {
-        if (c == u'\n') {
-            cols.push_back(current);
-            current.clear();
-        } else
-            current += c;
-    }
-    cols.push_back(current);
-    return cols;
+void SplitColumns(const Text& text, std::vector<Text>& cols) {
+    size_t start = 0;
+    for (size_t end; (end = text.find(u'\n', start)) != Text::npos; start = end + 1)
+        cols.emplace_back(text, start, end - start);
+    cols.emplace_back(text, start, Text::npos);
 }
 
 Item* FindItem(Gadget& g, int item) {
@@ -127,9 +116,10 @@ bool IsShown(const Gadget& g) {
 
 void FreeChildren(int parent) {
     std::vector<int> children;
-    for (auto& [n, g] : S().Gadgets)
+    S().Gadgets.ForEach([&](const Gadget& g) {
         if (g.ParentGadget == parent)
-            children.push_back(n);
+            children.push_back(g.Number);
+    });
     for (int c : children)
         FreeGadget(c);
 }
@@ -168,7 +158,8 @@ void LayoutSplitter(Gadget& sp) {
 int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y, int width,
                  int height, const Text& text, uint32_t flags) {
     State& s = S();
-    if (kind == GadgetKind::Splitter || !FindWindow(parent.Window))
+    Window* window = FindWindow(parent.Window);
+    if (kind == GadgetKind::Splitter || !window)
         return -1;
     if (parent.Gadget >= 0) {
         Gadget* p = FindGadget(parent.Gadget);
@@ -180,10 +171,13 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
             return -1;
     }
     if (gadget == UiAny)
-        gadget = FreeNumber(s.Gadgets, 10000);
-    if (gadget < 0 || s.Gadgets.count(gadget))
+        gadget = s.Gadgets.FreeNumber(10000);
+    if (gadget < 0 || s.Gadgets.Contains(gadget))
         return -1;
-    Gadget g;
+    Gadget& g = s.Gadgets.Create(gadget);
+    ++window->GadgetCount;
+    window->LowestGadget = std::min(window->LowestGadget, gadget);
+    window->HighestGadget = std::max(window->HighestGadget, gadget);
     g.Kind = kind;
     g.Number = gadget;
     g.Window = parent.Window;
@@ -227,9 +221,8 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
         g.Caption = text;
         break;
     }
-    s.Gadgets[gadget] = std::move(g);
     if (kind == GadgetKind::CodeEditor && !text.empty())
-        SciSetWholeText(s.Gadgets[gadget], TextToUtf8(text));
+        SciSetWholeText(g, TextToUtf8(text));
     return gadget;
 }
 
@@ -243,15 +236,15 @@ int CreateSplitterGadget(int gadget, GadgetParent parent, int x, int y, int widt
     int n = CreateGadget(GadgetKind::Container, gadget, parent, x, y, width, height, {}, flags);
     if (n < 0)
         return -1;
-    Gadget& sp = S().Gadgets[n];
+    Gadget& sp = *FindGadget(n);
     sp.Kind = GadgetKind::Splitter;
     sp.SplitFirst = first;
     sp.SplitSecond = second;
     sp.State = ((flags & GadgetVertical) ? width : height) / 2;
-    S().Gadgets[first].ParentGadget = n;
-    S().Gadgets[first].Page = 0;
-    S().Gadgets[second].ParentGadget = n;
-    S().Gadgets[second].Page = 0;
+    a->ParentGadget = n;
+    a->Page = 0;
+    b->ParentGadget = n;
+    b->Page = 0;
     LayoutSplitter(sp);
     return n;
 }
@@ -262,7 +255,9 @@ void FreeGadget(int gadget) {
     if (!g)
         return;
     FreeChildren(gadget);
-    s.Gadgets.erase(gadget);
+    if (Window* w = FindWindow(g->Window))
+        --w->GadgetCount;
+    s.Gadgets.Erase(gadget);
     if (s.ActiveGadget == gadget)
         s.ActiveGadget = -1;
     if (s.CaptureGadget == gadget)
@@ -354,10 +349,11 @@ void SetGadgetState(int gadget, int state) {
     case GadgetKind::Option:
         g->State = state ? 1 : 0;
         if (state)
-            for (auto& [n, other] : S().Gadgets)
-                if (n != gadget && other.Kind == GadgetKind::Option &&
+            S().Gadgets.ForEach([&](Gadget& other) {
+                if (other.Number != gadget && other.Kind == GadgetKind::Option &&
                     other.OptionGroup == g->OptionGroup)
                     other.State = 0;
+            });
         break;
     case GadgetKind::Combo:
     case GadgetKind::ListIcon:
@@ -426,9 +422,11 @@ int AddGadgetItem(int gadget, int position, const Text& text) {
         return -1;
     if (position < 0 || position > int(g->Items.size()))
         position = int(g->Items.size());
-    Item item;
-    item.Columns = g->Kind == GadgetKind::ListIcon ? SplitColumns(text) : std::vector<Text>{text};
-    g->Items.insert(g->Items.begin() + position, item);
+    Item& item = *g->Items.emplace(g->Items.begin() + position);
+    if (g->Kind == GadgetKind::ListIcon)
+        SplitColumns(text, item.Columns);
+    else
+        item.Columns.push_back(text);
     if (g->State >= position && g->Kind != GadgetKind::Panel)
         ++g->State;
     if (g->Kind == GadgetKind::Panel && g->Items.size() == 1)
@@ -450,14 +448,16 @@ void RemoveGadgetItem(int gadget, int item) {
         return;
     if (g->Kind == GadgetKind::Panel) {
         std::vector<int> children;
-        for (auto& [n, c] : S().Gadgets)
+        S().Gadgets.ForEach([&](const Gadget& c) {
             if (c.ParentGadget == gadget && c.Page == item)
-                children.push_back(n);
+                children.push_back(c.Number);
+        });
         for (int c : children)
             FreeGadget(c);
-        for (auto& [n, c] : S().Gadgets)
+        S().Gadgets.ForEach([&](Gadget& c) {
             if (c.ParentGadget == gadget && c.Page > item)
                 --c.Page;
+        });
     }
     g->Items.erase(g->Items.begin() + item);
     if (g->State == item)
@@ -936,10 +936,13 @@ Text HeadlessWebViewAddress(int gadget) {
 }
 
 Text HeadlessWebViewRequest(const Text& address) {
-    for (const auto& [number, g] : S().Gadgets)
-        if (g.Kind == GadgetKind::WebView && !g.PageAddress.empty() && g.PageAddress == address)
-            return g.PageDocument;
-    return Text();
+    const Gadget* page = nullptr;
+    S().Gadgets.ForEach([&](const Gadget& g) {
+        if (!page && g.Kind == GadgetKind::WebView && !g.PageAddress.empty() &&
+            g.PageAddress == address)
+            page = &g;
+    });
+    return page ? page->PageDocument : Text();
 }
 
 bool SimulateWebNavigation(int gadget, const Text& url) {
@@ -1027,9 +1030,9 @@ Image CaptureWindowImage(int window) {
     if (!w)
         return Image();
     Image out = MakeImage(w->Width, w->Height, uint32_t(w->Color < 0 ? 0xF0F0F0 : w->Color));
-    for (auto& [n, g] : S().Gadgets) {
+    S().Gadgets.ForEach([&](Gadget& g) {
         if (g.Window != window || !IsShown(g))
-            continue;
+            return;
         int gx = 0, gy = 0;
         AbsolutePlace(g, gx, gy);
         if (g.Back >= 0)
@@ -1037,7 +1040,7 @@ Image CaptureWindowImage(int window) {
                 for (int x = 0; x < g.Width; ++x)
                     SetImagePixel(out, gx + x, gy + y, uint32_t(g.Back));
         if (g.Kind != GadgetKind::Canvas && g.Kind != GadgetKind::ImageView)
-            continue;
+            return;
         GadgetPicture(g);
         bool alpha = ImageHasAlpha(g.Picture);
         int wv = std::min(g.Width, g.Picture.Width), hv = std::min(g.Height, g.Picture.Height);
@@ -1048,7 +1051,7 @@ Image CaptureWindowImage(int window) {
                     continue;
                 SetImagePixel(out, gx + x, gy + y, p & 0xFFFFFF);
             }
-    }
+    });
     return out;
 }
 

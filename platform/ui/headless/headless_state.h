@@ -2,9 +2,13 @@
 #pragma once
 #include "platform/ui/ui.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tav::headless {
@@ -60,6 +64,137 @@ struct Gadget {
     EditorCallback Callback;
 };
 
+// Records (gadgets, windows) by number. The numbers the program's own windows use (below
+// kDirectNumbers) are found by index, any other through a map; either way the records
+// come in number order. A record stays where it is until it is erased, and the records
+// live in blocks whose free slots are reused, so a record costs no allocation of its own.
+template <class Record> class NumberedStore {
+public:
+    NumberedStore() = default;
+    NumberedStore(const NumberedStore&) = delete;
+    NumberedStore& operator=(const NumberedStore&) = delete;
+    NumberedStore(NumberedStore&& other) noexcept { Swap(other); }
+    NumberedStore& operator=(NumberedStore&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            Swap(other);
+        }
+        return *this;
+    }
+    ~NumberedStore() { Clear(); }
+
+    Record* Find(int number) const {
+        if (number >= 0 && number < int(Direct.size()))
+            return Direct[size_t(number)];
+        if (number < kDirectNumbers)
+            return nullptr;
+        auto it = Far.find(number);
+        return it == Far.end() ? nullptr : it->second;
+    }
+    bool Contains(int number) const { return Find(number) != nullptr; }
+
+    // A new default record for a number that is free and not negative.
+    Record& Create(int number) {
+        if (Spare.empty()) {
+            // Left uninitialised: each record is built in its slot when used.
+            Blocks.emplace_back(new Slot[kBlockRecords]);
+            Slot* block = Blocks.back().get();
+            Spare.reserve(Blocks.size() * kBlockRecords);
+            for (size_t i = kBlockRecords; i-- > 0;) // the block's first slot is used first
+                Spare.push_back(reinterpret_cast<Record*>(&block[i]));
+        }
+        Record* record = new (Spare.back()) Record();
+        Spare.pop_back();
+        if (number < kDirectNumbers) {
+            if (size_t(number) >= Direct.size())
+                Direct.resize(std::max(size_t(number) + 1,
+                                       std::min<size_t>(Direct.size() * 2, kDirectNumbers)));
+            Direct[size_t(number)] = record;
+        } else
+            Far[number] = record;
+        return *record;
+    }
+
+    void Erase(int number) {
+        Record* record = Find(number);
+        if (!record)
+            return;
+        if (number < kDirectNumbers)
+            Direct[size_t(number)] = nullptr;
+        else
+            Far.erase(number);
+        record->~Record();
+        Spare.push_back(record);
+    }
+
+    void Clear() {
+        ForEach([](Record& r) { r.~Record(); });
+        Direct.clear();
+        Far.clear();
+        Spare.clear();
+        Blocks.clear();
+    }
+
+    // The first free number at or above first.
+    int FreeNumber(int first) const {
+        int n = first;
+        while (Contains(n))
+            ++n;
+        return n;
+    }
+
+    // Calls visit(record) for every record in number order; visit must not create or
+    // erase records (gather the numbers first for that). A visit that returns bool stops
+    // the walk by returning false.
+    template <class Visit> void ForEach(Visit&& visit) const {
+        for (Record* r : Direct)
+            if (r && !Visited(visit, *r))
+                return;
+        for (const auto& entry : Far)
+            if (!Visited(visit, *entry.second))
+                return;
+    }
+
+    // The same for the records numbered first to last.
+    template <class Visit> void ForEachBetween(int first, int last, Visit&& visit) const {
+        first = std::max(first, 0);
+        for (int n = first; n <= last && n < int(Direct.size()); ++n)
+            if (Record* r = Direct[size_t(n)]; r && !Visited(visit, *r))
+                return;
+        if (last < kDirectNumbers)
+            return;
+        for (auto it = Far.lower_bound(first); it != Far.end() && it->first <= last; ++it)
+            if (!Visited(visit, *it->second))
+                return;
+    }
+
+private:
+    static constexpr int kDirectNumbers = 4096;
+    static constexpr size_t kBlockRecords = 32;
+    struct alignas(Record) Slot {
+        unsigned char Bytes[sizeof(Record)];
+    };
+    template <class Visit> static bool Visited(Visit& visit, Record& r) {
+        if constexpr (std::is_same_v<decltype(visit(r)), bool>)
+            return visit(r);
+        else {
+            visit(r);
+            return true;
+        }
+    }
+    void Swap(NumberedStore& other) noexcept {
+        Direct.swap(other.Direct);
+        Far.swap(other.Far);
+        Blocks.swap(other.Blocks);
+        Spare.swap(other.Spare);
+    }
+
+    std::vector<Record*> Direct; // by number, nullptr where none
+    std::map<int, Record*> Far;  // numbers from kDirectNumbers up
+    std::vector<std::unique_ptr<Slot[]>> Blocks;
+    std::vector<Record*> Spare; // free slots (no record in them)
+};
+
 struct MenuNode {
     int Id = -1;
     Text Label;
@@ -70,12 +205,28 @@ struct MenuNode {
     bool IsContainer = false;
 };
 
+// The items of a menu by id (the first in menu order for each id), made when an item is
+// first looked up after the menu changed shape. A copy starts empty: its pointers would
+// lead into the other menu.
+struct MenuIndex {
+    std::vector<std::pair<int, MenuNode*>> Items; // sorted by id
+    bool Valid = false;
+    MenuIndex() = default;
+    MenuIndex(const MenuIndex&) {}
+    MenuIndex& operator=(const MenuIndex&) {
+        Items.clear();
+        Valid = false;
+        return *this;
+    }
+};
+
 struct Menu {
     bool Popup = false;
     int Window = -1;
     MenuNode Root;
     std::vector<std::vector<size_t>> OpenPath; // the title / sub-menu items go into
     std::vector<size_t> Current;
+    MenuIndex Index; // dropped whenever an item, title or sub-menu is added
 };
 
 struct ToolButton {
@@ -126,6 +277,9 @@ struct Window {
     int MenuBar = -1;
     std::vector<int> ToolBars;
     std::vector<int> StatusBars;
+    // How many gadgets this window holds, and the lowest and highest number any had.
+    int GadgetCount = 0;
+    int LowestGadget = INT_MAX, HighestGadget = -1;
 };
 
 struct FontRecord {
@@ -135,8 +289,8 @@ struct FontRecord {
 };
 
 struct State {
-    std::map<int, Window> Windows;
-    std::map<int, Gadget> Gadgets;
+    NumberedStore<Window> Windows;
+    NumberedStore<Gadget> Gadgets;
     std::map<int, Menu> Menus;
     std::map<int, ToolBar> ToolBars;
     std::map<int, StatusBar> StatusBars;

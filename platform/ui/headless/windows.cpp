@@ -15,15 +15,9 @@ State& S() {
     return state;
 }
 
-Window* FindWindow(int window) {
-    auto it = S().Windows.find(window);
-    return it == S().Windows.end() ? nullptr : &it->second;
-}
+Window* FindWindow(int window) { return S().Windows.Find(window); }
 
-Gadget* FindGadget(int gadget) {
-    auto it = S().Gadgets.find(gadget);
-    return it == S().Gadgets.end() ? nullptr : &it->second;
-}
+Gadget* FindGadget(int gadget) { return S().Gadgets.Find(gadget); }
 
 void Post(const WindowEvent& event) {
     if (event.Window >= 0 && !FindWindow(event.Window))
@@ -103,16 +97,17 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
                uint32_t flags, int parent) {
     State& s = S();
     if (window == UiAny)
-        window = FreeNumber(s.Windows, 1000);
-    if (window < 0 || s.Windows.count(window))
+        window = s.Windows.FreeNumber(1000);
+    if (window < 0 || s.Windows.Contains(window))
         return -1;
-    Window w;
+    Window* parentWindow = FindWindow(parent);
+    Window& w = s.Windows.Create(window);
     w.Number = window;
     w.Width = ClampSide(width);
     w.Height = ClampSide(height);
     w.Title = title;
     w.Flags = flags;
-    w.Parent = FindWindow(parent) ? parent : -1;
+    w.Parent = parentWindow ? parent : -1;
     w.OnTop = (flags & WindowStayOnTop) != 0;
     int outerW = w.Width + 2 * FrameLeft, outerH = w.Height + FrameTop + FrameLeft;
     if (flags & WindowScreenCentered) {
@@ -120,7 +115,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
         x = m.X + (m.Width - outerW) / 2;
         y = m.Y + (m.Height - outerH) / 2;
     } else if (flags & WindowParentCentered) {
-        if (Window* p = FindWindow(w.Parent)) {
+        if (Window* p = parentWindow) {
             x = p->X + (p->Width + 2 * FrameLeft - outerW) / 2;
             y = p->Y + (p->Height + FrameTop + FrameLeft - outerH) / 2;
         }
@@ -128,7 +123,6 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     w.X = x == UiKeep ? 0 : ClampPlace(x);
     w.Y = y == UiKeep ? 0 : ClampPlace(y);
     w.Visible = (flags & WindowInvisible) == 0;
-    s.Windows[window] = w;
     if (w.Visible && !(flags & WindowNoActivate))
         SetActive(window);
     return window;
@@ -139,19 +133,24 @@ void CloseWindow(int window) {
     Window* w = FindWindow(window);
     if (!w)
         return;
+    // One walk gathers the window's gadgets (it ends once all are found).
     std::vector<int> gadgets;
-    for (auto& [n, g] : s.Gadgets)
-        if (g.Window == window)
-            gadgets.push_back(n);
+    gadgets.reserve(size_t(w->GadgetCount));
+    if (w->GadgetCount > 0)
+        s.Gadgets.ForEachBetween(w->LowestGadget, w->HighestGadget, [&](const Gadget& g) {
+            if (g.Window == window)
+                gadgets.push_back(g.Number);
+            return gadgets.size() < size_t(w->GadgetCount);
+        });
     for (int g : gadgets)
-        s.Gadgets.erase(g);
+        s.Gadgets.Erase(g);
     for (auto it = s.Menus.begin(); it != s.Menus.end();)
         it = (!it->second.Popup && it->second.Window == window) ? s.Menus.erase(it) : ++it;
     for (auto it = s.ToolBars.begin(); it != s.ToolBars.end();)
         it = it->second.Window == window ? s.ToolBars.erase(it) : ++it;
     for (auto it = s.StatusBars.begin(); it != s.StatusBars.end();)
         it = it->second.Window == window ? s.StatusBars.erase(it) : ++it;
-    s.Windows.erase(window);
+    s.Windows.Erase(window);
     if (s.ActiveGadget >= 0 && !FindGadget(s.ActiveGadget))
         s.ActiveGadget = -1;
     if (s.ActiveWindow == window)
@@ -315,10 +314,10 @@ namespace {
 // Queues the ticks of every timer that is due; returns the time of the next tick (or -1).
 int64_t FireDueTimers(int64_t now) {
     int64_t next = -1;
-    for (auto& [n, w] : S().Windows)
+    S().Windows.ForEach([&](Window& w) {
         for (auto& [id, t] : w.Timers) {
             if (now >= t.Due) {
-                WindowEvent e = WindowEventOf(EventKind::Timer, n);
+                WindowEvent e = WindowEventOf(EventKind::Timer, w.Number);
                 e.Timer = id;
                 UiQueuePush(e);
                 t.Due = now + t.Ms;
@@ -326,6 +325,7 @@ int64_t FireDueTimers(int64_t now) {
             if (next < 0 || t.Due < next)
                 next = t.Due;
         }
+    });
     return next;
 }
 
@@ -456,30 +456,47 @@ MenuNode* NodeAt(Menu& m, const std::vector<size_t>& path) {
     return node;
 }
 
-MenuNode* FindItem(MenuNode& node, int id) {
+// Every item (not titles, sub-menus or separators) in menu order.
+void ListItems(MenuNode& node, std::vector<std::pair<int, MenuNode*>>& items) {
     for (MenuNode& child : node.Children) {
-        if (!child.IsContainer && !child.Separator && child.Id == id)
-            return &child;
         if (child.IsContainer)
-            if (MenuNode* found = FindItem(child, id))
-                return found;
+            ListItems(child, items);
+        else if (!child.Separator)
+            items.emplace_back(child.Id, &child);
     }
-    return nullptr;
 }
 
+// The first item in menu order with this id.
 MenuNode* FindItem(int menu, int id) {
     Menu* m = FindMenu(menu);
-    return m ? FindItem(m->Root, id) : nullptr;
+    if (!m)
+        return nullptr;
+    MenuIndex& index = m->Index;
+    if (!index.Valid) {
+        index.Items.clear();
+        ListItems(m->Root, index.Items);
+        std::stable_sort(index.Items.begin(), index.Items.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        index.Valid = true;
+    }
+    auto it = std::lower_bound(index.Items.begin(), index.Items.end(), id,
+                               [](const auto& entry, int key) { return entry.first < key; });
+    return it != index.Items.end() && it->first == id ? it->second : nullptr;
+}
+
+// Adds a node under the menu's current title or sub-menu; nullptr when there is none.
+MenuNode* AddChild(Menu& m, MenuNode node) {
+    MenuNode* parent = NodeAt(m, m.Current);
+    if (!parent)
+        return nullptr;
+    m.Index.Valid = false;
+    parent->Children.push_back(std::move(node));
+    return parent;
 }
 
 void AddNode(int menu, MenuNode node) {
-    Menu* m = FindMenu(menu);
-    if (!m)
-        return;
-    MenuNode* parent = NodeAt(*m, m->Current);
-    if (!parent)
-        return;
-    parent->Children.push_back(std::move(node));
+    if (Menu* m = FindMenu(menu))
+        AddChild(*m, std::move(node));
 }
 
 void DumpNode(const MenuNode& node, int depth, Text& out) {
@@ -545,7 +562,8 @@ void MenuTitle(int menu, const Text& title) {
     MenuNode node;
     node.Label = title;
     node.IsContainer = true;
-    m->Root.Children.push_back(node);
+    m->Index.Valid = false;
+    m->Root.Children.push_back(std::move(node));
     m->Current = {m->Root.Children.size() - 1};
     m->OpenPath.clear();
 }
@@ -554,7 +572,7 @@ void MenuItem(int menu, int id, const Text& text) {
     MenuNode node;
     node.Id = id;
     node.Label = text;
-    AddNode(menu, node);
+    AddNode(menu, std::move(node));
 }
 
 void MenuBar(int menu) {
@@ -570,10 +588,9 @@ void OpenSubMenu(int menu, const Text& text) {
     MenuNode node;
     node.Label = text;
     node.IsContainer = true;
-    MenuNode* parent = NodeAt(*m, m->Current);
+    MenuNode* parent = AddChild(*m, std::move(node));
     if (!parent)
         return;
-    parent->Children.push_back(node);
     m->OpenPath.push_back(m->Current);
     m->Current.push_back(parent->Children.size() - 1);
 }
@@ -910,8 +927,7 @@ Text HeadlessLastFolderShown() { return S().LastFolderShown; }
 
 void HeadlessResetUi() {
     std::vector<int> windows;
-    for (auto& [n, w] : S().Windows)
-        windows.push_back(n);
+    S().Windows.ForEach([&](const Window& w) { windows.push_back(w.Number); });
     for (int w : windows)
         CloseWindow(w);
     State& s = S();
