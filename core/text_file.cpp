@@ -113,7 +113,28 @@ Text LineEndsToLf(const Text &text) {
 }
 
 Text DecodeTextFileBytes(std::string_view bytes) {
+    // Plain ASCII without a mark (most files) reads the same in every encoding: one pass
+    // that also makes the line ends LF.
     Text text;
+    text.resize(bytes.size());
+    char16_t *out = text.data();
+    const char *in = bytes.data(), *end = in + bytes.size();
+    for (; in != end; ++in) {
+        const auto b = static_cast<unsigned char>(*in);
+        if (b >= 0x80)
+            break;
+        if (b == '\r') {
+            *out++ = u'\n';
+            if (in + 1 != end && in[1] == '\n')
+                ++in;
+        } else {
+            *out++ = char16_t(b);
+        }
+    }
+    if (in == end) {
+        text.resize(size_t(out - text.data()));
+        return text;
+    }
     if (StartsWith(bytes, "\xEF\xBB\xBF"))
         text = Utf8ToText(bytes.substr(3));
     else if (StartsWith(bytes, std::string_view("\xFF\xFE\x00\x00", 4)))
@@ -142,24 +163,42 @@ std::string EncodeTextFileCrlf(std::u16string_view text) {
     return TextToUtf8(crlf);
 }
 
-bool ReadTextFile(const std::string &path, Text &text) {
-    text.clear();
+bool ReadWholeFile(const std::string &path, std::string &bytes) {
+    bytes.clear();
     if (path.empty())
         return false;
+    // Only a regular file is opened (a pipe or device could block or be disturbed).
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    // The size is a first guess: a file that grows meanwhile is read to its end.
+    bytes.resize(size_t(st.st_size) + 1);
+    size_t done = 0;
+    bool ok = true;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        done += size_t(n);
+    }
+    bytes.resize(ok ? done : 0);
+    ::close(fd);
+    return ok;
+}
+
+bool ReadTextFile(const std::string &path, Text &text) {
+    text.clear();
     std::string bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
+    if (!ReadWholeFile(path, bytes))
         return false;
     text = DecodeTextFileBytes(bytes);
     return true;

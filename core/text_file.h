@@ -18,6 +18,8 @@ namespace tav {
 // names no regular file, or cannot be read. Reports nothing itself.
 bool ReadTextFile(const std::string &path, Text &text);
 bool ReadTextFile(std::u16string_view path, Text &text);
+// The bytes of the whole regular file at path, undecoded; false (bytes empty) as above.
+bool ReadWholeFile(const std::string &path, std::string &bytes);
 
 // Writes text as UTF-8 without a byte-order mark, every LF as CR LF. Returns false when
 // the file cannot be written; the previous file is then left as it was.

@@ -1,7 +1,9 @@
 #include "shell/boards.h"
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "core/app_paths.h"
 #include "core/ids.h"
@@ -49,19 +51,58 @@ bool IsPlainFileName(std::u16string_view name) {
     return true;
 }
 
-std::vector<Text> SplitLines(const Text &text) {
-    std::vector<Text> lines;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t lf = text.find(u'\n', pos);
-        if (lf == Text::npos) {
-            lines.push_back(text.substr(pos));
-            break;
-        }
-        lines.push_back(text.substr(pos, lf - pos));
-        pos = lf + 1;
+// Calls take(line) for every line of text: LF, CR LF and a lone CR end a line, as the
+// text file decoder reads them. Unit is char (plain ASCII bytes) or char16_t.
+template <typename Unit, typename Fn> void ForEachLine(std::basic_string_view<Unit> text, Fn take) {
+    const size_t n = text.size();
+    for (size_t pos = 0;;) {
+        size_t end = pos;
+        while (end < n && text[end] != Unit('\n') && text[end] != Unit('\r'))
+            ++end;
+        take(text.substr(pos, end - pos));
+        if (end == n)
+            return;
+        pos = end + 1;
+        if (text[end] == Unit('\r') && pos < n && text[pos] == Unit('\n'))
+            ++pos;
     }
-    return lines;
+}
+
+// The same for plain ASCII bytes, a line at a time.
+template <typename Fn> void ForEachLine(std::string_view text, Fn take) {
+    const char *p = text.data(), *end = p + text.size();
+    for (;;) {
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *stop = lf ? lf : end;
+        bool crlf = false;
+        while (const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)))) {
+            take(std::string_view(p, size_t(cr - p)));
+            p = cr + 1;
+            if (p == lf) {
+                crlf = true;
+                break;
+            }
+        }
+        if (!crlf)
+            take(std::string_view(p, size_t(stop - p)));
+        if (!lf)
+            return;
+        p = lf + 1;
+    }
+}
+
+bool IsPlainAscii(std::string_view bytes) {
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes.data() + i, 8);
+        if (eight & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 void AddBoard(const Text &name, const Text &files) {
@@ -77,23 +118,22 @@ void ReadHardwareList() {
     Text text;
     if (!ReadTextFile(CommandsFolder + "hardware.lst", text))
         return;
-    for (const Text &raw : SplitLines(text)) {
+    ForEachLine(std::u16string_view(text), [](std::u16string_view raw) {
         if (BoardCount >= BoardListMax)
-            break;
-        Text line(TrimSpaces(raw));
+            return;
+        std::u16string_view line = TrimSpaces(raw);
         if (line.empty() || line[0] == u';')
-            continue;
+            return;
         size_t eq = line.find(u'=');
         if (eq == Text::npos || eq == 0)
-            continue;
-        Text name(TrimSpaces(std::u16string_view(line).substr(0, eq)));
-        Text rest = line.substr(eq + 1);
-        size_t semi = rest.find(u';');
-        Text files(TrimSpaces(std::u16string_view(rest).substr(0, semi)));
+            return;
+        std::u16string_view name = TrimSpaces(line.substr(0, eq));
+        std::u16string_view rest = line.substr(eq + 1);
+        std::u16string_view files = TrimSpaces(rest.substr(0, rest.find(u';')));
         if (!IsPlainFileName(name))
-            continue; // a name that could reach outside the folder is refused
-        AddBoard(name, files);
-    }
+            return; // a name that could reach outside the folder is refused
+        AddBoard(Text(name), Text(files));
+    });
 }
 
 void RebuildBoardMenu() {
@@ -115,34 +155,61 @@ void RefreshKeywordColouring() {
         BoardHooks.SetEditorKeywords();
 }
 
-// "CMD NAME syntax" or "FUNC NAME syntax" with tabs and runs of blanks made one blank.
-void TakeCommandLine(const Text &raw) {
-    Text line;
-    line.reserve(raw.size());
-    for (char16_t c : raw) {
-        if (c == u'\t')
-            c = u' ';
-        if (c == u' ' && !line.empty() && line.back() == u' ')
-            continue;
-        line.push_back(c);
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+template <typename Unit> bool WordIs(std::basic_string_view<Unit> word, std::string_view upper) {
+    if (word.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (UpperAscii(char16_t(word[i])) != char16_t(upper[i]))
+            return false;
+    return true;
+}
+
+// "CMD NAME syntax" or "FUNC NAME syntax": blanks are spaces and tabs, and each run of them
+// in the syntax becomes one space. A line starting with ";" is a comment. key is scratch
+// room for the name.
+template <typename Unit> void TakeCommandLine(std::basic_string_view<Unit> line, Text &key) {
+    const Unit *p = line.data(), *end = p + line.size();
+    while (p != end && IsBlank(char16_t(*p)))
+        ++p;
+    if (p == end || *p == Unit(';'))
+        return;
+    const Unit *kind = p;
+    while (p != end && !IsBlank(char16_t(*p)))
+        ++p;
+    const std::basic_string_view<Unit> kindWord(kind, size_t(p - kind));
+    while (p != end && IsBlank(char16_t(*p)))
+        ++p;
+    if (p == end)
+        return; // a word alone names nothing
+    NameMap<Text> *map = WordIs(kindWord, "CMD") ? &BoardCommands
+                         : WordIs(kindWord, "FUNC") ? &BoardFunctions
+                                                    : nullptr;
+    if (!map)
+        return;
+    const Unit *name = p;
+    while (p != end && !IsBlank(char16_t(*p)))
+        ++p;
+    key.resize(size_t(p - name));
+    for (char16_t &k : key)
+        k = char16_t(*name++);
+    while (p != end && IsBlank(char16_t(*p)))
+        ++p;
+    while (end != p && IsBlank(char16_t(end[-1])))
+        --end;
+    Text &syntax = map->Insert(key); // a later line replaces an earlier one
+    syntax.resize(size_t(end - p));
+    char16_t *out = syntax.data();
+    while (p != end) {
+        if (IsBlank(char16_t(*p))) {
+            *out++ = u' ';
+            while (IsBlank(char16_t(*p))) // the syntax ends with no blank
+                ++p;
+        }
+        *out++ = char16_t(*p++);
     }
-    std::u16string_view trimmed = TrimSpaces(line);
-    if (trimmed.empty() || trimmed[0] == u';')
-        return;
-    size_t sp1 = trimmed.find(u' ');
-    if (sp1 == std::u16string_view::npos)
-        return;
-    Text kind = UpperText(trimmed.substr(0, sp1));
-    std::u16string_view after = trimmed.substr(sp1 + 1);
-    size_t sp2 = after.find(u' ');
-    Text name = UpperText(after.substr(0, sp2));
-    Text syntax = sp2 == std::u16string_view::npos ? Text() : Text(TrimSpaces(after.substr(sp2 + 1)));
-    if (name.empty())
-        return;
-    if (kind == u"CMD")
-        BoardCommands.Insert(name) = syntax;
-    else if (kind == u"FUNC")
-        BoardFunctions.Insert(name) = syntax;
+    syntax.resize(size_t(out - syntax.data()));
 }
 
 void AddBuiltinExtras() {
@@ -221,11 +288,18 @@ int ReadBoardCommandFile(const std::string &fileName) {
     Text name = Utf8ToText(fileName);
     if (CommandsFolder.empty() || !IsPlainFileName(name))
         return 0;
-    Text text;
-    if (!ReadTextFile(CommandsFolder + fileName, text))
+    std::string bytes;
+    if (!ReadWholeFile(CommandsFolder + fileName, bytes))
         return 0;
-    for (const Text &line : SplitLines(text))
-        TakeCommandLine(line);
+    Text key;
+    // Plain ASCII (the files as shipped) is read as it is; anything else is decoded first.
+    if (IsPlainAscii(bytes)) {
+        ForEachLine(std::string_view(bytes), [&](std::string_view line) { TakeCommandLine(line, key); });
+    } else {
+        const Text text = DecodeTextFileBytes(bytes);
+        ForEachLine(std::u16string_view(text),
+                    [&](std::u16string_view line) { TakeCommandLine(line, key); });
+    }
     return 1;
 }
 

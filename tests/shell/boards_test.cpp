@@ -117,3 +117,37 @@ TEST(BoardsData, ShippedCommandFilesLoad) {
     EXPECT_TRUE(BoardCommands.Contains(u"WEB"));
     EXPECT_GE(FindBoardByName(u"PicoMiteHDMI"), 0);
 }
+
+// Plain ASCII files are read without decoding; any other encoding is decoded first. Both
+// must give the same command set, whatever the line ends.
+TEST_F(BoardsTest, CommandFilesReadAlikeInEveryEncodingAndLineEnd) {
+    const std::string lines[] = {"; comment", "CMD\tPRINT   PRINT \t [expr]  ", "  func  Val  VAL( x$ )",
+                                 "CMD", "CMD SOLO", "X Y Z", "", "CMD SETPIN SETPIN pin,\tmode"};
+    auto join = [&](const std::string &end) {
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + end;
+        return text;
+    };
+    auto utf16 = [](const std::string &ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : ascii)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string variants[] = {join("\n"), join("\r\n"), join("\r"), "\xEF\xBB\xBF" + join("\r\n"),
+                                    utf16(join("\n")), join("\n").substr(0, join("\n").size() - 1)};
+    Write("hardware.lst", "PicoMiteRP2040 = picomite.txt\n");
+    Write("picomite.txt", "");
+    for (const std::string &bytes : variants) {
+        Write("common.txt", bytes);
+        LoadBoardList();
+        EXPECT_EQ(BoardCommands.Size(), 3u);
+        EXPECT_EQ(BoardFunctions.Size(), 1u);
+        ASSERT_TRUE(BoardCommands.Contains(u"SOLO") && BoardFunctions.Contains(u"VAL"));
+        EXPECT_EQ(*BoardCommands.Find(u"PRINT"), u"PRINT [expr]");
+        EXPECT_EQ(*BoardCommands.Find(u"SOLO"), u"");
+        EXPECT_EQ(*BoardCommands.Find(u"SETPIN"), u"SETPIN pin, mode");
+        EXPECT_EQ(*BoardFunctions.Find(u"val"), u"VAL( x$ )");
+    }
+}
