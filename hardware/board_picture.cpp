@@ -4,6 +4,8 @@
 #include "hardware/hardware.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 
 #include "core/clock.h"
@@ -108,8 +110,123 @@ struct PictureFrame {
   double Y(double v) const { return top + v * scale; }
 };
 
-// Everything the last drawing showed, so a drawing that would show the same is skipped.
-Text ShownKey;
+// What the last drawing showed, so a drawing that would show the same is skipped: the
+// canvas, the picture, the labels (shared with the painter of that drawing) and the tip.
+struct ShownDrawing {
+  bool valid = false;
+  int canvasW = 0, canvasH = 0, number = -1;
+  std::shared_ptr<const std::vector<PinLabel>> labels;
+  Text tipText;
+  int tipLeft = 0, tipTop = 0;
+};
+ShownDrawing Shown;
+
+// What a pin's label is made from.
+struct PinLabelInputs {
+  int64_t mode = 0, level = 0, intType = 0, isServo = 0;
+  double volts = 0, duty = 0, servoPos = 0;
+  Text name, owner;
+  bool operator==(const PinLabelInputs&) const = default;
+};
+
+// Everything the last complete drawing was made from. A drawing from the same is known to
+// come out the same (the same boxes, nothing new to paint), so it is answered from here
+// without laying out the labels again. Only drawings without a tip, a counting input or a
+// label sticking out of the canvas are kept (those depend on more than this).
+struct DrawingInputs {
+  bool valid = false;
+  int canvasW = 0, canvasH = 0, number = -1;
+  const FontRecord* font = nullptr;
+  int fontScale = 0, cellW = 0, cellH = 0;
+  bool showUnused = false;
+  std::array<int, kSettingsPinCount> ledColours{};
+  std::array<int, 41> physToGp{};
+  std::array<PinLabelInputs, kPinCount> pins;
+  std::vector<PinHoverBox> hoverBoxes;
+  std::vector<PinClickBox> clickBoxes;
+};
+DrawingInputs LastInputs;
+
+void ReadPinLabelInputs(const PinRecord& pin, PinLabelInputs& in) {
+  in.mode = pin.PinMode;
+  in.level = pin.PinLevel;
+  in.intType = pin.PinIntType;
+  in.isServo = pin.PinIsServo;
+  in.volts = pin.PinVolts;
+  in.duty = pin.PinDuty;
+  in.servoPos = pin.PinServoPos;
+  in.name = pin.PinName;
+  in.owner = pin.PinOwner;
+}
+
+bool SamePinLabelInputs(const PinRecord& pin, const PinLabelInputs& in) {
+  return in.mode == pin.PinMode && in.level == pin.PinLevel && in.intType == pin.PinIntType &&
+         in.isServo == pin.PinIsServo && in.volts == pin.PinVolts && in.duty == pin.PinDuty &&
+         in.servoPos == pin.PinServoPos && in.name == pin.PinName && in.owner == pin.PinOwner;
+}
+
+// True when a drawing now would be made from what the last complete one was.
+bool SameInputsAsLast(const PictureFrame& frame, int number) {
+  const DrawingInputs& in = LastInputs;
+  if (!in.valid || in.canvasW != frame.canvasW || in.canvasH != frame.canvasH ||
+      in.number != number || in.font != frame.font.font || in.fontScale != frame.font.scale ||
+      in.cellW != frame.font.cellW || in.cellH != frame.font.cellH ||
+      in.showUnused != Settings.Board.ShowUnusedPinNames ||
+      in.ledColours != Settings.Board.PinLedColourTable ||
+      !std::equal(in.physToGp.begin(), in.physToGp.end(), PhysToGp))
+    return false;
+  for (int gp = 0; gp < kPinCount; ++gp)
+    if (!SamePinLabelInputs(PinTable[gp], in.pins[size_t(gp)])) return false;
+  return true;
+}
+
+void RememberInputs(const PictureFrame& frame, int number) {
+  DrawingInputs& in = LastInputs;
+  in.valid = true;
+  in.canvasW = frame.canvasW;
+  in.canvasH = frame.canvasH;
+  in.number = number;
+  in.font = frame.font.font;
+  in.fontScale = frame.font.scale;
+  in.cellW = frame.font.cellW;
+  in.cellH = frame.font.cellH;
+  in.showUnused = Settings.Board.ShowUnusedPinNames;
+  in.ledColours = Settings.Board.PinLedColourTable;
+  std::copy(std::begin(PhysToGp), std::end(PhysToGp), in.physToGp.begin());
+  for (int gp = 0; gp < kPinCount; ++gp) ReadPinLabelInputs(PinTable[gp], in.pins[size_t(gp)]);
+  in.hoverBoxes = BoardPicture.HoverBoxes;
+  in.clickBoxes = BoardPicture.ClickBoxes;
+}
+
+// The skip rule: what a drawing shows is its canvas, picture, label texts, LED colours,
+// slider places, label places and tip.
+bool ShowsTheSame(int canvasW, int canvasH, int number, const std::vector<PinLabel>& labels,
+                  const Text& tipText, int tipLeft, int tipTop) {
+  const ShownDrawing& s = Shown;
+  if (!s.valid || s.canvasW != canvasW || s.canvasH != canvasH || s.number != number ||
+      s.labels->size() != labels.size() || s.tipText != tipText)
+    return false;
+  if (!tipText.empty() && (s.tipLeft != tipLeft || s.tipTop != tipTop)) return false;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const PinLabel& a = labels[i];
+    const PinLabel& b = (*s.labels)[i];
+    if (a.text != b.text || a.led != b.led || a.left != b.left || a.top != b.top ||
+        RoundToInt64(a.fraction * 1e6) != RoundToInt64(b.fraction * 1e6))
+      return false;
+  }
+  return true;
+}
+
+void ForgetShownDrawing() {
+  Shown = ShownDrawing();
+  LastInputs.valid = false;
+}
+
+bool AnyCountingPin() {
+  for (const PinRecord& pin : PinTable)
+    if (pin.PinMode == kPinCounting) return true;
+  return false;
+}
 // The board picture scaled to the canvas, kept while the size and the picture stay.
 Image ScaledPicture;
 int ScaledFrom = -1;
@@ -164,6 +281,7 @@ int PictureNumber() {
 
 void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
   labels.clear();
+  labels.reserve(kMaxHoverBoxes);
   auto place = [&](PinLabel& l, double u, double v) {
     l.x = frame.X(u);
     l.y = frame.Y(v);
@@ -189,7 +307,7 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
       l.fore = 0x8C1414;
       l.back = 0xFFE1E1;
     }
-    labels.push_back(l);
+    labels.push_back(std::move(l));
   }
   // Pins in use.
   for (int gp = 0; gp < kPinCount; ++gp) {
@@ -256,7 +374,7 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
     else
       l.text = u"GP" + DecimalText(gp) + kind;
     if (!value.empty()) l.text += u"  " + value;
-    labels.push_back(l);
+    labels.push_back(std::move(l));
   }
   // The names of unused pins.
   if (Settings.Board.ShowUnusedPinNames) {
@@ -270,7 +388,7 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
       l.text = u"GP" + DecimalText(gp);
       l.fore = 0x828282;
       l.back = 0xF4F4F4;
-      labels.push_back(l);
+      labels.push_back(std::move(l));
     }
   }
 }
@@ -422,8 +540,6 @@ const Image& ScaledBoardPicture(int number, int width, int height) {
   return ScaledPicture;
 }
 
-Text ColourText(uint32_t c) { return DecimalText(int64_t(c)); }
-
 // Widens window 25 so that labels sticking out of the canvas fit; true when it did.
 bool WidenForOverhang(int overhang) {
   if (overhang <= 0 || Widening) return false;
@@ -470,7 +586,7 @@ void LoadBoardPictures() {
 void DeferBoardPictures() {
   PicturePending[0] = PicturePending[1] = true;
   ScaledFrom = -1;
-  ShownKey.clear();
+  ForgetShownDrawing();
 }
 
 namespace {
@@ -510,8 +626,22 @@ void DrawPicoPicture() {
   frame.top = (frame.canvasH - frame.height) / 2;
   const int points = std::clamp(int(RoundToInt64(frame.scale * 8)), 5, 36);
   frame.font = FontForPoints(points);
+  const int number = PictureNumber();
 
-  std::vector<PinLabel> labels;
+  // Made from what the last drawing was made from: the same boxes, the same pixels.
+  BoardPictureState& state = BoardPicture;
+  if (!Widening && SameInputsAsLast(frame, number)) {
+    state.HoverBoxes = LastInputs.hoverBoxes;
+    state.ClickBoxes = LastInputs.clickBoxes;
+    if (TipPin() < 0) {
+      state.TipShown = 0;
+      return;
+    }
+  }
+  LastInputs.valid = false;
+
+  auto made = std::make_shared<std::vector<PinLabel>>();
+  std::vector<PinLabel>& labels = *made;
   BuildLabels(frame, labels);
   int lowest = 0, highest = frame.canvasW;
   for (PinLabel& l : labels) {
@@ -519,10 +649,10 @@ void DrawPicoPicture() {
     lowest = std::min(lowest, l.left);
     highest = std::max(highest, l.left + l.width);
   }
-  if (WidenForOverhang(std::max(-lowest, highest - frame.canvasW))) return;
+  const int overhang = std::max(-lowest, highest - frame.canvasW);
+  if (WidenForOverhang(overhang)) return;
 
   // The boxes of this drawing: labels first, then the bare pads of unused pins.
-  BoardPictureState& state = BoardPicture;
   state.HoverBoxes.clear();
   state.ClickBoxes.clear();
   for (const PinLabel& l : labels) {
@@ -554,24 +684,26 @@ void DrawPicoPicture() {
     tipText = PinTipText(tipPin);
     if (!tipText.empty()) tip = LayoutTip(tipText, frame, tipFont);
   }
+  if (tipPin < 0 && overhang <= 0 && !AnyCountingPin())
+    RememberInputs(frame, number);
 
   // Skip the drawing when it would show what the canvas shows already.
-  const int number = PictureNumber();
-  Text key =
-      DecimalText(frame.canvasW) + u'x' + DecimalText(frame.canvasH) + u'/' + DecimalText(number);
-  for (const PinLabel& l : labels)
-    key += u'\n' + l.text + u'|' + ColourText(l.led) + u'|' +
-           DecimalText(RoundToInt64(l.fraction * 1e6)) + u'|' + DecimalText(l.left) + u',' +
-           DecimalText(l.top);
-  if (!tipText.empty())
-    key += u"\ntip " + tipText + u'|' + DecimalText(tip.left) + u',' + DecimalText(tip.top);
-  if (key == ShownKey) return;
-  ShownKey = key;
+  if (ShowsTheSame(frame.canvasW, frame.canvasH, number, labels, tipText, tip.left, tip.top))
+    return;
+  Shown.valid = true;
+  Shown.canvasW = frame.canvasW;
+  Shown.canvasH = frame.canvasH;
+  Shown.number = number;
+  Shown.labels = made;
+  Shown.tipText = tipText;
+  Shown.tipLeft = tip.left;
+  Shown.tipTop = tip.top;
 
   // The pixels are painted when the canvas shows them (at once in the GUI; in a run
   // without windows only when something reads the picture), from what holds now.
   const int64_t onBoardLed = number == 0 ? OnBoardLedColour() : -1;
-  SetGadgetImageLater(GadgetBoardPicture, [frame, labels = std::move(labels), tip, tipFont,
+  std::shared_ptr<const std::vector<PinLabel>> painted = made;
+  SetGadgetImageLater(GadgetBoardPicture, [frame, labels = std::move(painted), tip, tipFont,
                                            hasTip = !tipText.empty(), number, onBoardLed] {
     Image image = MakeImage(frame.canvasW, frame.canvasH, kCanvasBack);
     const bool pictured = number >= 0 && PictureAvailable(number) &&
@@ -587,7 +719,7 @@ void DrawPicoPicture() {
                     0xFFFFFF);
     }
     if (onBoardLed >= 0) DrawOnBoardLed(image, frame, uint32_t(onBoardLed));
-    for (const PinLabel& l : labels) DrawLabel(image, frame, l);
+    for (const PinLabel& l : *labels) DrawLabel(image, frame, l);
     if (hasTip) DrawTip(image, tip, tipFont);
     return image;
   });
@@ -596,7 +728,7 @@ void DrawPicoPicture() {
 
 void ResetBoardPictureState() {
   BoardPicture = BoardPictureState();
-  ShownKey.clear();
+  ForgetShownDrawing();
   Widening = false;
 }
 

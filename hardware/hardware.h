@@ -155,6 +155,9 @@ Text CountingValueText(int gp);
 // The Pins list and the board picture after a change of the pin table; while a program
 // runs unpaused they are only marked out of date, for timer 1.
 void RefreshPinViews();
+// While set, RefreshPinViews does nothing: the holder changes the pins in several steps and
+// refreshes the views once at the end.
+inline int PinViewsHeld = 0;
 // Timer 1: the views marked out of date are drawn now.
 void RefreshStalePinViews();
 void ListPins();

@@ -130,6 +130,7 @@ int CheckPinFree(int gp, std::u16string_view label) {
 int IsSystemOptionPin(int gp) {
   if (gp < 0 || gp >= kPinCount) return 0;
   const Text& owner = PinTable[gp].PinOwner;
+  if (owner.empty()) return 0;
   for (const char16_t* prefix : {u"GPS ", u"AUDIO ", u"SYSI2C ", u"SYSSPI ", u"SD "})
     if (owner.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0) return 1;
   return 0;
@@ -193,7 +194,9 @@ void ResetPinModel() {
   DraggedPin = -1;
   FirstOutputPin = -1;
   PinNameMap.Clear();
+  ++PinViewsHeld; // the kept options' reservations are shown with the rest, below
   ReclaimSystemPins();
+  --PinViewsHeld;
   RefreshPinViews();
 }
 

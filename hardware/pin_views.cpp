@@ -94,6 +94,7 @@ void BuildPinsListRows(std::vector<PinsListRow>& rows) {
 int PinViewsStale = 0;
 
 void RefreshPinViews() {
+  if (PinViewsHeld) return;
   SyncSelectedPanel();
   if (RunState == kRunning && !Paused) {
     PinViewsStale = 1;

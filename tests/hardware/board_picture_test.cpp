@@ -2,6 +2,9 @@
 // them, the LED colours, the fallback without a picture, and the redraw rule.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/parse_state.h"
@@ -279,6 +282,55 @@ TEST_F(BoardPictureTest, RedrawsOnlyOnChange) {
   BoardPictureTimerTick();
   EXPECT_EQ(BoardPicture.Drawings, drawn + 2);
   RunState = kStopped;
+}
+
+// A drawing skipped because nothing it draws from changed must match a fresh one: after
+// each change below, the boxes and pixels equal those of a drawing made from scratch.
+TEST_F(BoardPictureTest, EachChangeShowsAsAFreshDrawingWould) {
+  Exec(u"SETPIN GP2, DIN");
+  Exec(u"SETPIN GP3, DOUT");
+  Exec(u"SETPIN GP26, AIN");
+  auto boxes = [] {
+    std::vector<int> all;
+    for (const PinHoverBox& b : BoardPicture.HoverBoxes)
+      all.insert(all.end(), {b.Id, b.Left, b.Right, b.Top, b.Bottom});
+    for (const PinClickBox& b : BoardPicture.ClickBoxes)
+      all.insert(all.end(), {b.Gp, b.HasSlider, b.SliderLeft, b.SliderRight, b.Left, b.Right,
+                             b.Top, b.Bottom});
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"input level", [] { PinTable[2].PinLevel = 1; }},
+      {"analogue voltage", [] { PinTable[26].PinVolts = 1.5; }},
+      {"LED colour", [] { Settings.Board.PinLedColourTable[3] = 0x0000FF; }},
+      {"pin name", [] { PinTable[3].PinName = u"LAMP"; }},
+      {"unused names hidden", [] { Settings.Board.ShowUnusedPinNames = false; }},
+      {"canvas size", [] { ResizeGadget(GadgetBoardPicture, 0, 28, 500, 520); }},
+      {"interrupt", [] { PinTable[2].PinIntType = 1; }},
+      {"reserved", [] { PinTable[3].PinMode = kPinOwned; }},
+      {"counting input", [] { Exec(u"SETPIN GP9, CIN"); }},
+      {"counting voltage", [] { PinTable[9].PinVolts = 2.2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawPicoPicture();
+    const int64_t drawn = BoardPicture.Drawings;
+    c.change();
+    DrawPicoPicture();
+    EXPECT_EQ(BoardPicture.Drawings, drawn + 1);
+    BoardPicture.HoverBoxes.clear(); // a drawing of the same restores them
+    DrawPicoPicture();
+    EXPECT_EQ(BoardPicture.Drawings, drawn + 1);
+    const std::vector<int> shownBoxes = boxes();
+    const Image shown = GetGadgetImage(GadgetBoardPicture);
+    ResetBoardPictureState();
+    DrawPicoPicture();
+    EXPECT_EQ(boxes(), shownBoxes);
+    EXPECT_EQ(GetGadgetImage(GadgetBoardPicture).Pixels, shown.Pixels);
+  }
 }
 
 // The picture on a WebMite board is the Pico W's.
