@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
   TimeoutWatchDone = true;
   FlushConsoleOutput();
   PrintConsole();
-  ShutdownFacilities();
+  ShutdownFacilitiesAtExit();
   if (timedOut) {
     std::fprintf(stderr, "basrun: timeout after %g s\n", options.timeoutSeconds);
     LeaveProcess(3);

@@ -324,6 +324,13 @@ void ShutdownFacilities() {
       CloseWindow(window);
 }
 
+void ShutdownFacilitiesAtExit() {
+  if (FacilitiesShut)
+    return;
+  FacilitiesShut = true;
+  StopSoundEngine();
+}
+
 int TavrinoMain(const StartOptions& options) {
   int argc = 1;
   char name[] = "tavrino";

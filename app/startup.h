@@ -45,6 +45,10 @@ int TavrinoMain(const StartOptions& options);
 
 // Closes the facilities start-up opened. Runs once, after the settings are written.
 void ShutdownFacilities();
+// The same for a process that ends right after it and never showed a window (basrun):
+// the sound stops; the windows' records go with the process instead of being closed
+// one by one.
+void ShutdownFacilitiesAtExit();
 
 // True between a successful StartTavrino and the end of the exit sequence.
 bool TavrinoStarted();

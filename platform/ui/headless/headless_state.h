@@ -205,22 +205,24 @@ struct MenuNode {
     bool IsContainer = false;
 };
 
-// The items of a menu by id (the first in menu order for each id), made when an item is
-// first looked up after the menu changed shape. A copy starts empty: its pointers would
-// lead into the other menu.
+// The items of a menu by id (the first in menu order for each id, ids 0 to kIds - 1),
+// made when an item is first looked up after the menu changed shape. A copy starts
+// empty: its pointers would lead into the other menu.
 struct MenuIndex {
-    std::vector<std::pair<int, MenuNode*>> Items; // sorted by id
+    static constexpr int kIds = 4096;
+    std::vector<MenuNode*> ById;
     bool Valid = false;
     MenuIndex() = default;
     MenuIndex(const MenuIndex&) {}
     MenuIndex& operator=(const MenuIndex&) {
-        Items.clear();
+        ById.clear();
         Valid = false;
         return *this;
     }
 };
 
 struct Menu {
+    int Number = -1;
     bool Popup = false;
     int Window = -1;
     MenuNode Root;
@@ -291,7 +293,7 @@ struct FontRecord {
 struct State {
     NumberedStore<Window> Windows;
     NumberedStore<Gadget> Gadgets;
-    std::map<int, Menu> Menus;
+    NumberedStore<Menu> Menus;
     std::map<int, ToolBar> ToolBars;
     std::map<int, StatusBar> StatusBars;
     std::map<int, FontRecord> Fonts;

@@ -144,8 +144,13 @@ void CloseWindow(int window) {
         });
     for (int g : gadgets)
         s.Gadgets.Erase(g);
-    for (auto it = s.Menus.begin(); it != s.Menus.end();)
-        it = (!it->second.Popup && it->second.Window == window) ? s.Menus.erase(it) : ++it;
+    std::vector<int> menus;
+    s.Menus.ForEach([&](const Menu& m) {
+        if (!m.Popup && m.Window == window)
+            menus.push_back(m.Number);
+    });
+    for (int m : menus)
+        s.Menus.Erase(m);
     for (auto it = s.ToolBars.begin(); it != s.ToolBars.end();)
         it = it->second.Window == window ? s.ToolBars.erase(it) : ++it;
     for (auto it = s.StatusBars.begin(); it != s.StatusBars.end();)
@@ -441,9 +446,15 @@ int GetKeyboardShortcut(int window, int key) {
 
 namespace {
 
-Menu* FindMenu(int menu) {
-    auto it = S().Menus.find(menu);
-    return it == S().Menus.end() ? nullptr : &it->second;
+Menu* FindMenu(int menu) { return S().Menus.Find(menu); }
+
+// A new empty menu record under this number (a menu there before is replaced).
+Menu& NewMenu(int menu) {
+    S().Menus.Erase(menu);
+    Menu& m = S().Menus.Create(menu);
+    m.Number = menu;
+    m.Index.Valid = true; // nothing to index yet
+    return m;
 }
 
 MenuNode* NodeAt(Menu& m, const std::vector<size_t>& path) {
@@ -456,47 +467,92 @@ MenuNode* NodeAt(Menu& m, const std::vector<size_t>& path) {
     return node;
 }
 
-// Every item (not titles, sub-menus or separators) in menu order.
-void ListItems(MenuNode& node, std::vector<std::pair<int, MenuNode*>>& items) {
+// The first item (not a title, sub-menu or separator) with this id in menu order.
+MenuNode* SearchItem(MenuNode& node, int id) {
+    for (MenuNode& child : node.Children) {
+        if (!child.IsContainer && !child.Separator && child.Id == id)
+            return &child;
+        if (child.IsContainer)
+            if (MenuNode* found = SearchItem(child, id))
+                return found;
+    }
+    return nullptr;
+}
+
+// Enters an item into the index unless an item before it has its id.
+void IndexItem(MenuNode& item, std::vector<MenuNode*>& byId) {
+    if (item.IsContainer || item.Separator || item.Id < 0 || item.Id >= MenuIndex::kIds)
+        return;
+    if (size_t(item.Id) >= byId.size())
+        byId.resize(size_t(item.Id) + 1);
+    if (!byId[size_t(item.Id)])
+        byId[size_t(item.Id)] = &item;
+}
+
+// Every item, in menu order.
+void IndexItems(MenuNode& node, std::vector<MenuNode*>& byId) {
     for (MenuNode& child : node.Children) {
         if (child.IsContainer)
-            ListItems(child, items);
-        else if (!child.Separator)
-            items.emplace_back(child.Id, &child);
+            IndexItems(child, byId);
+        else
+            IndexItem(child, byId);
     }
 }
 
-// The first item in menu order with this id.
 MenuNode* FindItem(int menu, int id) {
     Menu* m = FindMenu(menu);
     if (!m)
         return nullptr;
+    if (id < 0 || id >= MenuIndex::kIds)
+        return SearchItem(m->Root, id);
     MenuIndex& index = m->Index;
     if (!index.Valid) {
-        index.Items.clear();
-        ListItems(m->Root, index.Items);
-        std::stable_sort(index.Items.begin(), index.Items.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        index.ById.assign(index.ById.size(), nullptr);
+        IndexItems(m->Root, index.ById);
         index.Valid = true;
     }
-    auto it = std::lower_bound(index.Items.begin(), index.Items.end(), id,
-                               [](const auto& entry, int key) { return entry.first < key; });
-    return it != index.Items.end() && it->first == id ? it->second : nullptr;
+    return size_t(id) < index.ById.size() ? index.ById[size_t(id)] : nullptr;
 }
 
-// Adds a node under the menu's current title or sub-menu; nullptr when there is none.
-MenuNode* AddChild(Menu& m, MenuNode node) {
-    MenuNode* parent = NodeAt(m, m.Current);
-    if (!parent)
+// Room for one more node in a title or sub-menu. When its nodes move to make it, the
+// index follows the items among them (their own sub-menus' nodes stay where they are).
+void MakeRoom(Menu& m, std::vector<MenuNode>& children) {
+    if (children.size() < children.capacity())
+        return;
+    const uintptr_t oldPlace = reinterpret_cast<uintptr_t>(children.data());
+    children.reserve(std::max<size_t>(8, children.size() * 2));
+    if (!m.Index.Valid)
+        return;
+    std::vector<MenuNode*>& byId = m.Index.ById;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const int id = children[i].Id;
+        if (id >= 0 && size_t(id) < byId.size() &&
+            reinterpret_cast<uintptr_t>(byId[size_t(id)]) == oldPlace + i * sizeof(MenuNode))
+            byId[size_t(id)] = &children[i];
+    }
+}
+
+// A new node at the end of the menu's current title or sub-menu (nullptr when there is
+// none); into and parent, when given, get the menu and that title or sub-menu. A new
+// node comes last in menu order, so the index takes it as it is (IndexNewItem).
+MenuNode* AddChild(int menu, Menu** into = nullptr, MenuNode** parent = nullptr) {
+    Menu* m = FindMenu(menu);
+    if (!m)
         return nullptr;
-    m.Index.Valid = false;
-    parent->Children.push_back(std::move(node));
-    return parent;
+    MenuNode* node = NodeAt(*m, m->Current);
+    if (!node)
+        return nullptr;
+    MakeRoom(*m, node->Children);
+    if (into)
+        *into = m;
+    if (parent)
+        *parent = node;
+    return &node->Children.emplace_back();
 }
 
-void AddNode(int menu, MenuNode node) {
-    if (Menu* m = FindMenu(menu))
-        AddChild(*m, std::move(node));
+void IndexNewItem(Menu& m, MenuNode& item) {
+    if (m.Index.Valid)
+        IndexItem(item, m.Index.ById);
 }
 
 void DumpNode(const MenuNode& node, int depth, Text& out) {
@@ -526,10 +582,8 @@ bool CreateMenu(int menu, int window) {
     if (!w || menu < 0)
         return false;
     if (w->MenuBar >= 0 && w->MenuBar != menu)
-        S().Menus.erase(w->MenuBar);
-    Menu m;
-    m.Window = window;
-    S().Menus[menu] = m;
+        S().Menus.Erase(w->MenuBar);
+    NewMenu(menu).Window = window;
     w->MenuBar = menu;
     return true;
 }
@@ -537,9 +591,7 @@ bool CreateMenu(int menu, int window) {
 bool CreatePopupMenu(int menu) {
     if (menu < 0)
         return false;
-    Menu m;
-    m.Popup = true;
-    S().Menus[menu] = m;
+    NewMenu(menu).Popup = true;
     return true;
 }
 
@@ -550,7 +602,7 @@ void FreeMenu(int menu) {
     if (Window* w = FindWindow(m->Window))
         if (w->MenuBar == menu)
             w->MenuBar = -1;
-    S().Menus.erase(menu);
+    S().Menus.Erase(menu);
 }
 
 bool MenuExists(int menu) { return FindMenu(menu) != nullptr; }
@@ -559,38 +611,36 @@ void MenuTitle(int menu, const Text& title) {
     Menu* m = FindMenu(menu);
     if (!m)
         return;
-    MenuNode node;
+    MakeRoom(*m, m->Root.Children);
+    MenuNode& node = m->Root.Children.emplace_back();
     node.Label = title;
     node.IsContainer = true;
-    m->Index.Valid = false;
-    m->Root.Children.push_back(std::move(node));
     m->Current = {m->Root.Children.size() - 1};
     m->OpenPath.clear();
 }
 
 void MenuItem(int menu, int id, const Text& text) {
-    MenuNode node;
-    node.Id = id;
-    node.Label = text;
-    AddNode(menu, std::move(node));
+    Menu* m = nullptr;
+    if (MenuNode* node = AddChild(menu, &m)) {
+        node->Id = id;
+        node->Label = text;
+        IndexNewItem(*m, *node);
+    }
 }
 
 void MenuBar(int menu) {
-    MenuNode node;
-    node.Separator = true;
-    AddNode(menu, node);
+    if (MenuNode* node = AddChild(menu))
+        node->Separator = true;
 }
 
 void OpenSubMenu(int menu, const Text& text) {
-    Menu* m = FindMenu(menu);
-    if (!m)
+    Menu* m = nullptr;
+    MenuNode* parent = nullptr;
+    MenuNode* node = AddChild(menu, &m, &parent);
+    if (!node)
         return;
-    MenuNode node;
-    node.Label = text;
-    node.IsContainer = true;
-    MenuNode* parent = AddChild(*m, std::move(node));
-    if (!parent)
-        return;
+    node->Label = text;
+    node->IsContainer = true;
     m->OpenPath.push_back(m->Current);
     m->Current.push_back(parent->Children.size() - 1);
 }
