@@ -22,36 +22,16 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-// The words the rules look up, built at the first check of a program after the board's
-// command set changed and kept (never freed: nothing to tidy at exit).
-CheckVocabulary& Vocabulary = *new CheckVocabulary;
-BoardWordsStamp VocabularyStamp;
+// The words the rules look up: the board's word table, shared with the editor's colouring.
+CheckVocabulary Vocabulary;
 
 void FillVocabulary() {
-  Vocabulary.Labels = &LabelMap;
-  Vocabulary.CsubNames = &CsubNames;
-  if (VocabularyStamp.Current()) return;
-  if (Vocabulary.SimulatedStatements.empty()) {
-    AddNamesFromList(Vocabulary.SimulatedStatements, ExecutedStatementNames());
-    Vocabulary.BuiltinArity.reserve(size_t(kBuiltinFunctionCount));
-    for (const BuiltinFunction& f : kBuiltinFunctions) {
-      if (f.minArgs >= 0) Vocabulary.BuiltinArity[Text(f.name)] = {f.minArgs, f.maxArgs};
-    }
-  }
+  Vocabulary.Words = &BoardWordTable();
+  Vocabulary.BoardCommandTable = &BoardCommands;
   Vocabulary.BoardRestriction = BoardRestriction;
   Vocabulary.BoardName = BoardName;
-  Vocabulary.BoardCommands.clear();
-  Vocabulary.BoardFunctions.clear();
-  Vocabulary.BoardCommands.reserve(BoardCommands.Size());
-  Vocabulary.BoardFunctions.reserve(BoardFunctions.Size());
-  // The board tables' keys are upper case already.
-  BoardCommands.ForEach([](const Text& name, const Text& syntax) {
-    Vocabulary.BoardCommands.insert_or_assign(name, UpperText(syntax));
-  });
-  BoardFunctions.ForEach(
-      [](const Text& name, const Text&) { Vocabulary.BoardFunctions.insert(name); });
-  BuildReservedWordSet(Vocabulary, TextToUtf8(BuiltinFunctionNames()));
-  VocabularyStamp.Take();
+  Vocabulary.Labels = &LabelMap;
+  Vocabulary.CsubNames = &CsubNames;
 }
 
 bool StartsWithWords(std::u16string_view rest, std::initializer_list<std::u16string_view> words,
@@ -110,7 +90,7 @@ void DeclareRoutine(int index, const Text& rest, CheckNames& names) {
   names.SubParameterCounts[name] = count;
   names.DeclaredNames.insert(StripTypeSuffix(name));
   if (Vocabulary.BoardRestriction &&
-      (Vocabulary.BoardCommands.count(name) ||
+      (Vocabulary.IsBoardCommand(name) ||
        TextToUtf8(u"|MODE|GAMEPAD|STEPPER|ASTRO|STAR|LOCATION|CMM2|WEB|").find("|" + TextToUtf8(name) + "|") !=
            std::string::npos))
     AddCheckProblem(ProgramLines[size_t(index)].sourceLine,

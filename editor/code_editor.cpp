@@ -170,18 +170,6 @@ void SetEditorKeywords() {
   EditorRestyleAll();
 }
 
-const WordStyleMap& EditorHighlightWords() {
-  // Kept to the end (never freed: nothing to tidy at exit).
-  static WordStyleMap& words = *new WordStyleMap;
-  static BoardWordsStamp stamp;
-  if (!stamp.Current()) {
-    BuildHighlightWords(words, ExecutedStatementNames(), TextToUtf8(BuiltinFunctionNames()),
-                        &BoardCommands, &BoardFunctions);
-    stamp.Take();
-  }
-  return words;
-}
-
 void StyleEditorLine(int line) {
   if (!EditorExists() || line < 0 || line >= SciGetLineCount(G)) return;
   const int length = SciLineLength(G, line);
@@ -191,7 +179,7 @@ void StyleEditorLine(int line) {
   if (size_t(line) < BlockCommentLines.size() && BlockCommentLines[size_t(line)])
     runs.assign(1, StyleRun{int(bytes.size()), StyleComment});
   else
-    StyleLineBytes(bytes, EditorHighlightWords(), Declarations.DeclaredSubs, runs);
+    StyleLineBytes(bytes, BoardWordTable(), Declarations.DeclaredSubs, runs);
   SciStartStyling(G, SciPositionFromLine(G, line));
   for (const StyleRun& run : runs) SciSetStyling(G, run.length, run.style);
 }
@@ -447,7 +435,8 @@ int ScanEditorDeclarations(int withCaret) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   });
   return ScanDeclarationsOfText(text, withCaret != 0, caretLine,
-                                names ? EditorHighlightWords() : noWords, Declarations);
+                                names ? KeywordSource(BoardWordTable()) : KeywordSource(noWords),
+                                Declarations);
 }
 
 int ApplyVariableCase(int start, int end, const NameFormMap& forms) {

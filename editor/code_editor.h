@@ -34,12 +34,9 @@ inline int EditorManyChanges = 0;
 
 // Set-up, once after the control is created.
 void SetupEditor();
-// The board's command set changed: drops the keyword map and the checker's vocabulary
-// (each is built again when next needed) and restyles.
+// The board's command set changed: drops the word table that the colouring and the
+// checker share (it is built again when next needed) and restyles.
 void SetEditorKeywords();
-// The keyword map (statements, functions, the board's words), built when first needed
-// after a change of the board's command set.
-const WordStyleMap& EditorHighlightWords();
 void StyleEditorLine(int line);
 void RestyleLineRange(int first, int last);
 void EditorRestyleAll();

@@ -59,7 +59,7 @@ void QueueRenames(const NameFormMap& declared, const NameLineMap& lines, bool wi
 
 } // namespace
 
-void ParseDeclarationNames(std::string_view text, int line, const WordStyleMap& keywords,
+void ParseDeclarationNames(std::string_view text, int line, KeywordSource keywords,
                            DeclarationTables& tables) {
   std::vector<std::string> items(1);
   bool inString = false;
@@ -91,7 +91,7 @@ void ParseDeclarationNames(std::string_view text, int line, const WordStyleMap& 
     }
     if (name.empty()) continue;
     std::string key = UpperString(name);
-    if (keywords.count(key) || tables.DeclaredSubs.count(key) ||
+    if (keywords.Contains(key) || tables.DeclaredSubs.count(key) ||
         tables.DeclaredVariables.count(key))
       continue;
     tables.DeclaredVariables[key] = name;
@@ -100,7 +100,7 @@ void ParseDeclarationNames(std::string_view text, int line, const WordStyleMap& 
 }
 
 int ScanDeclarationsOfText(std::string_view text, bool withCaret, int caretLine,
-                           const WordStyleMap& keywords, DeclarationTables& tables) {
+                           KeywordSource keywords, DeclarationTables& tables) {
   NameFormMap oldSubs = std::move(tables.DeclaredSubs);
   tables.DeclaredSubs.clear();
   tables.DeclaredSubLines.clear();
@@ -131,7 +131,7 @@ int ScanDeclarationsOfText(std::string_view text, bool withCaret, int caretLine,
       std::string name = ReadSubName(trimmed, p);
       if (!name.empty()) {
         std::string key = UpperString(name);
-        if (!keywords.count(key) && !tables.DeclaredSubs.count(key)) {
+        if (!keywords.Contains(key) && !tables.DeclaredSubs.count(key)) {
           tables.DeclaredSubs[key] = name;
           tables.DeclaredSubLines[key] = n;
         }

@@ -33,10 +33,10 @@ extern DeclarationTables Declarations;
 // with it true, keys whose declaration is not on caretLine and whose form was not yet
 // applied are queued. Returns 1 when the SUB / FUNCTION names or their forms changed.
 int ScanDeclarationsOfText(std::string_view text, bool withCaret, int caretLine,
-                           const WordStyleMap& keywords, DeclarationTables& tables);
+                           KeywordSource keywords, DeclarationTables& tables);
 
 // Adds the names of one declaration list (the text after DIM, or a parameter list).
-void ParseDeclarationNames(std::string_view text, int line, const WordStyleMap& keywords,
+void ParseDeclarationNames(std::string_view text, int line, KeywordSource keywords,
                            DeclarationTables& tables);
 
 // One same-length rewrite of a word at a byte position.

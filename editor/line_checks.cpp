@@ -130,26 +130,6 @@ bool StartsWith(std::u16string_view text, char16_t c) { return !text.empty() && 
 
 } // namespace
 
-const std::string& ExecutedStatementNames() {
-  static const std::string names = [] {
-    struct Entry {
-      const char* word;
-      int listed;
-    };
-    static const Entry entries[] = {
-#define STATEMENT(word, action, listed) {word, listed},
-#include "interpreter/keywords.def"
-#undef STATEMENT
-    };
-    std::string joined = "|";
-    for (const Entry& e : entries) {
-      if (e.listed) joined += std::string(e.word) + "|";
-    }
-    return joined;
-  }();
-  return names;
-}
-
 void AddNamesFromList(std::unordered_set<Text>& names, std::string_view list) {
   ForEachListedName(list, [&](std::string_view name) { names.insert(Utf8ToText(name)); });
 }
@@ -185,13 +165,50 @@ void BuildReservedWordSet(CheckVocabulary& v, std::string_view builtinFunctionNa
   for (const Text& name : v.BoardFunctions) v.ReservedWords.insert(UpperText(name));
 }
 
+bool CheckVocabulary::IsSimulatedStatement(const Text& name) const {
+  return (Words && (Words->RolesOf(name) & WordStatement)) ||
+         (!SimulatedStatements.empty() && SimulatedStatements.count(name));
+}
+
+bool CheckVocabulary::IsReservedWord(const Text& name) const {
+  return (Words && (Words->RolesOf(name) & ReservedWordRoles)) ||
+         (!ReservedWords.empty() && ReservedWords.count(name));
+}
+
+bool CheckVocabulary::IsBoardCommand(const Text& name) const {
+  return (Words && (Words->RolesOf(name) & WordBoardCommand)) ||
+         (!BoardCommands.empty() && BoardCommands.count(name));
+}
+
+bool CheckVocabulary::IsBoardFunction(const Text& name) const {
+  return (Words && (Words->RolesOf(name) & WordBoardFunction)) ||
+         (!BoardFunctions.empty() && BoardFunctions.count(name));
+}
+
+Text CheckVocabulary::BoardCommandSyntax(const Text& name) const {
+  if (Words && (Words->RolesOf(name) & WordBoardCommand)) {
+    const Text* syntax = BoardCommandTable ? BoardCommandTable->Find(name) : nullptr;
+    return syntax ? UpperText(*syntax) : Text();
+  }
+  const auto command = BoardCommands.find(name);
+  return command == BoardCommands.end() ? Text() : UpperText(command->second);
+}
+
+std::optional<std::pair<int, int>> CheckVocabulary::ArityOf(const Text& name) const {
+  if (Words)
+    if (auto arity = Words->ArityOf(name)) return arity;
+  const auto found = BuiltinArity.find(name);
+  if (found == BuiltinArity.end()) return std::nullopt;
+  return found->second;
+}
+
 Text StripTypeSuffix(std::u16string_view name) {
   if (!name.empty() && IsSuffixChar(name.back())) name.remove_suffix(1);
   return Text(name);
 }
 
 bool IsKnownName(const Text& name, const CheckNames& names, const CheckVocabulary& v) {
-  if (v.ReservedWords.count(name)) return true;
+  if (v.IsReservedWord(name)) return true;
   size_t dot = name.find(u'.');
   if (dot != Text::npos && dot > 0 && names.DeclaredNames.count(name.substr(0, dot))) return true;
   if (names.DeclaredNames.count(StripTypeSuffix(name))) return true;
@@ -275,23 +292,22 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
     // D. First-word checks of other statements.
     if (kw == "SUB" || kw == "FUNCTION") return;
     const bool assignment =
-        StartsWith(rest, u'=') || (StartsWith(rest, u'(') && !v.SimulatedStatements.count(kwText));
+        StartsWith(rest, u'=') || (StartsWith(rest, u'(') && !v.IsSimulatedStatement(kwText));
     if (!assignment) {
       if (v.CsubNames && v.CsubNames->Contains(kwText)) return;
       const Text k = kw == "ENDSELECT" ? Text(u"END") : kwText;
       if (v.BoardRestriction) {
-        auto command = v.BoardCommands.find(k);
         const std::string board = TextToUtf8(v.BoardName);
-        if (command == v.BoardCommands.end()) {
+        if (!v.IsBoardCommand(k)) {
           problem("Unknown command " + kw + " (not a " + board + " command)");
           return;
         }
-        if (!v.SimulatedStatements.count(k)) {
+        if (!v.IsSimulatedStatement(k)) {
           if (!DeployCheckOnly)
             problem(kw + " is a " + board + " command that Tavrino does not simulate yet");
           return;
         }
-        syntax = UpperText(command->second);
+        syntax = v.BoardCommandSyntax(k);
         if (k == u"WEB") {
           Text words = rest;
           for (char16_t& c : words) {
@@ -304,7 +320,7 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
             return;
           }
         }
-      } else if (!v.SimulatedStatements.count(k) && kw != "ELSEIF" && kw != "ENDIF" &&
+      } else if (!v.IsSimulatedStatement(k) && kw != "ELSEIF" && kw != "ENDIF" &&
                  kw != "ENDSELECT") {
         problem("Unknown command " + kw);
         return;
@@ -405,13 +421,13 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
     }
 
     if (!skip) {
-      auto arity = v.BuiltinArity.find(wText);
-      const bool builtinName = arity != v.BuiltinArity.end() && arity->second.first > 0;
+      const auto arity = v.ArityOf(wText);
+      const bool builtinName = arity && arity->first > 0;
       if (!paren && builtinName &&
           ((first && next == u'=') || kw == "DIM" || kw == "LOCAL" || kw == "CONST" || kw == "STATIC")) {
         problem(w + " is the name of a built-in function, so it can't be a variable: choose another name");
       } else if (first && next == u'=' &&
-                 (v.BoardCommands.count(wText) || InVocabulary(ReservedNameExtras, w)) &&
+                 (v.IsBoardCommand(wText) || InVocabulary(ReservedNameExtras, w)) &&
                  !InVocabulary(AssignableNames, w)) {
         problem(w + " is a reserved word (an MMBasic command), so a line can't start with it: "
                     "rename the variable, e.g. " + LowerString(w) + "Val");
@@ -423,12 +439,12 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
           int count = ArgumentCount(t, nextPos);
           if (count > routine->second)
             problem("Too many arguments for " + w + " (it takes " + std::to_string(routine->second) + ")");
-        } else if (arity != v.BuiltinArity.end()) {
+        } else if (arity) {
           const std::string board = TextToUtf8(v.BoardName);
-          if (v.BoardRestriction && !v.BoardFunctions.count(wText) && !(w == "PIN" && first))
+          if (v.BoardRestriction && !v.IsBoardFunction(wText) && !(w == "PIN" && first))
             problem(w + " is not available on " + board);
           const int count = ArgumentCount(t, nextPos);
-          const auto [lo, hi] = arity->second;
+          const auto [lo, hi] = *arity;
           if (count < lo || count > hi) {
             if (lo == hi) {
               problem(w + " needs " + std::to_string(lo) + " argument(s), not " + std::to_string(count));
@@ -437,11 +453,11 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
                       " arguments, not " + std::to_string(count));
             }
           }
-        } else if (v.BoardRestriction && v.BoardFunctions.count(wText)) {
+        } else if (v.BoardRestriction && v.IsBoardFunction(wText)) {
           if (!DeployCheckOnly)
             problem(w + " is a " + TextToUtf8(v.BoardName) +
                     " function that Tavrino does not simulate yet");
-        } else if (v.ReservedWords.count(wText)) {
+        } else if (v.IsReservedWord(wText)) {
           // a keyword used with brackets
         } else if (size_t dot = w.find('.');
                    dot != std::string::npos && dot > 0 &&

@@ -3,6 +3,7 @@
 // argument counts, built-in names used as variables, undeclared names and jump targets.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "core/name_map.h"
 #include "core/text.h"
+#include "editor/board_words.h"
 
 namespace tav {
 
@@ -21,23 +23,31 @@ struct CheckNames {
   std::unordered_set<Text> ArrayNames;              // with and without suffix
 };
 
-// What the rules look words up in; the driver fills it from the tables' owners at the
-// start of each check.
+// What the rules look words up in. The checker points Words at the board's word table
+// (board_words.h), shared with the editor's colouring, and leaves the sets empty; a
+// vocabulary made by hand fills the sets instead. A word is looked up in both.
 struct CheckVocabulary {
   std::unordered_set<Text> SimulatedStatements;                 // statement names executed
   std::unordered_map<Text, std::pair<int, int>> BuiltinArity;   // name -> min, max arguments
   std::unordered_set<Text> ReservedWords;
   std::unordered_map<Text, Text> BoardCommands;  // upper-case name -> upper-case syntax
   std::unordered_set<Text> BoardFunctions;       // upper-case names
+  const WordTable* Words = nullptr;
+  const NameMap<Text>* BoardCommandTable = nullptr; // with Words: the board's syntax texts
   Text BoardName;
   int BoardRestriction = 0;
   const NameMap<int>* Labels = nullptr;    // labels and line numbers
   const NameMap<int>* CsubNames = nullptr; // the program's CSUBs
-};
 
-// The statement names the interpreter executes ("|"-separated, in table order), from its
-// one keyword table.
-const std::string& ExecutedStatementNames();
+  bool IsSimulatedStatement(const Text& name) const;
+  bool IsReservedWord(const Text& name) const;
+  bool IsBoardCommand(const Text& name) const;
+  bool IsBoardFunction(const Text& name) const;
+  // The board command's syntax in upper case (empty when it has none or is no command).
+  Text BoardCommandSyntax(const Text& name) const;
+  // A built-in function's least and most arguments.
+  std::optional<std::pair<int, int>> ArityOf(const Text& name) const;
+};
 
 // Keywords that are reserved words besides the statement and function names.
 extern const char* const CheckerKeywordList;

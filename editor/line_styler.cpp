@@ -1,9 +1,6 @@
 #include "editor/line_styler.h"
 
-#include <algorithm>
-
 #include "core/text.h"
-#include "editor/board_words.h"
 
 namespace tav {
 
@@ -14,20 +11,23 @@ const char* const EditorExtraKeywordList =
     "DIN|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|IGNORE|CLEAR|OUTPUT|"
     "APPEND|RANDOM|FILE|DIR|ALL|WRITE|CHECK|COM1|COM2|SLAVE|";
 
+const char* const EditorExtraFunctionList = "|MM.ERRNO|MM.ERRMSG$|MM.I2C|";
+
+int KeywordSource::StyleOf(const std::string& word) const {
+  if (table_) {
+    const int style = EditorStyleOfRoles(table_->RolesOf(std::string_view(word)));
+    return style ? style : -1;
+  }
+  const auto found = map_->find(word);
+  return found == map_->end() ? -1 : found->second;
+}
+
+bool KeywordSource::Contains(const std::string& word) const {
+  if (table_) return EditorStyleOfRoles(table_->RolesOf(std::string_view(word))) != 0;
+  return map_->count(word) != 0;
+}
+
 namespace {
-
-void AddWords(WordStyleMap& words, std::string_view list, int style) {
-  ForEachListedName(list, [&](std::string_view name) { words.insert_or_assign(std::string(name), style); });
-}
-
-// A board table's key (upper case already) as the map's byte text.
-void AddBoardWords(WordStyleMap& words, const NameMap<Text>& table, int style) {
-  std::string key;
-  table.ForEach([&](const Text& name, const Text&) {
-    key = TextToUtf8(name);
-    words.insert_or_assign(key, style);
-  });
-}
 
 bool IsOperatorByte(unsigned char c) {
   switch (c) {
@@ -57,20 +57,23 @@ void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
                          const NameMap<Text>* boardCommands,
                          const NameMap<Text>* boardFunctions) {
+  WordTable table;
+  table.AddList(statementNames, WordStatement);
+  table.AddList(EditorExtraKeywordList, WordEditorKeyword);
+  table.AddList(builtinNames, WordBuiltin);
+  table.AddList(EditorExtraFunctionList, WordEditorFunction);
+  if (boardCommands)
+    boardCommands->ForEach([&](const Text& name, const Text&) { table.Add(name, WordBoardCommand); });
+  if (boardFunctions)
+    boardFunctions->ForEach([&](const Text& name, const Text&) { table.Add(name, WordBoardFunction); });
   words.clear();
-  const auto fields = [](std::string_view list) { return size_t(std::count(list.begin(), list.end(), '|')); };
-  words.reserve(fields(statementNames) + fields(EditorExtraKeywordList) + fields(builtinNames) + 3 +
-                (boardCommands ? boardCommands->Size() : 0) +
-                (boardFunctions ? boardFunctions->Size() : 0));
-  AddWords(words, statementNames, StyleKeyword);
-  AddWords(words, EditorExtraKeywordList, StyleKeyword);
-  AddWords(words, builtinNames, StyleFunction);
-  AddWords(words, "|MM.ERRNO|MM.ERRMSG$|MM.I2C|", StyleFunction);
-  if (boardCommands) AddBoardWords(words, *boardCommands, StyleKeyword);
-  if (boardFunctions) AddBoardWords(words, *boardFunctions, StyleFunction);
+  words.reserve(table.Size());
+  table.ForEach([&](std::u16string_view word, uint8_t roles) {
+    if (const int style = EditorStyleOfRoles(roles)) words[TextToUtf8(word)] = style;
+  });
 }
 
-void StyleLineBytes(std::string_view line, const WordStyleMap& words, const NameFormMap& subs,
+void StyleLineBytes(std::string_view line, KeywordSource words, const NameFormMap& subs,
                     std::vector<StyleRun>& runs) {
   runs.clear();
   const size_t n = line.size();
@@ -122,8 +125,8 @@ void StyleLineBytes(std::string_view line, const WordStyleMap& words, const Name
       PushRun(runs, int(n - i), StyleComment);
       return;
     }
-    if (auto found = words.find(word); found != words.end()) {
-      style = found->second;
+    if (const int keyword = words.StyleOf(word); keyword != -1) {
+      style = keyword;
     } else if (subs.count(word)) {
       style = StyleSubName;
     } else if (statementStart && j < n && line[j] == ':') {
@@ -135,7 +138,7 @@ void StyleLineBytes(std::string_view line, const WordStyleMap& words, const Name
   }
 }
 
-std::string StyleLineToBytes(std::string_view line, const WordStyleMap& words,
+std::string StyleLineToBytes(std::string_view line, KeywordSource words,
                              const NameFormMap& subs) {
   std::vector<StyleRun> runs;
   StyleLineBytes(line, words, subs, runs);

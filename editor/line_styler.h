@@ -9,6 +9,7 @@
 
 #include "core/name_map.h"
 #include "core/text.h"
+#include "editor/board_words.h"
 
 namespace tav {
 
@@ -33,10 +34,28 @@ using NameFormMap = std::unordered_map<std::string, std::string>;
 // Words coloured as commands besides the executed statement names ("|"-separated); the
 // statement names and these together make the editor's statement keyword list.
 extern const char* const EditorExtraKeywordList;
+// Words coloured as functions besides the built-in function names ("|"-separated).
+extern const char* const EditorExtraFunctionList;
+
+// Where the styler and the declaration scan look keywords up: a keyword map, or the
+// board's word table (board_words.h) that the editor uses.
+class KeywordSource {
+public:
+  KeywordSource(const WordStyleMap& map) : map_(&map) {}
+  KeywordSource(const WordTable& table) : table_(&table) {}
+  // The word's style (StyleKeyword or StyleFunction), or -1 for a word that is no keyword.
+  int StyleOf(const std::string& word) const;
+  bool Contains(const std::string& word) const;
+
+private:
+  const WordStyleMap* map_ = nullptr;
+  const WordTable* table_ = nullptr;
+};
 
 // Builds a keyword map: the statement names and the extra keywords (4), the built-in
-// function names (5), the MM. extras (5), the board's commands (4) and functions (5), a
-// later write winning. The name lists are "|"-separated upper-case texts.
+// function names (5), the extra functions (5), the board's commands (4) and functions (5),
+// each word's style as EditorStyleOfRoles gives it. The name lists are "|"-separated
+// upper-case texts.
 void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
                          const NameMap<Text>* boardCommands,
@@ -55,11 +74,11 @@ struct StyleRun {
 
 // Cuts one line's bytes (UTF-8, with its line end) into style runs that cover it exactly,
 // left to right.
-void StyleLineBytes(std::string_view line, const WordStyleMap& words, const NameFormMap& subs,
+void StyleLineBytes(std::string_view line, KeywordSource words, const NameFormMap& subs,
                     std::vector<StyleRun>& runs);
 
 // The same as one character '0'..'8' per byte of the line (for tests).
-std::string StyleLineToBytes(std::string_view line, const WordStyleMap& words,
+std::string StyleLineToBytes(std::string_view line, KeywordSource words,
                              const NameFormMap& subs);
 
 } // namespace tav

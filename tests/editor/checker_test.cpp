@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "core/board_commands.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor_fixture.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "editor/line_styler.h"
 #include "interpreter/program_table.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
@@ -97,6 +99,31 @@ TEST_F(CheckerTest, BlockFaultLibraryFirstAndEmptyProgram) {
   LibraryText.clear();
   EXPECT_EQ(Check(u"' only a comment\n\n").size(), 0u);
   EXPECT_EQ(SciMarkerGet(G, 0), 0u);
+}
+
+// The checker and the colouring share one word table made per board command set: a board
+// selection (it calls SetEditorKeywords) is seen by the next check and by the restyle.
+TEST_F(CheckerTest, BoardWordsFollowTheBoardSelection) {
+  BoardRestriction = 1;
+  BoardName = u"PicoMite";
+  BoardCommands.Insert(u"PRINT") = u"PRINT expr";
+  SetEditorKeywords();
+  EXPECT_EQ(Check(u"PRINT GIZMO(1)\n"),
+            (std::vector<std::string>{"Line 1:  GIZMO( ) is not a known function, or an array that "
+                                      "has not been DIMmed"}));
+  EXPECT_EQ(SciGetStyleAt(G, 6), StyleNormal);
+  BoardFunctions.Insert(u"GIZMO") = u"GIZMO(n)";
+  SetEditorKeywords();
+  EXPECT_EQ(SciGetStyleAt(G, 6), StyleFunction);
+  EXPECT_EQ(Check(u"PRINT GIZMO(1)\n"),
+            (std::vector<std::string>{"Line 1:  GIZMO is a PicoMite function that Tavrino does "
+                                      "not simulate yet"}));
+  BoardCommands.Clear();
+  BoardFunctions.Clear();
+  BoardRestriction = 0;
+  BoardName.clear();
+  SetEditorKeywords();
+  EXPECT_EQ(SciGetStyleAt(G, 6), StyleNormal);
 }
 
 TEST_F(CheckerTest, ReportListsFifteenThenCounts) {
