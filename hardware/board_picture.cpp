@@ -159,10 +159,15 @@ void ReadPinLabelInputs(const PinRecord& pin, PinLabelInputs& in) {
   in.owner = pin.PinOwner;
 }
 
+bool SameText(const Text& a, const Text& b) {
+  return a.size() == b.size() && (a.empty() || a == b);
+}
+
 bool SamePinLabelInputs(const PinRecord& pin, const PinLabelInputs& in) {
   return in.mode == pin.PinMode && in.level == pin.PinLevel && in.intType == pin.PinIntType &&
          in.isServo == pin.PinIsServo && in.volts == pin.PinVolts && in.duty == pin.PinDuty &&
-         in.servoPos == pin.PinServoPos && in.name == pin.PinName && in.owner == pin.PinOwner;
+         in.servoPos == pin.PinServoPos && SameText(in.name, pin.PinName) &&
+         SameText(in.owner, pin.PinOwner);
 }
 
 // True when a drawing now would be made from what the last complete one was.
@@ -234,16 +239,24 @@ int ScaledWidth = 0, ScaledHeight = 0;
 // Set while a drawing widens window 25, so the drawing inside does not widen it again.
 bool Widening = false;
 
-int PhysicalPinPlace(int pin, double& x, double& y) {
-  if (pin < 1 || pin > 40) return 0;
-  if (pin <= 20) {
-    x = 22;
-    y = (pin - 1) * 21.9 + 28;
-  } else {
-    x = 178;
-    y = (40 - pin) * 21.9 + 28;
+// The places of the GP pins, each pin's physical number looked up once per layout.
+struct PinPlaces {
+  int physical[kPinCount] = {};
+  PinPlaces() {
+    for (int p = 40; p >= 1; --p) // the lowest physical pin wins, as in PhysicalPinOf
+      if (PhysToGp[p] >= 0 && PhysToGp[p] < kPinCount) physical[PhysToGp[p]] = p;
   }
-  return 1;
+  int Place(int gp, double& u, double& v) const {
+    return gp == 25 ? PinPicturePosition(gp, u, v)
+                    : PhysicalPinPicturePosition(physical[gp], u, v);
+  }
+};
+
+// "GP7": appended without a temporary text.
+void AppendGpName(Text& text, int gp) {
+  char16_t name[4] = {u'G', u'P', char16_t(u'0' + gp / 10), char16_t(u'0' + gp % 10)};
+  if (gp < 10) name[2] = name[3];
+  text.append(name, gp < 10 ? 3 : 4);
 }
 
 uint32_t BaseLedColour(int gp, uint32_t standard) {
@@ -279,7 +292,8 @@ int PictureNumber() {
   return -1;
 }
 
-void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
+void BuildLabels(const PictureFrame& frame, const PinPlaces& places,
+                 std::vector<PinLabel>& labels) {
   labels.clear();
   labels.reserve(kMaxHoverBoxes);
   auto place = [&](PinLabel& l, double u, double v) {
@@ -289,12 +303,12 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
   };
   // Power pins.
   for (int pin = 1; pin <= 40; ++pin) {
-    const Text name = PowerPinName(pin);
+    const std::u16string_view name = PowerPinNameView(pin);
     if (name.empty()) continue;
     PinLabel l;
     l.id = 100 + pin;
     double u = 0, v = 0;
-    PhysicalPinPlace(pin, u, v);
+    PhysicalPinPicturePosition(pin, u, v);
     place(l, u, v);
     l.text = name;
     if (name == u"GND") {
@@ -314,12 +328,13 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
     const PinRecord& pin = PinTable[gp];
     double u = 0, v = 0;
     if (pin.PinMode < kPinDigitalOut || pin.PinMode > kPinCounting) continue;
-    if (!PinPicturePosition(gp, u, v)) continue;
+    if (!places.Place(gp, u, v)) continue;
     PinLabel l;
     l.id = gp;
     l.clickGp = gp;
     place(l, u, v);
-    Text kind, value;
+    std::u16string_view kind;
+    Text kindText, value; // kind names the owner or counting mode: kindText holds it
     switch (pin.PinMode) {
     case kPinDigitalOut:
       kind = u" - Output";
@@ -350,8 +365,8 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
       }
       break;
     case kPinOwned: {
-      const Text owner = PinModeName(gp); // the owner, "RESERVED" when it has none
-      kind = u" - " + owner;
+      kindText = u" - " + PinModeName(gp); // the owner, "RESERVED" when it has none
+      kind = kindText;
       l.fore = 0x14286E;
       l.back = 0xE1EEFF;
       if (pin.PinOwner.compare(0, 3, u"PIO") == 0) {
@@ -361,7 +376,8 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
       break;
     }
     case kPinCounting:
-      kind = u" - " + CountingModeName(gp);
+      kindText = u" - " + CountingModeName(gp);
+      kind = kindText;
       value = CountingValueText(gp);
       l.indicator = Indicator::Slider;
       l.fraction = pin.PinVolts / 3.3;
@@ -371,9 +387,11 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
     if (!pin.PinName.empty())
       l.text = pin.PinMode == kPinOwned ? pin.PinName + u"  (" + PinModeName(gp) + u")"
                                         : pin.PinName;
-    else
-      l.text = u"GP" + DecimalText(gp) + kind;
-    if (!value.empty()) l.text += u"  " + value;
+    else {
+      AppendGpName(l.text, gp);
+      l.text += kind;
+    }
+    if (!value.empty()) l.text.append(u"  ").append(value);
     labels.push_back(std::move(l));
   }
   // The names of unused pins.
@@ -381,11 +399,11 @@ void BuildLabels(const PictureFrame& frame, std::vector<PinLabel>& labels) {
     for (int gp = 0; gp < kPinCount; ++gp) {
       if (PinTable[gp].PinMode != kPinOff || gp == 23 || gp == 24 || gp == 25) continue;
       double u = 0, v = 0;
-      if (!PinPicturePosition(gp, u, v)) continue;
+      if (!places.Place(gp, u, v)) continue;
       PinLabel l;
       l.id = gp;
       place(l, u, v);
-      l.text = u"GP" + DecimalText(gp);
+      AppendGpName(l.text, gp);
       l.fore = 0x828282;
       l.back = 0xF4F4F4;
       labels.push_back(std::move(l));
@@ -642,7 +660,8 @@ void DrawPicoPicture() {
 
   auto made = std::make_shared<std::vector<PinLabel>>();
   std::vector<PinLabel>& labels = *made;
-  BuildLabels(frame, labels);
+  const PinPlaces places;
+  BuildLabels(frame, places, labels);
   int lowest = 0, highest = frame.canvasW;
   for (PinLabel& l : labels) {
     LayoutLabel(frame, l);
@@ -666,7 +685,7 @@ void DrawPicoPicture() {
   for (int gp = 0; gp < kPinCount && state.HoverBoxes.size() < kMaxHoverBoxes; ++gp) {
     double u = 0, v = 0;
     if (PinTable[gp].PinMode != kPinOff || gp == 23 || gp == 24) continue;
-    if (!PinPicturePosition(gp, u, v)) continue;
+    if (!places.Place(gp, u, v)) continue;
     state.HoverBoxes.push_back({gp, int(RoundToInt64(frame.X(u - 7))),
                                 int(RoundToInt64(frame.X(u + 7))),
                                 int(RoundToInt64(frame.Y(v - 5))),

@@ -72,7 +72,9 @@ void PinChangeInterrupt(int gp, int64_t oldLevel, int64_t newLevel);
 void ResetPinModel();
 // Sets every pin's input voltage to 0: part of clearing the program's state.
 void ClearPinVoltages();
+// The name of a power or control pin (GND, RUN, 3V3_EN...), "" for a GPIO's pin.
 Text PowerPinName(int physicalPin);
+std::u16string_view PowerPinNameView(int physicalPin);
 // Frees every pin a system OPTION holds, then reserves again the pins of the kept
 // OPTIONs: system SPI, SD card, system I2C, GPS and audio (called by the pin reset and
 // by ReportKeptOptions).
@@ -167,6 +169,8 @@ struct PinsListRow {
 };
 void BuildPinsListRows(std::vector<PinsListRow>& rows);
 int PinPicturePosition(int gp, double& x, double& y);
+// The place of physical pin 1..40's pad on the picture; 0 for any other number.
+int PhysicalPinPicturePosition(int pin, double& x, double& y);
 // LIST PINS as the program-command dispatch hands it over: true when keyword and rest
 // are LIST PINS (then the table is printed), false for every other form.
 bool CmdListPins(std::u16string_view keyword, std::u16string_view rest);

@@ -204,7 +204,7 @@ void ClearPinVoltages() {
   for (PinRecord& pin : PinTable) pin.PinVolts = 0;
 }
 
-Text PowerPinName(int physicalPin) {
+std::u16string_view PowerPinNameView(int physicalPin) {
   switch (physicalPin) {
   case 3: case 8: case 13: case 18: case 23: case 28: case 33: case 38: return u"GND";
   case 30: return u"RUN";
@@ -216,5 +216,7 @@ Text PowerPinName(int physicalPin) {
   default: return u"";
   }
 }
+
+Text PowerPinName(int physicalPin) { return Text(PowerPinNameView(physicalPin)); }
 
 } // namespace tav

@@ -133,22 +133,25 @@ bool CmdListPins(std::u16string_view keyword, std::u16string_view rest) {
   return true;
 }
 
+int PhysicalPinPicturePosition(int pin, double& x, double& y) {
+  if (pin < 1 || pin > 40) return 0;
+  if (pin <= 20) {
+    x = 22;
+    y = (pin - 1) * 21.9 + 28;
+  } else {
+    x = 178;
+    y = (40 - pin) * 21.9 + 28;
+  }
+  return 1;
+}
+
 int PinPicturePosition(int gp, double& x, double& y) {
   if (gp == 25) {
     x = 49;
     y = 56;
     return 1;
   }
-  const int p = PhysicalPinOf(gp);
-  if (p == 0) return 0;
-  if (p <= 20) {
-    x = 22;
-    y = (p - 1) * 21.9 + 28;
-  } else {
-    x = 178;
-    y = (40 - p) * 21.9 + 28;
-  }
-  return 1;
+  return PhysicalPinPicturePosition(PhysicalPinOf(gp), x, y);
 }
 
 } // namespace tav
