@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <string_view>
+#include <unistd.h>
 
 #include "core/app_paths.h"
 #include "core/ids.h"
@@ -239,8 +240,11 @@ void AddBuiltinExtras() {
 
 std::string FindCommandsFolder() {
     std::string folder = ProgramFolder() + "commands/";
-    std::ifstream probe(folder + "common.txt");
-    return probe.good() ? folder : std::string();
+    const int probe = ::open((folder + "common.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0)
+        return std::string();
+    ::close(probe);
+    return folder;
 }
 
 int FindBoardByName(std::u16string_view name) {

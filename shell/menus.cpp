@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -21,8 +22,8 @@ namespace {
 bool IsExistingFolder(const Text& folder) {
     if (folder.empty())
         return false;
-    std::error_code ec;
-    return std::filesystem::is_directory(std::filesystem::path(TextToUtf8(folder)), ec);
+    struct stat st {};
+    return ::stat(TextToUtf8(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 Text WithoutTrailingSeparator(Text folder) {
@@ -42,6 +43,12 @@ Text FolderOf(const Text& path) {
 }
 
 void Item(int id, const Text& text) { MenuItem(MenuBarMain, id, text); }
+// A fixed text goes through one reused string, not a new one per item.
+template <size_t N> void Item(int id, const char16_t (&text)[N]) {
+    static Text fixed;
+    fixed.assign(text, N - 1);
+    MenuItem(MenuBarMain, id, fixed);
+}
 void Separator() { MenuBar(MenuBarMain); }
 void Check(int id, bool on) { SetMenuItemState(MenuBarMain, id, on); }
 void Disable(int id, bool off = true) { DisableMenuItem(MenuBarMain, id, off); }

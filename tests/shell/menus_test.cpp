@@ -1,5 +1,6 @@
 #include "windows_fixture.h"
 
+#include <filesystem>
 #include <string>
 
 namespace tav {
@@ -152,6 +153,35 @@ TEST_F(Menus, ProjectAndDriveSubMenus) {
     BuildMainMenu();
     EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdProjectNow));
     EXPECT_TRUE(IsMenuItemDisabled(MenuBarMain, MenuIdCloseProject));
+}
+
+// A rebuild from unchanged data keeps the items but must leave the bar exactly as a whole
+// build would: what others changed meanwhile is undone, and a recent folder that has gone
+// since is disabled.
+TEST_F(Menus, RebuildFromUnchangedDataEqualsAWholeBuild) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "tav-menus-recent-folder";
+    std::filesystem::create_directories(folder);
+    Settings.Board.RecentDriveAFolders[0] = Utf8ToText(folder.string());
+    Settings.Program.RecentFileList = {u"/p/a.bas"};
+    BuildShellWindows();
+    const Text whole = HeadlessMenuDump(MenuBarMain);
+    EXPECT_FALSE(IsMenuItemDisabled(MenuBarMain, MenuIdDriveARecentFirst));
+
+    SetMenuItemText(MenuBarMain, MenuIdBreak, u"changed");
+    SetMenuItemText(MenuBarMain, MenuIdRecentFirst, u"changed");
+    DisableMenuItem(MenuBarMain, MenuIdNew, true);
+    DisableMenuItem(MenuBarMain, MenuIdProjectLater, false);
+    SetMenuItemState(MenuBarMain, MenuIdAbout, true);
+    BuildMainMenu();
+    EXPECT_EQ(HeadlessMenuDump(MenuBarMain), whole);
+
+    std::filesystem::remove_all(folder);
+    BuildMainMenu();
+    EXPECT_TRUE(IsMenuItemDisabled(MenuBarMain, MenuIdDriveARecentFirst));
+    Settings.Program.RecentFileList = {u"/p/b.bas"};
+    BuildMainMenu();
+    EXPECT_EQ(GetMenuItemText(MenuBarMain, MenuIdRecentFirst), u"&1  /p/b.bas");
 }
 
 TEST_F(Menus, PopupMenusHoldTheirItems) {
