@@ -46,6 +46,8 @@ extern const char16_t* const PanelTable;
 inline constexpr int PanelTableCount = 26;
 // The i-th name of PanelTable (0-based), for the Display window's chooser.
 Text PanelTableName(int i);
+// Every name of PanelTable in order (what PanelTableName gives for 0, 1, ...).
+std::vector<Text> PanelTableNames();
 // 1 when name (upper case) is an entry of PanelTable.
 int PanelInTable(std::u16string_view name);
 

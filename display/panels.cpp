@@ -79,6 +79,18 @@ Text PanelTableName(int i) {
     return Text();
 }
 
+std::vector<Text> PanelTableNames() {
+    std::vector<Text> names;
+    names.reserve(PanelTableCount);
+    const std::u16string_view table = kPanelTable;
+    for (size_t bar = table.find(u'|'); bar != std::u16string_view::npos && bar + 1 < table.size();
+         bar = table.find(u'|', bar + 1)) {
+        const size_t eq = table.find(u'=', bar + 1);
+        names.emplace_back(table.substr(bar + 1, eq - (bar + 1)));
+    }
+    return names;
+}
+
 int PanelInTable(std::u16string_view name) {
     return PanelEntry(name) != std::u16string_view::npos ? 1 : 0;
 }

@@ -115,34 +115,35 @@ void Into(int window, int container = -1, int page = 0) {
     gParentPage = page;
 }
 
-int Make(GadgetKind kind, int number, int x, int y, int w, int h, const Text& text = {},
+// The texts are taken by value and moved on: a text made for the call is not copied again.
+int Make(GadgetKind kind, int number, int x, int y, int w, int h, Text text = {},
          uint32_t flags = 0) {
     return CreateGadget(kind, number, GadgetParent(gParentWindow, gParentGadget, gParentPage), x,
-                        y, w, h, text, flags);
+                        y, w, h, std::move(text), flags);
 }
 
-void Tip(int gadget, const Text& tip) { SetGadgetToolTip(gadget, tip); }
+void Tip(int gadget, Text tip) { SetGadgetToolTip(gadget, std::move(tip)); }
 
-int MakeLabel(int number, int x, int y, int w, int h, const Text& text, uint32_t flags = 0) {
-    return Make(GadgetKind::Label, number, x, y, w, h, text, flags);
+int MakeLabel(int number, int x, int y, int w, int h, Text text, uint32_t flags = 0) {
+    return Make(GadgetKind::Label, number, x, y, w, h, std::move(text), flags);
 }
-int MakeButton(int number, int x, int y, int w, int h, const Text& text, uint32_t flags = 0) {
-    return Make(GadgetKind::Button, number, x, y, w, h, text, flags);
+int MakeButton(int number, int x, int y, int w, int h, Text text, uint32_t flags = 0) {
+    return Make(GadgetKind::Button, number, x, y, w, h, std::move(text), flags);
 }
-int MakeCheck(int number, int x, int y, int w, int h, const Text& text, int ticked = 0) {
-    const int g = Make(GadgetKind::CheckBox, number, x, y, w, h, text);
+int MakeCheck(int number, int x, int y, int w, int h, Text text, int ticked = 0) {
+    const int g = Make(GadgetKind::CheckBox, number, x, y, w, h, std::move(text));
     if (ticked)
         SetGadgetState(number, 1);
     return g;
 }
-int MakeField(int number, int x, int y, int w, int h, const Text& text = {}, uint32_t flags = 0) {
-    return Make(GadgetKind::TextField, number, x, y, w, h, text, flags);
+int MakeField(int number, int x, int y, int w, int h, Text text = {}, uint32_t flags = 0) {
+    return Make(GadgetKind::TextField, number, x, y, w, h, std::move(text), flags);
 }
 int MakeEditor(int number, int x, int y, int w, int h, uint32_t flags = 0) {
     return Make(GadgetKind::TextEditor, number, x, y, w, h, {}, flags);
 }
-int MakeFrame(int number, int x, int y, int w, int h, const Text& text) {
-    return Make(GadgetKind::Frame, number, x, y, w, h, text);
+int MakeFrame(int number, int x, int y, int w, int h, Text text) {
+    return Make(GadgetKind::Frame, number, x, y, w, h, std::move(text));
 }
 int MakeCombo(int number, int x, int y, int w, int h, std::initializer_list<const char16_t*> items,
               int chosen = -1, uint32_t flags = 0) {
@@ -568,8 +569,8 @@ void BuildDisplayWindow() {
     Into(WindowDisplay);
     MakeLabel(GadgetDisplayPanelLabel, 8, 12, 40, 18, u"Panel");
     MakeCombo(GadgetDisplayPanel, 50, 8, 130, 24, {u"(none)"}, 0);
-    for (int i = 0; i < PanelTableCount; ++i)
-        AddGadgetItem(GadgetDisplayPanel, -1, PanelTableName(i));
+    for (const Text& name : PanelTableNames())
+        AddGadgetItem(GadgetDisplayPanel, -1, name);
     MakeCombo(GadgetDisplayOrientation, 186, 8, 110, 24,
               {u"LANDSCAPE", u"PORTRAIT", u"RLANDSCAPE", u"RPORTRAIT"}, 0);
     MakeLabel(GadgetDisplayInfo, 8, 38, 404, 18, {});

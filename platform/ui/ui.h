@@ -155,7 +155,7 @@ struct GadgetParent {
 // progress bar) start at 0 to 100; set them with SetGadgetRange. Returns the gadget number or
 // -1 when the parent does not exist, the number is in use or the kind is a Splitter.
 int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y, int width,
-                 int height, const Text& text = {}, uint32_t flags = 0);
+                 int height, Text text = {}, uint32_t flags = 0);
 // A splitter holding two existing gadgets of the same window (they move into it).
 int CreateSplitterGadget(int gadget, GadgetParent parent, int x, int y, int width, int height,
                          int first, int second, uint32_t flags = 0);
@@ -181,7 +181,7 @@ int GetGadgetMaximum(int gadget);
 
 // Items: combo entries, list rows (columns separated by LF in text), plain list rows, panel
 // pages, text editor lines. position -1 appends. Returns the new item's index or -1.
-int AddGadgetItem(int gadget, int position, const Text& text);
+int AddGadgetItem(int gadget, int position, Text text);
 void RemoveGadgetItem(int gadget, int item);
 void ClearGadgetItems(int gadget);
 int CountGadgetItems(int gadget);
@@ -218,7 +218,7 @@ void SetGadgetFont(int gadget, int font); // -1: the default font
 int GetGadgetFont(int gadget);
 void SetGadgetColor(int gadget, ColorRole role, int rgb); // -1: the system colour
 int GetGadgetColor(int gadget, ColorRole role);
-void SetGadgetToolTip(int gadget, const Text& tip);
+void SetGadgetToolTip(int gadget, Text tip);
 Text GetGadgetToolTip(int gadget);
 void SetActiveGadget(int gadget); // gives it the keyboard focus (and activates its window)
 int GetActiveGadget();             // the gadget with the keyboard focus, -1 none
@@ -297,7 +297,7 @@ void MenuTitle(int menu, const Text& title);   // starts a new title of a menu b
 // text may hold "\t" + shortcut text, which also works as a key while the menu's window is
 // active; Ctrl+X, C, V, A, Z and Y only while a code editor has the keyboard focus (elsewhere
 // the focused control keeps them for its own cut, copy, paste ... or ignores them).
-void MenuItem(int menu, int id, const Text& text);
+void MenuItem(int menu, int id, Text text);
 void MenuBar(int menu);                         // a separator
 void OpenSubMenu(int menu, const Text& text);
 void CloseSubMenu(int menu);

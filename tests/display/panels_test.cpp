@@ -55,6 +55,10 @@ TEST_F(Panels, TableSizesOrientationAndZoom) {
     EXPECT_EQ(PanelTableName(0), u"ILI9341");
     EXPECT_EQ(PanelTableName(25), u"VGA_5");
     EXPECT_EQ(PanelTableName(26), u"");
+    const std::vector<Text> names = PanelTableNames();
+    ASSERT_EQ(int(names.size()), PanelTableCount);
+    for (int i = 0; i < PanelTableCount; ++i)
+        EXPECT_EQ(names[size_t(i)], PanelTableName(i)) << i;
 }
 
 TEST_F(Panels, UnknownOrEmptyNameLeavesNoPanel) {

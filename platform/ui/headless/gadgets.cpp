@@ -156,7 +156,7 @@ void LayoutSplitter(Gadget& sp) {
 } // namespace headless
 
 int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y, int width,
-                 int height, const Text& text, uint32_t flags) {
+                 int height, Text text, uint32_t flags) {
     State& s = S();
     Window* window = FindWindow(parent.Window);
     if (kind == GadgetKind::Splitter || !window)
@@ -204,25 +204,25 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
     case GadgetKind::ListView:
         g.State = -1;
         if (kind == GadgetKind::ListIcon)
-            g.Columns.push_back(Column{text, width > 0 ? width : 100});
+            g.Columns.push_back(Column{std::move(text), width > 0 ? width : 100});
         else if (kind == GadgetKind::Combo)
-            g.Caption = text;
+            g.Caption = std::move(text);
         break;
     case GadgetKind::TextEditor:
         g.Lines = SplitLines(text);
         break;
     case GadgetKind::WebView:
-        g.Html = text;
+        g.Html = std::move(text);
         break;
     case GadgetKind::CodeEditor:
         g.Sci = NewSciDoc();
+        if (!text.empty())
+            SciSetWholeText(g, TextToUtf8(text));
         break;
     default:
-        g.Caption = text;
+        g.Caption = std::move(text);
         break;
     }
-    if (kind == GadgetKind::CodeEditor && !text.empty())
-        SciSetWholeText(g, TextToUtf8(text));
     return gadget;
 }
 
@@ -408,14 +408,14 @@ int GetGadgetMaximum(int gadget) {
     return g ? g->Max : 0;
 }
 
-int AddGadgetItem(int gadget, int position, const Text& text) {
+int AddGadgetItem(int gadget, int position, Text text) {
     Gadget* g = FindGadget(gadget);
     if (!g)
         return -1;
     if (g->Kind == GadgetKind::TextEditor) {
         if (position < 0 || position > int(g->Lines.size()))
             position = int(g->Lines.size());
-        g->Lines.insert(g->Lines.begin() + position, text);
+        g->Lines.insert(g->Lines.begin() + position, std::move(text));
         return position;
     }
     if (!HasItems(g->Kind))
@@ -426,7 +426,7 @@ int AddGadgetItem(int gadget, int position, const Text& text) {
     if (g->Kind == GadgetKind::ListIcon)
         SplitColumns(text, item.Columns);
     else
-        item.Columns.push_back(text);
+        item.Columns.push_back(std::move(text));
     if (g->State >= position && g->Kind != GadgetKind::Panel)
         ++g->State;
     if (g->Kind == GadgetKind::Panel && g->Items.size() == 1)
@@ -732,9 +732,9 @@ int GetGadgetColor(int gadget, ColorRole role) {
     return role == ColorRole::Front ? g->Front : g->Back;
 }
 
-void SetGadgetToolTip(int gadget, const Text& tip) {
+void SetGadgetToolTip(int gadget, Text tip) {
     if (Gadget* g = FindGadget(gadget))
-        g->Tip = tip;
+        g->Tip = std::move(tip);
 }
 Text GetGadgetToolTip(int gadget) {
     Gadget* g = FindGadget(gadget);

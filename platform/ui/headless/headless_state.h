@@ -314,9 +314,17 @@ struct State {
     std::vector<Text> RequesterLog;
 };
 
-State& S();
-Window* FindWindow(int window);
-Gadget* FindGadget(int gadget);
+// The one set of records, made at the first call. Every call of the back end goes through
+// S(): after the first it is a load and a test.
+State& MakeState();
+inline State* TheState = nullptr;
+inline State& S() {
+    if (!TheState) [[unlikely]]
+        TheState = &MakeState();
+    return *TheState;
+}
+inline Window* FindWindow(int window) { return S().Windows.Find(window); }
+inline Gadget* FindGadget(int gadget) { return S().Gadgets.Find(gadget); }
 // A free number at or above first in a map's key space.
 template <class Map> int FreeNumber(const Map& map, int first) {
     int n = first;

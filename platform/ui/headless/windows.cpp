@@ -10,14 +10,10 @@
 namespace tav {
 namespace headless {
 
-State& S() {
+State& MakeState() {
     static State state;
     return state;
 }
-
-Window* FindWindow(int window) { return S().Windows.Find(window); }
-
-Gadget* FindGadget(int gadget) { return S().Gadgets.Find(gadget); }
 
 void Post(const WindowEvent& event) {
     if (event.Window >= 0 && !FindWindow(event.Window))
@@ -619,11 +615,11 @@ void MenuTitle(int menu, const Text& title) {
     m->OpenPath.clear();
 }
 
-void MenuItem(int menu, int id, const Text& text) {
+void MenuItem(int menu, int id, Text text) {
     Menu* m = nullptr;
     if (MenuNode* node = AddChild(menu, &m)) {
         node->Id = id;
-        node->Label = text;
+        node->Label = std::move(text);
         IndexNewItem(*m, *node);
     }
 }

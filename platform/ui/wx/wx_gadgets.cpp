@@ -257,7 +257,7 @@ wxStyledTextCtrl* Stc(int gadget) {
 } // namespace wxui
 
 int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y, int width,
-                 int height, const Text& text, uint32_t flags) {
+                 int height, Text text, uint32_t flags) {
     if (kind == GadgetKind::Splitter)
         return -1;
     wxWindow* p = ParentCtrl(parent);
@@ -680,7 +680,7 @@ int GetGadgetMaximum(int gadget) {
     return g ? g->Max : 0;
 }
 
-int AddGadgetItem(int gadget, int position, const Text& text) {
+int AddGadgetItem(int gadget, int position, Text text) {
     WxGadget* g = FindGadget(gadget);
     if (!g)
         return -1;
@@ -1119,7 +1119,7 @@ int GetGadgetColor(int gadget, ColorRole role) {
     return role == ColorRole::Front ? g->Front : g->Back;
 }
 
-void SetGadgetToolTip(int gadget, const Text& tip) {
+void SetGadgetToolTip(int gadget, Text tip) {
     WxGadget* g = FindGadget(gadget);
     if (!g)
         return;

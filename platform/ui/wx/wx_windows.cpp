@@ -544,7 +544,7 @@ void MenuTitle(int menu, const Text& title) {
     m->OpenMenus = {sub};
 }
 
-void MenuItem(int menu, int id, const Text& text) {
+void MenuItem(int menu, int id, Text text) {
     WxMenu* m = FindMenu(menu);
     if (!m || m->OpenMenus.empty())
         return;
