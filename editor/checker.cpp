@@ -22,12 +22,11 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-// The words the rules look up: the board's word table, shared with the editor's colouring.
+// The words the rules look up: the shared look-up of board_words.h, as the colouring's.
 CheckVocabulary Vocabulary;
 
 void FillVocabulary() {
-  Vocabulary.Words = &BoardWordTable();
-  Vocabulary.BoardCommandTable = &BoardCommands;
+  Vocabulary.SharedWords = true;
   Vocabulary.BoardRestriction = BoardRestriction;
   Vocabulary.BoardName = BoardName;
   Vocabulary.Labels = &LabelMap;

@@ -165,10 +165,7 @@ void SetupEditor() {
   ApplyBlockGuides();
 }
 
-void SetEditorKeywords() {
-  DropBoardWordSets();
-  EditorRestyleAll();
-}
+void SetEditorKeywords() { EditorRestyleAll(); }
 
 void StyleEditorLine(int line) {
   if (!EditorExists() || line < 0 || line >= SciGetLineCount(G)) return;
@@ -179,7 +176,7 @@ void StyleEditorLine(int line) {
   if (size_t(line) < BlockCommentLines.size() && BlockCommentLines[size_t(line)])
     runs.assign(1, StyleRun{int(bytes.size()), StyleComment});
   else
-    StyleLineBytes(bytes, BoardWordTable(), Declarations.DeclaredSubs, runs);
+    StyleLineBytes(bytes, KeywordSource::Shared(), Declarations.DeclaredSubs, runs);
   SciStartStyling(G, SciPositionFromLine(G, line));
   for (const StyleRun& run : runs) SciSetStyling(G, run.length, run.style);
 }
@@ -427,15 +424,7 @@ void EditorTimerTick() {
 int ScanEditorDeclarations(int withCaret) {
   if (!EditorExists()) return 0;
   const int caretLine = withCaret ? SciLineFromPosition(G, SciGetCurrentPos(G)) : -1;
-  const std::string text = WholeTextLf();
-  // Keywords are looked up for names only: a text without a letter (an empty program)
-  // needs no keyword map.
-  static const WordStyleMap noWords;
-  const bool names = std::any_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
-  return ScanDeclarationsOfText(text, withCaret != 0, caretLine,
-                                names ? KeywordSource(BoardWordTable()) : KeywordSource(noWords),
+  return ScanDeclarationsOfText(WholeTextLf(), withCaret != 0, caretLine, KeywordSource::Shared(),
                                 Declarations);
 }
 

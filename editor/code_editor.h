@@ -34,8 +34,7 @@ inline int EditorManyChanges = 0;
 
 // Set-up, once after the control is created.
 void SetupEditor();
-// The board's command set changed: drops the word table that the colouring and the
-// checker share (it is built again when next needed) and restyles.
+// The board's command set changed: restyles every line with the words it now has.
 void SetEditorKeywords();
 void StyleEditorLine(int line);
 void RestyleLineRange(int first, int last);

@@ -5,26 +5,11 @@
 #include <string>
 
 #include "core/parse_state.h"
+#include "core/board_commands.h"
 #include "editor/board_words.h"
 #include "editor/checker.h"
 
 namespace tav {
-
-const char* const CheckerKeywordList =
-    "|THEN|TO|STEP|AND|OR|NOT|XOR|MOD|AS|INTEGER|FLOAT|STRING|UNTIL|EXPLICIT|DEFAULT|NONE|BASE|DI"
-    "N|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|ELSEIF|ENDIF|LET|STATIC|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|I"
-    "GNORE|CLEAR|MM.ERRNO|MM.ERRMSG$|INPUT|OUTPUT|APPEND|RANDOM|FILE|DIR|ALL|WRITE|READ|CHECK|OPE"
-    "N|CLOSE|COM1|COM2|I2C|I2C2|SPI|SPI2|SLAVE|NOW|PRESERVE|LENGTH|SUM|MEAN|MEDIAN|SD|MAGNITUDE|D"
-    "OTPRODUCT|LOG10|COSH|SINH|TANH|RAND|SET|SCALE|ADD|CLAMP|V_PRINT|M_PRINT|VERSION|CPUSPEED|DEV"
-    "ICE|PLATFORM|CURRENT|PATH|DRIVE|SDCARD|BOOT|SOUND|TOUCH|UPTIME|HPOS|VARCNT|EXISTS|FILESIZE|P"
-    "INNO|GP|AUTORUN|INT64|UINT64|INT32|UINT32|INT16|UINT16|INT8|UINT8|SINGLE|DOUBLE|BIG|FIRMWARE"
-    "|SEND|RECEIVE|CRUNCH|OVERWRITE|ERASE|DISK|COMMANDS|FUNCTIONS|RESTART|SLEEP|START|GETTIME|SET"
-    "TIME|GETREG|SETREG|FREQUENCY|COPY|SWAP|SORT|EXTRACT|INSERT|FIND|SIZEOF|OFFSET|TYPE|SAVE|LOAD"
-    "|RESTORE|HW|IP|ADDRESS|CONNECT|NTP|SCAN|MQTT|TCP|TRANSMIT|UDP|PUBLISH|SUBSCRIBE|UNSUBSCRIBE|"
-    "INTERRUPT|PAGE|CODE|WIFI|TONE|WAV|FLAC|MP3|MODFILE|RESUME|VOLUME|MIDIFILE|MODSAMPLE|RELEASE|"
-    "PHONETIC|TTS|MIDI|NOTE|HALT|PREVIOUS|MM.ONEWIRE|MM.FLAGS|PIO0|PIO1|PIO2|FIN|CIN|TEMP|BOOTSEL"
-    "|KEY|PINS|VARIABLES|PACK|UNPACK|SHARE|MEMORY|REFRESH|ARAW|HEARTBEAT|FFIN|SYNC|BITBANG|WII|CL"
-    "ASSIC|NUNCHUCK|";
 
 namespace {
 
@@ -166,28 +151,28 @@ void BuildReservedWordSet(CheckVocabulary& v, std::string_view builtinFunctionNa
 }
 
 bool CheckVocabulary::IsSimulatedStatement(const Text& name) const {
-  return (Words && (Words->RolesOf(name) & WordStatement)) ||
+  return (SharedWords && (WordRoles(name) & WordStatement)) ||
          (!SimulatedStatements.empty() && SimulatedStatements.count(name));
 }
 
 bool CheckVocabulary::IsReservedWord(const Text& name) const {
-  return (Words && (Words->RolesOf(name) & ReservedWordRoles)) ||
+  return (SharedWords && (WordRoles(name) & ReservedWordRoles)) ||
          (!ReservedWords.empty() && ReservedWords.count(name));
 }
 
 bool CheckVocabulary::IsBoardCommand(const Text& name) const {
-  return (Words && (Words->RolesOf(name) & WordBoardCommand)) ||
+  return (SharedWords && (WordRoles(name) & WordBoardCommand)) ||
          (!BoardCommands.empty() && BoardCommands.count(name));
 }
 
 bool CheckVocabulary::IsBoardFunction(const Text& name) const {
-  return (Words && (Words->RolesOf(name) & WordBoardFunction)) ||
+  return (SharedWords && (WordRoles(name) & WordBoardFunction)) ||
          (!BoardFunctions.empty() && BoardFunctions.count(name));
 }
 
 Text CheckVocabulary::BoardCommandSyntax(const Text& name) const {
-  if (Words && (Words->RolesOf(name) & WordBoardCommand)) {
-    const Text* syntax = BoardCommandTable ? BoardCommandTable->Find(name) : nullptr;
+  if (SharedWords && (WordRoles(name) & WordBoardCommand)) {
+    const Text* syntax = tav::BoardCommands.Find(name);
     return syntax ? UpperText(*syntax) : Text();
   }
   const auto command = BoardCommands.find(name);
@@ -195,8 +180,8 @@ Text CheckVocabulary::BoardCommandSyntax(const Text& name) const {
 }
 
 std::optional<std::pair<int, int>> CheckVocabulary::ArityOf(const Text& name) const {
-  if (Words)
-    if (auto arity = Words->ArityOf(name)) return arity;
+  if (SharedWords)
+    if (auto arity = BuiltinArityOf(name)) return arity;
   const auto found = BuiltinArity.find(name);
   if (found == BuiltinArity.end()) return std::nullopt;
   return found->second;

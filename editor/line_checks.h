@@ -23,8 +23,8 @@ struct CheckNames {
   std::unordered_set<Text> ArrayNames;              // with and without suffix
 };
 
-// What the rules look words up in. The checker points Words at the board's word table
-// (board_words.h), shared with the editor's colouring, and leaves the sets empty; a
+// What the rules look words up in. The checker sets SharedWords: the rules then ask
+// WordRoles (board_words.h), as the editor's colouring does, and the sets stay empty; a
 // vocabulary made by hand fills the sets instead. A word is looked up in both.
 struct CheckVocabulary {
   std::unordered_set<Text> SimulatedStatements;                 // statement names executed
@@ -32,8 +32,7 @@ struct CheckVocabulary {
   std::unordered_set<Text> ReservedWords;
   std::unordered_map<Text, Text> BoardCommands;  // upper-case name -> upper-case syntax
   std::unordered_set<Text> BoardFunctions;       // upper-case names
-  const WordTable* Words = nullptr;
-  const NameMap<Text>* BoardCommandTable = nullptr; // with Words: the board's syntax texts
+  bool SharedWords = false;
   Text BoardName;
   int BoardRestriction = 0;
   const NameMap<int>* Labels = nullptr;    // labels and line numbers
@@ -50,7 +49,21 @@ struct CheckVocabulary {
 };
 
 // Keywords that are reserved words besides the statement and function names.
-extern const char* const CheckerKeywordList;
+inline constexpr char CheckerKeywordList[] =
+    "|THEN|TO|STEP|AND|OR|NOT|XOR|MOD|AS|INTEGER|FLOAT|STRING|UNTIL|EXPLICIT|DEFAULT|NONE|BASE|DI"
+    "N|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|ELSEIF|ENDIF|LET|STATIC|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|I"
+    "GNORE|CLEAR|MM.ERRNO|MM.ERRMSG$|INPUT|OUTPUT|APPEND|RANDOM|FILE|DIR|ALL|WRITE|READ|CHECK|OPE"
+    "N|CLOSE|COM1|COM2|I2C|I2C2|SPI|SPI2|SLAVE|NOW|PRESERVE|LENGTH|SUM|MEAN|MEDIAN|SD|MAGNITUDE|D"
+    "OTPRODUCT|LOG10|COSH|SINH|TANH|RAND|SET|SCALE|ADD|CLAMP|V_PRINT|M_PRINT|VERSION|CPUSPEED|DEV"
+    "ICE|PLATFORM|CURRENT|PATH|DRIVE|SDCARD|BOOT|SOUND|TOUCH|UPTIME|HPOS|VARCNT|EXISTS|FILESIZE|P"
+    "INNO|GP|AUTORUN|INT64|UINT64|INT32|UINT32|INT16|UINT16|INT8|UINT8|SINGLE|DOUBLE|BIG|FIRMWARE"
+    "|SEND|RECEIVE|CRUNCH|OVERWRITE|ERASE|DISK|COMMANDS|FUNCTIONS|RESTART|SLEEP|START|GETTIME|SET"
+    "TIME|GETREG|SETREG|FREQUENCY|COPY|SWAP|SORT|EXTRACT|INSERT|FIND|SIZEOF|OFFSET|TYPE|SAVE|LOAD"
+    "|RESTORE|HW|IP|ADDRESS|CONNECT|NTP|SCAN|MQTT|TCP|TRANSMIT|UDP|PUBLISH|SUBSCRIBE|UNSUBSCRIBE|"
+    "INTERRUPT|PAGE|CODE|WIFI|TONE|WAV|FLAC|MP3|MODFILE|RESUME|VOLUME|MIDIFILE|MODSAMPLE|RELEASE|"
+    "PHONETIC|TTS|MIDI|NOTE|HALT|PREVIOUS|MM.ONEWIRE|MM.FLAGS|PIO0|PIO1|PIO2|FIN|CIN|TEMP|BOOTSEL"
+    "|KEY|PINS|VARIABLES|PACK|UNPACK|SHARE|MEMORY|REFRESH|ARAW|HEARTBEAT|FFIN|SYNC|BITBANG|WII|CL"
+    "ASSIC|NUNCHUCK|";
 
 // Fills a set from a "|"-separated text: fields trimmed and upper-cased, empty ones dropped.
 void AddNamesFromList(std::unordered_set<Text>& names, std::string_view list);

@@ -4,18 +4,9 @@
 
 namespace tav {
 
-// Words coloured as commands besides the statements the interpreter executes: the
-// keywords that only appear inside statements.
-const char* const EditorExtraKeywordList =
-    "|THEN|TO|STEP|AND|OR|NOT|XOR|MOD|AS|INTEGER|FLOAT|STRING|UNTIL|EXPLICIT|DEFAULT|NONE|BASE|"
-    "DIN|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|IGNORE|CLEAR|OUTPUT|"
-    "APPEND|RANDOM|FILE|DIR|ALL|WRITE|CHECK|COM1|COM2|SLAVE|";
-
-const char* const EditorExtraFunctionList = "|MM.ERRNO|MM.ERRMSG$|MM.I2C|";
-
 int KeywordSource::StyleOf(const std::string& word) const {
-  if (table_) {
-    const int style = EditorStyleOfRoles(table_->RolesOf(std::string_view(word)));
+  if (!map_) {
+    const int style = EditorStyleOfRoles(WordRoles(std::string_view(word)));
     return style ? style : -1;
   }
   const auto found = map_->find(word);
@@ -23,7 +14,7 @@ int KeywordSource::StyleOf(const std::string& word) const {
 }
 
 bool KeywordSource::Contains(const std::string& word) const {
-  if (table_) return EditorStyleOfRoles(table_->RolesOf(std::string_view(word))) != 0;
+  if (!map_) return EditorStyleOfRoles(WordRoles(std::string_view(word))) != 0;
   return map_->count(word) != 0;
 }
 
@@ -57,20 +48,23 @@ void BuildHighlightWords(WordStyleMap& words, std::string_view statementNames,
                          std::string_view builtinNames,
                          const NameMap<Text>* boardCommands,
                          const NameMap<Text>* boardFunctions) {
-  WordTable table;
-  table.AddList(statementNames, WordStatement);
-  table.AddList(EditorExtraKeywordList, WordEditorKeyword);
-  table.AddList(builtinNames, WordBuiltin);
-  table.AddList(EditorExtraFunctionList, WordEditorFunction);
+  std::unordered_map<std::string, uint8_t> roles;
+  const auto addList = [&](std::string_view list, uint8_t role) {
+    ForEachListedName(list, [&](std::string_view name) { roles[std::string(name)] |= role; });
+  };
+  addList(statementNames, WordStatement);
+  addList(EditorExtraKeywordList, WordEditorKeyword);
+  addList(builtinNames, WordBuiltin);
+  addList(EditorExtraFunctionList, WordEditorFunction);
   if (boardCommands)
-    boardCommands->ForEach([&](const Text& name, const Text&) { table.Add(name, WordBoardCommand); });
+    boardCommands->ForEach(
+        [&](const Text& name, const Text&) { roles[UpperString(TextToUtf8(name))] |= WordBoardCommand; });
   if (boardFunctions)
-    boardFunctions->ForEach([&](const Text& name, const Text&) { table.Add(name, WordBoardFunction); });
+    boardFunctions->ForEach(
+        [&](const Text& name, const Text&) { roles[UpperString(TextToUtf8(name))] |= WordBoardFunction; });
   words.clear();
-  words.reserve(table.Size());
-  table.ForEach([&](std::u16string_view word, uint8_t roles) {
-    if (const int style = EditorStyleOfRoles(roles)) words[TextToUtf8(word)] = style;
-  });
+  for (const auto& [word, wordRoles] : roles)
+    if (const int style = EditorStyleOfRoles(wordRoles)) words[word] = style;
 }
 
 void StyleLineBytes(std::string_view line, KeywordSource words, const NameFormMap& subs,

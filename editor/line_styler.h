@@ -31,25 +31,29 @@ using WordStyleMap = std::unordered_map<std::string, int>;
 // Upper-case name -> the form written in its declaration.
 using NameFormMap = std::unordered_map<std::string, std::string>;
 
-// Words coloured as commands besides the executed statement names ("|"-separated); the
-// statement names and these together make the editor's statement keyword list.
-extern const char* const EditorExtraKeywordList;
+// Words coloured as commands besides the executed statement names ("|"-separated): the
+// keywords that only appear inside statements. The statement names and these together
+// make the editor's statement keyword list.
+inline constexpr char EditorExtraKeywordList[] =
+    "|THEN|TO|STEP|AND|OR|NOT|XOR|MOD|AS|INTEGER|FLOAT|STRING|UNTIL|EXPLICIT|DEFAULT|NONE|BASE|"
+    "DIN|DOUT|PULLUP|PULLDOWN|OFF|ON|IS|AIN|PWM|INTH|INTL|INTB|SKIP|ABORT|IGNORE|CLEAR|OUTPUT|"
+    "APPEND|RANDOM|FILE|DIR|ALL|WRITE|CHECK|COM1|COM2|SLAVE|";
 // Words coloured as functions besides the built-in function names ("|"-separated).
-extern const char* const EditorExtraFunctionList;
+inline constexpr char EditorExtraFunctionList[] = "|MM.ERRNO|MM.ERRMSG$|MM.I2C|";
 
 // Where the styler and the declaration scan look keywords up: a keyword map, or the
-// board's word table (board_words.h) that the editor uses.
+// shared look-up of board_words.h that the editor uses.
 class KeywordSource {
 public:
   KeywordSource(const WordStyleMap& map) : map_(&map) {}
-  KeywordSource(const WordTable& table) : table_(&table) {}
+  static KeywordSource Shared() { return KeywordSource(); }
   // The word's style (StyleKeyword or StyleFunction), or -1 for a word that is no keyword.
   int StyleOf(const std::string& word) const;
   bool Contains(const std::string& word) const;
 
 private:
-  const WordStyleMap* map_ = nullptr;
-  const WordTable* table_ = nullptr;
+  KeywordSource() = default;
+  const WordStyleMap* map_ = nullptr; // null: the shared look-up
 };
 
 // Builds a keyword map: the statement names and the extra keywords (4), the built-in

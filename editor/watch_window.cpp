@@ -79,7 +79,7 @@ Text RefusedNameText(const Text& e) {
       return u"(not worked out: " + name + u" would change what the program sees)";
     if (IsProgramRoutineName(name)) return u"(not worked out: it would run the FUNCTION " + name + u")";
     if (ExistsInCallLevels(name) || (bracket && ExistsInCallLevels(name + u"()"))) continue;
-    if (EditorStyleOfRoles(BoardWordTable().RolesOf(std::u16string_view(name))) != 0 || IsPinName(name)) continue;
+    if (EditorStyleOfRoles(WordRoles(std::u16string_view(name))) != 0 || IsPinName(name)) continue;
     return u"(no variable " + name + u" yet)";
   }
   return Text();
