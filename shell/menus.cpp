@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -42,7 +43,7 @@ Text FolderOf(const Text& path) {
     return Utf8ToText(p.parent_path().string());
 }
 
-void Item(int id, const Text& text) { MenuItem(MenuBarMain, id, text); }
+void Item(int id, Text text) { MenuItem(MenuBarMain, id, std::move(text)); }
 // A fixed text goes through one reused string, not a new one per item.
 template <size_t N> void Item(int id, const char16_t (&text)[N]) {
     static Text fixed;
@@ -244,6 +245,9 @@ void BuildToolsMenu() {
     Item(MenuIdLoadUf2, u"Load &UF2 (information only)...");
 }
 
+// The boards the Hardware sub-menu lists, read once per build for its items and marks.
+std::vector<MenuBoardEntry> BoardsInMenu;
+
 void BuildSimulateMenu() {
     MenuTitle(MenuBarMain, u"&Simulate");
     Item(MenuIdCheck, u"C&heck Program\tCtrl+F7");
@@ -262,7 +266,8 @@ void BuildSimulateMenu() {
     const Text boardName = MenuDataTable.BoardName ? MenuDataTable.BoardName() : Text(u"PicoMite");
     OpenSubMenu(MenuBarMain, u"&Hardware: " + boardName);
     if (MenuDataTable.Boards) {
-        const std::vector<MenuBoardEntry> boards = MenuDataTable.Boards();
+        BoardsInMenu = MenuDataTable.Boards();
+        const std::vector<MenuBoardEntry>& boards = BoardsInMenu;
         for (int k = 0; k < int(boards.size()) && k < MaxBoards; ++k) {
             Item(MenuIdBoardFirst + k,
                  boards[k].HasFiles ? boards[k].Name
@@ -344,7 +349,7 @@ void SetOptionChecks() {
     Check(MenuIdMuteSound, b.SoundMuted);
     Check(MenuIdTrace, TraceOn != 0);
     if (MenuDataTable.Boards) {
-        const std::vector<MenuBoardEntry> boards = MenuDataTable.Boards();
+        const std::vector<MenuBoardEntry>& boards = BoardsInMenu;
         const int selected = MenuDataTable.SelectedBoard ? MenuDataTable.SelectedBoard() : -1;
         for (int k = 0; k < int(boards.size()) && k < MaxBoards; ++k) {
             Check(MenuIdBoardFirst + k, k == selected);
