@@ -422,6 +422,8 @@ int AddGadgetItem(int gadget, int position, Text text) {
         return -1;
     if (position < 0 || position > int(g->Items.size()))
         position = int(g->Items.size());
+    if (g->Items.empty())
+        g->Items.reserve(8);
     Item& item = *g->Items.emplace(g->Items.begin() + position);
     if (g->Kind == GadgetKind::ListIcon)
         SplitColumns(text, item.Columns);
@@ -579,7 +581,7 @@ void SetGadgetItemColor(int gadget, int item, ColorRole role, int rgb, int colum
     Item* it = FindItem(*g, item);
     if (!it)
         return;
-    auto& map = role == ColorRole::Front ? it->Front : it->Back;
+    IntMap& map = role == ColorRole::Front ? it->Front : it->Back;
     map[column < 0 ? -1 : column] = rgb;
 }
 
@@ -590,11 +592,11 @@ int GetGadgetItemColor(int gadget, int item, ColorRole role, int column) {
     Item* it = FindItem(*g, item);
     if (!it)
         return -1;
-    auto& map = role == ColorRole::Front ? it->Front : it->Back;
-    auto found = map.find(column < 0 ? -1 : column);
-    if (found == map.end() && column >= 0)
-        found = map.find(-1);
-    return found == map.end() ? -1 : found->second;
+    const IntMap& map = role == ColorRole::Front ? it->Front : it->Back;
+    const int* found = map.Find(column < 0 ? -1 : column);
+    if (!found && column >= 0)
+        found = map.Find(-1);
+    return found ? *found : -1;
 }
 
 void AddGadgetColumn(int gadget, int position, const Text& title, int width) {

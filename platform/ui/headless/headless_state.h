@@ -13,12 +13,41 @@
 
 namespace tav::headless {
 
+// A small map of int to int kept as a sorted vector (shortcuts, item colours): no node
+// to allocate per entry.
+class IntMap {
+public:
+    int& operator[](int key) {
+        auto it = Place(key);
+        if (it == Entries.end() || it->first != key)
+            it = Entries.insert(it, {key, 0});
+        return it->second;
+    }
+    const int* Find(int key) const {
+        auto it = std::lower_bound(Entries.begin(), Entries.end(), key, Less);
+        return it != Entries.end() && it->first == key ? &it->second : nullptr;
+    }
+    void Erase(int key) {
+        auto it = Place(key);
+        if (it != Entries.end() && it->first == key)
+            Entries.erase(it);
+    }
+    void Clear() { Entries.clear(); }
+
+private:
+    static bool Less(const std::pair<int, int>& entry, int key) { return entry.first < key; }
+    std::vector<std::pair<int, int>>::iterator Place(int key) {
+        return std::lower_bound(Entries.begin(), Entries.end(), key, Less);
+    }
+    std::vector<std::pair<int, int>> Entries; // by key
+};
+
 struct Item {
     std::vector<Text> Columns;
     int State = 0;
     int64_t Data = 0;
-    std::map<int, int> Front; // column (-1 whole row) -> colour
-    std::map<int, int> Back;
+    IntMap Front; // column (-1 whole row) -> colour
+    IntMap Back;
 };
 
 struct Column {
@@ -273,7 +302,7 @@ struct Window {
     bool OnTop = false;
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
     int Color = -1;
-    std::map<int, int> Shortcuts;
+    IntMap Shortcuts; // key -> menu id
     std::map<int, Timer> Timers;
     bool Drop = false;
     int MenuBar = -1;

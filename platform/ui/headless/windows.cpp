@@ -411,20 +411,20 @@ void RemoveKeyboardShortcut(int window, int key) {
     if (!w)
         return;
     if (key == -1)
-        w->Shortcuts.clear();
+        w->Shortcuts.Clear();
     else
-        w->Shortcuts.erase(key);
+        w->Shortcuts.Erase(key);
 }
 
 bool SimulateKeyPress(int window, int key) {
     Window* w = FindWindow(window);
     if (!w || w->Disabled)
         return false;
-    auto it = w->Shortcuts.find(key);
-    if (it == w->Shortcuts.end())
+    const int* id = w->Shortcuts.Find(key);
+    if (!id)
         return false;
     WindowEvent e = WindowEventOf(EventKind::Menu, window);
-    e.MenuId = it->second;
+    e.MenuId = *id;
     Post(e);
     return true;
 }
@@ -433,8 +433,8 @@ int GetKeyboardShortcut(int window, int key) {
     Window* w = FindWindow(window);
     if (!w)
         return -1;
-    auto it = w->Shortcuts.find(key);
-    return it == w->Shortcuts.end() ? -1 : it->second;
+    const int* id = w->Shortcuts.Find(key);
+    return id ? *id : -1;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -516,7 +516,7 @@ void MakeRoom(Menu& m, std::vector<MenuNode>& children) {
     if (children.size() < children.capacity())
         return;
     const uintptr_t oldPlace = reinterpret_cast<uintptr_t>(children.data());
-    children.reserve(std::max<size_t>(8, children.size() * 2));
+    children.reserve(std::max<size_t>(16, children.size() * 2));
     if (!m.Index.Valid)
         return;
     std::vector<MenuNode*>& byId = m.Index.ById;
