@@ -425,7 +425,7 @@ Text StripComments(std::u16string_view text, bool keepStrings) {
 
 namespace tav {
 
-void PrescanDeclarations() {
+void PrescanDeclarations(bool refreshViews) {
   PrescannedGlobals.clear();
   // The prescan only takes declarations and the language options: it never runs the
   // program's FUNCTIONs, and options that change the board or the settings (AUTORUN,
@@ -457,6 +457,7 @@ void PrescanDeclarations() {
   OptionExplicit = 0;
   ClearError();
   CurrentLine = 1;
+  if (!refreshViews) return;
   RefreshPinViews();
   Host.RefreshVariablesWindow();
 }
@@ -508,7 +509,7 @@ void PrescanEditorProgram() {
     BuildBlockLinks();
     CheckingMode = 0;
     Host.ClearCheckProblems();
-    PrescanDeclarations();
+    PrescanDeclarations(false); // the views are refreshed below
     ReportHardwareUse(1);
   }
   ClearError();

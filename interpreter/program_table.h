@@ -57,7 +57,10 @@ void AddProgramLine(std::u16string_view text, int sourceLine);
 void SetStatementColumns(std::u16string_view statement, int offset);
 bool IsSingleLineIf(std::u16string_view statement);
 Text ExtractCodeBlocks(std::u16string_view text);
-void PrescanDeclarations();
+// Runs the program's declarations and language options (OPTION, CONST, DIM, SETPIN) and
+// notes the globals they made; then refreshes the pin and variable views unless the
+// caller refreshes them itself right after.
+void PrescanDeclarations(bool refreshViews = true);
 void CollectDataItems();
 
 // The resets.
