@@ -104,15 +104,15 @@ namespace {
 
 SciDoc* Doc(int gadget) {
     Gadget* g = FindGadget(gadget);
-    return g && g->Sci ? g->Sci.get() : nullptr;
+    return g && g->More ? g->More->Sci.get() : nullptr;
 }
 
 void Notify(int gadget, const EditorNotification& n) {
     Gadget* g = FindGadget(gadget);
     if (!g)
         return;
-    if (g->Callback) {
-        EditorCallback callback = g->Callback; // the gadget may be freed by the callback
+    if (g->More && g->More->Callback) {
+        EditorCallback callback = g->More->Callback; // the gadget may be freed by the callback
         callback(gadget, n);
         return;
     }
@@ -369,7 +369,9 @@ namespace headless {
 
 void SciSetWholeText(Gadget& g, const std::string& utf8) { SciSetText(g.Number, utf8); }
 
-std::string SciWholeText(const Gadget& g) { return g.Sci ? g.Sci->Bytes : std::string(); }
+std::string SciWholeText(const Gadget& g) {
+    return g.More && g.More->Sci ? g.More->Sci->Bytes : std::string();
+}
 
 void SciTypeText(Gadget& g, const Text& text) {
     int gadget = g.Number;
@@ -444,7 +446,7 @@ void HeadlessPaintEditors() {
 void SetEditorCallback(int gadget, EditorCallback callback) {
     Gadget* g = FindGadget(gadget);
     if (g && g->Kind == GadgetKind::CodeEditor)
-        g->Callback = std::move(callback);
+        g->More->Callback = std::move(callback);
 }
 
 // ---------------------------------------------------------------------------------------

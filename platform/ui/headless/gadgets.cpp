@@ -190,6 +190,8 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
     g.Flags = flags;
     g.ReadOnly = (flags & GadgetReadOnly) != 0;
     g.WordWrap = (flags & GadgetWordWrap) != 0;
+    if (HasMore(kind))
+        g.More = std::make_unique<GadgetMore>();
     int parentKey = parent.Window * 65536 + parent.Gadget + 1;
     if (kind == GadgetKind::Option) {
         if (s.LastOptionParentKey != parentKey)
@@ -212,10 +214,10 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
         g.Lines = SplitLines(text);
         break;
     case GadgetKind::WebView:
-        g.Html = std::move(text);
+        g.More->Html = std::move(text);
         break;
     case GadgetKind::CodeEditor:
-        g.Sci = NewSciDoc();
+        g.More->Sci = NewSciDoc();
         if (!text.empty())
             SciSetWholeText(g, TextToUtf8(text));
         break;
@@ -287,7 +289,7 @@ void SetGadgetText(int gadget, const Text& text) {
         ClampSelection(*g);
         break;
     case GadgetKind::WebView:
-        g->Html = text;
+        g->More->Html = text;
         break;
     case GadgetKind::CodeEditor:
         SciSetWholeText(*g, TextToUtf8(text));
@@ -321,7 +323,7 @@ Text GetGadgetText(int gadget) {
         return Text();
     switch (g->Kind) {
     case GadgetKind::TextEditor: return JoinLines(g->Lines);
-    case GadgetKind::WebView: return g->Html;
+    case GadgetKind::WebView: return g->More->Html;
     case GadgetKind::CodeEditor: return Utf8ToText(SciWholeText(*g));
     case GadgetKind::Combo:
         if (g->Flags & GadgetEditable)
@@ -805,28 +807,33 @@ void SetGadgetMouseCapture(int gadget, bool capture) {
 void SetGadgetImage(int gadget, const Image& image) {
     Gadget* g = FindGadget(gadget);
     if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView)) {
-        g->Picture = image;
-        g->PendingPicture = nullptr;
+        g->More->Picture = image;
+        g->More->PendingPicture = nullptr;
     }
 }
 
 void SetGadgetImageLater(int gadget, ImageMaker make) {
     Gadget* g = FindGadget(gadget);
     if (g && (g->Kind == GadgetKind::Canvas || g->Kind == GadgetKind::ImageView)) {
-        g->Picture = Image();
-        g->PendingPicture = std::move(make);
+        g->More->Picture = Image();
+        g->More->PendingPicture = std::move(make);
     }
 }
 
 namespace {
-// The gadget's picture, made now when it was left for later.
+// The gadget's picture, made now when it was left for later (none for a gadget that
+// cannot show one).
 const Image& GadgetPicture(Gadget& g) {
-    if (g.PendingPicture) {
-        ImageMaker make = std::move(g.PendingPicture);
-        g.PendingPicture = nullptr;
-        g.Picture = make();
+    static const Image none;
+    if (!g.More)
+        return none;
+    GadgetMore& more = *g.More;
+    if (more.PendingPicture) {
+        ImageMaker make = std::move(more.PendingPicture);
+        more.PendingPicture = nullptr;
+        more.Picture = make();
     }
-    return g.Picture;
+    return more.Picture;
 }
 } // namespace
 
@@ -923,35 +930,35 @@ void SetWebViewHtml(int gadget, const Text& html) {
     if (!g || g->Kind != GadgetKind::WebView)
         return;
     static int serial = 0;
-    g->Html = html;
-    g->PageAddress = WebViewPageAddress(gadget, ++serial);
-    g->PageDocument = WebViewDocument(html);
+    g->More->Html = html;
+    g->More->PageAddress = WebViewPageAddress(gadget, ++serial);
+    g->More->PageDocument = WebViewDocument(html);
 }
 Text GetWebViewHtml(int gadget) {
     Gadget* g = FindGadget(gadget);
-    return g && g->Kind == GadgetKind::WebView ? g->Html : Text();
+    return g && g->Kind == GadgetKind::WebView ? g->More->Html : Text();
 }
 
 Text HeadlessWebViewAddress(int gadget) {
     Gadget* g = FindGadget(gadget);
-    return g && g->Kind == GadgetKind::WebView ? g->PageAddress : Text();
+    return g && g->Kind == GadgetKind::WebView ? g->More->PageAddress : Text();
 }
 
 Text HeadlessWebViewRequest(const Text& address) {
     const Gadget* page = nullptr;
     S().Gadgets.ForEach([&](const Gadget& g) {
-        if (!page && g.Kind == GadgetKind::WebView && !g.PageAddress.empty() &&
-            g.PageAddress == address)
+        if (!page && g.Kind == GadgetKind::WebView && !g.More->PageAddress.empty() &&
+            g.More->PageAddress == address)
             page = &g;
     });
-    return page ? page->PageDocument : Text();
+    return page ? page->More->PageDocument : Text();
 }
 
 bool SimulateWebNavigation(int gadget, const Text& url) {
     Gadget* g = FindGadget(gadget);
     if (!g || g->Kind != GadgetKind::WebView)
         return false;
-    if (WebViewNavigationAllowed(url, g->PageAddress))
+    if (WebViewNavigationAllowed(url, g->More->PageAddress))
         return true; // carried out: nothing to report
     WindowEvent e = GadgetEvent(*g, EventType::None);
     e.Kind = EventKind::WebNavigate;
@@ -1043,12 +1050,12 @@ Image CaptureWindowImage(int window) {
                     SetImagePixel(out, gx + x, gy + y, uint32_t(g.Back));
         if (g.Kind != GadgetKind::Canvas && g.Kind != GadgetKind::ImageView)
             return;
-        GadgetPicture(g);
-        bool alpha = ImageHasAlpha(g.Picture);
-        int wv = std::min(g.Width, g.Picture.Width), hv = std::min(g.Height, g.Picture.Height);
+        const Image& picture = GadgetPicture(g);
+        bool alpha = ImageHasAlpha(picture);
+        int wv = std::min(g.Width, picture.Width), hv = std::min(g.Height, picture.Height);
         for (int y = 0; y < hv; ++y)
             for (int x = 0; x < wv; ++x) {
-                uint32_t p = ImagePixel(g.Picture, x, y);
+                uint32_t p = ImagePixel(picture, x, y);
                 if (alpha && (p >> 24) == 0)
                     continue;
                 SetImagePixel(out, gx + x, gy + y, p & 0xFFFFFF);

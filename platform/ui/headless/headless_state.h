@@ -57,6 +57,25 @@ struct Column {
 
 struct SciDoc; // code_editor.cpp
 
+// What only pictures (canvas, image view), web views and code editors hold: made with
+// such a gadget, absent from the others (a smaller record for the many labels and
+// buttons).
+struct GadgetMore {
+    Image Picture;
+    ImageMaker PendingPicture; // made into Picture when first read
+    Text Html;
+    Text PageAddress;  // web view: where its page is served
+    Text PageDocument; // web view: the document served there
+    std::shared_ptr<SciDoc> Sci;
+    EditorCallback Callback;
+};
+
+// True for the kinds whose records hold a GadgetMore.
+inline bool HasMore(GadgetKind kind) {
+    return kind == GadgetKind::Canvas || kind == GadgetKind::ImageView ||
+           kind == GadgetKind::WebView || kind == GadgetKind::CodeEditor;
+}
+
 struct Gadget {
     GadgetKind Kind = GadgetKind::Label;
     int Number = -1;
@@ -82,15 +101,9 @@ struct Gadget {
     int Font = -1;
     int Front = -1, Back = -1;
     Text Tip;
-    Image Picture;
-    ImageMaker PendingPicture; // made into Picture when first read
     bool Drop = false;
     int SplitFirst = -1, SplitSecond = -1;
-    Text Html;
-    Text PageAddress;  // web view: where its page is served
-    Text PageDocument; // web view: the document served there
-    std::shared_ptr<SciDoc> Sci;
-    EditorCallback Callback;
+    std::unique_ptr<GadgetMore> More; // for the kinds of HasMore, else none
 };
 
 // Records (gadgets, windows) by number. The numbers the program's own windows use (below
