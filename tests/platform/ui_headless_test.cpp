@@ -316,6 +316,34 @@ TEST_F(Ui, MenusShortcutsAndToolbars) {
     EXPECT_EQ(GetStatusBarText(0, 2), u"");
 }
 
+// Columns added or removed in front of, between and after the items' texts move them along.
+TEST_F(Ui, ListColumnsInsertedAndRemovedKeepEachItemsTexts) {
+    OpenWindow(18, 0, 0, 600, 400, u"List", WindowInvisible);
+    CreateGadget(GadgetKind::ListIcon, 30, 18, 0, 0, 500, 300, u"A");
+    AddGadgetColumn(30, 1, u"B", 50);
+    AddGadgetItem(30, -1, u"a1\nb1");
+    AddGadgetItem(30, -1, u"a2");
+    AddGadgetColumn(30, 0, u"Z", 50); // in front: each item gets an empty first text
+    EXPECT_EQ(GetGadgetItemText(30, 0, 0), u"");
+    EXPECT_EQ(GetGadgetItemText(30, 0, 1), u"a1");
+    EXPECT_EQ(GetGadgetItemText(30, 0, 2), u"b1");
+    EXPECT_EQ(GetGadgetItemText(30, 1, 1), u"a2");
+    EXPECT_EQ(GetGadgetItemText(30, 1, 2), u"");
+    SetGadgetItemText(30, 1, u"c2", 3);
+    EXPECT_EQ(GetGadgetItemText(30, 1, 3), u"c2");
+    RemoveGadgetColumn(30, 0);
+    EXPECT_EQ(GetGadgetItemText(30, 0, 0), u"a1");
+    EXPECT_EQ(GetGadgetItemText(30, 0, 1), u"b1");
+    RemoveGadgetColumn(30, 1);
+    EXPECT_EQ(GetGadgetItemText(30, 0, 0), u"a1");
+    EXPECT_EQ(GetGadgetItemText(30, 0, 1), u"");
+    EXPECT_EQ(GetGadgetItemText(30, 1, 0), u"a2");
+    EXPECT_EQ(GetGadgetItemText(30, 1, 1), u"c2");
+    EXPECT_EQ(GetGadgetText(30), u"");
+    SetGadgetState(30, 1);
+    EXPECT_EQ(GetGadgetText(30), u"a2");
+}
+
 // Items added after a look-up are found, and an id used twice names its first item.
 TEST_F(Ui, MenuLookupsFollowItemsAddedLater) {
     OpenWindow(0, 0, 0, 800, 600, u"Main", 0);

@@ -51,11 +51,11 @@ Text JoinLines(const std::vector<Text>& lines) {
     return out;
 }
 
-void SplitColumns(const Text& text, std::vector<Text>& cols) {
+void SplitColumns(const Text& text, ItemColumns& cols) {
     size_t start = 0;
     for (size_t end; (end = text.find(u'\n', start)) != Text::npos; start = end + 1)
-        cols.emplace_back(text, start, end - start);
-    cols.emplace_back(text, start, Text::npos);
+        cols.push_back(text.substr(start, end - start));
+    cols.push_back(text.substr(start));
 }
 
 Item* FindItem(Gadget& g, int item) {
@@ -610,7 +610,7 @@ void AddGadgetColumn(int gadget, int position, const Text& title, int width) {
     g->Columns.insert(g->Columns.begin() + position, Column{title, width});
     for (Item& it : g->Items)
         if (position < int(it.Columns.size()))
-            it.Columns.insert(it.Columns.begin() + position, Text());
+            it.Columns.insert(size_t(position), Text());
 }
 
 void RemoveGadgetColumn(int gadget, int column) {
@@ -620,7 +620,7 @@ void RemoveGadgetColumn(int gadget, int column) {
     g->Columns.erase(g->Columns.begin() + column);
     for (Item& it : g->Items)
         if (column < int(it.Columns.size()))
-            it.Columns.erase(it.Columns.begin() + column);
+            it.Columns.erase(size_t(column));
 }
 
 int CountGadgetColumns(int gadget) {

@@ -42,8 +42,56 @@ private:
     std::vector<std::pair<int, int>> Entries; // by key
 };
 
+// An item's column texts, the first kept in place: most items (combo and list view rows)
+// have that one only, and need no allocation for the list.
+class ItemColumns {
+public:
+    size_t size() const { return Count; }
+    Text& operator[](size_t i) { return i == 0 ? First : Rest[i - 1]; }
+    const Text& operator[](size_t i) const { return i == 0 ? First : Rest[i - 1]; }
+    void push_back(Text text) {
+        if (Count == 0)
+            First = std::move(text);
+        else
+            Rest.push_back(std::move(text));
+        ++Count;
+    }
+    void resize(size_t n) {
+        if (n == 0)
+            First.clear();
+        Rest.resize(n > 0 ? n - 1 : 0);
+        Count = n;
+    }
+    void insert(size_t at, Text text) { // at <= size()
+        if (at == Count) {
+            push_back(std::move(text));
+            return;
+        }
+        if (at == 0) {
+            Rest.insert(Rest.begin(), std::move(First));
+            First = std::move(text);
+        } else
+            Rest.insert(Rest.begin() + std::ptrdiff_t(at - 1), std::move(text));
+        ++Count;
+    }
+    void erase(size_t at) { // at < size()
+        if (at == 0) {
+            First = Rest.empty() ? Text() : std::move(Rest.front());
+            if (!Rest.empty())
+                Rest.erase(Rest.begin());
+        } else
+            Rest.erase(Rest.begin() + std::ptrdiff_t(at - 1));
+        --Count;
+    }
+
+private:
+    size_t Count = 0;
+    Text First;
+    std::vector<Text> Rest; // columns 1 on
+};
+
 struct Item {
-    std::vector<Text> Columns;
+    ItemColumns Columns;
     int State = 0;
     int64_t Data = 0;
     IntMap Front; // column (-1 whole row) -> colour
