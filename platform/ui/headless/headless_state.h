@@ -33,6 +33,7 @@ public:
             Entries.erase(it);
     }
     void Clear() { Entries.clear(); }
+    void Reserve(size_t count) { Entries.reserve(count); }
 
 private:
     static bool Less(const std::pair<int, int>& entry, int key) { return entry.first < key; }

@@ -402,8 +402,11 @@ void EnableWindowDrop(int window, bool enable) {
 // Keyboard shortcuts
 
 void AddKeyboardShortcut(int window, int key, int id) {
-    if (Window* w = FindWindow(window))
-        w->Shortcuts[key] = id;
+    Window* w = FindWindow(window);
+    if (!w)
+        return;
+    w->Shortcuts.Reserve(32); // a window's shortcuts come in a row: room for them at once
+    w->Shortcuts[key] = id;
 }
 
 void RemoveKeyboardShortcut(int window, int key) {
