@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -120,17 +118,22 @@ int ParseOptions(int argc, char** argv, BasrunOptions& o) {
   return 0;
 }
 
-bool ReadAnswerLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
+// One line of a C stream without its line end (LF or CR LF); false at the end.
+bool ReadAnswerLine(std::FILE* in, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(in)) != EOF && c != '\n') line.push_back(char(c));
+  if (c == EOF && line.empty()) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
 bool ReadAnswerLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
   std::string line;
   while (ReadAnswerLine(in, line)) lines.push_back(line);
+  std::fclose(in);
   return true;
 }
 
@@ -162,7 +165,7 @@ bool RunUntilStopped(int64_t deadline, std::vector<std::string>& answers, size_t
           std::string line;
           const bool typedForThisWait = answeredRequest == InputRequestCount;
           if (!typedForThisWait && nextAnswer >= answers.size() && fromStdin &&
-              ReadAnswerLine(std::cin, line))
+              ReadAnswerLine(stdin, line))
             answers.push_back(line);
           if (!typedForThisWait && nextAnswer < answers.size()) {
             TypeLine(GadgetConsoleInput, WindowConsole, MenuIdConsoleEnter, answers[nextAnswer++]);
@@ -234,7 +237,9 @@ int main(int argc, char** argv) {
   const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
   StartTimeoutWatch(options.timeoutSeconds);
 
-  if (!std::ifstream(options.file, std::ios::binary)) {
+  if (std::FILE* probe = std::fopen(options.file.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.file.c_str());
     return 2;
   }
