@@ -107,15 +107,19 @@ std::string DocumentsFolder() {
 }
 
 std::string ExecutableFolder() {
-    char buffer[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    std::string exe(buffer, static_cast<size_t>(n));
-    size_t slash = exe.find_last_of('/');
-    if (slash == std::string::npos)
-        return {};
-    return exe.substr(0, slash + 1);
+    // The running program's file does not change while it runs: asked of the system once.
+    static const std::string folder = [] {
+        char buffer[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n <= 0)
+            return std::string();
+        std::string exe(buffer, static_cast<size_t>(n));
+        size_t slash = exe.find_last_of('/');
+        if (slash == std::string::npos)
+            return std::string();
+        return exe.substr(0, slash + 1);
+    }();
+    return folder;
 }
 
 } // namespace tav
