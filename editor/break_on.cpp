@@ -406,16 +406,20 @@ void DrawBreakOnLamps() {
     const int g = GadgetBreakLampBase + i;
     if (!GadgetExists(g)) continue;
     const int w = std::max(GadgetWidth(g), 1), h = std::max(GadgetHeight(g), 1);
-    Image image = MakeImage(w, h, kButtonFace);
-    if (i == BreakOnFiredRow) {
-      const int cx = w / 2, cy = h / 2;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-          if (d2 <= 36) SetImagePixel(image, x, y, d2 > 25 ? 0x282828 : 0xFF1E1E);
-        }
-    }
-    SetGadgetImage(g, image);
+    const bool fired = i == BreakOnFiredRow;
+    // Painted when the lamp is first shown or read, as it is now.
+    SetGadgetImageLater(g, [w, h, fired] {
+      Image image = MakeImage(w, h, kButtonFace);
+      if (fired) {
+        const int cx = w / 2, cy = h / 2;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 <= 36) SetImagePixel(image, x, y, d2 > 25 ? 0x282828 : 0xFF1E1E);
+          }
+      }
+      return image;
+    });
   }
 }
 
