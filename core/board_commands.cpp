@@ -5,8 +5,8 @@
 namespace tav {
 
 Text BoardName;
-NameMap<Text> BoardCommands;
-NameMap<Text> BoardFunctions;
+BoardWordTable BoardCommands;
+BoardWordTable BoardFunctions;
 int IsWebMiteBoard = 0;
 int IsRp2350Board = 0;
 int IsVideoBoard = 0;

@@ -168,9 +168,10 @@ template <typename Unit> bool WordIs(std::basic_string_view<Unit> word, std::str
 }
 
 // "CMD NAME syntax" or "FUNC NAME syntax": blanks are spaces and tabs, and each run of them
-// in the syntax becomes one space. A line starting with ";" is a comment. key is scratch
-// room for the name.
-template <typename Unit> void TakeCommandLine(std::basic_string_view<Unit> line, Text &key) {
+// in the syntax becomes one space. A line starting with ";" is a comment. Calls
+// take(isFunction, name, syntax) for a line that names a word.
+template <typename Unit, typename Take> void ReadCommandLine(std::basic_string_view<Unit> line, Take take) {
+    using View = std::basic_string_view<Unit>;
     const Unit *p = line.data(), *end = p + line.size();
     while (p != end && IsBlank(char16_t(*p)))
         ++p;
@@ -179,29 +180,38 @@ template <typename Unit> void TakeCommandLine(std::basic_string_view<Unit> line,
     const Unit *kind = p;
     while (p != end && !IsBlank(char16_t(*p)))
         ++p;
-    const std::basic_string_view<Unit> kindWord(kind, size_t(p - kind));
+    const View kindWord(kind, size_t(p - kind));
     while (p != end && IsBlank(char16_t(*p)))
         ++p;
     if (p == end)
         return; // a word alone names nothing
-    NameMap<Text> *map = WordIs(kindWord, "CMD") ? &BoardCommands
-                         : WordIs(kindWord, "FUNC") ? &BoardFunctions
-                                                    : nullptr;
-    if (!map)
+    const bool command = WordIs(kindWord, "CMD");
+    if (!command && !WordIs(kindWord, "FUNC"))
         return;
     const Unit *name = p;
     while (p != end && !IsBlank(char16_t(*p)))
         ++p;
-    key.resize(size_t(p - name));
-    for (char16_t &k : key)
-        k = char16_t(*name++);
+    const View nameWord(name, size_t(p - name));
     while (p != end && IsBlank(char16_t(*p)))
         ++p;
     while (end != p && IsBlank(char16_t(end[-1])))
         --end;
-    Text &syntax = map->Insert(key); // a later line replaces an earlier one
-    syntax.resize(size_t(end - p));
+    take(!command, nameWord, View(p, size_t(end - p)));
+}
+
+// Puts a line's word into its table (a later line replaces an earlier one). key is
+// scratch room for the name.
+template <typename Unit>
+void TakeCommandLine(bool function, std::basic_string_view<Unit> name,
+                     std::basic_string_view<Unit> text, Text &key) {
+    key.resize(name.size());
+    for (size_t i = 0; i < name.size(); ++i)
+        key[i] = char16_t(name[i]);
+    NameMap<Text> &map = function ? BoardFunctions.Stored() : BoardCommands.Stored();
+    Text &syntax = map.Insert(key);
+    syntax.resize(text.size());
     char16_t *out = syntax.data();
+    const Unit *p = text.data(), *end = p + text.size();
     while (p != end) {
         if (IsBlank(char16_t(*p))) {
             *out++ = u' ';
@@ -213,27 +223,140 @@ template <typename Unit> void TakeCommandLine(std::basic_string_view<Unit> line,
     syntax.resize(size_t(out - syntax.data()));
 }
 
-void AddBuiltinExtras() {
-    if (IsWebMiteBoard && !BoardCommands.Contains(u"WEB")) {
-        BoardCommands.Insert(u"WEB") =
+// The names a table would hold, without their syntax: enough to count the words of a
+// board choice before the tables are filled. Answers like a NameMap<Text> to what
+// AddBoardExtras asks of it.
+class WordCounter {
+public:
+    size_t Size() const { return Count; }
+    bool Contains(std::u16string_view name) const { return Slot(name, NameHash(name)) >= 0; }
+    Text *Find(std::u16string_view name) { return Contains(name) ? &Scratch : nullptr; }
+    template <typename Unit> void Add(std::basic_string_view<Unit> name) {
+        Key.resize(name.size());
+        for (size_t i = 0; i < name.size(); ++i)
+            Key[i] = UpperAscii(char16_t(name[i]));
+        Insert(Key);
+    }
+    Text &Insert(std::u16string_view name) {
+        const uint64_t hash = NameHash(name);
+        if (Slot(name, hash) < 0) {
+            if ((Count + 1) * 2 > Slots.size())
+                Grow();
+            Place({hash, uint32_t(Names.size()), uint32_t(name.size())});
+            const size_t at = Names.size();
+            Names.append(name);
+            for (size_t i = at; i < Names.size(); ++i)
+                Names[i] = UpperAscii(Names[i]);
+            ++Count;
+        }
+        Scratch.clear();
+        return Scratch;
+    }
+
+private:
+    struct Entry {
+        uint64_t Hash = 0;
+        uint32_t Start = 0, Length = 0; // in Names; Length 0 marks a free slot
+    };
+    long Slot(std::u16string_view name, uint64_t hash) const {
+        if (Slots.empty() || name.empty())
+            return -1;
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            const Entry &e = Slots[i];
+            if (e.Length == 0)
+                return -1;
+            if (e.Hash == hash && NameEquals(std::u16string_view(Names).substr(e.Start, e.Length), name))
+                return long(i);
+        }
+    }
+    void Place(const Entry &entry) {
+        const size_t mask = Slots.size() - 1;
+        size_t i = size_t(entry.Hash) & mask;
+        while (Slots[i].Length != 0)
+            i = (i + 1) & mask;
+        Slots[i] = entry;
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(Slots);
+        if (old.empty())
+            Names.reserve(4096);
+        Slots.assign(old.empty() ? 512 : old.size() * 2, Entry());
+        for (const Entry &e : old)
+            if (e.Length != 0)
+                Place(e);
+    }
+    std::vector<Entry> Slots;
+    size_t Count = 0;
+    Text Names; // every name, upper case, one after another
+    Text Key;
+    Text Scratch;
+};
+
+// The words every board of a kind has, whatever its files say.
+template <typename Table> void AddBoardExtras(Table &commands, Table &functions) {
+    if (IsWebMiteBoard && !commands.Contains(u"WEB")) {
+        commands.Insert(u"WEB") =
             u"WEB CONNECT | NTP | SCAN | MQTT CONNECT | PUBLISH | SUBSCRIBE | UNSUBSCRIBE | "
             u"CLOSE | OPEN TCP CLIENT | STREAM | TCP CLIENT REQUEST | STREAM | CLOSE TCP CLIENT "
             u"| TCP INTERRUPT | READ | SEND | CLOSE | TRANSMIT PAGE | FILE | CODE | UDP "
             u"INTERRUPT | SEND | SMTP | REQUEST";
-        BoardFunctions.Insert(u"JSON$") = u"JSON$(array%(), item$)";
-        BoardFunctions.Insert(u"MM.MESSAGE$") = u"MM.MESSAGE$";
-        BoardFunctions.Insert(u"MM.TOPIC$") = u"MM.TOPIC$";
-        if (Text *option = BoardCommands.Find(u"OPTION"))
+        functions.Insert(u"JSON$") = u"JSON$(array%(), item$)";
+        functions.Insert(u"MM.MESSAGE$") = u"MM.MESSAGE$";
+        functions.Insert(u"MM.TOPIC$") = u"MM.TOPIC$";
+        if (Text *option = commands.Find(u"OPTION"))
             *option += u" | WIFI | TCP SERVER PORT | UDP SERVER PORT | TELNET CONSOLE ON | OFF | "
                        u"ONLY | TFTP | WEB MESSAGES";
     }
-    if (IsRp2350Board && !BoardCommands.Contains(u"STEPPER")) {
-        BoardCommands.Insert(u"STEPPER") = u"STEPPER ...  (RP2350 only)";
-        BoardCommands.Insert(u"ASTRO") = u"ASTRO body alt, az [, ra, dec]  (uses LOCATION; RP2350 only)";
-        BoardCommands.Insert(u"STAR") = u"STAR body alt, az [, ra, dec]  (uses the GPS; RP2350 only)";
-        BoardCommands.Insert(u"LOCATION") = u"LOCATION date$, lat, long [, sidereal]  (UTC; RP2350 only)";
-        BoardCommands.Insert(u"CMM2") = u"CMM2 LOAD | RUN file$  (RP2350 only)";
+    if (IsRp2350Board && !commands.Contains(u"STEPPER")) {
+        commands.Insert(u"STEPPER") = u"STEPPER ...  (RP2350 only)";
+        commands.Insert(u"ASTRO") = u"ASTRO body alt, az [, ra, dec]  (uses LOCATION; RP2350 only)";
+        commands.Insert(u"STAR") = u"STAR body alt, az [, ra, dec]  (uses the GPS; RP2350 only)";
+        commands.Insert(u"LOCATION") = u"LOCATION date$, lat, long [, sidereal]  (UTC; RP2350 only)";
+        commands.Insert(u"CMM2") = u"CMM2 LOAD | RUN file$  (RP2350 only)";
     }
+}
+
+// The chosen board's command files, read but not yet put into the tables: plain ASCII
+// as it is, anything else decoded.
+struct CommandFile {
+    std::string Bytes;
+    Text Decoded;
+    bool Ascii = true;
+};
+std::vector<CommandFile> PendingCommandFiles;
+
+template <typename Each> void ForEachCommandLine(const CommandFile &file, Each each) {
+    if (file.Ascii)
+        ForEachLine(std::string_view(file.Bytes), [&](std::string_view line) { ReadCommandLine(line, each); });
+    else
+        ForEachLine(std::u16string_view(file.Decoded),
+                    [&](std::u16string_view line) { ReadCommandLine(line, each); });
+}
+
+// Puts the waiting files' words into BoardCommands and BoardFunctions, in file order,
+// then the board's extras: the tables as reading every file at once would have made them.
+void FillPendingCommandFiles() {
+    Text key;
+    for (const CommandFile &file : PendingCommandFiles)
+        ForEachCommandLine(file, [&](bool function, auto name, auto syntax) {
+            TakeCommandLine(function, name, syntax, key);
+        });
+    PendingCommandFiles.clear();
+    PendingCommandFiles.shrink_to_fit();
+    AddBoardExtras(BoardCommands.Stored(), BoardFunctions.Stored());
+}
+
+// How many commands and functions the waiting files give, extras included.
+void CountPendingCommandFiles(size_t &commands, size_t &functions) {
+    WordCounter commandNames, functionNames;
+    for (const CommandFile &file : PendingCommandFiles)
+        ForEachCommandLine(file, [&](bool function, auto name, auto) {
+            (function ? functionNames : commandNames).Add(name);
+        });
+    AddBoardExtras(commandNames, functionNames);
+    commands = commandNames.Size();
+    functions = functionNames.Size();
 }
 
 } // namespace
@@ -292,24 +415,26 @@ int ReadBoardCommandFile(const std::string &fileName) {
     Text name = Utf8ToText(fileName);
     if (CommandsFolder.empty() || !IsPlainFileName(name))
         return 0;
-    std::string bytes;
-    if (!ReadWholeFile(CommandsFolder + fileName, bytes))
+    CommandFile file;
+    if (!ReadWholeFile(CommandsFolder + fileName, file.Bytes))
         return 0;
-    Text key;
-    // Plain ASCII (the files as shipped) is read as it is; anything else is decoded first.
-    if (IsPlainAscii(bytes)) {
-        ForEachLine(std::string_view(bytes), [&](std::string_view line) { TakeCommandLine(line, key); });
-    } else {
-        const Text text = DecodeTextFileBytes(bytes);
-        ForEachLine(std::u16string_view(text),
-                    [&](std::u16string_view line) { TakeCommandLine(line, key); });
+    // Plain ASCII (the files as shipped) is kept as it is; anything else is decoded.
+    if (!IsPlainAscii(file.Bytes)) {
+        file.Ascii = false;
+        file.Decoded = DecodeTextFileBytes(file.Bytes);
+        file.Bytes.clear();
     }
+    PendingCommandFiles.push_back(std::move(file));
+    PendingBoardWords = &FillPendingCommandFiles;
     return 1;
 }
 
 void LoadBoardCommandSet(const Text &boardName) {
-    BoardCommands.Clear();
-    BoardFunctions.Clear();
+    // The last choice's words, filled in or still waiting, go.
+    PendingBoardWords = nullptr;
+    PendingCommandFiles.clear();
+    BoardCommands.Stored().Clear();
+    BoardFunctions.Stored().Clear();
     NameKindCache.Clear();
     DropStatementCaches();
     CheckedKeywordCache.Clear();
@@ -345,7 +470,9 @@ void LoadBoardCommandSet(const Text &boardName) {
             pos = comma + 1;
         }
     }
-    AddBuiltinExtras();
+    // Counted now, before anything can fill the tables; the same words as filling them.
+    size_t commands = 0, functions = 0;
+    CountPendingCommandFiles(commands, functions);
     BoardRestriction = 1;
     RefreshKeywordColouring();
     if (!missing.empty())
@@ -354,8 +481,8 @@ void LoadBoardCommandSet(const Text &boardName) {
                       u" (Tavrino's built-in list is used; copy the new commands files next to Tavrino)");
     else if (BoardListNotice.empty())
         SetStatusText(u"Hardware: " + boardName + u" (" +
-                      Utf8ToText(std::to_string(BoardCommands.count)) + u" commands, " +
-                      Utf8ToText(std::to_string(BoardFunctions.count)) + u" functions)");
+                      DecimalText(int64_t(commands)) + u" commands, " +
+                      DecimalText(int64_t(functions)) + u" functions)");
     else
         SetStatusText(u"Hardware: " + boardName + u" - " + BoardListNotice);
 }

@@ -151,3 +151,42 @@ TEST_F(BoardsTest, CommandFilesReadAlikeInEveryEncodingAndLineEnd) {
         EXPECT_EQ(*BoardFunctions.Find(u"val"), u"VAL( x$ )");
     }
 }
+
+// A board choice counts its words for the status text before the tables are filled (they
+// are filled when first looked at): the counts must be the filled tables' sizes, extras
+// and repeated names included, and a choice made while words wait replaces them.
+TEST_F(BoardsTest, StatusCountsAreTheTablesFilledOnFirstLook) {
+    const auto counted = [] {
+        const Text status = StatusText();
+        const size_t open = status.find(u'(');
+        EXPECT_NE(open, Text::npos) << TextToUtf8(status);
+        return TextToUtf8(status.substr(open));
+    };
+    const auto sizes = [] {
+        return "(" + std::to_string(BoardCommands.Size()) + " commands, " +
+               std::to_string(BoardFunctions.Size()) + " functions)";
+    };
+    Write("common.txt", "CMD PRINT PRINT\ncmd print PRINT twice\nFUNC val VAL(x$)\nCMD web WEB x\n"
+                        "FUNC json$ JSON$(a)\nCMD Astro ASTRO x\nCMD OPTION OPTION\n");
+    Write("rp.txt", "FUNC VAL VAL again\nCMD SOLO\n");
+    Write("p.txt", "");
+    Write("hardware.lst", "WebMiteRP2350 = rp.txt\nPicoMiteRP2350 = rp.txt\nWebMiteRP2040 = p.txt\n"
+                          "PicoMiteRP2040 = p.txt\n");
+    LoadBoardList();
+    for (const char16_t *board : {u"WebMiteRP2350", u"PicoMiteRP2350", u"WebMiteRP2040", u"PicoMiteRP2040"}) {
+        ASSERT_EQ(SelectBoardByIndex(FindBoardByName(board)), 0);
+        const std::string fromStatus = counted();
+        EXPECT_EQ(fromStatus, sizes()) << TextToUtf8(board);
+    }
+    // RP2040 last: the RP2350 extras and the second file are gone.
+    EXPECT_FALSE(BoardCommands.Contains(u"STEPPER"));
+    EXPECT_FALSE(BoardCommands.Contains(u"SOLO"));
+    EXPECT_EQ(*BoardCommands.Find(u"PRINT"), u"PRINT twice");
+
+    // The shipped files, every board.
+    SetProgramFolderForTests(std::string(TAV_SOURCE_DIR) + "/data");
+    LoadBoardList();
+    for (int i = 0; i < BoardCount; ++i)
+        if (SelectBoardByIndex(i) == 0 && StatusText().find(u" commands, ") != Text::npos)
+            EXPECT_EQ(counted(), sizes()) << TextToUtf8(BoardNames[size_t(i)]);
+}
