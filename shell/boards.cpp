@@ -225,16 +225,15 @@ void TakeCommandLine(bool function, std::basic_string_view<Unit> name,
 
 // The names a table would hold, without their syntax: enough to count the words of a
 // board choice before the tables are filled. Answers like a NameMap<Text> to what
-// AddBoardExtras asks of it.
+// AddBoardExtras asks of it. (A NameMap of its own, a node per name, makes the count cost
+// twice as much, most of what filling the tables later saves.)
 class WordCounter {
 public:
     size_t Size() const { return Count; }
     bool Contains(std::u16string_view name) const { return Slot(name, NameHash(name)) >= 0; }
     Text *Find(std::u16string_view name) { return Contains(name) ? &Scratch : nullptr; }
     template <typename Unit> void Add(std::basic_string_view<Unit> name) {
-        Key.resize(name.size());
-        for (size_t i = 0; i < name.size(); ++i)
-            Key[i] = UpperAscii(char16_t(name[i]));
+        Key.assign(name.begin(), name.end()); // Insert upper-cases what it keeps
         Insert(Key);
     }
     Text &Insert(std::u16string_view name) {
