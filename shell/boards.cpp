@@ -223,77 +223,8 @@ void TakeCommandLine(bool function, std::basic_string_view<Unit> name,
     syntax.resize(size_t(out - syntax.data()));
 }
 
-// The names a table would hold, without their syntax: enough to count the words of a
-// board choice before the tables are filled. Answers like a NameMap<Text> to what
-// AddBoardExtras asks of it. (A NameMap of its own, a node per name, makes the count cost
-// twice as much, most of what filling the tables later saves.)
-class WordCounter {
-public:
-    size_t Size() const { return Count; }
-    bool Contains(std::u16string_view name) const { return Slot(name, NameHash(name)) >= 0; }
-    Text *Find(std::u16string_view name) { return Contains(name) ? &Scratch : nullptr; }
-    template <typename Unit> void Add(std::basic_string_view<Unit> name) {
-        Key.assign(name.begin(), name.end()); // Insert upper-cases what it keeps
-        Insert(Key);
-    }
-    Text &Insert(std::u16string_view name) {
-        const uint64_t hash = NameHash(name);
-        if (Slot(name, hash) < 0) {
-            if ((Count + 1) * 2 > Slots.size())
-                Grow();
-            Place({hash, uint32_t(Names.size()), uint32_t(name.size())});
-            const size_t at = Names.size();
-            Names.append(name);
-            for (size_t i = at; i < Names.size(); ++i)
-                Names[i] = UpperAscii(Names[i]);
-            ++Count;
-        }
-        Scratch.clear();
-        return Scratch;
-    }
-
-private:
-    struct Entry {
-        uint64_t Hash = 0;
-        uint32_t Start = 0, Length = 0; // in Names; Length 0 marks a free slot
-    };
-    long Slot(std::u16string_view name, uint64_t hash) const {
-        if (Slots.empty() || name.empty())
-            return -1;
-        const size_t mask = Slots.size() - 1;
-        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-            const Entry &e = Slots[i];
-            if (e.Length == 0)
-                return -1;
-            if (e.Hash == hash && NameEquals(std::u16string_view(Names).substr(e.Start, e.Length), name))
-                return long(i);
-        }
-    }
-    void Place(const Entry &entry) {
-        const size_t mask = Slots.size() - 1;
-        size_t i = size_t(entry.Hash) & mask;
-        while (Slots[i].Length != 0)
-            i = (i + 1) & mask;
-        Slots[i] = entry;
-    }
-    void Grow() {
-        std::vector<Entry> old = std::move(Slots);
-        if (old.empty())
-            Names.reserve(4096);
-        Slots.assign(old.empty() ? 512 : old.size() * 2, Entry());
-        for (const Entry &e : old)
-            if (e.Length != 0)
-                Place(e);
-    }
-    std::vector<Entry> Slots;
-    size_t Count = 0;
-    Text Names; // every name, upper case, one after another
-    Text Key;
-    Text Scratch;
-};
-
 // The words every board of a kind has, whatever its files say.
-template <typename Table> void AddBoardExtras(Table &commands, Table &functions) {
+void AddBoardExtras(NameMap<Text> &commands, NameMap<Text> &functions) {
     if (IsWebMiteBoard && !commands.Contains(u"WEB")) {
         commands.Insert(u"WEB") =
             u"WEB CONNECT | NTP | SCAN | MQTT CONNECT | PUBLISH | SUBSCRIBE | UNSUBSCRIBE | "
@@ -344,18 +275,6 @@ void FillPendingCommandFiles() {
     PendingCommandFiles.clear();
     PendingCommandFiles.shrink_to_fit();
     AddBoardExtras(BoardCommands.Stored(), BoardFunctions.Stored());
-}
-
-// How many commands and functions the waiting files give, extras included.
-void CountPendingCommandFiles(size_t &commands, size_t &functions) {
-    WordCounter commandNames, functionNames;
-    for (const CommandFile &file : PendingCommandFiles)
-        ForEachCommandLine(file, [&](bool function, auto name, auto) {
-            (function ? functionNames : commandNames).Add(name);
-        });
-    AddBoardExtras(commandNames, functionNames);
-    commands = commandNames.Size();
-    functions = functionNames.Size();
 }
 
 } // namespace
@@ -429,6 +348,8 @@ int ReadBoardCommandFile(const std::string &fileName) {
 }
 
 void LoadBoardCommandSet(const Text &boardName) {
+    // A notice of the last choice still to be made counts its words: made before they go.
+    StatusText();
     // The last choice's words, filled in or still waiting, go.
     PendingBoardWords = nullptr;
     PendingCommandFiles.clear();
@@ -469,9 +390,6 @@ void LoadBoardCommandSet(const Text &boardName) {
             pos = comma + 1;
         }
     }
-    // Counted now, before anything can fill the tables; the same words as filling them.
-    size_t commands = 0, functions = 0;
-    CountPendingCommandFiles(commands, functions);
     BoardRestriction = 1;
     RefreshKeywordColouring();
     if (!missing.empty())
@@ -479,9 +397,12 @@ void LoadBoardCommandSet(const Text &boardName) {
                       missing +
                       u" (Tavrino's built-in list is used; copy the new commands files next to Tavrino)");
     else if (BoardListNotice.empty())
-        SetStatusText(u"Hardware: " + boardName + u" (" +
-                      DecimalText(int64_t(commands)) + u" commands, " +
-                      DecimalText(int64_t(functions)) + u" functions)");
+        // The counts are the filled tables' sizes, so the tables are filled when the
+        // text is first needed (at once where a status bar shows it).
+        SetStatusTextLater([boardName] {
+            return u"Hardware: " + boardName + u" (" + DecimalText(int64_t(BoardCommands.Size())) +
+                   u" commands, " + DecimalText(int64_t(BoardFunctions.Size())) + u" functions)";
+        });
     else
         SetStatusText(u"Hardware: " + boardName + u" - " + BoardListNotice);
 }

@@ -13,6 +13,7 @@ namespace tav {
 namespace {
 
 Text Fields[2];
+std::function<Text()> NoticeMaker; // field 0 still to be made
 bool OutputDeferred = false;
 
 void ShowStatusField(int field, const Text& text) {
@@ -33,7 +34,10 @@ void CreateMainStatusBar() {
     return;
   AddStatusBarField(kMainStatusBar, kStatusField0Width);
   AddStatusBarField(kMainStatusBar, -1);
-  StatusBarText(kMainStatusBar, kStatusFieldNotice, Fields[kStatusFieldNotice]);
+  if (NoticeMaker)
+    StatusBarTextLater(kMainStatusBar, kStatusFieldNotice, [] { return StatusText(); });
+  else
+    StatusBarText(kMainStatusBar, kStatusFieldNotice, Fields[kStatusFieldNotice]);
   StatusBarText(kMainStatusBar, kStatusFieldOutput, Fields[kStatusFieldOutput]);
   OutputDeferred = false;
 }
@@ -52,8 +56,17 @@ void LogActivity(const Text& text) {
 }
 
 void SetStatusText(const Text& text) {
+  NoticeMaker = nullptr;
   Fields[kStatusFieldNotice] = text;
   ShowStatusField(kStatusFieldNotice, text);
+}
+
+void SetStatusTextLater(std::function<Text()> make) {
+  NoticeMaker = std::move(make);
+  Fields[kStatusFieldNotice].clear();
+  // The status bar asks StatusText() when it needs the text, so both see one making.
+  if (WindowExists(WindowMain))
+    StatusBarTextLater(kMainStatusBar, kStatusFieldNotice, [] { return StatusText(); });
 }
 
 void SetStatusOutputText(const Text& text) {
@@ -74,7 +87,14 @@ void FlushStatusOutputText() {
   ShowStatusField(kStatusFieldOutput, Fields[kStatusFieldOutput]);
 }
 
-Text StatusText() { return Fields[kStatusFieldNotice]; }
+Text StatusText() {
+  if (NoticeMaker) {
+    std::function<Text()> make = std::move(NoticeMaker);
+    NoticeMaker = nullptr;
+    Fields[kStatusFieldNotice] = make();
+  }
+  return Fields[kStatusFieldNotice];
+}
 Text StatusOutputText() { return Fields[kStatusFieldOutput]; }
 
 Text ActivityLogEntry(int hours, int minutes, int seconds, const Text& text) {
@@ -99,6 +119,7 @@ Text FileDateText(const std::string& path) {
 int IsDigitCode(int code) { return code >= 48 && code <= 57 ? 1 : 0; }
 
 void ResetStatusBar() {
+  NoticeMaker = nullptr;
   Fields[0].clear();
   Fields[1].clear();
   OutputDeferred = false;

@@ -2,6 +2,7 @@
 // window's status bar (field 0 the last notice, field 1 the last console line) and the
 // Pico Device window's Activity log.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/text.h"
@@ -17,6 +18,11 @@ constexpr int kActivityLogMaxLines = 300;
 // Shows text in field 0. The text is kept even before the status bar exists, so
 // basrun and tests can read it with StatusText().
 void SetStatusText(const Text& text);
+// Field 0's text worked out only when something needs it: at once where the status bar
+// shows it, otherwise when StatusText() or the status bar's field is first read (a later
+// notice replaces it unmade). make reads the state of the moment it runs, so a caller
+// sets another notice before changing what make reads.
+void SetStatusTextLater(std::function<Text()> make);
 // Field 1: "Last output: " + a console line, "Real Pico: " + a monitor line, or "".
 void SetStatusOutputText(const Text& text);
 Text StatusText();       // field 0 as last set

@@ -367,6 +367,11 @@ bool CreateStatusBar(int bar, int window);
 void FreeStatusBar(int bar);
 void AddStatusBarField(int bar, int width); // width -1: takes the rest
 void StatusBarText(int bar, int field, const Text& text);
+// A field text worked out only when something needs it: the GUI makes it at once to show
+// it; the headless back end, which shows nothing, makes it when the field is read
+// (GetStatusBarText). A later StatusBarText or StatusBarTextLater replaces it unmade.
+using TextMaker = std::function<Text()>;
+void StatusBarTextLater(int bar, int field, TextMaker make);
 Text GetStatusBarText(int bar, int field);
 int StatusBarHeight(int bar);
 

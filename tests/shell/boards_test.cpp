@@ -109,7 +109,7 @@ TEST(BoardsData, ShippedCommandFilesLoad) {
     EXPECT_EQ(BoardName, u"PicoMiteRP2040");
     EXPECT_TRUE(BoardCommands.Contains(u"PRINT"));
     EXPECT_TRUE(BoardCommands.Contains(u"SETPIN"));
-    EXPECT_FALSE(BoardCommands.Contains(u"WEB"));
+    EXPECT_FALSE(BoardCommands.Contains(u"SOLO"));
     EXPECT_EQ(StatusText().rfind(u"Hardware: PicoMiteRP2040 (", 0), 0u);
     int web = FindBoardByName(u"WebMiteRP2040");
     ASSERT_GE(web, 0);
@@ -155,12 +155,11 @@ TEST_F(BoardsTest, CommandFilesReadAlikeInEveryEncodingAndLineEnd) {
 // A board choice counts its words for the status text before the tables are filled (they
 // are filled when first looked at): the counts must be the filled tables' sizes, extras
 // and repeated names included, and a choice made while words wait replaces them.
-TEST_F(BoardsTest, StatusCountsAreTheTablesFilledOnFirstLook) {
-    const auto counted = [] {
-        const Text status = StatusText();
+TEST_F(BoardsTest, StatusCountsAreTheTablesFilledWhenTheNoticeIsRead) {
+    const auto counts = [](const Text &status) {
         const size_t open = status.find(u'(');
         EXPECT_NE(open, Text::npos) << TextToUtf8(status);
-        return TextToUtf8(status.substr(open));
+        return TextToUtf8(status.substr(open == Text::npos ? 0 : open));
     };
     const auto sizes = [] {
         return "(" + std::to_string(BoardCommands.Size()) + " commands, " +
@@ -172,21 +171,40 @@ TEST_F(BoardsTest, StatusCountsAreTheTablesFilledOnFirstLook) {
     Write("p.txt", "");
     Write("hardware.lst", "WebMiteRP2350 = rp.txt\nPicoMiteRP2350 = rp.txt\nWebMiteRP2040 = p.txt\n"
                           "PicoMiteRP2040 = p.txt\n");
+    ASSERT_GE(OpenWindow(WindowMain, 0, 0, 800, 600, u"main", WindowInvisible), 0);
+    CreateMainStatusBar();
     LoadBoardList();
     for (const char16_t *board : {u"WebMiteRP2350", u"PicoMiteRP2350", u"WebMiteRP2040", u"PicoMiteRP2040"}) {
         ASSERT_EQ(SelectBoardByIndex(FindBoardByName(board)), 0);
-        const std::string fromStatus = counted();
-        EXPECT_EQ(fromStatus, sizes()) << TextToUtf8(board);
+        EXPECT_NE(PendingBoardWords, nullptr) << "filled before anything looked";
+        // The status bar's field and StatusText() make one text, with the extras counted.
+        const Text shown = GetStatusBarText(kMainStatusBar, kStatusFieldNotice);
+        EXPECT_EQ(PendingBoardWords, nullptr);
+        EXPECT_EQ(counts(shown), sizes()) << TextToUtf8(board);
+        EXPECT_EQ(StatusText(), shown);
     }
     // RP2040 last: the RP2350 extras and the second file are gone.
     EXPECT_FALSE(BoardCommands.Contains(u"STEPPER"));
     EXPECT_FALSE(BoardCommands.Contains(u"SOLO"));
     EXPECT_EQ(*BoardCommands.Find(u"PRINT"), u"PRINT twice");
 
+    // Two choices before anything reads the notice: it counts the second board's words,
+    // and a newer notice replaces it unmade.
+    ASSERT_EQ(SelectBoardByIndex(FindBoardByName(u"WebMiteRP2350")), 0);
+    ASSERT_EQ(SelectBoardByIndex(FindBoardByName(u"PicoMiteRP2040")), 0);
+    EXPECT_EQ(counts(StatusText()), sizes());
+    EXPECT_FALSE(BoardCommands.Contains(u"SOLO"));
+    ASSERT_EQ(SelectBoardByIndex(FindBoardByName(u"WebMiteRP2350")), 0);
+    SetStatusText(u"later");
+    EXPECT_NE(PendingBoardWords, nullptr);
+    EXPECT_EQ(GetStatusBarText(kMainStatusBar, kStatusFieldNotice), u"later");
+
     // The shipped files, every board.
     SetProgramFolderForTests(std::string(TAV_SOURCE_DIR) + "/data");
     LoadBoardList();
     for (int i = 0; i < BoardCount; ++i)
-        if (SelectBoardByIndex(i) == 0 && StatusText().find(u" commands, ") != Text::npos)
-            EXPECT_EQ(counted(), sizes()) << TextToUtf8(BoardNames[size_t(i)]);
+        if (SelectBoardByIndex(i) == 0 && StatusText().find(u" commands, ") != Text::npos) {
+            EXPECT_EQ(counts(StatusText()), sizes()) << TextToUtf8(BoardNames[size_t(i)]);
+        }
+    CloseWindow(WindowMain);
 }

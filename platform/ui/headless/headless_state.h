@@ -345,6 +345,7 @@ struct StatusBar {
     int Window = -1;
     std::vector<int> Widths;
     std::vector<Text> Texts;
+    std::vector<TextMaker> Makers; // per field: its text still to be made, or empty
 };
 
 struct Timer {

@@ -819,17 +819,35 @@ void AddStatusBarField(int bar, int width) {
         return;
     b->Widths.push_back(width);
     b->Texts.emplace_back();
+    b->Makers.emplace_back();
 }
 void StatusBarText(int bar, int field, const Text& text) {
     StatusBar* b = FindStatusBar(bar);
-    if (b && field >= 0 && field < int(b->Texts.size()))
+    if (b && field >= 0 && field < int(b->Texts.size())) {
         b->Texts[size_t(field)] = text;
+        b->Makers[size_t(field)] = nullptr;
+    }
+}
+void StatusBarTextLater(int bar, int field, TextMaker make) {
+    StatusBar* b = FindStatusBar(bar);
+    if (b && field >= 0 && field < int(b->Texts.size())) {
+        b->Texts[size_t(field)].clear();
+        b->Makers[size_t(field)] = std::move(make);
+    }
 }
 Text GetStatusBarText(int bar, int field) {
     StatusBar* b = FindStatusBar(bar);
-    if (b && field >= 0 && field < int(b->Texts.size()))
-        return b->Texts[size_t(field)];
-    return Text();
+    if (!b || field < 0 || field >= int(b->Texts.size()))
+        return Text();
+    if (b->Makers[size_t(field)]) {
+        TextMaker make = std::move(b->Makers[size_t(field)]);
+        b->Makers[size_t(field)] = nullptr;
+        Text made = make();
+        if ((b = FindStatusBar(bar)) == nullptr) // the maker may have touched the bars
+            return made;
+        b->Texts[size_t(field)] = std::move(made);
+    }
+    return b->Texts[size_t(field)];
 }
 int StatusBarHeight(int bar) { return FindStatusBar(bar) ? 24 : 0; }
 

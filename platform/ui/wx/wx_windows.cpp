@@ -806,6 +806,11 @@ void StatusBarText(int bar, int field, const Text& text) {
     s->Bar->SetStatusText(ToWx(text), field);
 }
 
+void StatusBarTextLater(int bar, int field, TextMaker make) {
+    // Shown at once, so made at once.
+    StatusBarText(bar, field, make ? make() : Text());
+}
+
 Text GetStatusBarText(int bar, int field) {
     WxStatusBar* s = FindStatusBar(bar);
     if (!s || field < 0 || field >= int(s->Texts.size()))
