@@ -375,7 +375,10 @@ void BuildMainMenu() {
                         GetWindowState(WindowMain) == WindowState::Normal;
     const int width = WindowWidth(WindowMain), height = WindowHeight(WindowMain);
     FreeMenu(MenuBarMain);
-    if (CreateMenu(MenuBarMain, WindowMain)) {
+    // Filled at once where the bar shows; without windows, when something first asks.
+    CreateMenuLater(MenuBarMain, WindowMain, [] {
+        const int building = MenuBuilding;
+        MenuBuilding = 1;
         BuildFileMenu();
         BuildEditMenu();
         BuildViewMenu();
@@ -385,7 +388,8 @@ void BuildMainMenu() {
         BuildWindowMenu();
         BuildHelpMenu();
         SetOptionChecks();
-    }
+        MenuBuilding = building;
+    });
     if (normal && (WindowWidth(WindowMain) != width || WindowHeight(WindowMain) != height))
         ResizeWindow(WindowMain, UiKeep, UiKeep, width, height);
     MenuBuilding = 0;
@@ -637,9 +641,8 @@ void RemoveCommandBoxShortcuts() {
 }
 
 int MenuCommandEnabled(int id) {
-    if (!MenuExists(MenuBarMain) || !HasMenuItem(MenuBarMain, id))
-        return 1;
-    return IsMenuItemDisabled(MenuBarMain, id) ? 0 : 1;
+    // An id the menu bar lacks is never disabled.
+    return MenuExists(MenuBarMain) && IsMenuItemDisabled(MenuBarMain, id) ? 0 : 1;
 }
 
 } // namespace tav

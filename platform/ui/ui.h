@@ -290,6 +290,11 @@ TextSize MeasureText(int font, const Text& text);
 // Menu items, toolbar buttons and shortcuts send Menu events carrying their id.
 
 bool CreateMenu(int menu, int window); // the menu bar of a window (replaces its old one)
+// A menu bar whose titles and items fill puts in (MenuTitle, MenuItem...): the GUI runs it
+// at once to show the bar; the headless back end, which shows none, runs it when something
+// first asks about the menu's items or adds to it (state changes made before wait for it and
+// follow in order). fill reads the state of the moment it runs.
+bool CreateMenuLater(int menu, int window, std::function<void()> fill);
 bool CreatePopupMenu(int menu);
 void FreeMenu(int menu);
 bool MenuExists(int menu);

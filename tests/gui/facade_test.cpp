@@ -165,6 +165,15 @@ TEST_F(Facade, TimersShortcutsMenusAndCloseRequests) {
     DisableMenuItem(950, 106, true);
     EXPECT_TRUE(IsMenuItemDisabled(950, 106));
     EXPECT_EQ(GetMenuItemText(950, 106), u"&Console\tCtrl+K");
+    // Filled at once where the bar shows.
+    bool filled = false;
+    ASSERT_TRUE(CreateMenuLater(950, Win, [&] {
+        MenuTitle(950, u"&File");
+        MenuItem(950, 107, u"&New");
+        filled = true;
+    }));
+    EXPECT_TRUE(filled);
+    EXPECT_TRUE(HasMenuItem(950, 107));
 
     SimulateCloseRequest(Win);
     WindowEvent close = WaitFor([](const WindowEvent& ev) { return ev.Kind == EventKind::Close; });

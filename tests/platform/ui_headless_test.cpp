@@ -252,6 +252,68 @@ TEST_F(Ui, CanvasPicturesShowInTheWindowPicture) {
     EXPECT_EQ(GetGadgetImage(15).Width, 30);
 }
 
+TEST_F(Ui, AMenuBarFilledLaterIsFilledWhenAskedWithTheChangesMadeMeanwhile) {
+    OpenWindow(0, 0, 0, 800, 600, u"Main", 0);
+    int fills = 0;
+    bool second = false; // state the fill reads when it runs
+    const auto fill = [&] {
+        ++fills;
+        MenuTitle(0, u"&File");
+        MenuItem(0, 100, u"&New");
+        MenuItem(0, 101, second ? u"Second" : u"First");
+        MenuItem(0, 102, u"&Exit");
+        SetMenuItemState(0, 100, true); // the fill's own marks come before later changes
+    };
+    ASSERT_TRUE(CreateMenuLater(0, 0, fill));
+    EXPECT_TRUE(MenuExists(0));
+    // Changes wait for the fill and follow it in the order made; the last one wins.
+    SetMenuItemState(0, 100, false);
+    DisableMenuItem(0, 102, true);
+    DisableMenuItem(0, 102, false);
+    DisableMenuItem(0, 101, true);
+    SetMenuItemText(0, 102, u"E&xit");
+    SetMenuItemState(0, 999, true); // no such item after the fill either
+    EXPECT_EQ(fills, 0);
+    second = true;
+    EXPECT_EQ(HeadlessMenuDump(0), u"&File\n  100 &New\n  101 Second [disabled]\n  102 E&xit\n");
+    EXPECT_EQ(fills, 1);
+    EXPECT_FALSE(HasMenuItem(0, 999));
+    EXPECT_EQ(fills, 1);
+
+    // Made again before anyone asked: the first fill never runs; adding fills first.
+    ASSERT_TRUE(CreateMenuLater(0, 0, fill));
+    FreeMenu(0);
+    EXPECT_FALSE(MenuExists(0));
+    ASSERT_TRUE(CreateMenuLater(0, 0, fill));
+    MenuItem(0, 103, u"Added");
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(GetMenuItemText(0, 103), u"Added");
+    EXPECT_TRUE(GetMenuItemState(0, 100));
+
+    // Asking whether an item is disabled or checked needs no fill when the last change
+    // kept for it cleared the mark; otherwise the fill runs to answer.
+    ASSERT_TRUE(CreateMenuLater(0, 0, fill));
+    DisableMenuItem(0, 102, true);
+    DisableMenuItem(0, 102, false);
+    SetMenuItemState(0, 101, false);
+    DisableMenuItem(0, 555, false); // not an item at all: not disabled either
+    EXPECT_FALSE(IsMenuItemDisabled(0, 102));
+    EXPECT_FALSE(GetMenuItemState(0, 101));
+    EXPECT_FALSE(IsMenuItemDisabled(0, 555));
+    EXPECT_EQ(fills, 2);
+    DisableMenuItem(0, 555, true); // still not an item: the fill must say so
+    EXPECT_FALSE(IsMenuItemDisabled(0, 555));
+    EXPECT_EQ(fills, 3);
+    EXPECT_TRUE(GetMenuItemState(0, 100)); // the fill's own mark
+
+    // A long run of changes has the menu filled rather than kept without end.
+    ASSERT_TRUE(CreateMenuLater(0, 0, fill));
+    for (int i = 0; i < 1000; ++i)
+        SetMenuItemState(0, 100, i % 2 == 0);
+    EXPECT_EQ(fills, 4);
+    EXPECT_FALSE(GetMenuItemState(0, 100));
+}
+
 TEST_F(Ui, MenusShortcutsAndToolbars) {
     OpenWindow(0, 0, 0, 800, 600, u"Main", 0);
     ASSERT_TRUE(CreateMenu(0, 0));

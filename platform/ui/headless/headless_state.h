@@ -320,6 +320,16 @@ struct Menu {
     std::vector<std::vector<size_t>> OpenPath; // the title / sub-menu items go into
     std::vector<size_t> Current;
     MenuIndex Index; // dropped whenever an item, title or sub-menu is added
+    // A menu bar made with CreateMenuLater: what puts its items in, not yet run, and the
+    // state changes made meanwhile (run after it, in order).
+    std::function<void()> PendingFill;
+    struct Change {
+        enum Kind { Check, Disable, Label } What = Check;
+        int Id = -1;
+        bool Flag = false;
+        Text LabelText;
+    };
+    std::vector<Change> PendingChanges;
 };
 
 struct ToolButton {

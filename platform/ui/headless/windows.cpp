@@ -447,6 +447,45 @@ namespace {
 
 Menu* FindMenu(int menu) { return S().Menus.Find(menu); }
 
+void SetMenuItemStateNow(int menu, int id, bool checked);
+void DisableMenuItemNow(int menu, int id, bool disable);
+void SetMenuItemTextNow(int menu, int id, const Text& text);
+
+// The menu with its items: a fill still waiting runs first, then the changes made since.
+Menu* FilledMenu(int menu) {
+    Menu* m = FindMenu(menu);
+    if (!m || !m->PendingFill)
+        return m;
+    std::function<void()> fill = std::move(m->PendingFill);
+    std::vector<Menu::Change> changes = std::move(m->PendingChanges);
+    m->PendingFill = nullptr;
+    m->PendingChanges.clear();
+    fill();
+    for (const Menu::Change& c : changes) {
+        if (c.What == Menu::Change::Check)
+            SetMenuItemStateNow(menu, c.Id, c.Flag);
+        else if (c.What == Menu::Change::Disable)
+            DisableMenuItemNow(menu, c.Id, c.Flag);
+        else
+            SetMenuItemTextNow(menu, c.Id, c.LabelText);
+    }
+    return FindMenu(menu);
+}
+
+// A change to a menu whose fill is still waiting is kept for it (true); a long run of them
+// has the menu filled instead.
+bool KeepForFill(int menu, const Menu::Change& change) {
+    Menu* m = FindMenu(menu);
+    if (!m || !m->PendingFill)
+        return false;
+    if (m->PendingChanges.size() >= 256) {
+        FilledMenu(menu);
+        return false;
+    }
+    m->PendingChanges.push_back(change);
+    return true;
+}
+
 // A new empty menu record under this number (a menu there before is replaced).
 Menu& NewMenu(int menu) {
     S().Menus.Erase(menu);
@@ -499,7 +538,7 @@ void IndexItems(MenuNode& node, std::vector<MenuNode*>& byId) {
 }
 
 MenuNode* FindItem(int menu, int id) {
-    Menu* m = FindMenu(menu);
+    Menu* m = FilledMenu(menu);
     if (!m)
         return nullptr;
     if (id < 0 || id >= MenuIndex::kIds)
@@ -535,7 +574,7 @@ void MakeRoom(Menu& m, std::vector<MenuNode>& children) {
 // none); into and parent, when given, get the menu and that title or sub-menu. A new
 // node comes last in menu order, so the index takes it as it is (IndexNewItem).
 MenuNode* AddChild(int menu, Menu** into = nullptr, MenuNode** parent = nullptr) {
-    Menu* m = FindMenu(menu);
+    Menu* m = FilledMenu(menu);
     if (!m)
         return nullptr;
     MenuNode* node = NodeAt(*m, m->Current);
@@ -587,6 +626,13 @@ bool CreateMenu(int menu, int window) {
     return true;
 }
 
+bool CreateMenuLater(int menu, int window, std::function<void()> fill) {
+    if (!CreateMenu(menu, window))
+        return false;
+    FindMenu(menu)->PendingFill = std::move(fill);
+    return true;
+}
+
 bool CreatePopupMenu(int menu) {
     if (menu < 0)
         return false;
@@ -607,7 +653,7 @@ void FreeMenu(int menu) {
 bool MenuExists(int menu) { return FindMenu(menu) != nullptr; }
 
 void MenuTitle(int menu, const Text& title) {
-    Menu* m = FindMenu(menu);
+    Menu* m = FilledMenu(menu);
     if (!m)
         return;
     MakeRoom(*m, m->Root.Children);
@@ -645,32 +691,65 @@ void OpenSubMenu(int menu, const Text& text) {
 }
 
 void CloseSubMenu(int menu) {
-    Menu* m = FindMenu(menu);
+    Menu* m = FilledMenu(menu);
     if (!m || m->OpenPath.empty())
         return;
     m->Current = m->OpenPath.back();
     m->OpenPath.pop_back();
 }
 
-void SetMenuItemState(int menu, int id, bool checked) {
+namespace {
+void SetMenuItemStateNow(int menu, int id, bool checked) {
     if (MenuNode* n = FindItem(menu, id))
         n->Checked = checked;
 }
+void DisableMenuItemNow(int menu, int id, bool disable) {
+    if (MenuNode* n = FindItem(menu, id))
+        n->Disabled = disable;
+}
+void SetMenuItemTextNow(int menu, int id, const Text& text) {
+    if (MenuNode* n = FindItem(menu, id))
+        n->Label = text;
+}
+} // namespace
+
+void SetMenuItemState(int menu, int id, bool checked) {
+    if (!KeepForFill(menu, {Menu::Change::Check, id, checked, Text()}))
+        SetMenuItemStateNow(menu, id, checked);
+}
+namespace {
+// For a menu whose fill is still waiting: true when the last change kept for the item
+// clears its mark (check or disable), which no fill can undo, so asking needs no fill.
+bool KeptAsCleared(int menu, Menu::Change::Kind what, int id) {
+    const Menu* m = FindMenu(menu);
+    if (!m || !m->PendingFill)
+        return false;
+    for (auto c = m->PendingChanges.rbegin(); c != m->PendingChanges.rend(); ++c)
+        if (c->What == what && c->Id == id)
+            return !c->Flag;
+    return false;
+}
+} // namespace
+
 bool GetMenuItemState(int menu, int id) {
+    if (KeptAsCleared(menu, Menu::Change::Check, id))
+        return false;
     MenuNode* n = FindItem(menu, id);
     return n && n->Checked;
 }
 void DisableMenuItem(int menu, int id, bool disable) {
-    if (MenuNode* n = FindItem(menu, id))
-        n->Disabled = disable;
+    if (!KeepForFill(menu, {Menu::Change::Disable, id, disable, Text()}))
+        DisableMenuItemNow(menu, id, disable);
 }
 bool IsMenuItemDisabled(int menu, int id) {
+    if (KeptAsCleared(menu, Menu::Change::Disable, id))
+        return false;
     MenuNode* n = FindItem(menu, id);
     return n && n->Disabled;
 }
 void SetMenuItemText(int menu, int id, const Text& text) {
-    if (MenuNode* n = FindItem(menu, id))
-        n->Label = text;
+    if (!KeepForFill(menu, {Menu::Change::Label, id, false, text}))
+        SetMenuItemTextNow(menu, id, text);
 }
 Text GetMenuItemText(int menu, int id) {
     MenuNode* n = FindItem(menu, id);
@@ -1027,7 +1106,7 @@ const std::vector<Text>& HeadlessRequesterLog() { return S().RequesterLog; }
 
 Text HeadlessMenuDump(int menu) {
     Text out;
-    if (Menu* m = FindMenu(menu))
+    if (Menu* m = FilledMenu(menu))
         DumpNode(m->Root, 0, out);
     return out;
 }

@@ -500,6 +500,15 @@ bool CreateMenu(int menu, int window) {
     return true;
 }
 
+bool CreateMenuLater(int menu, int window, std::function<void()> fill) {
+    // Shown at once, so filled at once.
+    if (!CreateMenu(menu, window))
+        return false;
+    if (fill)
+        fill();
+    return true;
+}
+
 bool CreatePopupMenu(int menu) {
     if (menu < 0)
         return false;
