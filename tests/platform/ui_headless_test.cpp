@@ -306,10 +306,14 @@ TEST_F(Ui, AMenuBarFilledLaterIsFilledWhenAskedWithTheChangesMadeMeanwhile) {
     EXPECT_EQ(fills, 3);
     EXPECT_TRUE(GetMenuItemState(0, 100)); // the fill's own mark
 
-    // A long run of changes has the menu filled rather than kept without end.
+    // Changes to very many items have the menu filled rather than kept without end;
+    // changes to one item never do.
     ASSERT_TRUE(CreateMenuLater(0, 0, fill));
     for (int i = 0; i < 1000; ++i)
         SetMenuItemState(0, 100, i % 2 == 0);
+    EXPECT_EQ(fills, 3);
+    for (int id = 1000; id < 1300; ++id)
+        DisableMenuItem(0, id, true);
     EXPECT_EQ(fills, 4);
     EXPECT_FALSE(GetMenuItemState(0, 100));
 }

@@ -321,7 +321,7 @@ struct Menu {
     std::vector<size_t> Current;
     MenuIndex Index; // dropped whenever an item, title or sub-menu is added
     // A menu bar made with CreateMenuLater: what puts its items in, not yet run, and the
-    // state changes made meanwhile (run after it, in order).
+    // last state change of each kind made to each item meanwhile (run after it).
     std::function<void()> PendingFill;
     struct Change {
         enum Kind { Check, Disable, Label } What = Check;

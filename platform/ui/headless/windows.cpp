@@ -472,17 +472,27 @@ Menu* FilledMenu(int menu) {
     return FindMenu(menu);
 }
 
-// A change to a menu whose fill is still waiting is kept for it (true); a long run of them
-// has the menu filled instead.
+// A change to a menu whose fill is still waiting is kept for it (true). Only the last
+// change of each kind to an item counts (an item's check, enabled state and text are
+// independent), so it replaces an earlier one; a menu with very many changed items is
+// filled instead.
 bool KeepForFill(int menu, const Menu::Change& change) {
     Menu* m = FindMenu(menu);
     if (!m || !m->PendingFill)
         return false;
-    if (m->PendingChanges.size() >= 256) {
+    std::vector<Menu::Change>& kept = m->PendingChanges;
+    for (Menu::Change& c : kept)
+        if (c.What == change.What && c.Id == change.Id) {
+            c = change;
+            return true;
+        }
+    if (kept.size() >= 256) {
         FilledMenu(menu);
         return false;
     }
-    m->PendingChanges.push_back(change);
+    if (kept.empty())
+        kept.reserve(64);
+    kept.push_back(change);
     return true;
 }
 
@@ -718,15 +728,15 @@ void SetMenuItemState(int menu, int id, bool checked) {
         SetMenuItemStateNow(menu, id, checked);
 }
 namespace {
-// For a menu whose fill is still waiting: true when the last change kept for the item
+// For a menu whose fill is still waiting: true when the change kept for the item
 // clears its mark (check or disable), which no fill can undo, so asking needs no fill.
 bool KeptAsCleared(int menu, Menu::Change::Kind what, int id) {
     const Menu* m = FindMenu(menu);
     if (!m || !m->PendingFill)
         return false;
-    for (auto c = m->PendingChanges.rbegin(); c != m->PendingChanges.rend(); ++c)
-        if (c->What == what && c->Id == id)
-            return !c->Flag;
+    for (const Menu::Change& c : m->PendingChanges)
+        if (c.What == what && c.Id == id)
+            return !c.Flag;
     return false;
 }
 } // namespace
