@@ -280,7 +280,7 @@ TEST_F(PicoDeviceTest, DriveButtonsTypeTheSelectedName) {
 TEST_F(PicoDeviceTest, ANameThatCannotBeTypedRunsNothing) {
     WriteBytes(Drive("a\"b.bas"), "PRINT 1\r\n");
     WriteBytes(Drive("line\nbreak.txt"), "x");
-    for (const Text name : {Text(u"a\"b.bas"), Text(u"line?break.txt")}) {
+    for (const Text& name : {Text(u"a\"b.bas"), Text(u"line?break.txt")}) {
         ASSERT_TRUE(SelectDriveRow(name)) << TextToUtf8(name);
         for (int gadget : {GadgetDriveAList, GadgetDriveADelete, GadgetDriveAToPc}) {
             SetStatusText(u"");
