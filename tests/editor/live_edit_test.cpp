@@ -14,6 +14,31 @@ constexpr int G = GadgetCodeEditor;
 void InsertAtLine(int line, const char* text) { SciInsertText(G, SciPositionFromLine(G, line - 1), text); }
 void DeleteLine(int line) { SciDeleteRange(G, SciPositionFromLine(G, line - 1), SciLineLength(G, line - 1)); }
 
+// Types text over the length characters at position.
+void ReplaceText(int position, int length, const char* text) {
+  SciSetTargetStart(G, position);
+  SciSetTargetEnd(G, position + length);
+  SciReplaceTarget(G, text);
+}
+
+// A breakpoint on line, and the program run until it has paused there three times: by then
+// the statements of the loop around it keep their compiled forms.
+class LiveEditInALoop : public DebuggerTest {
+protected:
+  void PauseOnThirdPass(int line) {
+    ToggleBreakpoint(line);
+    for (int pass = 0; pass < 3; ++pass) {
+      RunUntilStop();
+      ASSERT_TRUE(Paused);
+    }
+  }
+  // The breakpoint taken off again and the program run to its end.
+  void RunOnWithout(int line) {
+    ToggleBreakpoint(line);
+    RunUntilStop();
+  }
+};
+
 void StepOnce() {
   StepProgram(kStepOne);
   RunMainLoopUntil([] { return RunState == kStopped || Paused; }, 3000, 0);
@@ -56,9 +81,7 @@ TEST_F(DebuggerTest, ChangedLineRestartsAtItsFirstStatement) {
   RunUntilStop();
   StepOnce(); // now before B = B + 1
   ASSERT_TRUE(Paused);
-  SciSetTargetStart(G, 0);
-  SciSetTargetEnd(G, 9);
-  SciReplaceTarget(G, "A = A + 10");
+  ReplaceText(0, 9, "A = A + 10");
   RunUntilStop();
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(Number(u"A"), 11);
@@ -67,40 +90,24 @@ TEST_F(DebuggerTest, ChangedLineRestartsAtItsFirstStatement) {
 
 // A statement that has run often enough to be kept in its compiled form runs its new text
 // once the line is changed, even when the change keeps every length and position.
-TEST_F(DebuggerTest, ChangedStatementInALoopRunsItsNewText) {
+TEST_F(LiveEditInALoop, ChangedStatementInALoopRunsItsNewText) {
   Program("FOR I = 1 TO 5\n  S = S + 1\n  T = I\nNEXT\n");
-  ToggleBreakpoint(3);
-  for (int pass = 0; pass < 3; ++pass) {
-    RunUntilStop();
-    ASSERT_TRUE(Paused);
-  }
+  ASSERT_NO_FATAL_FAILURE(PauseOnThirdPass(3));
   EXPECT_EQ(Number(u"S"), 3);
-  const int start = SciPositionFromLine(G, 1);
-  SciSetTargetStart(G, start);
-  SciSetTargetEnd(G, start + 11);
-  SciReplaceTarget(G, "  S = S + 9");
-  ToggleBreakpoint(3);
-  RunUntilStop();
+  ReplaceText(SciPositionFromLine(G, 1), 11, "  S = S + 9");
+  RunOnWithout(3);
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(Number(u"S"), 21);
 }
 
 // The same for a jump: a GOSUB that has run often goes to the label its new text names.
-TEST_F(DebuggerTest, ChangedGosubInALoopGoesToItsNewLabel) {
+TEST_F(LiveEditInALoop, ChangedGosubInALoopGoesToItsNewLabel) {
   Program("FOR I = 1 TO 5\n  GOSUB A\n  T = I\nNEXT\nEND\nA:\n  S = S + 1\nRETURN\n"
           "B:\n  S = S + 100\nRETURN\n");
-  ToggleBreakpoint(3);
-  for (int pass = 0; pass < 3; ++pass) {
-    RunUntilStop();
-    ASSERT_TRUE(Paused);
-  }
+  ASSERT_NO_FATAL_FAILURE(PauseOnThirdPass(3));
   EXPECT_EQ(Number(u"S"), 3);
-  const int start = SciPositionFromLine(G, 1);
-  SciSetTargetStart(G, start);
-  SciSetTargetEnd(G, start + 9);
-  SciReplaceTarget(G, "  GOSUB B");
-  ToggleBreakpoint(3);
-  RunUntilStop();
+  ReplaceText(SciPositionFromLine(G, 1), 9, "  GOSUB B");
+  RunOnWithout(3);
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(Number(u"S"), 203);
 }
@@ -108,26 +115,18 @@ TEST_F(DebuggerTest, ChangedGosubInALoopGoesToItsNewLabel) {
 // Calls remember the definition they bound and the FUNCTION calls of an expression: a
 // definition line changed while paused binds its new parameters at the next call, even
 // when the change keeps every length and position.
-TEST_F(DebuggerTest, ChangedDefinitionLineBindsItsNewParameters) {
+TEST_F(LiveEditInALoop, ChangedDefinitionLineBindsItsNewParameters) {
   Program("FOR I = 1 TO 4\n  S I, 1\n  X = F(I, 1)\n  T = I\nNEXT\n"
           "SUB S(A, B)\n  R = R + A * 10 + B\nEND SUB\n"
           "FUNCTION F(A, B)\n  F = A - B\nEND FUNCTION\n");
-  ToggleBreakpoint(4);
-  for (int pass = 0; pass < 3; ++pass) {
-    RunUntilStop();
-    ASSERT_TRUE(Paused);
-  }
+  ASSERT_NO_FATAL_FAILURE(PauseOnThirdPass(4));
   EXPECT_EQ(Number(u"R"), 63);
   EXPECT_EQ(Number(u"X"), 2);
   for (int line : {6, 9}) {
-    const int start = SciPositionFromLine(G, line - 1);
-    const int open = start + (line == 6 ? 6 : 11);
-    SciSetTargetStart(G, open);
-    SciSetTargetEnd(G, open + 4);
-    SciReplaceTarget(G, "B, A");
+    const int open = SciPositionFromLine(G, line - 1) + (line == 6 ? 6 : 11);
+    ReplaceText(open, 4, "B, A");
   }
-  ToggleBreakpoint(4);
-  RunUntilStop();
+  RunOnWithout(4);
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(Number(u"R"), 77); // 63 + 1 * 10 + 4
   EXPECT_EQ(Number(u"X"), -3); // 1 - 4
@@ -135,19 +134,11 @@ TEST_F(DebuggerTest, ChangedDefinitionLineBindsItsNewParameters) {
 
 // The same for an element assignment and element reads: the changed line writes and
 // reads the other array.
-TEST_F(DebuggerTest, ChangedElementStatementInALoopRunsItsNewText) {
+TEST_F(LiveEditInALoop, ChangedElementStatementInALoopRunsItsNewText) {
   Program("DIM A(5), B(5)\nFOR I = 1 TO 5\n  A(I) = A(I - 1) + 1\n  T = I\nNEXT\n");
-  ToggleBreakpoint(4);
-  for (int pass = 0; pass < 3; ++pass) {
-    RunUntilStop();
-    ASSERT_TRUE(Paused);
-  }
-  const int start = SciPositionFromLine(G, 2);
-  SciSetTargetStart(G, start);
-  SciSetTargetEnd(G, start + 21);
-  SciReplaceTarget(G, "  B(I) = B(I - 1) + 9");
-  ToggleBreakpoint(4);
-  RunUntilStop();
+  ASSERT_NO_FATAL_FAILURE(PauseOnThirdPass(4));
+  ReplaceText(SciPositionFromLine(G, 2), 21, "  B(I) = B(I - 1) + 9");
+  RunOnWithout(4);
   EXPECT_EQ(RunState, kStopped);
   const auto element = [](const char16_t* key) { return FindRefAt(0, key, false).Number(); };
   EXPECT_EQ(element(u"A(3)"), 3);
