@@ -256,22 +256,20 @@ struct CommandFile {
 };
 std::vector<CommandFile> PendingCommandFiles;
 
-template <typename Each> void ForEachCommandLine(const CommandFile &file, Each each) {
-    if (file.Ascii)
-        ForEachLine(std::string_view(file.Bytes), [&](std::string_view line) { ReadCommandLine(line, each); });
-    else
-        ForEachLine(std::u16string_view(file.Decoded),
-                    [&](std::u16string_view line) { ReadCommandLine(line, each); });
-}
-
 // Puts the waiting files' words into BoardCommands and BoardFunctions, in file order,
 // then the board's extras: the tables as reading every file at once would have made them.
 void FillPendingCommandFiles() {
     Text key;
-    for (const CommandFile &file : PendingCommandFiles)
-        ForEachCommandLine(file, [&](bool function, auto name, auto syntax) {
-            TakeCommandLine(function, name, syntax, key);
-        });
+    const auto take = [&](bool function, auto name, auto syntax) {
+        TakeCommandLine(function, name, syntax, key);
+    };
+    for (const CommandFile &file : PendingCommandFiles) {
+        if (file.Ascii)
+            ForEachLine(std::string_view(file.Bytes), [&](std::string_view line) { ReadCommandLine(line, take); });
+        else
+            ForEachLine(std::u16string_view(file.Decoded),
+                        [&](std::u16string_view line) { ReadCommandLine(line, take); });
+    }
     PendingCommandFiles.clear();
     PendingCommandFiles.shrink_to_fit();
     AddBoardExtras(BoardCommands.Stored(), BoardFunctions.Stored());
