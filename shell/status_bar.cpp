@@ -21,6 +21,15 @@ void ShowStatusField(int field, const Text& text) {
     StatusBarText(kMainStatusBar, field, text);
 }
 
+// Field 0 on the status bar: its text, or one still to be made, which the status bar asks
+// StatusText() for when it needs it (so both see one making).
+void ShowNoticeField() {
+  if (NoticeMaker)
+    StatusBarTextLater(kMainStatusBar, kStatusFieldNotice, [] { return StatusText(); });
+  else
+    StatusBarText(kMainStatusBar, kStatusFieldNotice, Fields[kStatusFieldNotice]);
+}
+
 Text TwoDigits(int n) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", n < 0 ? 0 : n % 100);
@@ -34,10 +43,7 @@ void CreateMainStatusBar() {
     return;
   AddStatusBarField(kMainStatusBar, kStatusField0Width);
   AddStatusBarField(kMainStatusBar, -1);
-  if (NoticeMaker)
-    StatusBarTextLater(kMainStatusBar, kStatusFieldNotice, [] { return StatusText(); });
-  else
-    StatusBarText(kMainStatusBar, kStatusFieldNotice, Fields[kStatusFieldNotice]);
+  ShowNoticeField();
   StatusBarText(kMainStatusBar, kStatusFieldOutput, Fields[kStatusFieldOutput]);
   OutputDeferred = false;
 }
@@ -64,9 +70,8 @@ void SetStatusText(const Text& text) {
 void SetStatusTextLater(std::function<Text()> make) {
   NoticeMaker = std::move(make);
   Fields[kStatusFieldNotice].clear();
-  // The status bar asks StatusText() when it needs the text, so both see one making.
   if (WindowExists(WindowMain))
-    StatusBarTextLater(kMainStatusBar, kStatusFieldNotice, [] { return StatusText(); });
+    ShowNoticeField();
 }
 
 void SetStatusOutputText(const Text& text) {
