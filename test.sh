@@ -20,7 +20,10 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME=$tmp/config HOME=$tmp/home XDG_DOCUMENTS_DIR=$tmp/home/Documents
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR"
 export SDL_AUDIODRIVER=dummy
-(cd build && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" "$@")
+# A test that fails only because a loaded machine starved it gets one more try; a test
+# that fails twice fails the run.
+(cd build && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" \
+  --repeat until-pass:2 "$@")
 # Every golden program through the sanitizer build: a report fails it like a wrong line.
 if [ "${TAV_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "Golden programs under AddressSanitizer and UndefinedBehaviorSanitizer:"

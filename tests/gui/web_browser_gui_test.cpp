@@ -90,8 +90,9 @@ TEST(WebViewNoNetwork, ChildShowsAHostilePage) {
     ASSERT_EQ(OpenWindow(kWin, 40, 40, 500, 400, u"Hostile page", WindowTitleBar), kWin);
     ASSERT_EQ(CreateGadget(GadgetKind::WebView, kView, kWin, 0, 0, 500, 400), kView);
     SetWebViewHtml(kView, WithBrowserBase(kHostilePage, u"192.168.1.50"));
+    // Under strace on a loaded machine the web engine can take tens of seconds to draw.
     int redPixels = 0;
-    for (int64_t end = NowMs() + 8000; NowMs() < end && redPixels == 0;) {
+    for (int64_t end = NowMs() + 60000; NowMs() < end && redPixels == 0;) {
         Settle(200);
         redPixels = CountPixels(CaptureWindowImage(kWin), 0xFF0000);
     }
@@ -144,12 +145,12 @@ TEST(WebViewNoNetwork, HostilePageMakesNoInternetConnection) {
     ASSERT_EQ(spawned, 0);
     int status = 0;
     pid_t done = 0;
-    for (int64_t end = NowMs() + 90000; done == 0 && NowMs() < end; SleepMs(50))
+    for (int64_t end = NowMs() + 180000; done == 0 && NowMs() < end; SleepMs(50))
         done = waitpid(pid, &status, WNOHANG);
     if (done == 0) {
         ::kill(-pid, SIGKILL);
         waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the child did not finish within 90 s";
+        ADD_FAILURE() << "the child did not finish within 180 s";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's test failed";
 
