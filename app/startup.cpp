@@ -128,6 +128,8 @@ void ClearShellState() {
   ResetBreakpointState();
   ResetBreakOnTable();
   WatchWindowShown = 0;
+  NoteWindowPlaced(-1);
+  SetWindowShowHook(nullptr);
   VariablesListKeys.clear();
   VariablesListSignature.clear();
   Started = false;
@@ -200,6 +202,8 @@ int StartTavrino(const StartOptions& options) {
   AddWindowShortcuts(WindowPicoPicture);
   AddWindowShortcuts(WindowCommand);
   EnableWindowDrop(WindowMain, true);
+  // The editor takes dropped text itself: a dropped file opens instead.
+  EnableGadgetDrop(GadgetCodeEditor, true);
 
   // 17: the console, then the tool windows; each hidden at first.
   BuildConsoleWindow();
@@ -237,8 +241,10 @@ int StartTavrino(const StartOptions& options) {
   if (WindowExists(WindowConsole))
     ApplyConsoleOnTop();
 
-  // 23: window 0 is shown before any message can be.
+  // 23: window 0 is shown before any message can be. From here on a window shown for the
+  // first time without a remembered place goes where it covers no other.
   HideWindow(WindowMain, false);
+  SetWindowShowHook(&PlaceWindowOnFirstShow);
   SetStatusText(u"Drive A: is " + DriveARoot + u"   (Options > Drive A:)");
 
   // 24: the project open at the last exit, without its main program.
@@ -319,6 +325,7 @@ void ShutdownFacilities() {
     return;
   FacilitiesShut = true;
   StopSoundEngine();
+  SetWindowShowHook(nullptr);
   for (int window = WindowCount - 1; window >= 0; window--)
     if (WindowExists(window))
       CloseWindow(window);

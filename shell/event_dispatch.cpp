@@ -180,6 +180,9 @@ void RouteSize(int window) {
     break;
   default: break;
   }
+  // A window that grew (the Display for a larger panel) stays on its screen.
+  if (window != WindowMain)
+    KeepWindowOnScreen(window);
   RememberWindowPlacement();
 }
 
@@ -533,6 +536,11 @@ void GadgetNotAvailable(const WindowEvent& event) {
 
 void RouteGadget(const WindowEvent& event) {
   const int g = event.Gadget;
+  // A button that gets the focus back with its window (a click anywhere on it) was not
+  // pressed.
+  if (GetGadgetKind(g) == GadgetKind::Button &&
+      (event.Type == EventType::Focus || event.Type == EventType::LostFocus))
+    return;
   for (int index = 1; index <= ToolWindowCount; index++) {
     if (g == ModuleOnTopGadget(index)) {
       Settings.Program.ToolWindowOnTop[index] = GetGadgetState(g) != 0;

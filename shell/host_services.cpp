@@ -80,7 +80,12 @@ void InstallShellHost() {
         AddCheckProblem(line, message);
     };
     h.ClearCheckProblems = [] { ProblemList.clear(); };
-    h.CheckBeforeRun = &CheckBeforeRun;
+    h.CheckBeforeRun = [] {
+        if (!CheckBeforeRun())
+            return false;
+        ShowWindowsForRun();
+        return true;
+    };
     h.UpdateHasBreakpoints = &UpdateHasBreakpoints;
     h.LineHasBreakpoint = &LineHasBreakpoint;
     h.CheckBreakOn = &CheckBreakOn;

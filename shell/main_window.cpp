@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/ids.h"
 #include "core/rounding.h"
@@ -311,6 +313,9 @@ void PlacePopOutWindows(int useDefault) {
             if (beside.X != UiKeep) {
                 x = beside.X;
                 y = beside.Y;
+            } else if (PlaceWindowUncovering(window)) {
+                x = WindowX(window);
+                y = WindowY(window);
             } else if (window == WindowPicoPicture) {
                 x = mainX + mainW - w - 30;
                 y = mainY + 90;
@@ -424,6 +429,274 @@ void SizeToolWindowsToFonts(int includeConsole) {
     }
 }
 
+namespace {
+
+// Windows that have had a place this session: placed on a first show, or given their
+// remembered place at start.
+std::set<int> PlacedWindows;
+// Shown windows still to be placed by PlaceShownWindowsAfresh, and windows cascaded over
+// the main window for want of room: not counted as taken.
+std::set<int> AwaitingPlace;
+std::set<int> Cascaded;
+int CascadeStep = 0; // the next cascaded window's offset over the main window
+
+constexpr int kWindowGap = 8;
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
+           b.Y < a.Y + a.Height;
+}
+
+bool Inside(const UiRect& r, const UiRect& area) {
+    return r.X >= area.X && r.Y >= area.Y && r.X + r.Width <= area.X + area.Width &&
+           r.Y + r.Height <= area.Y + area.Height;
+}
+
+// The windows the first-show placement is for: every window the user keeps beside the
+// main window while working. Not the main window and its pop-outs (placed by their own
+// rules), dialogs that sit over the main window, the Modules pop-up at the mouse, or the
+// detached code window that is never shown.
+bool PlacedOnFirstShow(int window) {
+    switch (window) {
+    case WindowMain:
+    case WindowCode:
+    case WindowAutosave:
+    case WindowCodeAppearance:
+    case WindowPicoPicture:
+    case WindowCommand:
+    case WindowModules: return false;
+    default: return window > 0 && window < WindowCount;
+    }
+}
+
+// The room on the screen: the work area of the monitor holding the main window's centre.
+UiRect MainWorkArea() {
+    const std::vector<UiRect> areas = MonitorWorkAreas();
+    if (areas.empty())
+        return {0, 0, 0, 0};
+    const int cx = WindowX(WindowMain) + WindowOuterWidth(WindowMain) / 2;
+    const int cy = WindowY(WindowMain) + WindowOuterHeight(WindowMain) / 2;
+    for (const UiRect& a : areas)
+        if (cx >= a.X && cx < a.X + a.Width && cy >= a.Y && cy < a.Y + a.Height)
+            return a;
+    return areas.front();
+}
+
+// A window's rectangle on the screen with the frame the window manager puts round it. A
+// window not shown yet may not know its frame: it is taken as the main window's.
+UiRect OuterRect(int window) {
+    const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
+    const int outerW = std::max(WindowOuterWidth(window), WindowWidth(window) + frameW);
+    const int outerH =
+        std::max(WindowOuterHeight(window), WindowHeight(window) + kTitleAllowance + frameW / 2);
+    return {WindowX(window), WindowY(window), outerW, outerH};
+}
+
+// What a new window must not cover: the main window and every other shown window.
+std::vector<UiRect> TakenRects(int except) {
+    std::vector<UiRect> taken;
+    for (int window = 0; window < WindowCount; ++window)
+        if (window != except && window != WindowCode && !AwaitingPlace.count(window) &&
+            !Cascaded.count(window) &&
+            WindowExists(window) &&
+            IsWindowVisible(window) && GetWindowState(window) != WindowState::Minimized)
+            taken.push_back(OuterRect(window));
+    return taken;
+}
+
+// The free place for a w x h window nearest to the main window (beside it, then below
+// it...), false when the screen has no such room.
+bool FindFreePlace(const UiRect& area, const std::vector<UiRect>& taken, const UiRect& main,
+                   int w, int h, UiRect& place) {
+    std::vector<int> xs{area.X, area.X + area.Width - w}, ys{area.Y, area.Y + area.Height - h};
+    for (const UiRect& r : taken) {
+        xs.push_back(r.X + r.Width + kWindowGap);
+        xs.push_back(r.X - w - kWindowGap);
+        xs.push_back(r.X);
+        ys.push_back(r.Y + r.Height + kWindowGap);
+        ys.push_back(r.Y - h - kWindowGap);
+        ys.push_back(r.Y);
+    }
+    bool found = false;
+    int64_t best = 0;
+    for (int x : xs)
+        for (int y : ys) {
+            const UiRect r{x, y, w, h};
+            if (!Inside(r, area))
+                continue;
+            bool free = true;
+            for (const UiRect& t : taken)
+                free = free && !Overlap(r, t);
+            if (!free)
+                continue;
+            // The gap between the window and the main window, then top to bottom.
+            const int64_t dx = std::max({0, main.X - (x + w), x - (main.X + main.Width)});
+            const int64_t dy = std::max({0, main.Y - (y + h), y - (main.Y + main.Height)});
+            const int64_t score = (dx + dy) * 1000000 + int64_t(y - area.Y) * 1000 + (x - area.X);
+            if (!found || score < best) {
+                found = true;
+                best = score;
+                place = r;
+            }
+        }
+    return found;
+}
+
+// The place moved the least that keeps r inside the area (its top left corner when it is
+// larger than the area).
+UiRect KeptInside(UiRect r, const UiRect& area) {
+    r.X = std::max(area.X, std::min(r.X, area.X + area.Width - r.Width));
+    r.Y = std::max(area.Y, std::min(r.Y, area.Y + area.Height - r.Height));
+    return r;
+}
+
+} // namespace
+
+void NoteWindowPlaced(int window) {
+    if (window < 0) {
+        PlacedWindows.clear();
+        Cascaded.clear();
+        CascadeStep = 0;
+    } else {
+        PlacedWindows.insert(window);
+    }
+}
+
+bool PlaceWindowUncovering(int window, bool overPanels) {
+    if (!WindowExists(window) || !WindowExists(WindowMain) ||
+        GetWindowState(WindowMain) == WindowState::Minimized)
+        return false;
+    const UiRect area = MainWorkArea();
+    if (area.Width <= 0 || area.Height <= 0)
+        return false;
+    const UiRect own = OuterRect(window);
+    const UiRect main = OuterRect(WindowMain);
+    std::vector<UiRect> taken = TakenRects(window);
+    UiRect place;
+    bool found = FindFreePlace(area, taken, main, own.Width, own.Height, place);
+    if (!found && overPanels && GadgetExists(GadgetCodeEditor)) {
+        // Over the main window's panels and status bar, never over its editor.
+        taken.erase(std::remove_if(taken.begin(), taken.end(),
+                                   [&](const UiRect& r) {
+                                       return r.X == main.X && r.Y == main.Y &&
+                                              r.Width == main.Width && r.Height == main.Height;
+                                   }),
+                    taken.end());
+        UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+        editor.Y -= 24; // with its label
+        editor.Height += 24;
+        taken.push_back(editor);
+        found = FindFreePlace(area, taken, main, own.Width, own.Height, place);
+    }
+    if (found)
+        ResizeWindow(window, place.X, place.Y, UiKeep, UiKeep);
+    return found;
+}
+
+namespace {
+
+void PlaceOrCascade(int window) {
+    if (PlaceWindowUncovering(window, false))
+        return;
+    // The console and the Watch window may be shorter to find room beside the main window
+    // (down to half their height, 300 pixels at least).
+    if (window == WindowConsole || window == WindowWatch) {
+        const int height = WindowHeight(window);
+        for (int shorter = height * 9 / 10; shorter >= std::max(300, height / 2);
+             shorter = shorter * 9 / 10) {
+            ResizeWindow(window, UiKeep, UiKeep, UiKeep, shorter);
+            if (PlaceWindowUncovering(window, false))
+                return;
+        }
+        ResizeWindow(window, UiKeep, UiKeep, UiKeep, height);
+    }
+    if (PlaceWindowUncovering(window, true))
+        return;
+    const UiRect area = MainWorkArea();
+    if (area.Width <= 0 || area.Height <= 0)
+        return;
+    // No room: cascaded down the main window from its top left; the console and the Watch
+    // window no taller than the main window, so they cover nothing beside it.
+    const UiRect main = OuterRect(WindowMain);
+    Cascaded.insert(window);
+    const int step = 30 * (CascadeStep++ % 8);
+    if (window == WindowConsole || window == WindowWatch) {
+        const int frameH = OuterRect(window).Height - WindowHeight(window);
+        const int room = main.Height - 60 - step - frameH;
+        if (WindowHeight(window) > room)
+            ResizeWindow(window, UiKeep, UiKeep, UiKeep, std::max(300, room));
+    }
+    const UiRect own = OuterRect(window);
+    const UiRect place =
+        KeptInside({main.X + 40 + step, main.Y + 60 + step, own.Width, own.Height}, area);
+    ResizeWindow(window, place.X, place.Y, UiKeep, UiKeep);
+}
+
+} // namespace
+
+void PlaceWindowOnFirstShow(int window) {
+    if (!PlacedOnFirstShow(window) || PlacedWindows.count(window) || !WindowExists(WindowMain))
+        return;
+    PlacedWindows.insert(window);
+    PlaceOrCascade(window);
+}
+
+void PlaceShownWindowsAfresh() {
+    NoteWindowPlaced(-1);
+    LayoutSettings& layout = Layout();
+    layout.PicoWindowX = layout.PicoWindowY = -1;
+    layout.BreakWindowX = layout.BreakWindowY = -1;
+    std::vector<int> shown;
+    for (int window = 1; window < WindowCount; ++window)
+        if (PlacedOnFirstShow(window) && WindowExists(window) && IsWindowVisible(window))
+            shown.push_back(window);
+    // Nothing still to be placed counts as taken. The board picture goes first (beside the
+    // main window), then the tool windows, then the wide Command window (below the main
+    // window when the side has no room for it).
+    AwaitingPlace.insert(shown.begin(), shown.end());
+    AwaitingPlace.insert(WindowCommand);
+    auto placePopOut = [&](int window) {
+        if (!WindowExists(window))
+            return;
+        AwaitingPlace.erase(window);
+        ShowPopOutWindow(window, 1);
+        if (PlaceWindowUncovering(window))
+            return;
+        // No room: its default place over the main window, kept on the screen.
+        const int w = WindowWidth(window), h = WindowHeight(window);
+        const int mainX = WindowX(WindowMain), mainY = WindowY(WindowMain);
+        const int x = window == WindowPicoPicture ? mainX + WindowWidth(WindowMain) - w - 30
+                                                  : mainX + 30;
+        const int y = window == WindowPicoPicture ? mainY + 90
+                                                  : mainY + WindowHeight(WindowMain) - h - 70;
+        const UiRect kept = KeptInside({x, y, OuterRect(window).Width, OuterRect(window).Height},
+                                       MainWorkArea());
+        ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
+    };
+    placePopOut(WindowPicoPicture);
+    for (int window : shown) {
+        AwaitingPlace.erase(window);
+        PlacedWindows.insert(window);
+        PlaceOrCascade(window);
+    }
+    placePopOut(WindowCommand);
+    AwaitingPlace.clear();
+    RememberWindowPlacement();
+}
+
+void KeepWindowOnScreen(int window) {
+    if (!WindowExists(window) || window == WindowMain || !IsWindowVisible(window) ||
+        GetWindowState(window) != WindowState::Normal)
+        return;
+    const UiRect area = MainWorkArea();
+    if (area.Width <= 0)
+        return;
+    const UiRect r = OuterRect(window);
+    const UiRect kept = KeptInside(r, area);
+    if (kept.X != r.X || kept.Y != r.Y)
+        ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
+}
+
 void ActivateWindowByNumber(int window) {
     if (!WindowExists(window))
         return;
@@ -482,9 +755,11 @@ void RestoreWindowPlaces() {
     if (WindowExists(WindowConsole)) {
         if (layout.ConsoleWindowX != -1 &&
             IsPointOnMonitor(layout.ConsoleWindowX, layout.ConsoleWindowY))
+        {
             ResizeWindow(WindowConsole, layout.ConsoleWindowX, layout.ConsoleWindowY,
                          layout.ConsoleWindowWidth, layout.ConsoleWindowHeight);
-        else
+            NoteWindowPlaced(WindowConsole);
+        } else
             ResizeWindow(WindowConsole, UiKeep, UiKeep, layout.ConsoleWindowWidth,
                          layout.ConsoleWindowHeight);
         LayoutConsoleWindowNow();
@@ -494,8 +769,10 @@ void RestoreWindowPlaces() {
         const int x = Settings.Program.ToolWindowX[index];
         const int y = Settings.Program.ToolWindowY[index];
         const int window = ToolWindowNumber(index);
-        if (x != -1 && WindowExists(window) && IsPointOnMonitor(x, y))
+        if (x != -1 && WindowExists(window) && IsPointOnMonitor(x, y)) {
             ResizeWindow(window, x, y, UiKeep, UiKeep);
+            NoteWindowPlaced(window);
+        }
     }
 }
 

@@ -40,6 +40,24 @@ void RememberWindowPlacement();
 // Sizes the console (includeConsole != 0), the Serial Terminal and the I2C Devices windows
 // to their fonts' cells; their places are kept.
 void SizeToolWindowsToFonts(int includeConsole);
+// Tool windows (the console, Find, Watch, the device and module windows...) placed on
+// their first show of the session when they have no remembered place: where they cover
+// neither the main window nor another shown window, beside or below the main window when
+// the screen has room, else cascaded over the main window; never past the screen's edge.
+// Installed as the toolkit's show hook at start-up.
+void PlaceWindowOnFirstShow(int window);
+// Moves a window to the free place nearest the main window: covering no other window, else
+// (overPanels) only the main window's panels and status bar, never its editor. false, the
+// window left where it is, when the screen has no such room.
+bool PlaceWindowUncovering(int window, bool overPanels = true);
+// Counts the window as placed (a remembered place was given to it), or, with -1, forgets
+// every window placed (Reset Window Layout places them afresh).
+void NoteWindowPlaced(int window);
+// Reset Window Layout: the pop-outs at their default places and shown, then every other
+// shown window placed as on a first show, one after another.
+void PlaceShownWindowsAfresh();
+// Moves a window that grew past its screen's edge back inside (as far as it fits).
+void KeepWindowOnScreen(int window);
 // Window menu items and the module items: shows and brings a window forward.
 void ActivateWindowByNumber(int window);
 

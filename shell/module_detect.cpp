@@ -109,6 +109,13 @@ void OpenUsedModuleWindows() {
             ShowModuleWindow(module, 1);
 }
 
+void ShowWindowsForRun() {
+    if (!GadgetExists(GadgetCodeEditor))
+        return;
+    DetectUsedModules();
+    OpenUsedModuleWindows();
+}
+
 void DetectAndOpenUsedModules() {
     if (!GadgetExists(GadgetCodeEditor) || !WindowExists(WindowWifiSim))
         return;

@@ -23,6 +23,9 @@ void DetectUsedModules();
 // The console when the program prints or reads keys, and, with Open Used Modules On Load,
 // the windows of the modules the last scan found that are not shown yet.
 void OpenUsedModuleWindows();
+// Before a run: both of the above, so a program typed in (or pasted, or dropped) runs with
+// the same windows shown as when it was opened from a file.
+void ShowWindowsForRun();
 // After a board is chosen: both of the above.
 void DetectAndOpenUsedModules();
 // Window > Modules...: window 31 with a box per module at the mouse.

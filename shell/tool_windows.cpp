@@ -96,15 +96,37 @@ void ResetWindowLayout() {
     if (GetWindowState(WindowMain) != WindowState::Normal)
         SetWindowState(WindowMain, WindowState::Normal);
 
-    // Centred on the first desktop, never above or left of it.
-    int x = 40, y = 40;
-    const std::vector<UiRect> desktops = MonitorRects();
+    // The main window at the top left of the first desktop, 1000 x 660 when the desktop has
+    // room for it with the board picture beside it, else narrower and lower (down to its
+    // smallest size): it stays a normal window, so the pop-outs and tool windows find room
+    // beside and below it instead of covering its editor.
+    int x = 40, y = 40, width = 1000, height = 660;
+    const std::vector<UiRect> desktops = MonitorWorkAreas();
+    const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
+    const int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
     if (!desktops.empty()) {
         const UiRect &d = desktops.front();
-        x = std::max(d.X + (d.Width - 1000) / 2, d.X);
-        y = std::max(d.Y + (d.Height - 660) / 2, d.Y);
+        // The board picture's width with its frame, the gap, and room for frames a window
+        // manager draws outside the sizes the toolkit knows.
+        const int picoW = WindowExists(WindowPicoPicture) ? 528 + 2 * frameW + 8 + 16 : 0;
+        x = d.X;
+        y = d.Y;
+        width = std::max(760, std::min(1000, d.Width - picoW - frameW));
+        height = std::max(480, std::min(660, d.Height - frameH));
+        // The Command window goes under the board picture when that column has room for
+        // it, else under the main window, which is made lower for it.
+        if (WindowExists(WindowCommand)) {
+            const int cmdW = std::max(WindowOuterWidth(WindowCommand),
+                                      WindowWidth(WindowCommand) + frameW) + 16;
+            const int cmdH = std::max(WindowOuterHeight(WindowCommand),
+                                      WindowHeight(WindowCommand) + 30) + 8;
+            const bool besideFits = d.Width - (width + frameW + 8) >= cmdW &&
+                                    572 + 30 + 8 + cmdH <= d.Height;
+            if (!besideFits)
+                height = std::max(480, std::min(height, d.Height - frameH - cmdH - 8));
+        }
     }
-    ResizeWindow(WindowMain, x, y, 1000, 660);
+    ResizeWindow(WindowMain, x, y, width, height);
 
     auto layOut = [&layout] {
         LayoutMainWindow();
@@ -119,28 +141,18 @@ void ResetWindowLayout() {
         LayoutContainers();
     };
     layOut();
-    layout.PicoWindowX = layout.PicoWindowY = -1;
-    layout.BreakWindowX = layout.BreakWindowY = -1;
-    SetWindowState(WindowMain, WindowState::Maximized);
-    layOut();
 
     if (WindowExists(WindowPicoPicture))
         ResizeWindow(WindowPicoPicture, UiKeep, UiKeep, 528, 572);
-    if (WindowExists(WindowCommand))
-        ResizeWindow(WindowCommand, UiKeep, UiKeep, 700, UiKeep);
-    PlacePopOutWindows(1);
-    ShowPopOutWindow(WindowPicoPicture, 1);
-    ShowPopOutWindow(WindowCommand, 1);
-
-    if (WindowExists(WindowConsole)) {
+    if (WindowExists(WindowConsole))
         SizeToolWindowsToFonts(1);
-        CentreOverMainWindow(WindowConsole);
-    }
     for (int index = 1; index <= ToolWindowCount; ++index) {
         Settings.Program.ToolWindowX[index] = -1;
         Settings.Program.ToolWindowY[index] = -1;
-        CentreOverMainWindow(ToolWindowNumber(index));
     }
+    // The pop-outs, then the console and the tool windows that are shown, each where it
+    // covers none placed before it; hidden ones are placed when next shown.
+    PlaceShownWindowsAfresh();
     layout.CodeWindowX = layout.CodeWindowY = -1;
     layout.CodeWindowWidth = 640;
     layout.CodeWindowHeight = 600;

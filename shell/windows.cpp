@@ -72,7 +72,7 @@ uint32_t WindowStyleFlags(WindowStyle style) {
     case WindowStyle::F:
         return titled | WindowMinimizeBox | WindowInvisible | WindowParentCentered;
     case WindowStyle::D:
-        return titled | WindowInvisible | WindowParentCentered;
+        return titled | WindowInvisible | WindowParentCentered | WindowFloatOnParent;
     case WindowStyle::W:
         return titled | WindowMinimizeBox | WindowSizeable | WindowInvisible |
                WindowParentCentered;
@@ -82,9 +82,10 @@ uint32_t WindowStyleFlags(WindowStyle style) {
     case WindowStyle::VA:
         return titled | WindowMinimizeBox | WindowNoActivate | WindowParentCentered;
     case WindowStyle::T:
-        return titled | WindowTool;
+        // An ordinary window: a window manager keeps tool windows above the main one.
+        return titled;
     case WindowStyle::TH:
-        return titled | WindowTool | WindowInvisible;
+        return titled | WindowTool | WindowInvisible | WindowFloatOnParent;
     }
     return titled;
 }

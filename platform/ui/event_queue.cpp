@@ -86,4 +86,19 @@ bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer) {
     return false;
 }
 
+namespace {
+WindowShowHook ShowHook;
+bool InShowHook = false; // a hook that shows windows itself is not called again for them
+} // namespace
+
+void SetWindowShowHook(WindowShowHook hook) { ShowHook = std::move(hook); }
+
+void UiBeforeWindowShown(int window) {
+    if (!ShowHook || InShowHook)
+        return;
+    InShowHook = true;
+    ShowHook(window);
+    InShowHook = false;
+}
+
 } // namespace tav

@@ -17,5 +17,7 @@ void UiQueueDropGadget(int gadget);
 void UiSetCurrentEvent(const WindowEvent& event);
 // The queued answer for the next requester of that kind, if a test queued one.
 bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer);
+// Calls the hook of SetWindowShowHook, when one is set.
+void UiBeforeWindowShown(int window);
 
 } // namespace tav

@@ -54,11 +54,13 @@ enum WindowFlag : uint32_t {
     WindowStayOnTop = 1u << 9,
     WindowNoActivate = 1u << 10, // shown without taking the focus (when not invisible)
     WindowBorderless = 1u << 11,
+    WindowFloatOnParent = 1u << 12, // kept above its parent window (dialogs, pop-ups)
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
 
-// Opens a window. parent: the owning window (kept above it, minimised with it), or -1.
+// Opens a window. parent: the owning window (closed with it; kept above it only with
+// WindowFloatOnParent), or -1.
 // Returns the window number, or -1 when it cannot be opened or the number is in use.
 int OpenWindow(int window, int x, int y, int width, int height, const Text& title,
                uint32_t flags, int parent = -1);
@@ -90,6 +92,13 @@ void SetWindowColor(int window, int rgb); // background; -1 the system colour
 
 // The monitors' rectangles, enumerated afresh at every call.
 std::vector<UiRect> MonitorRects();
+// The same monitors without the desktop's panels and docks (the room windows may take).
+std::vector<UiRect> MonitorWorkAreas();
+
+// Called with the window's number just before a hidden window becomes visible (shown,
+// activated, or opened visible), so its owner can give it a place first; nullptr: none.
+using WindowShowHook = std::function<void(int window)>;
+void SetWindowShowHook(WindowShowHook hook);
 // The mouse on the screen, and whether its buttons are held.
 int MouseScreenX();
 int MouseScreenY();

@@ -18,7 +18,9 @@ TEST_F(IrRemoteGui, AClickedKeyRunsTheProgramsInterrupt) {
                 u"PRINT \"got\"; Dev; Key\nSUB Heard\n  Done = 1\nEND SUB\n");
   Menu(MenuIdRun);
   ASSERT_TRUE(RunMainLoopUntil([] { return IrReceiver.Armed != 0; }, 3000));
-  Menu(MenuIdViewIrRemote);
+  // Shown by the run when the settings open the used modules, else from the View menu.
+  if (!IrRemoteShown)
+    Menu(MenuIdViewIrRemote);
   Settle(300);
   ASSERT_TRUE(IsWindowVisible(WindowIrRemote));
   EXPECT_EQ(IrRemoteShown, 1);

@@ -3,11 +3,14 @@
 #include "started_fixture.h"
 
 #include "core/settings_record.h"
+#include "display/display.h"
+#include "editor/code_editor.h"
 #include "hardware/com_ports.h"
 #include "shell/console.h"
 #include "shell/menus.h"
 #include "shell/module_detect.h"
 #include "shell/windows.h"
+#include "wifi/network_messages.h"
 
 namespace tav {
 namespace {
@@ -83,6 +86,40 @@ TEST_F(UsedModules, LoadingAProgramOpensTheConsoleAndOnlyWithTheOptionTheModules
     EXPECT_FALSE(ServosShown);
     EXPECT_FALSE(IsWindowVisible(WindowServos));
     EXPECT_FALSE(SerialTerminalShown);
+}
+
+TEST_F(UsedModules, ATypedProgramRunsWithItsWindowsShownAsAnOpenedOneDoes) {
+    // The Display entry the graphics errors name is there before any module is ticked.
+    EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdViewDisplay));
+    Settings.Program.OpenUsedModulesOnLoad = true;
+    Menu(MenuIdNew);
+    ShowConsoleWindow(0);
+    ShowDisplayWindow(0);
+    SetEditorText(u"PRINT \"box\"\nBOX 0, 0, 10, 10\n");
+    Menu(MenuIdRun);
+    EXPECT_TRUE(ConsoleShown);
+    EXPECT_TRUE(DisplayWindowShown);
+    EXPECT_TRUE(IsWindowVisible(WindowDisplay));
+    Menu(MenuIdStop);
+
+    // Without the option only the console comes, as on opening a file.
+    Settings.Program.OpenUsedModulesOnLoad = false;
+    Menu(MenuIdNew);
+    ShowConsoleWindow(0);
+    SetEditorText(u"SERVO 1, 1, 50\nPRINT 1\n");
+    Menu(MenuIdRun);
+    EXPECT_TRUE(ConsoleShown);
+    EXPECT_FALSE(ServosShown);
+}
+
+TEST_F(UsedModules, AButtonTheFocusComesBackToIsNotPressed) {
+    ShowWifiSimWindow(1);
+    // Clicking the WiFi Sim window gives the focus back to its last button.
+    Click(GadgetWifiMessages, EventType::Focus);
+    Click(GadgetWifiMessages, EventType::LostFocus);
+    EXPECT_FALSE(IsWindowVisible(WindowNetworkMessages));
+    Click(GadgetWifiMessages);
+    EXPECT_TRUE(IsWindowVisible(WindowNetworkMessages));
 }
 
 TEST_F(UsedModules, ModulesDialogListsElevenModulesOffAWebMiteAndAppliesTheBoxes) {

@@ -85,30 +85,53 @@ TEST_F(ToolWindows, AutosaveHintCarriesBothNotes) {
     FinishAutosave(0);
 }
 
-TEST_F(ToolWindows, ResetWindowLayoutCentresTheRestoredMainWindowAndMaximisesIt) {
+bool Overlaps(int a, int b) {
+    const int ax = WindowX(a), ay = WindowY(a), aw = WindowOuterWidth(a), ah = WindowOuterHeight(a);
+    const int bx = WindowX(b), by = WindowY(b), bw = WindowOuterWidth(b), bh = WindowOuterHeight(b);
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+TEST_F(ToolWindows, ResetWindowLayoutPutsEveryShownWindowBesideTheMainOne) {
     Settings.Program.ToolWindowX[3] = 5;
+    ShowConsoleWindow(1);
+    SetWindowState(WindowMain, WindowState::Maximized);
     Menu(MenuIdResetWindowLayout);
-    EXPECT_EQ(GetWindowState(WindowMain), WindowState::Maximized);
-    SetWindowState(WindowMain, WindowState::Normal);
-    // Restored: 1000 x 660, centred with the Pico window beside it (this toolkit does not
-    // maximise, so the pop-outs are placed beside the restored window).
-    const int right = WindowX(WindowPicoPicture) + WindowOuterWidth(WindowPicoPicture) + 24;
-    EXPECT_NEAR((WindowX(WindowMain) + right) / 2, 1920 / 2, 1);
+    // A normal main window at the desktop's top left, so the others find room around it.
+    EXPECT_EQ(GetWindowState(WindowMain), WindowState::Normal);
+    EXPECT_EQ(WindowX(WindowMain), 0);
+    EXPECT_EQ(WindowY(WindowMain), 0);
     EXPECT_EQ(WindowWidth(WindowMain), 1000);
     EXPECT_EQ(WindowHeight(WindowMain), 660);
     EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
     EXPECT_TRUE(IsWindowVisible(WindowCommand));
-    EXPECT_EQ(WindowWidth(WindowCommand), 700);
+    EXPECT_EQ(WindowWidth(WindowCommand), 712); // as wide as its contents
+    const int windows[] = {WindowMain, WindowPicoPicture, WindowCommand, WindowConsole};
+    for (int a : windows) {
+        EXPECT_LE(WindowX(a) + WindowOuterWidth(a), 1920) << a;
+        EXPECT_LE(WindowY(a) + WindowOuterHeight(a), 1080) << a;
+        for (int b : windows)
+            EXPECT_TRUE(a == b || a == WindowMain || b == WindowMain || !Overlaps(a, b))
+                << a << " covers " << b;
+        // The main window's panels may lie under another window, its editor never.
+        const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+        EXPECT_TRUE(a == WindowMain || WindowY(a) >= editor.Y + editor.Height ||
+                    WindowX(a) >= editor.X + editor.Width)
+            << a << " covers the editor";
+    }
+    EXPECT_EQ(Settings.Layout.PicoWindowX, WindowX(WindowPicoPicture));
     EXPECT_EQ(Settings.Program.ToolWindowX[3], -1); // hidden: nothing remembered yet
     EXPECT_EQ(Settings.Layout.CodeWindowX, -1);
     EXPECT_EQ(StatusText(), u"Window layout reset");
 
-    // A desktop smaller than the window: its top left.
+    // A desktop smaller than the window: its top left, within the desktop (lower, for the
+    // Command window under it).
     HeadlessSetMonitors({UiRect{100, 50, 800, 600}});
     ResetWindowLayout();
-    SetWindowState(WindowMain, WindowState::Normal);
     EXPECT_EQ(WindowX(WindowMain), 100);
     EXPECT_EQ(WindowY(WindowMain), 50);
+    EXPECT_EQ(WindowWidth(WindowMain), 760);
+    EXPECT_LE(WindowY(WindowMain) + WindowOuterHeight(WindowMain), 650);
+    EXPECT_LE(WindowY(WindowCommand) + WindowOuterHeight(WindowCommand), 650);
 }
 
 TEST_F(ToolWindows, SerialTerminalKeepsItsBottomRowAlongTheEdge) {

@@ -119,6 +119,8 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     w.X = x == UiKeep ? 0 : ClampPlace(x);
     w.Y = y == UiKeep ? 0 : ClampPlace(y);
     w.Visible = (flags & WindowInvisible) == 0;
+    if (w.Visible)
+        UiBeforeWindowShown(window);
     if (w.Visible && !(flags & WindowNoActivate))
         SetActive(window);
     return window;
@@ -173,6 +175,8 @@ void HideWindow(int window, bool hide, bool activate) {
         }
         return;
     }
+    if (!w->Visible)
+        UiBeforeWindowShown(window);
     w->Visible = true;
     if (activate)
         SetActive(window);
@@ -241,6 +245,8 @@ void ActivateWindow(int window) {
     Window* w = FindWindow(window);
     if (!w)
         return;
+    if (!w->Visible)
+        UiBeforeWindowShown(window);
     w->Visible = true;
     if (w->State == WindowState::Minimized)
         w->State = WindowState::Normal;
@@ -300,6 +306,7 @@ void SetWindowColor(int window, int rgb) {
 }
 
 std::vector<UiRect> MonitorRects() { return S().Monitors; }
+std::vector<UiRect> MonitorWorkAreas() { return S().Monitors; }
 int MouseScreenX() { return S().MouseX; }
 int MouseScreenY() { return S().MouseY; }
 bool IsLeftMouseButtonDown() { return S().LeftDown; }

@@ -35,6 +35,21 @@ WxState& W() {
     return state;
 }
 
+void PushDrop(int window, int gadget, int x, int y, const wxArrayString& paths) {
+    WindowEvent e;
+    e.Kind = EventKind::Drop;
+    e.Window = window;
+    e.Gadget = gadget;
+    e.X = x;
+    e.Y = y;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (i)
+            e.Data += u'\n';
+        e.Data += FromWx(paths[i]);
+    }
+    Push(e);
+}
+
 WxWindow* FindWindow(int window) {
     auto it = W().Windows.find(window);
     return it == W().Windows.end() ? nullptr : &it->second;
@@ -267,18 +282,7 @@ class FileDrop : public wxFileDropTarget {
 public:
     FileDrop(int window, int gadget) : Window(window), Gadget(gadget) {}
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override {
-        WindowEvent e;
-        e.Kind = EventKind::Drop;
-        e.Window = Window;
-        e.Gadget = Gadget;
-        e.X = x;
-        e.Y = y;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (i)
-                e.Data += u'\n';
-            e.Data += FromWx(names[i]);
-        }
-        Push(e);
+        PushDrop(Window, Gadget, x, y, names);
         return true;
     }
     int Window, Gadget;
@@ -433,20 +437,30 @@ void EnableGadgetDrop(int gadget, bool enable) {
     if (!g)
         return;
     g->Drop = enable;
-    g->Ctrl->SetDropTarget(enable ? new FileDrop(g->Window, gadget) : nullptr);
+    if (g->Kind == GadgetKind::CodeEditor)
+        g->Ctrl->SetDropTarget(enable ? MakeEditorDropTarget(g->Window, gadget, g->Ctrl)
+                                      : nullptr);
+    else
+        g->Ctrl->SetDropTarget(enable ? new FileDrop(g->Window, gadget) : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
 // Monitors and the mouse
 
-std::vector<UiRect> MonitorRects() {
+namespace {
+std::vector<UiRect> Monitors(bool workAreas) {
     std::vector<UiRect> out;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        wxRect r = wxDisplay(i).GetGeometry();
+        const wxDisplay display(i);
+        const wxRect r = workAreas ? display.GetClientArea() : display.GetGeometry();
         out.push_back(UiRect{r.x, r.y, r.width, r.height});
     }
     return out;
 }
+} // namespace
+
+std::vector<UiRect> MonitorRects() { return Monitors(false); }
+std::vector<UiRect> MonitorWorkAreas() { return Monitors(true); }
 
 int MouseScreenX() { return wxGetMousePosition().x; }
 int MouseScreenY() { return wxGetMousePosition().y; }

@@ -75,7 +75,92 @@ wxString FromUtf8(std::string_view utf8) {
 
 } // namespace
 
+namespace {
+
+// A file:// address as a path ("" when the text is no such address).
+wxString PathOfFileUri(const wxString& line) {
+    wxString uri = line;
+    uri.Trim(true).Trim(false);
+    if (!uri.StartsWith("file://"))
+        return {};
+    uri = uri.Mid(7);
+    if (!uri.StartsWith("/")) { // file://host/path
+        const int slash = uri.Find('/');
+        if (slash == wxNOT_FOUND)
+            return {};
+        uri = uri.Mid(size_t(slash));
+    }
+    std::string bytes;
+    const std::string utf8 = uri.utf8_string();
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '%' && i + 2 < utf8.size() && isxdigit((unsigned char)utf8[i + 1]) &&
+            isxdigit((unsigned char)utf8[i + 2])) {
+            bytes += char(std::stoi(utf8.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += utf8[i];
+        }
+    }
+    return wxString::FromUTF8(bytes);
+}
+
+class EditorDrop : public wxDropTarget {
+public:
+    EditorDrop(int window, int gadget, wxStyledTextCtrl* stc)
+        : Window(window), Gadget(gadget), Stc(stc), Composite(new wxDataObjectComposite),
+          Files(new wxFileDataObject), Texts(new wxTextDataObject) {
+        Composite->Add(Files, true);
+        Composite->Add(Texts);
+        SetDataObject(Composite);
+    }
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
+        return Stc->DoDragOver(x, y, def);
+    }
+    void OnLeave() override { Stc->DoDragLeave(); }
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override {
+        if (!GetData())
+            return wxDragNone;
+        wxArrayString paths;
+        if (Composite->GetReceivedFormat() == wxDF_FILENAME) {
+            paths = Files->GetFilenames();
+        } else {
+            // A file manager's text is the dropped files' addresses, one a line.
+            const wxArrayString lines = wxSplit(Texts->GetText(), '\n');
+            bool allFiles = !lines.empty();
+            for (const wxString& line : lines) {
+                if (line.Strip(wxString::both).empty())
+                    continue;
+                const wxString path = PathOfFileUri(line);
+                allFiles = allFiles && !path.empty();
+                if (!path.empty())
+                    paths.push_back(path);
+            }
+            if (!allFiles || paths.empty()) {
+                Stc->DoDropText(x, y, Texts->GetText());
+                return def;
+            }
+        }
+        if (paths.empty())
+            return wxDragNone;
+        PushDrop(Window, Gadget, x, y, paths);
+        return wxDragCopy;
+    }
+
+private:
+    int Window, Gadget;
+    wxStyledTextCtrl* Stc;
+    wxDataObjectComposite* Composite; // owned by the drop target
+    wxFileDataObject* Files;          // owned by the composite
+    wxTextDataObject* Texts;
+};
+
+} // namespace
+
 namespace wxui {
+
+wxDropTarget* MakeEditorDropTarget(int window, int gadget, wxWindow* editor) {
+    return new EditorDrop(window, gadget, static_cast<wxStyledTextCtrl*>(editor));
+}
 
 void BindEditorEvents(int gadget, wxStyledTextCtrl* stc) {
     auto note = [gadget](EditorNote code) {

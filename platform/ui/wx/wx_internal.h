@@ -4,6 +4,7 @@
 #include "platform/ui/ui.h"
 
 #include <wx/wx.h>
+#include <wx/dnd.h>
 
 #include <map>
 #include <memory>
@@ -101,6 +102,10 @@ struct WxState {
     // The last Ctrl+X, C, V, A, Z or Y pressed while no code editor had the focus: the menu
     // label accelerator it may still trigger is dropped.
     int StrayEditKey = 0;
+    // Menus of a menu bar or pop-up now open, and when the last one closed: Esc and the
+    // other keys belong to an open menu (and to the menu just closed by Esc).
+    int OpenMenuCount = 0;
+    wxLongLong MenuClosedTime = 0;
     wxLongLong StrayEditKeyTime = 0;
 };
 
@@ -144,6 +149,14 @@ int KeyFromWx(const wxKeyEvent& event);
 wxString FaceName(const Text& name);
 // Sends the Menu event of a window's shortcut for the key; false when it has none.
 bool ShortcutKey(int window, int key);
+// True while a menu is open (and just after it closed): its keys are not shortcuts.
+bool MenuHasKeys();
+// A Drop event for files dropped on a window (gadget -1) or gadget, at x, y inside it.
+void PushDrop(int window, int gadget, int x, int y, const wxArrayString& paths);
+// The drop target of a code editor: files dropped on it (also when offered as text, as
+// file managers do besides the file list) become a Drop event, other text is dropped into
+// the text as the editor itself would.
+wxDropTarget* MakeEditorDropTarget(int window, int gadget, wxWindow* editor);
 // Native controls and the pixel sizes the layout gives them (wx_native_fit.cpp).
 void InstallCompactControlStyle();
 // The web view gadget (wx_web_view.cpp): the control, its page, a navigation the test

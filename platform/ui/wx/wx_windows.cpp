@@ -14,12 +14,24 @@ int ToolBarOffset(int window) {
     WxWindow* w = FindWindow(window);
     if (!w || !w->Frame->GetToolBar())
         return 0;
-    return w->Frame->GetToolBar()->GetSize().y;
+    // Until its frame is first shown the toolbar has no size of its own yet, and the frame
+    // keeps room for its best size.
+    wxToolBar* bar = w->Frame->GetToolBar();
+    const int best = bar->GetBestSize().y;
+    const int y = bar->GetSize().y;
+    return y < best / 2 ? best : y;
+}
+
+bool MenuHasKeys() {
+    return W().OpenMenuCount > 0 || wxGetLocalTimeMillis() - W().MenuClosedTime < 150;
 }
 
 bool ShortcutKey(int window, int key) {
     WxWindow* w = FindWindow(window);
     if (!w || key == 0 || !w->Frame->IsEnabled())
+        return false;
+    // Esc with a menu open closes the menu, nothing more.
+    if (key == KeyEscape && MenuHasKeys())
         return false;
     auto it = w->Shortcuts.find(key);
     if (it == w->Shortcuts.end())
@@ -81,6 +93,17 @@ bool FromStrayEditKey(wxFrame* frame, int id) {
            (KeyControl | accel->GetKeyCode()) == W().StrayEditKey;
 }
 
+// True when a menu item's event comes from its "Esc" accelerator while a menu is open (or
+// has just been closed by that Esc).
+bool FromMenuEscKey(wxFrame* frame, int id) {
+    if (!MenuHasKeys())
+        return false;
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxMenuItem* item = bar ? bar->FindItem(id) : nullptr;
+    std::unique_ptr<wxAcceleratorEntry> accel(item ? item->GetAccel() : nullptr);
+    return accel && accel->GetFlags() == wxACCEL_NORMAL && accel->GetKeyCode() == WXK_ESCAPE;
+}
+
 WindowEvent WindowEventOf(EventKind kind, int window) {
     WindowEvent e;
     e.Kind = kind;
@@ -110,12 +133,21 @@ void BindFrameEvents(int window, wxFrame* frame) {
                                window));
         ev.Skip();
     });
+    frame->Bind(wxEVT_MENU_OPEN, [](wxMenuEvent& ev) {
+        ++W().OpenMenuCount;
+        ev.Skip();
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [](wxMenuEvent& ev) {
+        W().OpenMenuCount = std::max(0, W().OpenMenuCount - 1);
+        W().MenuClosedTime = wxGetLocalTimeMillis();
+        ev.Skip();
+    });
     frame->Bind(wxEVT_MENU, [window, frame](wxCommandEvent& ev) {
         // A key that was a shortcut and also a menu label's accelerator is sent once.
         if (ev.GetId() == W().LastShortcutId &&
             wxGetLocalTimeMillis() - W().LastShortcutTime < 100)
             return;
-        if (FromStrayEditKey(frame, ev.GetId()))
+        if (FromStrayEditKey(frame, ev.GetId()) || FromMenuEscKey(frame, ev.GetId()))
             return;
         WindowEvent e = WindowEventOf(EventKind::Menu, window);
         e.MenuId = ev.GetId();
@@ -234,7 +266,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     if (flags & WindowBorderless)
         style |= wxBORDER_NONE;
     WxWindow* p = FindWindow(parent);
-    if (p)
+    if (p && (flags & WindowFloatOnParent))
         style |= wxFRAME_FLOAT_ON_PARENT;
     wxPoint pos(x == UiKeep ? wxDefaultCoord : x, y == UiKeep ? wxDefaultCoord : y);
     auto* frame = new wxFrame(p ? p->Frame : nullptr, wxID_ANY, ToWx(title), pos,
@@ -254,6 +286,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
         frame->CentreOnParent();
     BindFrameEvents(window, frame);
     if (!(flags & WindowInvisible)) {
+        UiBeforeWindowShown(window);
         if (flags & WindowNoActivate)
             frame->ShowWithoutActivating();
         else
@@ -291,6 +324,8 @@ void HideWindow(int window, bool hide, bool activate) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
+    if (!hide && !w->Frame->IsShown())
+        UiBeforeWindowShown(window);
     if (hide)
         w->Frame->Hide();
     else if (activate) {
@@ -361,6 +396,8 @@ void ActivateWindow(int window) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
+    if (!w->Frame->IsShown())
+        UiBeforeWindowShown(window);
     if (w->Frame->IsIconized())
         w->Frame->Iconize(false);
     w->Frame->Show();
