@@ -166,7 +166,7 @@ int StartTavrino(const StartOptions& options) {
   EnsureDriveAFolder();
   // The LIBRARY program kept in the simulated flash; none when the file is missing.
   LibraryText.clear();
-  ReadTextFile(TextToUtf8(LibraryFilePath()), LibraryText);
+  ReadTextFile(TextToUtf8(LibraryFilePath()), LibraryText, kFlashSlotBytes);
 
   // 8: the main window (hidden, centred). Without it Tavrino ends, saving nothing.
   if (!BuildMainWindow())

@@ -55,6 +55,16 @@ bool IsFile(const Text& pc) {
   return std::filesystem::is_regular_file(std::filesystem::path(TextToUtf8(pc)), ec);
 }
 
+// WAV, FLAC and module files are read whole into memory before they play (MP3 and MIDI
+// files stream): larger ones are refused before anything is read.
+constexpr int64_t kMaxWholeSoundBytes = int64_t(64) << 20;
+
+bool ReadWhole(const Text& kind) { return kind == u"WAV" || kind == u"FLAC" || kind == u"MODFILE"; }
+
+bool SoundFileFits(const Text& kind, const Text& pc) {
+  return !ReadWhole(kind) || RegularFileSize(pc) <= kMaxWholeSoundBytes;
+}
+
 // The files of the folder whose names end in "." + extension (any case), in name order
 // ignoring case. Links are left out: a folder's entries are not names the program gave,
 // so none may lead off the drive.
@@ -77,6 +87,7 @@ std::vector<Text> ListFolder(const Text& folder, const Text& extension) {
 int PlayAudioFile(const Text& kind, const Text& pcPath) {
   AudioPaused = 0;
   const bool movie = kind == u"MP3" || kind == u"MIDIFILE";
+  if (!SoundFileFits(kind, pcPath)) return 0;
   if (!SoundReady && !movie) return 1;
   const std::string path = TextToUtf8(pcPath);
   if (kind == u"WAV" || kind == u"FLAC") {
@@ -137,13 +148,21 @@ void PlayFile(const Text& kind) {
     pc = PicoPathToPcPath(file);
     if (ErrorPending || pc.empty()) return;
   }
-  StopAllSound();
   if (!IsFolder(pc)) {
     if (!IsFile(pc)) {
+      StopAllSound();
       RaiseError(u"File not found: " + file);
       return;
     }
-  } else {
+    if (!SoundFileFits(kind, pc)) {
+      RaiseError(TooLargeText(file, RegularFileSize(pc),
+                              u"Tavrino plays " + kind + u" files of at most " +
+                                  DecimalText(kMaxWholeSoundBytes) + u" bytes"));
+      return;
+    }
+  }
+  StopAllSound();
+  if (IsFolder(pc)) {
     if (kind == u"MODFILE") {
       RaiseError(u"PLAY MODFILE: give a file, not a folder");
       return;

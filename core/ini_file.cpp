@@ -134,7 +134,9 @@ std::string FormatIniFile(const IniFile &ini) {
 bool ReadIniFile(const std::string &path, IniFile &ini) {
     ini = IniFile{};
     Text text;
-    if (!ReadTextFile(path, text))
+    // Settings and project files are a few kilobytes; a bigger file is none of them.
+    constexpr int64_t kMaxIniFileBytes = int64_t(8) << 20;
+    if (!ReadTextFile(path, text, kMaxIniFileBytes))
         return false;
     ini = ParseIniText(text);
     return true;

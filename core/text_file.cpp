@@ -1,5 +1,6 @@
 #include "core/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -163,24 +164,40 @@ std::string EncodeTextFileCrlf(std::u16string_view text) {
     return TextToUtf8(crlf);
 }
 
-bool ReadWholeFile(const std::string &path, std::string &bytes) {
+bool ReadWholeFile(const std::string &path, std::string &bytes, int64_t maxBytes,
+                   bool *tooLarge) {
     bytes.clear();
+    if (tooLarge)
+        *tooLarge = false;
     if (path.empty())
         return false;
     // Only a regular file is opened (a pipe or device could block or be disturbed).
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    const size_t limit = size_t(std::max<int64_t>(0, maxBytes));
+    if (uint64_t(st.st_size) > limit) {
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // The size is a first guess: a file that grows meanwhile is read to its end.
+    // The size is a first guess: a file that grows meanwhile is read to its end, and
+    // refused once it holds more than the limit.
     bytes.resize(size_t(st.st_size) + 1);
     size_t done = 0;
     bool ok = true;
     for (;;) {
+        if (done > limit) {
+            ok = false;
+            if (tooLarge)
+                *tooLarge = true;
+            break;
+        }
         if (done == bytes.size())
-            bytes.resize(bytes.size() * 2);
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
         const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
@@ -195,17 +212,17 @@ bool ReadWholeFile(const std::string &path, std::string &bytes) {
     return ok;
 }
 
-bool ReadTextFile(const std::string &path, Text &text) {
+bool ReadTextFile(const std::string &path, Text &text, int64_t maxBytes, bool *tooLarge) {
     text.clear();
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, maxBytes, tooLarge))
         return false;
     text = DecodeTextFileBytes(bytes);
     return true;
 }
 
-bool ReadTextFile(std::u16string_view path, Text &text) {
-    return ReadTextFile(TextToUtf8(path), text);
+bool ReadTextFile(std::u16string_view path, Text &text, int64_t maxBytes, bool *tooLarge) {
+    return ReadTextFile(TextToUtf8(path), text, maxBytes, tooLarge);
 }
 
 bool WriteTextFileCrlf(const std::string &path, std::u16string_view text) {

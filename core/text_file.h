@@ -8,6 +8,7 @@
 #pragma once
 #include "core/text.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,17 @@ namespace tav {
 
 // Reads the whole file at path (UTF-8 on this platform). Returns true and fills text
 // when the file was read; returns false and leaves text empty when path is empty,
-// names no regular file, or cannot be read. Reports nothing itself.
-bool ReadTextFile(const std::string &path, Text &text);
-bool ReadTextFile(std::u16string_view path, Text &text);
+// names no regular file, cannot be read, or holds more than maxBytes bytes (then
+// *tooLarge, when given, is set; the file is measured before it is read, so a huge file
+// costs nothing). Reports nothing itself: each caller passes the most its use can take
+// and words its own message.
+bool ReadTextFile(const std::string &path, Text &text, int64_t maxBytes,
+                  bool *tooLarge = nullptr);
+bool ReadTextFile(std::u16string_view path, Text &text, int64_t maxBytes,
+                  bool *tooLarge = nullptr);
 // The bytes of the whole regular file at path, undecoded; false (bytes empty) as above.
-bool ReadWholeFile(const std::string &path, std::string &bytes);
+bool ReadWholeFile(const std::string &path, std::string &bytes, int64_t maxBytes,
+                   bool *tooLarge = nullptr);
 
 // Writes text as UTF-8 without a byte-order mark, every LF as CR LF. Returns false when
 // the file cannot be written; the previous file is then left as it was.

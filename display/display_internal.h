@@ -41,9 +41,16 @@ void FreeTileImagesOfSlot(int slot);
 // name$ with "." + extension added when its file part (after the last "/", "\" or ":")
 // holds no ".".
 Text WithDefaultExtension(std::u16string_view name, std::u16string_view extension);
+// The most bytes a picture or sprite file may hold for the loads that bring it onto the
+// display, into its buffers or its sprites: a 32-bit picture twice the panel's width and
+// height (a 320 x 240 panel when none is set), with room for its header. The limit
+// phrase of TooLargeText for it.
+int64_t PictureFileLimit();
+Text PictureLimitText();
 // Maps name (already with its extension) through PicoPathToPcPath and reads the picture;
 // false when it did not: PicoPathToPcPath's error stays pending, a missing file raises
-// notFound and one that is no picture it reads raises unreadable.
+// notFound, one larger than PictureFileLimit says so before anything is read, and one
+// that is no picture it reads raises unreadable.
 bool LoadProgramPicture(const Text& name, Picture& picture, const Text& notFound,
                         const Text& unreadable);
 

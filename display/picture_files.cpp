@@ -10,6 +10,7 @@
 #include "display/raster.h"
 #include "interpreter/expression.h"
 #include "language/drives.h"
+#include "language/file_numbers.h"
 #include "platform/image/pictures.h"
 
 #include <algorithm>
@@ -50,6 +51,25 @@ Text WithDefaultExtension(std::u16string_view name, std::u16string_view extensio
     return result;
 }
 
+namespace {
+
+// Room for a picture file's header, colour table and the like.
+constexpr int64_t kPictureHeaderRoom = 65536;
+
+int64_t LimitWidth() { return DisplayWidth > 0 && DisplayHeight > 0 ? DisplayWidth : 320; }
+int64_t LimitHeight() { return DisplayWidth > 0 && DisplayHeight > 0 ? DisplayHeight : 240; }
+
+} // namespace
+
+int64_t PictureFileLimit() {
+    return 4 * (2 * LimitWidth()) * (2 * LimitHeight()) + kPictureHeaderRoom;
+}
+
+Text PictureLimitText() {
+    return u"a picture for a " + DecimalText(LimitWidth()) + u" x " + DecimalText(LimitHeight()) +
+           u" display takes at most " + DecimalText(PictureFileLimit()) + u" bytes";
+}
+
 bool LoadProgramPicture(const Text &name, Picture &picture, const Text &notFound,
                         const Text &unreadable) {
     const Text path = PicoPathToPcPath(name);
@@ -59,6 +79,8 @@ bool LoadProgramPicture(const Text &name, Picture &picture, const Text &notFound
         RaiseError(notFound);
         return false;
     }
+    if (!FileFitsUse(path, name, PictureFileLimit(), PictureLimitText()))
+        return false;
     if (!ReadPictureFile(TextToUtf8(path), picture)) {
         RaiseError(unreadable);
         return false;
@@ -119,6 +141,9 @@ void CmdSaveImage() {
         RaiseError("SAVE IMAGE: the area is outside the screen");
         return;
     }
+    // A 24-bit BMP: a 54-byte header, then rows padded to whole 4-byte words.
+    if (!CheckRoomForFile(path, 54 + (w * 3 + 3) / 4 * 4 * h, name))
+        return;
     const int copy = CreateImageFromRect(DrawTarget, x, y, w, h);
     const Image *part = FindImage(copy);
     const bool written = part && WriteBmpFile(TextToUtf8(path), *part);

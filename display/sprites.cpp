@@ -540,6 +540,8 @@ void SpriteLoadFile() {
         RaiseError(u"File not found: " + name);
         return;
     }
+    if (!FileFitsUse(path, name, PictureFileLimit(), PictureLimitText()))
+        return;
     LoadSpriteFile(path, name, int(first));
 }
 

@@ -19,6 +19,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
 #include "language/drives.h"
+#include "language/file_numbers.h"
 #include "platform/image/jpeg_encode.h"
 
 namespace tav {
@@ -223,7 +224,12 @@ void CaptureJpeg() {
   Image picture = MakeImage(w, h);
   DrawCameraScene(picture, w, h);
   std::string data;
-  if (!EncodeJpeg(picture, level * 10, data) || !WriteFileAtomically(TextToUtf8(path), data))
+  if (!EncodeJpeg(picture, level * 10, data)) {
+    RaiseError(u"Cannot write " + name);
+    return;
+  }
+  if (CheckRoomForFile(path, int64_t(data.size()), name) &&
+      !WriteFileAtomically(TextToUtf8(path), data))
     RaiseError(u"Cannot write " + name);
 }
 

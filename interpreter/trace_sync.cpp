@@ -215,7 +215,7 @@ void SimulatedPicoReset() {
     // Slot 3 holds the library while there is one.
     const int slot = autorun[0] - u'0';
     Text program;
-    if (!(slot == 3 && !LibraryText.empty()) && ReadTextFile(FlashSlotFileName(slot), program)) {
+    if (!(slot == 3 && !LibraryText.empty()) && ReadTextFile(FlashSlotFileName(slot), program, kFlashSlotBytes)) {
       Host.ConsoleWriteLine(u"OPTION AUTORUN " + autorun + u": running flash slot " + autorun);
       LoadNewProgram(program, Text(), true, false, Text());
       if (ErrorPending) {

@@ -26,8 +26,10 @@ namespace fs = std::filesystem;
 
 // Symbolic links followed while checking one path; more means a loop.
 constexpr int kMaxLinkHops = 40;
-// DriveAUsedBytes counts files down to this many folder levels below the root.
-constexpr int kUsedBytesDepth = 4;
+// The drives' sizes in bytes.
+constexpr int64_t kDriveASizeRp2040 = 1474560;
+constexpr int64_t kDriveASizeRp2350 = 2621440;
+constexpr int64_t kSdCardSize = 3965190144;
 
 fs::path PcPath(std::u16string_view t) {
     return fs::path(TextToUtf8(t));
@@ -231,11 +233,11 @@ bool ResolveUnderRoot(const Text &root, std::vector<std::string> &names) {
                               at[rootReal.size()] == '/');
 }
 
+} // namespace
+
 Text DriveName(int drive) {
     return drive == 1 ? Text(u"B:") : Text(u"A:");
 }
-
-} // namespace
 
 void TakeDriveSettings() {
     DriveARoot = Settings.Board.DriveAFolderSetting;
@@ -439,7 +441,77 @@ Text CurrentDirectoryText() {
     return DriveName(CurrentDrive) + dir;
 }
 
+int64_t DriveSizeBytes(int drive) {
+    if (drive == 1)
+        return kSdCardSize;
+    return IsRp2350Board ? kDriveASizeRp2350 : kDriveASizeRp2040;
+}
+
 int64_t DriveAUsedBytes() { return FolderUsedBytes(DriveARoot); }
+
+bool LeadsInsideDrive(const Text &pcPath) {
+    const int drive = DriveOfPcPath(pcPath);
+    if (drive < 0)
+        return false;
+    std::error_code ec;
+    const fs::path real = fs::canonical(PcPath(pcPath), ec);
+    if (ec)
+        return false;
+    fs::path root = fs::weakly_canonical(PcPath(drive == 1 ? DriveBRoot : DriveARoot), ec);
+    if (ec)
+        return false;
+    std::string r = root.string(), p = real.string();
+    while (r.size() > 1 && r.back() == '/')
+        r.pop_back();
+    return p == r || r == "/" || (p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/');
+}
+
+int64_t ProgramFlashBytes() { return (IsRp2350Board ? 316 : 180) * int64_t(1024); }
+
+Text FlashSlotLimitText() {
+    return u"a flash slot holds " + Latin1ToText(std::to_string(kFlashSlotBytes)) + u" bytes";
+}
+
+Text ProgramFlashLimitText() {
+    return u"the program flash holds " + Latin1ToText(std::to_string(ProgramFlashBytes())) +
+           u" bytes";
+}
+
+Text TooLargeText(const Text &name, int64_t size, const Text &limit) {
+    return name + u" is too large (" + Latin1ToText(std::to_string(size)) + u" bytes; " + limit +
+           u")";
+}
+
+bool FileFitsUse(const Text &pcPath, const Text &name, int64_t maxBytes, const Text &limit) {
+    const int64_t size = RegularFileSize(pcPath);
+    if (size <= maxBytes)
+        return true;
+    RaiseError(TooLargeText(name, size, limit));
+    return false;
+}
+
+int64_t RegularFileSize(const Text &pcPath) {
+    struct stat st {};
+    if (pcPath.empty() || stat(TextToUtf8(pcPath).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return int64_t(st.st_size);
+}
+
+int64_t DriveUsedBytes(int drive) { return FolderUsedBytes(drive == 1 ? DriveBRoot : DriveARoot); }
+
+int DriveOfPcPath(const Text &pcPath) {
+    // The longer root wins when one drive's folder lies inside the other's.
+    int drive = -1;
+    size_t best = 0;
+    for (int d = 0; d < 2; d++) {
+        const Text &root = d == 1 ? DriveBRoot : DriveARoot;
+        if (!root.empty() && root.size() > best && pcPath.compare(0, root.size(), root) == 0) {
+            drive = d;
+            best = root.size();
+        }
+    }
+    return drive;
+}
 
 int64_t FolderUsedBytes(const Text& root) {
     if (root.empty())
@@ -449,8 +521,6 @@ int64_t FolderUsedBytes(const Text& root) {
     fs::recursive_directory_iterator it(PcPath(root), fs::directory_options::none, ec), end;
     int64_t total = 0;
     for (; !ec && it != end; it.increment(ec)) {
-        if (it.depth() >= kUsedBytesDepth && it->is_directory(ec))
-            it.disable_recursion_pending();
         if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
             uintmax_t size = it->file_size(ec);
             if (!ec)

@@ -62,10 +62,42 @@ void UseRecentDriveBFolder(int index);
 
 // "A:/" or "A:/dir/sub" (B: when the current drive is B:).
 Text CurrentDirectoryText();
-// Bytes taken by the files on drive A:, down to four folder levels below its root.
+// The size of a drive in bytes: drive A: 1474560 (2621440 on an RP2350 board), drive B:
+// the SD card's 3965190144.
+int64_t DriveSizeBytes(int drive);
+// Bytes taken by the files on drive A:, in every folder below its root. Links are not
+// followed and count nothing; a file's size is its length, holes and all.
 int64_t DriveAUsedBytes();
 // The same count for the files in and below a PC folder (drive B:'s root).
 int64_t FolderUsedBytes(const Text& root);
+// The same count for drive 0 (A:) or 1 (B:).
+int64_t DriveUsedBytes(int drive);
+// The drive (0 or 1) whose folder holds a PC path made by PicoPathToPcPath; -1 for none.
+int DriveOfPcPath(const Text& pcPath);
+// "A:" or "B:".
+Text DriveName(int drive);
+// True when what a PC path names, its links followed, exists and lies inside the folder
+// of the drive that holds the path (a link out of the drive gives false).
+bool LeadsInsideDrive(const Text& pcPath);
+// The message of a file too large for its use: name + " is too large (" + size +
+// " bytes; " + limit + ")", limit saying what holds how much.
+Text TooLargeText(const Text& name, int64_t size, const Text& limit);
+// True when the regular file at pcPath holds at most maxBytes bytes (or is no regular
+// file: the caller's read then fails with its own message); else false with
+// TooLargeText raised. Readers call it before they read anything.
+bool FileFitsUse(const Text& pcPath, const Text& name, int64_t maxBytes, const Text& limit);
+// The length of the regular file at a PC path (a final link followed); -1 for anything
+// else.
+int64_t RegularFileSize(const Text& pcPath);
+
+// What the board's flash holds: a flash slot (the library lives in slot 3) takes 128 K,
+// the program 180 K (316 K on an RP2350 board). The readers of programs refuse bigger
+// files, measured as they lie on the drive.
+constexpr int64_t kFlashSlotBytes = 131072;
+int64_t ProgramFlashBytes();
+// The limit phrases of TooLargeText for them.
+Text FlashSlotLimitText();
+Text ProgramFlashLimitText();
 
 // The flash folder and its fixed files; each path function makes the folder first.
 void EnsureFlashFolder();

@@ -9,6 +9,7 @@
 #include "interpreter/expression.h"
 #include "language/drives.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 
 // INPUT$ refuses longer reads, as SPACE$ refuses longer strings.
 constexpr int64_t kMaxInputCount = 1000000;
+// A file that grows is handed at least this much room at a time (less when the drive
+// has less).
+constexpr int64_t kRoomStep = 16384;
 
 
 FileNumberEntry& Entry(int n) { return FileTable[n]; }
@@ -146,6 +150,55 @@ void OpenDiskFile(const Text& name, int mode, int n) {
     e.file = f;
     e.path = path;
     e.mode = mode;
+    e.drive = PathDrive(name);
+    e.room = FileLength(n);
+}
+
+Text RoomMessage(int drive, const Text& what, int64_t growth, int64_t left) {
+    return u"Not enough room on drive " + DriveName(drive) + u" for " + what + u" (" +
+           DecimalText(growth) + u" more bytes, " + DecimalText(left) + u" free)";
+}
+
+// The bytes the open files of a drive still hold in their buffers are written out, so
+// the drive's folder shows every file at its length.
+void FlushDriveFiles(int drive) {
+    for (int n = 1; n <= kFileNumberCount; ++n)
+        if (IsDisk(n) && Entry(n).drive == drive && Entry(n).lastWasWrite)
+            std::fflush(Entry(n).file);
+}
+
+// The room the other open files of a drive hold and have not written yet.
+int64_t RoomHeldByOpenFiles(int drive, int except) {
+    int64_t held = 0;
+    for (int n = 1; n <= kFileNumberCount; ++n)
+        if (n != except && IsDisk(n) && Entry(n).mode != kModeInput && Entry(n).drive == drive)
+            held += std::max<int64_t>(0, Entry(n).room - FileLength(n));
+    return held;
+}
+
+// The drive's size less what its files take and the room the open files other than
+// except hold and have not written yet; never below 0.
+int64_t RoomLeft(int drive, int except) {
+    FlushDriveFiles(drive);
+    return std::max<int64_t>(
+        0, DriveSizeBytes(drive) - DriveUsedBytes(drive) - RoomHeldByOpenFiles(drive, except));
+}
+
+// Makes room for disk file n to reach end bytes; false with an error raised when the
+// drive lacks it. what names the file in the message.
+bool GrowRoom(int n, int64_t end, const Text& what) {
+    FileNumberEntry& e = Entry(n);
+    const int64_t length = FileLength(n);
+    if (end <= std::max(length, e.room))
+        return true;
+    const int64_t growth = end - length;
+    const int64_t left = RoomLeft(e.drive, n);
+    if (growth > left) {
+        RaiseError(RoomMessage(e.drive, what, growth, left));
+        return false;
+    }
+    e.room = end + std::min(left - growth, kRoomStep);
+    return true;
 }
 
 // The first count characters waiting on a port (fewer when fewer wait), taken away.
@@ -335,6 +388,19 @@ void CmdSeek(std::u16string_view rest) {
     if (position < 1)
         position = 1;
     FileNumberEntry& e = Entry(n);
+    // A position past the end of a file open for writing is where the next write makes
+    // the file reach: it must lie within the drive's room. (An INPUT file only reads
+    // the end of the file there.)
+    if (e.mode != kModeInput && position - 1 > FileLength(n)) {
+        const int64_t length = FileLength(n);
+        const int64_t left = RoomLeft(e.drive, n);
+        if (position - 1 - length > left && position - 1 > e.room) {
+            RaiseError(u"SEEK #" + DecimalText(n) + u", " + DecimalText(position) +
+                       u" is past the room on drive " + DriveName(e.drive) + u" (" +
+                       DecimalText(left) + u" bytes free)");
+            return;
+        }
+    }
     if (fseeko(e.file, off_t(position - 1), SEEK_SET) != 0) {
         RaiseError(u"Cannot seek to " + DecimalText(position) + u" in file #" + DecimalText(n));
         return;
@@ -429,6 +495,9 @@ bool WriteFileBytes(int n, std::string_view bytes) {
     if (!IsDisk(n) || !CheckWritable(n))
         return false;
     FileNumberEntry& e = Entry(n);
+    if (!bytes.empty() &&
+        !GrowRoom(n, FilePosition(n) + int64_t(bytes.size()), u"file #" + DecimalText(n)))
+        return false;
     TurnTo(e, true);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), e.file) != bytes.size()) {
         RaiseError(u"Cannot write to file #" + DecimalText(n));
@@ -511,6 +580,28 @@ int FileNumberHolding(const Text& pcPath) {
             return n;
     }
     return 0;
+}
+
+int64_t DriveRoomLeft(int drive) { return RoomLeft(drive, 0); }
+
+int64_t DriveFreeSpace(int drive) {
+    FlushDriveFiles(drive);
+    return std::max<int64_t>(0, DriveSizeBytes(drive) - DriveUsedBytes(drive));
+}
+
+bool CheckRoomForFile(const Text& pcPath, int64_t newSize, std::u16string_view name) {
+    const int drive = DriveOfPcPath(pcPath);
+    if (drive < 0)
+        return true;
+    const int64_t growth = newSize - std::max<int64_t>(0, RegularFileSize(pcPath));
+    if (growth <= 0)
+        return true;
+    const int64_t left = DriveRoomLeft(drive);
+    if (growth > left) {
+        RaiseError(RoomMessage(drive, Text(name), growth, left));
+        return false;
+    }
+    return true;
 }
 
 } // namespace tav

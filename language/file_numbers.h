@@ -36,6 +36,8 @@ struct FileNumberEntry {
     int port = 0;              // kind kFileCom: 1 or 2
     int mode = 0;              // kind kFileDisk: kModeInput ... kModeRandom
     bool lastWasWrite = false; // the stream's direction; a switch repositions it
+    int drive = 0;             // kind kFileDisk: 0 A:, 1 B:
+    int64_t room = 0;          // the length the file may reach before the drive is asked again
 };
 
 // Entries 1 to 10 (0 unused); they live for the whole run of Tavrino.
@@ -91,5 +93,20 @@ void CloseFileSlot(int n);
 void CloseAllFiles();
 // The file number that has the PC file path open, 0 when none.
 int FileNumberHolding(const Text& pcPath);
+
+// ---- Room on the drives ----
+// A drive holds what its size says: its files together never grow past it. A file open
+// for writing is handed its room in steps (so a run of PRINT # does not count the
+// drive's files each time); the room handed out and not yet written counts as taken.
+
+// The bytes drive 0 (A:) or 1 (B:) can still take; never below 0.
+int64_t DriveRoomLeft(int drive);
+// MM.INFO(FREE SPACE): the drive's size less what its files take (the bytes open files
+// still buffer written out first); never below 0.
+int64_t DriveFreeSpace(int drive);
+// True when a file of newSize bytes may take the place of the file at pcPath (or be made
+// there): its growth fits the room of the drive that holds it. Else false with
+// "Not enough room on drive A: for " + name + ... raised.
+bool CheckRoomForFile(const Text& pcPath, int64_t newSize, std::u16string_view name);
 
 } // namespace tav

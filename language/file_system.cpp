@@ -39,6 +39,13 @@ std::vector<FolderEntry> ListFolder(const Text& folder, std::u16string_view patt
         if (!MatchesPattern(pattern, e.name))
             continue;
         std::error_code entryError;
+        // A link is looked through only when it stays on the drive; one that leads out
+        // (or nowhere) is listed as it stands, an empty file, and nothing of its
+        // target is shown.
+        if (it->is_symlink(entryError) && !LeadsInsideDrive(Utf8ToText(it->path().string()))) {
+            entries.push_back(std::move(e));
+            continue;
+        }
         e.isFolder = it->is_directory(entryError);
         if (!e.isFolder) {
             const uintmax_t size = it->file_size(entryError);
@@ -109,6 +116,13 @@ void Rename(const Text& a, const Text& b, const Text& p, const Text& q) {
         RaiseError(message);
         return;
     }
+    // A move to the other drive takes room there.
+    const int to = DriveOfPcPath(q);
+    if (to >= 0 && to != DriveOfPcPath(p)) {
+        const int64_t size = IsFolder(p) ? FolderUsedBytes(p) : RegularFileSize(p);
+        if (!CheckRoomForFile(q, size, b))
+            return;
+    }
     std::error_code ec;
     fs::rename(PcPath(p), PcPath(q), ec);
     if (ec)
@@ -121,6 +135,8 @@ void Copy(const Text& a, const Text& b, const Text& p, const Text& q) {
         RaiseError(message);
         return;
     }
+    if (!CheckRoomForFile(q, RegularFileSize(p), b))
+        return;
     std::error_code ec;
     fs::copy_file(PcPath(p), PcPath(q), fs::copy_options::overwrite_existing, ec);
     if (ec)

@@ -48,6 +48,19 @@ void RemoveSlotFile(int slot) {
 // The text up to the first line end.
 Text FirstLine(const Text& text) { return text.substr(0, text.find(u'\n')); }
 
+// The program in a slot; false with "Flash slot n is empty" (or too large) raised.
+bool ReadSlotFile(int slot, Text& text) {
+    bool tooLarge = false;
+    if (ReadTextFile(FlashSlotFileName(slot), text, kFlashSlotBytes, &tooLarge))
+        return true;
+    const Text name = u"Flash slot " + DecimalText(slot);
+    if (tooLarge)
+        RaiseError(TooLargeText(name, RegularFileSize(FlashSlotFileName(slot)), FlashSlotLimitText()));
+    else
+        RaiseError(name + u" is empty");
+    return false;
+}
+
 // FLASH LIST [#f,] [n [, ALL]]
 void FlashList() {
     int channel = 0;
@@ -62,10 +75,12 @@ void FlashList() {
         for (int n = 1; n <= kFlashSlotCount; ++n) {
             const Text slot = u"Slot " + DecimalText(n);
             Text text;
+            bool tooLarge = false;
             if (n == 3 && LibraryInUse())
                 PrintLineToChannel(channel, u"Slot 3 in use: the library");
-            else if (!ReadTextFile(FlashSlotFileName(n), text))
-                PrintLineToChannel(channel, slot + u" available");
+            else if (!ReadTextFile(FlashSlotFileName(n), text, kFlashSlotBytes, &tooLarge))
+                PrintLineToChannel(channel, slot + (tooLarge ? u" in use: too large to read"
+                                                             : u" available"));
             else
                 PrintLineToChannel(channel, slot + u" in use: \"" + FirstLine(text) + u"\"");
         }
@@ -82,10 +97,8 @@ void FlashList() {
         return;
     }
     Text text;
-    if (!ReadTextFile(FlashSlotFileName(slot), text)) {
-        RaiseError(u"Flash slot " + DecimalText(slot) + u" is empty");
+    if (!ReadSlotFile(slot, text))
         return;
-    }
     PrintTextLines(channel, text);
     Host.RefreshPicoDeviceWindow();
 }
@@ -137,6 +150,12 @@ void FlashSave(bool overwrite) {
         RaiseError(u"There is no program to save");
         return;
     }
+    // What a slot could not give back is not saved into it.
+    const int64_t size = Utf8SizeWithCrlf(text);
+    if (size > kFlashSlotBytes) {
+        RaiseError(TooLargeText(u"The program", size, FlashSlotLimitText()));
+        return;
+    }
     if (!WriteTextFileCrlf(path, text)) {
         RaiseError(u"Cannot write flash slot " + n);
         return;
@@ -165,10 +184,8 @@ void FlashLoad(const Text& word) {
         return;
     }
     Text text;
-    if (!ReadTextFile(FlashSlotFileName(slot), text)) {
-        RaiseError(u"Flash slot " + DecimalText(slot) + u" is empty");
+    if (!ReadSlotFile(slot, text))
         return;
-    }
     LoadNewProgram(text, Text(), word != u"LOAD", word == u"CHAIN", Text());
     if (!ErrorPending)
         Host.LogActivity(u"FLASH " + word + u" " + DecimalText(slot));
@@ -206,6 +223,8 @@ void FlashDiskLoad() {
         RaiseError(u"File not found: " + name);
         return;
     }
+    if (!FileFitsUse(source, name, kFlashSlotBytes, FlashSlotLimitText()))
+        return;
     const Text n = DecimalText(slot);
     if (FlashSlotInUse(slot) && !overwrite) {
         RaiseError(u"Flash slot " + n + u" is already in use (add ,O to overwrite it)");

@@ -31,6 +31,15 @@ bool Slot3Free() {
     return true;
 }
 
+// The library lives in flash slot 3: what the slot cannot hold is refused.
+bool LibraryFitsSlot(const Text& library) {
+    const int64_t size = Utf8SizeWithCrlf(library);
+    if (size <= kFlashSlotBytes)
+        return true;
+    RaiseError(TooLargeText(u"The library", size, FlashSlotLimitText()));
+    return false;
+}
+
 // LIBRARY SAVE: the program in the editor moves into the library.
 void LibrarySave() {
     ExpectEndOfStatement();
@@ -45,7 +54,7 @@ void LibrarySave() {
         RaiseError(u"There is no program to add to the library");
         return;
     }
-    if (!Slot3Free())
+    if (!Slot3Free() || !LibraryFitsSlot(LibraryText + added))
         return;
     if (!Host.ConfirmSaveChanges()) {
         FlushPendingOutput();
@@ -105,16 +114,17 @@ void LibraryLoad() {
             return;
         fullName = AddBasExtension(name);
         pcPath = PicoPathToPcPath(fullName);
-        if (ErrorPending || pcPath.empty())
+        if (ErrorPending || pcPath.empty() ||
+            !FileFitsUse(pcPath, fullName, kFlashSlotBytes, FlashSlotLimitText()))
             return;
-        if (!ReadTextFile(pcPath, text)) {
+        if (!ReadTextFile(pcPath, text, kFlashSlotBytes)) {
             RaiseError(u"File not found: " + name);
             return;
         }
         library += CrunchProgramText(text);
     } while (AcceptToken(","));
     ExpectEndOfStatement();
-    if (ErrorPending || library == LibraryText)
+    if (ErrorPending || library == LibraryText || !LibraryFitsSlot(library))
         return;
     if (!Slot3Free())
         return;
@@ -152,7 +162,8 @@ void LibraryDisk() {
             return;
         }
         const Text pcPath = PicoPathToPcPath(name);
-        if (ErrorPending || pcPath.empty())
+        if (ErrorPending || pcPath.empty() ||
+            !CheckRoomForFile(pcPath, Utf8SizeWithCrlf(LibraryText), name))
             return;
         if (!WriteTextFileCrlf(pcPath, LibraryText)) {
             RaiseError(u"Cannot write " + name);
@@ -163,14 +174,18 @@ void LibraryDisk() {
         if (!Slot3Free())
             return;
         const Text pcPath = PicoPathToPcPath(name);
-        if (ErrorPending || pcPath.empty())
+        if (ErrorPending || pcPath.empty() ||
+            !FileFitsUse(pcPath, name, kFlashSlotBytes, FlashSlotLimitText()))
             return;
         Text text;
-        if (!ReadTextFile(pcPath, text)) {
+        if (!ReadTextFile(pcPath, text, kFlashSlotBytes)) {
             RaiseError(u"File not found: " + name);
             return;
         }
-        LibraryText = CrunchProgramText(text);
+        const Text crunched = CrunchProgramText(text);
+        if (!LibraryFitsSlot(crunched))
+            return;
+        LibraryText = crunched;
         SaveLibraryFile();
         if (ErrorPending)
             return;

@@ -11,6 +11,7 @@
 #include "interpreter/variable_memory.h"
 #include "interpreter/variables.h"
 #include "language/drives.h"
+#include "language/file_numbers.h"
 #include "language/peek_poke.h"
 #include "maths/maths.h"
 
@@ -300,6 +301,8 @@ void CmdSaveLoadData(int isSave) {
         std::string bytes(static_cast<size_t>(count), '\0');
         for (int64_t k = 0; k < count; ++k)
             bytes[size_t(k)] = char(PeekSimulatedByte(OffsetAddress(address, k)));
+        if (!CheckRoomForFile(path, count, name))
+            return;
         std::FILE* f = std::fopen(pcPath.c_str(), "wb");
         bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         if (f && std::fclose(f) != 0)

@@ -20,6 +20,7 @@
 #include "interpreter/variables.h"
 #include "language/assignment.h"
 #include "language/drives.h"
+#include "language/file_numbers.h"
 
 #include <filesystem>
 #include <string>
@@ -35,11 +36,6 @@ constexpr double kConsoleWidth = 80;
 constexpr double kConsoleHeight = 24;
 constexpr double kSupplyVolts = 5.0;
 constexpr int kCellPixels = 8; // MM.HPOS counts 8-pixel character cells
-
-// Drive sizes in bytes.
-constexpr int64_t kDriveASizeRp2040 = 1474560;
-constexpr int64_t kDriveASizeRp2350 = 2621440;
-constexpr int64_t kSdCardSize = 3965190144;
 
 // The simulated flash address of slot 1; the slots lie 128 KB apart.
 constexpr int64_t kFlashSlotBase = 269484032;
@@ -88,7 +84,6 @@ double FontCellSize(bool tall) {
 
 double CursorPixelColumn() { return double(kCellPixels) * double(PendingConsoleOutput.size()); }
 
-int64_t DriveASize() { return IsRp2350Board ? kDriveASizeRp2350 : kDriveASizeRp2040; }
 
 } // namespace
 
@@ -198,12 +193,10 @@ void OptionValue(Value& result) {
 }
 
 void FreeSpace(Value& result) {
-    if (CurrentDrive == 0) {
-        InitValue(result, double(DriveASize() - DriveAUsedBytes()));
-        return;
-    }
-    if (CheckSdCard())
-        InitValue(result, double(kSdCardSize - FolderUsedBytes(DriveBRoot)));
+    // Files put into the drive's folder from the PC may hold more than the drive's size:
+    // the drive is then full, not below empty.
+    if (CurrentDrive == 0 || CheckSdCard())
+        InitValue(result, double(DriveFreeSpace(CurrentDrive)));
 }
 
 // A number at the cursor rounded half away from zero into n; false after an error,
@@ -349,7 +342,7 @@ void InfoItem(const Text& item, Value& result) {
             FreeSpace(result);
     } else if (item == u"DISK") {
         if (SecondWord(u"SIZE", u"Use MM.INFO(DISK SIZE)"))
-            InitValue(result, double(CurrentDrive == 1 ? kSdCardSize : DriveASize()));
+            InitValue(result, double(DriveSizeBytes(CurrentDrive)));
     } else if (item == u"LCDPANEL")
         StringValue(result, PanelName);
     else if (item == u"PS2")

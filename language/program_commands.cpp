@@ -136,7 +136,9 @@ void CmdList() {
             if (ErrorPending || pcPath.empty())
                 return;
         }
-        if (!ReadTextFile(pcPath, text)) {
+        if (!FileFitsUse(pcPath, name, ProgramFlashBytes(), ProgramFlashLimitText()))
+            return;
+        if (!ReadTextFile(pcPath, text, ProgramFlashBytes())) {
             RaiseError(u"File not found: " + name);
             return;
         }
@@ -181,6 +183,8 @@ void CmdSave() {
     if (ErrorPending || pcPath.empty())
         return;
     const Text text = Host.EditorGetAllText();
+    if (!CheckRoomForFile(pcPath, Utf8SizeWithCrlf(text), AddBasExtension(name)))
+        return;
     if (!WriteTextFileCrlf(pcPath, text)) {
         RaiseError(u"Cannot write " + name);
         return;
@@ -315,8 +319,10 @@ void CmdEdit() {
         const Text pcPath = PicoPathToPcPath(fullName);
         if (ErrorPending || pcPath.empty())
             return;
+        if (!FileFitsUse(pcPath, fullName, ProgramFlashBytes(), ProgramFlashLimitText()))
+            return;
         Text text;
-        const bool exists = ReadTextFile(pcPath, text);
+        const bool exists = ReadTextFile(pcPath, text, ProgramFlashBytes());
         StopRunWithMessage(u"Stopped");
         if (!Host.LoadProgramText(text, pcPath)) {
             ConsoleLine(u"EDIT cancelled: the program was kept");
@@ -417,9 +423,10 @@ bool CopyFileBytes(const Text& from, const Text& to) {
 bool ReadProgramFile(std::u16string_view name, Text& fullName, Text& pcPath, Text& text) {
     fullName = AddBasExtension(name);
     pcPath = PicoPathToPcPath(fullName);
-    if (ErrorPending || pcPath.empty())
+    if (ErrorPending || pcPath.empty() ||
+        !FileFitsUse(pcPath, fullName, ProgramFlashBytes(), ProgramFlashLimitText()))
         return false;
-    if (!ReadTextFile(pcPath, text)) {
+    if (!ReadTextFile(pcPath, text, ProgramFlashBytes())) {
         RaiseError(u"File not found: " + fullName);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "language/drives.h"
+#include "language/file_numbers.h"
 #include "language/print.h"
 #include "language/program_commands.h"
 #include "platform/ui/ui.h"
@@ -104,8 +105,20 @@ void ReceiveOne(const Text& keyword, const Text& name, bool named, bool crunch) 
         return;
     }
     RememberFolder(chosen);
+    // The text goes into program memory, or (crunched) onto the drive, which must then
+    // have the room for it; a plain RECEIVE onto the drive copies the bytes unread.
+    const int64_t limit = !named ? ProgramFlashBytes() : DriveSizeBytes(PathDrive(name));
+    const Text limitText = !named ? ProgramFlashLimitText()
+                                  : u"drive " + DriveName(PathDrive(name)) + u" holds " +
+                                        DecimalText(limit) + u" bytes";
+    if (!FileFitsUse(chosen, chosen, limit, limitText))
+        return;
     Text text;
-    if (!ReadTextFile(chosen, text)) {
+    if ((!named || crunch) && !ReadTextFile(chosen, text, limit)) {
+        RaiseError(u"The PC could not read " + chosen);
+        return;
+    }
+    if (named && !crunch && RegularFileSize(chosen) < 0) {
         RaiseError(u"The PC could not read " + chosen);
         return;
     }
@@ -121,6 +134,8 @@ void ReceiveOne(const Text& keyword, const Text& name, bool named, bool crunch) 
         Host.RefreshPicoDeviceWindow();
         return;
     }
+    if (!CheckRoomForFile(target, crunch ? Utf8SizeWithCrlf(text) : RegularFileSize(chosen), name))
+        return;
     const bool written = crunch ? WriteTextFileCrlf(target, text) : CopyFileBytes(chosen, target);
     if (!written) {
         RaiseError(u"Cannot write " + name);
@@ -146,7 +161,8 @@ void ReceiveMany(const Text& name) {
     for (const Text& file : chosen) {
         const Text driveName = prefix + FileNameOf(file);
         const Text target = PicoPathToPcPath(driveName);
-        if (ErrorPending || target.empty())
+        if (ErrorPending || target.empty() ||
+            !CheckRoomForFile(target, RegularFileSize(file), driveName))
             return;
         if (!CopyFileBytes(file, target)) {
             RaiseError(u"Cannot write " + driveName + u" (" + DecimalText(count) +

@@ -20,6 +20,8 @@ namespace tav {
 namespace {
 
 constexpr int64_t kSavedVariablesLimit = 16384; // bytes of flash they may take
+// The file that holds them (a line of text per value) is never larger than this.
+constexpr int64_t kMaxSavedVariablesFileBytes = int64_t(1) << 20;
 
 bool IsHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -279,7 +281,7 @@ void VarRestore() {
 void ReadSavedVariables(SavedVariableMap& map) {
     map.clear();
     Text text;
-    if (!ReadTextFile(SavedVariablesPath(), text))
+    if (!ReadTextFile(SavedVariablesPath(), text, kMaxSavedVariablesFileBytes))
         return;
     size_t start = 0;
     while (start < text.size()) {

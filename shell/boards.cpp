@@ -29,6 +29,9 @@ Text BoardListNotice;
 
 namespace {
 
+// A board definition file is a list of names; a bigger file is none of them.
+constexpr int64_t kMaxBoardFileBytes = int64_t(4) << 20;
+
 struct BuiltinBoard {
     const char16_t *Name;
     const char16_t *Files;
@@ -117,7 +120,7 @@ void AddBoard(const Text &name, const Text &files) {
 
 void ReadHardwareList() {
     Text text;
-    if (!ReadTextFile(CommandsFolder + "hardware.lst", text))
+    if (!ReadTextFile(CommandsFolder + "hardware.lst", text, kMaxBoardFileBytes))
         return;
     ForEachLine(std::u16string_view(text), [](std::u16string_view raw) {
         if (BoardCount >= BoardListMax)
@@ -332,7 +335,7 @@ int ReadBoardCommandFile(const std::string &fileName) {
     if (CommandsFolder.empty() || !IsPlainFileName(name))
         return 0;
     CommandFile file;
-    if (!ReadWholeFile(CommandsFolder + fileName, file.Bytes))
+    if (!ReadWholeFile(CommandsFolder + fileName, file.Bytes, kMaxBoardFileBytes))
         return 0;
     // Plain ASCII (the files as shipped) is kept as it is; anything else is decoded.
     if (!IsPlainAscii(file.Bytes)) {

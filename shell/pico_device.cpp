@@ -70,8 +70,9 @@ void FillSlotList() {
         if (slot == 3 && !LibraryText.empty()) {
             row = number + u"\n(the library)\n" + Decimal(Utf8SizeWithCrlf(LibraryText)) + u"\n" +
                   FileDateText(TextToUtf8(LibraryFilePath()));
-        } else if (!ReadTextFile(FlashSlotFileName(slot), program)) {
-            row = number + u"\n(empty)";
+        } else if (bool tooLarge = false;
+                   !ReadTextFile(FlashSlotFileName(slot), program, kFlashSlotBytes, &tooLarge)) {
+            row = number + (tooLarge ? u"\n(too large)" : u"\n(empty)");
         } else {
             row = number + u"\n" + ShownName(FirstLine(program)) + u"\n" +
                   Decimal(Utf8SizeWithCrlf(program)) + u"\n" +
@@ -96,6 +97,12 @@ std::vector<DriveEntry> FolderEntries(const Text& folder) {
         if (entry.name == u"." || entry.name == u"..")
             continue;
         std::error_code kindError;
+        // A link out of the drive is shown as it stands: nothing of its target.
+        if (it->is_symlink(kindError) && !LeadsInsideDrive(Utf8ToText(path.string()))) {
+            entry.size = u"0";
+            entries.push_back(std::move(entry));
+            continue;
+        }
         entry.folder = it->is_directory(kindError);
         if (!entry.folder) {
             std::error_code sizeError;

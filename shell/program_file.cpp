@@ -116,7 +116,7 @@ int ReadProgramIntoEditor(const Text &path) {
         return 0;
     }
     Text text;
-    if (!ReadTextFile(U(path), text)) {
+    if (!ReadTextFile(U(path), text, kMaxProgramFileBytes)) {
         MessageDialog(u"Tavrino", u"Cannot open " + path, 0);
         return 0;
     }

@@ -157,9 +157,12 @@ void StartNetworkReplay() {
                                         u"Text (*.txt)|*.txt|All files (*.*)|*.*");
     if (path.empty())
         return;
+    // A recorded log holds a line per message; a bigger file is no log of Tavrino's.
+    constexpr int64_t kMaxReplayFileBytes = int64_t(64) << 20;
     Text text;
-    if (!ReadTextFile(path, text)) {
-        Host.SetStatusText(u"Cannot open " + path);
+    bool tooLarge = false;
+    if (!ReadTextFile(path, text, kMaxReplayFileBytes, &tooLarge)) {
+        Host.SetStatusText((tooLarge ? u"Too large to replay: " : u"Cannot open ") + path);
         return;
     }
     ReplayLines = ParseReplayFile(text);

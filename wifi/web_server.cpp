@@ -13,6 +13,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "core/settings_record.h"
+#include "core/text_file.h"
 #include "core/value.h"
 #include "interpreter/expression.h"
 #include "interpreter/interrupt_sources.h"
@@ -272,13 +273,13 @@ int ReadDriveAFile(std::u16string_view name, Text& text) {
         RaiseError(u"Cannot find " + Text(name) + u" on drive A:");
         return 0;
     }
-    std::ifstream in(pcPath, std::ios::binary);
-    if (!in) {
-        RaiseError(u"Cannot open " + Text(name));
+    // A page or file the board sends is one that its drive A: could hold.
+    const int64_t limit = DriveSizeBytes(0);
+    if (!FileFitsUse(path, Text(name), limit,
+                     u"drive A: holds " + DecimalText(limit) + u" bytes"))
         return 0;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    std::string bytes;
+    if (!ReadWholeFile(pcPath.string(), bytes, limit)) {
         RaiseError(u"Cannot open " + Text(name));
         return 0;
     }

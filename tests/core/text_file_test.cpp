@@ -101,23 +101,46 @@ TEST_F(TextFileTest, WriteThenReadRoundTrip) {
     EXPECT_NE(bytes.find("\r\nEnd\r\n"), std::string::npos);
     EXPECT_EQ(bytes.find("\xEF\xBB\xBF"), std::string::npos); // no mark written
     Text back;
-    ASSERT_TRUE(ReadTextFile(p, back));
+    ASSERT_TRUE(ReadTextFile(p, back, 1000));
     EXPECT_EQ(back, text);
     // The Text path form reaches the same file.
     Text again;
-    EXPECT_TRUE(ReadTextFile(Utf8ToText(p), again));
+    EXPECT_TRUE(ReadTextFile(Utf8ToText(p), again, 1000));
     EXPECT_EQ(again, text);
 }
 
 TEST_F(TextFileTest, ReadReportsMissingFolderAndEmptyPath) {
     Text t = u"old";
-    EXPECT_FALSE(ReadTextFile(Path("missing.txt"), t));
+    EXPECT_FALSE(ReadTextFile(Path("missing.txt"), t, 1000));
     EXPECT_TRUE(t.empty());
-    EXPECT_FALSE(ReadTextFile(dir, t));
-    EXPECT_FALSE(ReadTextFile(std::string(), t));
+    EXPECT_FALSE(ReadTextFile(dir, t, 1000));
+    EXPECT_FALSE(ReadTextFile(std::string(), t, 1000));
     WriteBytes(Path("empty.txt"), "");
-    EXPECT_TRUE(ReadTextFile(Path("empty.txt"), t));
+    EXPECT_TRUE(ReadTextFile(Path("empty.txt"), t, 1000));
     EXPECT_TRUE(t.empty());
+}
+
+TEST_F(TextFileTest, ReadRefusesAFileOverItsLimitBeforeReadingIt) {
+    // A sparse 4 GB file: read, it would take 4 GB of memory.
+    const std::string big = Path("big.txt");
+    WriteBytes(big, "x");
+    ASSERT_EQ(::truncate(big.c_str(), off_t(4) << 30), 0);
+    std::string bytes = "old";
+    bool tooLarge = false;
+    EXPECT_FALSE(ReadWholeFile(big, bytes, 1 << 20, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_TRUE(bytes.empty());
+    // At the limit the file is read; one byte over it is not; a missing file is no
+    // "too large".
+    WriteBytes(Path("five.txt"), "12345");
+    EXPECT_TRUE(ReadWholeFile(Path("five.txt"), bytes, 5, &tooLarge));
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(bytes, "12345");
+    Text text;
+    EXPECT_FALSE(ReadTextFile(Path("five.txt"), text, 4, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_FALSE(ReadTextFile(Path("missing.txt"), text, 4, &tooLarge));
+    EXPECT_FALSE(tooLarge);
 }
 
 TEST_F(TextFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {

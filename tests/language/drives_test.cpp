@@ -280,11 +280,11 @@ TEST_F(DrivesTest, CurrentFolderTextAndUsedBytes) {
     EXPECT_EQ(CurrentDirectoryText(), u"B:/");
 
     Touch(driveA / "a.txt", "12345");
-    Touch(driveA / "1/2/3/4/deep.txt", "123");         // four levels down: counted
-    Touch(driveA / "1/2/3/4/5/deeper.txt", "1234567"); // five: not counted
+    Touch(driveA / "1/2/3/4/deep.txt", "123");         // every level counts: a file
+    Touch(driveA / "1/2/3/4/5/deeper.txt", "1234567"); // deep down still takes room
     Touch(base / "big.txt", std::string(1000, 'x'));
     fs::create_symlink(base / "big.txt", driveA / "link.txt"); // not followed
-    EXPECT_EQ(DriveAUsedBytes(), 8);
+    EXPECT_EQ(DriveAUsedBytes(), 15);
 }
 
 TEST_F(DrivesTest, ExtensionsSizesAndFlashFiles) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "app/main_loop.h"
 #include "core/host.h"
@@ -337,6 +338,71 @@ TEST_F(ProgramStorageTest, FlashNukeRefusesARunningProgramAndAHomeFolderDrive) {
                               Utf8ToText((Folder / "home").string()) +
                               u": Flash_Nuke will not empty it");
     EXPECT_TRUE(fs::exists(Folder / "home" / "precious.txt"));
+}
+
+TEST_F(ProgramStorageTest, ReadersRefuseAFileTooLargeForTheirUseBeforeReadingIt) {
+    // Sparse files: huge by their length, next to nothing on the PC's disk. Read, each
+    // would take gigabytes of memory.
+    const auto sparse = [&](const std::string& name, off_t size) {
+        WriteBytes(Drive(name), "x");
+        ASSERT_EQ(::truncate(Drive(name).c_str(), size), 0);
+    };
+    const off_t huge = off_t(4) << 30;
+    for (const char* name : {"big.bas", "big.bmp", "big.png", "big.wav"})
+        sparse(name, huge);
+    sparse("slot.bas", kFlashSlotBytes + 1);
+    const std::string program = "(4294967296 bytes; the program flash holds 184320 bytes)";
+    const std::string slot = "(131073 bytes; a flash slot holds 131072 bytes)";
+    const std::string picture =
+        "(4294967296 bytes; a picture for a 320 x 240 display takes at most 1294336 bytes)";
+    const struct {
+        const char* line;
+        std::string message;
+    } cases[] = {
+        {"RUN \"big\"", "big.bas is too large " + program},
+        {"LOAD \"big\"", "big.bas is too large " + program},
+        {"LIST \"big.bas\"", "big.bas is too large " + program},
+        {"LIBRARY LOAD \"slot\"", "slot.bas is too large " + slot},
+        {"LIBRARY DISK LOAD \"slot.bas\"", "slot.bas is too large " + slot},
+        {"FLASH DISK LOAD 1, \"slot.bas\"", "slot.bas is too large " + slot},
+        {"FLASH LOAD IMAGE 1, \"big\"", "big.bmp is too large " + picture},
+        {"OPTION LCDPANEL ILI9341", ""},
+        {"LOAD PNG \"big\"", "big.png is too large " + picture},
+        {"BLIT LOAD 1, \"big\"", "big.bmp is too large " + picture},
+        {"OPTION AUDIO GP0, GP1", ""},
+        {"PLAY WAV \"big\"",
+         "big.wav is too large (4294967296 bytes; Tavrino plays WAV files of at most 67108864 "
+         "bytes)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Type(c.line), c.message.empty() ? Lines{} : Lines{"Error: " + c.message})
+            << c.line;
+    EXPECT_EQ(Type("FLASH LIST"), (Lines{"Slot 1 available", "Slot 2 available", "Slot 3 available"}));
+    // A slot file too large for its slot (put there from the PC) is not read either.
+    sparse("../slot-too-big", kFlashSlotBytes + 1);
+    fs::rename(Drive("../slot-too-big"), TextToUtf8(FlashSlotFileName(2)));
+    EXPECT_EQ(Type("FLASH RUN 2"), Lines{"Error: Flash slot 2 is too large " + slot});
+    EXPECT_EQ(Type("FLASH LIST"),
+              (Lines{"Slot 1 available", "Slot 2 in use: too large to read", "Slot 3 available"}));
+}
+
+TEST_F(ProgramStorageTest, FilesShowsNothingThroughALinkOutOfTheDrive) {
+    WriteBytes(Pc("secret.txt"), std::string(1234, 's'));
+    fs::create_symlink(Pc("secret.txt"), Drive("out.txt"));
+    fs::create_directory_symlink(Folder / "pc", Drive("outdir"));
+    WriteBytes(Drive("in.txt"), "12345");
+    fs::create_symlink(Drive("in.txt"), Drive("within.txt")); // stays on the drive: looked through
+    EXPECT_EQ(Type("FILES"), (Lines{"A:/", "         5  in.txt", "         0  out.txt",
+                                    "         0  outdir", "         5  within.txt",
+                                    "0 directories, 4 files"}));
+    EXPECT_EQ(Type("? DIR$(\"*\", DIR); \"|\"; DIR$(\"out*\", FILE); \"|\""), Lines{"|out.txt|"});
+    // Nothing else reaches through it either.
+    for (const char* line : {"OPEN \"out.txt\" FOR INPUT AS #1", "? MM.INFO(FILESIZE \"out.txt\")",
+                             "COPY \"out.txt\" TO \"copy.txt\"", "CHDIR \"outdir\""}) {
+        const Lines lines = Type(line);
+        ASSERT_FALSE(lines.empty()) << line;
+        EXPECT_NE(lines.back().find("outside drive A:"), std::string::npos) << line << ": " << lines.back();
+    }
 }
 
 } // namespace

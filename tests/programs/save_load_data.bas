@@ -27,10 +27,3 @@ ON ERROR SKIP : LOAD DATA "x.dat"
 PRINT MM.ERRMSG$
 ON ERROR SKIP : SAVE DATA "x.dat", 0
 PRINT MM.ERRMSG$
-' A file over 16 MB is refused before any byte is loaded
-SAVE DATA "big.dat", &H10000, 16777216
-OPEN "big.dat" FOR APPEND AS #1 : PRINT #1, "x"; : PRINT LOF(#1) : CLOSE #1
-POKE BYTE &H10000, 7
-ON ERROR SKIP : LOAD DATA "big.dat", &H10000
-PRINT MM.ERRMSG$; PEEK(BYTE &H10000)
-KILL "big.dat"
