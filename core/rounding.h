@@ -35,6 +35,27 @@ inline int32_t RoundHalfEvenToInt32(double v) {
     return detail::SaturateRounded<int32_t>(std::nearbyint(v));
 }
 
+// The conversion of the integer operators and integer variables: round half away from
+// zero; a value outside the signed 64-bit range (or NaN) becomes -9223372036854775808,
+// the one pattern a hardware conversion gives, rather than saturating.
+inline int64_t NumberToInt64(double x) {
+    if (x > -4503599627370496.0 && x < 4503599627370496.0) {
+        // Below 2^52 the fraction x - trunc(x) is exact: round half away from zero
+        // without the library call.
+        int64_t i = int64_t(x);
+        const double fraction = x - double(i);
+        if (fraction >= 0.5)
+            ++i;
+        else if (fraction <= -0.5)
+            --i;
+        return i;
+    }
+    const double r = std::round(x);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(r);
+}
+
 // Toward zero (FIX and friends), toward minus infinity (INT).
 inline int64_t TruncToInt64(double v) { return detail::SaturateRounded<int64_t>(std::trunc(v)); }
 inline int64_t FloorToInt64(double v) { return detail::SaturateRounded<int64_t>(std::floor(v)); }

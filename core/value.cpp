@@ -5,7 +5,7 @@
 namespace tav {
 
 int ExpectNumber(const Value& v) {
-    if (v.type == ValueNumber)
+    if (v.type != ValueString)
         return 1;
     RaiseError(u"Expected a number");
     return 0;
@@ -29,12 +29,14 @@ int CompareText(std::u16string_view a, std::u16string_view b) {
 }
 
 int CompareValues(const Value& a, const Value& b) {
-    if (a.type != b.type) {
+    if ((a.type == ValueString) != (b.type == ValueString)) {
         RaiseError(u"Cannot compare a string with a number");
         return 0;
     }
     if (a.type == ValueString)
         return CompareText(a.text, b.text);
+    if (a.type == ValueInteger && b.type == ValueInteger)
+        return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
     if (a.number < b.number)
         return -1;
     if (a.number > b.number)

@@ -3,9 +3,11 @@
 // call level).
 #pragma once
 #include "core/name_map.h"
+#include "core/rounding.h"
 #include "core/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -15,18 +17,23 @@
 
 namespace tav {
 
-constexpr int64_t ValueNumber = 0;
+constexpr int64_t ValueNumber = 0;  // a 64-bit float
 constexpr int64_t ValueString = 1;
+constexpr int64_t ValueInteger = 2; // a signed 64-bit integer, exact
 
 struct Value {
-    int64_t type = ValueNumber; // ValueNumber or ValueString
-    double number = 0;          // the number (integers too); 0 for a string
+    int64_t type = ValueNumber; // ValueNumber, ValueString or ValueInteger
+    // The number; for an integer, the integer as a float (exact below 2^53), so code
+    // that wants any number reads it here. 0 for a string.
+    double number = 0;
+    int64_t integer = 0;        // the integer of ValueInteger (else 0)
     Text text;                  // the string; "" for a number
     Text refName;  // by-reference argument: the caller's variable key ("" = by value)
     int64_t refScope = 0; // scope level of that variable
 
     bool IsString() const { return type == ValueString; }
-    bool IsNumber() const { return type == ValueNumber; }
+    bool IsNumber() const { return type != ValueString; } // a float or an integer
+    bool IsInteger() const { return type == ValueInteger; }
 };
 
 // A string held in one heap block, its length first and its code units after it: the
@@ -77,7 +84,8 @@ class CompactText {
     char16_t* block = nullptr;
 };
 
-// The elements of one array, stored by index: slot i + j x rows for element (i, j)
+// The elements of one array, stored by index (an integer array keeps the 64 bits of
+// each integer in its slot of numbers, read and written through VarRef): slot i + j x rows for element (i, j)
 // (i + 0 for one dimension), so the first index runs fastest and slot 0 exists whatever
 // OPTION BASE is. An element that was never read or written reads as 0 or "", and its
 // bit in made stays clear: MEMORY, the variables views and VAR SAVE count only the
@@ -129,9 +137,10 @@ class ArrayStorePtr {
 // descriptor's storage, not in the map.
 struct Variable {
     bool isString = false;
-    bool isInteger = false; // numbers stored here are rounded half away from zero
+    bool isInteger = false; // holds a signed 64-bit integer (in integer, and in number as a float)
     bool isConstant = false;
-    double number = 0; // numeric value
+    double number = 0; // numeric value (an integer variable's as a float)
+    int64_t integer = 0; // an integer variable's value
     Text text;         // string value; a structure marker's TYPE name
     int64_t ndims = 0; // 0 scalar; 1 or 2 for an array descriptor
     int64_t ub1 = 0;
@@ -158,14 +167,27 @@ struct VarRef {
     bool IsString() const { return variable->isString; }
     bool IsInteger() const { return variable->isInteger; }
     bool IsConstant() const { return slot < 0 && variable->isConstant; }
-    // The stored number (0 for a string element, or an element past the storage).
+    // The stored number (0 for a string element, or an element past the storage); an
+    // integer as a float.
     double Number() const {
         if (slot < 0)
             return variable->number;
         const ArrayStore* s = variable->elements.get();
-        return s && !variable->isString && slot < int64_t(s->numbers.size())
-                   ? s->numbers[size_t(slot)]
-                   : 0.0;
+        if (!s || variable->isString || slot >= int64_t(s->numbers.size()))
+            return 0.0;
+        const double raw = s->numbers[size_t(slot)];
+        return variable->isInteger ? double(std::bit_cast<int64_t>(raw)) : raw;
+    }
+    // The stored integer of an integer variable or element; a float's rounded.
+    int64_t Integer() const {
+        if (!variable->isInteger)
+            return NumberToInt64(Number());
+        if (slot < 0)
+            return variable->integer;
+        const ArrayStore* s = variable->elements.get();
+        return s && slot < int64_t(s->numbers.size())
+                   ? std::bit_cast<int64_t>(s->numbers[size_t(slot)])
+                   : 0;
     }
     // The stored text: a string's value, or the text a numeric element holds.
     std::u16string_view Str() const {
@@ -182,8 +204,13 @@ struct VarRef {
         auto found = s->numericTexts.find(slot);
         return found == s->numericTexts.end() ? std::u16string_view() : found->second;
     }
-    // Raw stores, without the constant and type checks of AssignVariable.
+    // Raw stores, without the constant and type checks of AssignVariable; an integer
+    // variable takes x rounded (NumberToInt64).
     void SetNumber(double x) const {
+        if (variable->isInteger) {
+            SetInteger(NumberToInt64(x));
+            return;
+        }
         if (slot < 0) {
             variable->number = x;
             return;
@@ -191,6 +218,20 @@ struct VarRef {
         ArrayStore* s = variable->elements.get();
         if (s && !variable->isString && slot < int64_t(s->numbers.size())) {
             s->numbers[size_t(slot)] = x;
+            s->made[size_t(slot)] = true;
+        }
+    }
+    // n exactly in an integer variable; a float variable takes it as a float.
+    void SetInteger(int64_t n) const {
+        if (slot < 0) {
+            variable->number = double(n);
+            if (variable->isInteger)
+                variable->integer = n;
+            return;
+        }
+        ArrayStore* s = variable->elements.get();
+        if (s && !variable->isString && slot < int64_t(s->numbers.size())) {
+            s->numbers[size_t(slot)] = variable->isInteger ? std::bit_cast<double>(n) : double(n);
             s->made[size_t(slot)] = true;
         }
     }
@@ -211,6 +252,14 @@ struct VarRef {
             s->numericTexts[slot].assign(text);
     }
 };
+
+// dst takes src's number: an integer exactly when both hold integers.
+inline void CopyNumber(const VarRef& dst, const VarRef& src) {
+    if (src.IsInteger())
+        dst.SetInteger(src.Integer());
+    else
+        dst.SetNumber(src.Number());
+}
 
 using VariableMap = NameMap<Variable>;
 
@@ -237,6 +286,18 @@ inline void InitValue(Value& v, double x) {
     v.number = x;
     v.text.clear();
 }
+// Integer n (refName and refScope are left as they are).
+inline void IntegerValue(Value& v, int64_t n) {
+    v.type = ValueInteger;
+    v.integer = n;
+    v.number = double(n);
+    v.text.clear();
+}
+// A number value as a 64-bit integer: an integer as it is, a float rounded
+// (NumberToInt64).
+inline int64_t IntegerOf(const Value& v) {
+    return v.type == ValueInteger ? v.integer : NumberToInt64(v.number);
+}
 inline void StringValue(Value& v, std::u16string_view s) {
     v.type = ValueString;
     v.number = 0;
@@ -254,6 +315,8 @@ inline void RefToValue(const VarRef& ref, Value& v) {
         v.number = 0;
         const std::u16string_view text = ref.Str();
         v.text.assign(text.data(), text.size());
+    } else if (ref.IsInteger()) {
+        IntegerValue(v, ref.Integer());
     } else {
         v.type = ValueNumber;
         v.number = ref.Number();
@@ -265,6 +328,8 @@ inline void VariableToValue(const Variable& variable, Value& v) {
         v.type = ValueString;
         v.number = variable.number;
         v.text.assign(variable.text);
+    } else if (variable.isInteger) {
+        IntegerValue(v, variable.integer);
     } else {
         v.type = ValueNumber;
         v.number = variable.number;
@@ -272,7 +337,7 @@ inline void VariableToValue(const Variable& variable, Value& v) {
     }
 }
 
-// 1 when v is a number, else raises "Expected a number" and gives 0.
+// 1 when v is a number (a float or an integer), else raises "Expected a number" and gives 0.
 int ExpectNumber(const Value& v);
 // 1 when v is a string, else raises "Expected a string" and gives 0.
 int ExpectString(const Value& v);

@@ -230,9 +230,11 @@ Text BreakRowValueText(const Text& choice) {
     }
     const VarRef element = FindRefAt(level, *key, false);
     if (!element) return found->isString ? Text(u"\"\"") : Text(u"0");
-    return element.IsString() ? Quoted(Text(element.Str())) : FormatNumber(element.Number());
+    if (element.IsString()) return Quoted(Text(element.Str()));
+    return element.IsInteger() ? FormatInteger(element.Integer()) : FormatNumber(element.Number());
   }
-  return found->isString ? Quoted(found->text) : FormatNumber(found->number);
+  if (found->isString) return Quoted(found->text);
+  return found->isInteger ? FormatInteger(found->integer) : FormatNumber(found->number);
 }
 
 void FillBreakVariableSelectors() {

@@ -68,7 +68,7 @@ Text HoverValueText(const std::string& line, int column, int& start) {
   Text error;
   if (!EvaluateQuietly(text, false, value, error)) return Text();
   Text tip = text + u" = " +
-             (value.IsString() ? u"\"" + value.text + u"\"" : FormatNumber(value.number));
+             (value.IsString() ? u"\"" + value.text + u"\"" : FormatNumberValue(value));
   if (tip.size() > kTipMaxCharacters) tip = tip.substr(0, kTipMaxCharacters) + u" ...";
   start = s;
   return tip;

@@ -58,6 +58,7 @@ Text MakeRow(const Text& key, const Variable& v, const Text& scope) {
            (v.isString ? u"STRING" : v.isInteger ? u"INTEGER" : u"FLOAT");
     c[2] = v.ndims > 0   ? u"array " + Bounds(v)
            : v.isString ? u"\"" + v.text + u"\""
+           : v.isInteger ? FormatInteger(v.integer)
                         : FormatNumber(v.number);
   }
   if (const int* gp = PinNameMap.Find(key); gp && *gp >= 0 && *gp < kPinCount) {

@@ -101,7 +101,7 @@ Text EvaluateWatchExpression(const Text& expression, Text& type) {
     return u"\"" + result.text + u"\"";
   }
   type = u"Number";
-  return FormatNumber(result.number);
+  return FormatNumberValue(result);
 }
 
 void LayoutWatchWindow() {

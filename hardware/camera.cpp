@@ -358,7 +358,7 @@ void CameraChange() {
     for (int b = 7; b >= 0; --b) packed = packed << 8 | grey[size_t(e * 8 + b)];
     const VarRef element = ArrayElementFlat(*array, e, true);
     if (!element) break;
-    AssignNumber(element, double(int64_t(packed)));
+    element.SetInteger(int64_t(packed));
   }
   if (ErrorPending) return;
 

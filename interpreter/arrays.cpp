@@ -239,6 +239,7 @@ void ForEachEntry(const VariableMap& map,
             SlotIndexes(*s, slot, i, j);
             const VarRef ref(const_cast<Variable*>(&v), slot);
             element.number = ref.Number();
+            element.integer = v.isInteger ? ref.Integer() : 0;
             element.text.assign(ref.Str());
             fn(ElementKey(name, v.ndims == 2 ? 2 : 1, i, j), element);
         }
@@ -493,7 +494,24 @@ void SkipVariableOrArray() {
     ParseVariableRef();
 }
 
-int64_t ReadNumericArray(std::vector<double>& values) {
+namespace {
+
+// A slot of a numeric array as a float or as an integer (an integer array's slots hold
+// the integers' bits; a float is rounded half away from zero, saturating).
+inline void SlotsAs(const double* raw, int64_t count, bool isInteger, double* out) {
+    if (!isInteger) {
+        std::copy_n(raw, count, out);
+        return;
+    }
+    for (int64_t k = 0; k < count; ++k)
+        out[k] = double(std::bit_cast<int64_t>(raw[k]));
+}
+inline void SlotsAs(const double* raw, int64_t count, bool isInteger, int64_t* out) {
+    for (int64_t k = 0; k < count; ++k)
+        out[k] = isInteger ? std::bit_cast<int64_t>(raw[k]) : RoundToInt64(raw[k]);
+}
+
+template <typename T> int64_t ReadArrayAs(std::vector<T>& values) {
     int64_t level = 0;
     const Variable* d = ParseArrayArgument(level);
     if (!d)
@@ -512,7 +530,7 @@ int64_t ReadNumericArray(std::vector<double>& values) {
     ArrayDimCount = d->ndims == 2 ? 2 : 1;
     ArrayDim1Size = d->ub1 - OptionBase + 1;
     ArrayDim2Size = d->ndims == 2 ? d->ub2 - OptionBase + 1 : 1;
-    values.assign(size_t(count), 0.0);
+    values.assign(size_t(count), T(0));
     Variable& array = const_cast<Variable&>(*d);
     if (count == 0 || !array.elements)
         return count; // nothing reached yet: every element reads 0
@@ -525,11 +543,17 @@ int64_t ReadNumericArray(std::vector<double>& values) {
     size_t n = 0;
     for (int64_t j = 0; j < columns; ++j) {
         const int64_t first = OptionBase + (array.ndims == 2 ? (j + OptionBase) * store->rows : 0);
-        std::copy_n(store->numbers.begin() + first, size1, values.begin() + int64_t(n));
+        SlotsAs(store->numbers.data() + first, size1, array.isInteger, values.data() + n);
         n += size_t(size1);
     }
     return count;
 }
+
+} // namespace
+
+int64_t ReadNumericArray(std::vector<double>& values) { return ReadArrayAs(values); }
+
+int64_t ReadIntegerArray(std::vector<int64_t>& values) { return ReadArrayAs(values); }
 
 int ParseByteSource(std::vector<uint8_t>& bytes) {
     bytes.clear();

@@ -120,7 +120,7 @@ inline int64_t RoundIndex(double x) {
 }
 // Index k of the element evaluated to index; false after "Expected a number".
 inline bool TakeElementIndex(ElementAccess& a, int k, const Value& index) {
-    if (index.type != ValueNumber)
+    if (index.type == ValueString)
         return ExpectNumber(index) != 0;
     a.index[k] = RoundIndex(index.number);
     return true;
@@ -182,6 +182,9 @@ void SkipVariableOrArray();
 // A whole numeric array into values (flat order, a missing element 0): its element
 // count, or -1 after an error. Sets ArrayDimCount, ArrayDim1Size and ArrayDim2Size.
 int64_t ReadNumericArray(std::vector<double>& values);
+// The same as 64-bit integers: an integer array's exactly, a float array's rounded half
+// away from zero.
+int64_t ReadIntegerArray(std::vector<int64_t>& values);
 // The bytes of a whole numeric array (2) or of a string expression (1); 0 after an error.
 int ParseByteSource(std::vector<uint8_t>& bytes);
 // Stores received bytes into the array, string or number named at the cursor.

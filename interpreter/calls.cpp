@@ -39,6 +39,8 @@ void ValueFromVariable(const Variable& v, Value& out) {
     out.type = ValueString;
     out.number = 0;
     out.text = v.text;
+  } else if (v.isInteger) {
+    IntegerValue(out, v.integer);
   } else {
     InitValue(out, v.number);
   }
@@ -435,6 +437,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     if (revived) {
       v = call.entries[size_t(i)];
       v->number = 0;
+      v->integer = 0;
       v->text.clear();
     } else if (p.declareAtCall) {
       v = DeclareVariable(level, p.key, isString, isInteger);
@@ -487,6 +490,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     } else if (revived) {
       Variable& result = *call.entries[size_t(n)];
       result.number = 0;
+      result.integer = 0;
       result.text.clear();
       result.isString = isString;
       result.isInteger = isInteger;
@@ -680,6 +684,7 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
   if (!ErrorPending) {
     result.type = FunctionResult.type;
     result.number = FunctionResult.number;
+    result.integer = FunctionResult.integer;
     if (FunctionResult.type == ValueString)
       result.text = FunctionResult.text;
     else

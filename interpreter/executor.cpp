@@ -1082,6 +1082,10 @@ int LearnFor(std::u16string_view rest) {
 [[gnu::noinline]] bool LearntNumber(int expression, double& x) {
   Value v;
   if (ReplayCompiledNumber(expression, x, v)) return true;
+  if (!ErrorPending && v.IsInteger()) {
+    x = v.number;
+    return true;
+  }
   if (!ErrorPending) RaiseError(u"Expected a number");
   return false;
 }
@@ -1419,7 +1423,7 @@ void CmdInc(std::u16string_view text) {
     RaiseError(u"INC on a string needs a value");
     return;
   } else {
-    InitValue(amount, 1);
+    IntegerValue(amount, 1);
   }
   ExpectEndOfStatement();
   if (ErrorPending) return;
@@ -1431,6 +1435,12 @@ void CmdInc(std::u16string_view text) {
     AssignVariable(variable, amount);
   } else {
     if (!ExpectNumber(amount)) return;
+    if (variable.IsInteger() && amount.IsInteger()) {
+      Value sum;
+      IntegerValue(sum, int64_t(uint64_t(variable.Integer()) + uint64_t(amount.integer)));
+      AssignVariable(variable, sum);
+      return;
+    }
     AssignNumber(variable, variable.Number() + amount.number);
   }
 }

@@ -21,26 +21,6 @@ namespace tav {
 
 NameMap<int> NameKindCache;
 
-int64_t NumberToInt64(double x) {
-    if (x > -4503599627370496.0 && x < 4503599627370496.0) {
-        // Below 2^52 the fraction x - trunc(x) is exact: round half away from zero
-        // without the library call.
-        int64_t i = int64_t(x);
-        const double fraction = x - double(i);
-        if (fraction >= 0.5)
-            ++i;
-        else if (fraction <= -0.5)
-            --i;
-        return i;
-    }
-    const double r = std::round(x);
-    // Outside the 64-bit range (and NaN) the conversion gives the one pattern a
-    // hardware conversion gives, rather than saturating.
-    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(r);
-}
-
 namespace {
 
 // The ten levels of the grammar, lowest first: OR XOR, AND, prefix NOT, comparisons,
@@ -175,8 +155,6 @@ template <typename T> struct RestoreOnExit {
     ~RestoreOnExit() { slot = value; }
 };
 
-inline void SetIntegerResult(Value& v, int64_t n) { InitValue(v, double(n)); }
-
 // Nesting of brackets and prefix operators, bounded so that a pathological text ends in
 // an error rather than exhausting the stack.
 constexpr int kMaxNesting = 1000;
@@ -265,7 +243,8 @@ bool ComparisonHolds(Op op, int cmp) {
     }
 }
 
-bool NumbersCompare(Op op, double a, double b) {
+// Two floats or two integers.
+template <typename T> bool NumbersCompare(Op op, T a, T b) {
     switch (op) {
     case Op::Le: return a <= b;
     case Op::Ge: return a >= b;
@@ -277,16 +256,25 @@ bool NumbersCompare(Op op, double a, double b) {
 }
 
 void ApplyComparison(Value& v, const Value& right, Op op) {
-    if (v.type != right.type) {
+    if ((v.type == ValueString) != (right.type == ValueString)) {
         RaiseError(u"Cannot compare a string with a number");
         return;
     }
-    const bool holds = v.type == ValueString ? ComparisonHolds(op, CompareText(v.text, right.text))
-                                             : NumbersCompare(op, v.number, right.number);
+    bool holds;
+    if (v.type == ValueString)
+        holds = ComparisonHolds(op, CompareText(v.text, right.text));
+    else if (v.type == ValueInteger && right.type == ValueInteger)
+        holds = NumbersCompare(op, v.integer, right.integer);
+    else
+        holds = NumbersCompare(op, v.number, right.number);
     InitValue(v, holds ? 1 : 0);
 }
 
 bool NumberOperator(double& a, double right, Op op);
+bool IntegerOperator(int64_t& a, int64_t b, Op op);
+
+// The operators that two integers give an integer by: all but / and ^.
+inline bool IntegerResultOperator(Op op) { return op != Op::Div && op != Op::Pow; }
 
 // Every binary operator but the comparisons; v is the left operand and the result.
 // "+" on two strings: v, a string, gets right joined to it.
@@ -306,7 +294,65 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
     }
     if (!ExpectNumber(v) || !ExpectNumber(right))
         return;
+    if (v.type == ValueInteger && right.type == ValueInteger && IntegerResultOperator(op)) {
+        int64_t a = v.integer;
+        if (IntegerOperator(a, right.integer, op))
+            IntegerValue(v, a);
+        return;
+    }
+    v.type = ValueNumber;
+    v.integer = 0;
     NumberOperator(v.number, right.number, op);
+}
+
+// Integer division and remainder, truncated toward zero; false after "Divide by zero".
+bool DivideIntegers(int64_t& x, int64_t y, Op op) {
+    if (y == 0) {
+        RaiseError(u"Divide by zero");
+        return false;
+    }
+    if (y == -1) // the one division that overflows: give the wrapped result
+        x = op == Op::IntDiv ? int64_t(0 - uint64_t(x)) : 0;
+    else
+        x = op == Op::IntDiv ? x / y : x % y;
+    return true;
+}
+
+// x << count or x >> count (the sign bit copied); false after a bad count.
+bool ShiftInteger(int64_t& x, int64_t count, Op op) {
+    if (count < 0 || count > 63) {
+        RaiseError(u"Shift count must be 0 to 63");
+        return false;
+    }
+    const uint64_t bits = uint64_t(x);
+    uint64_t result;
+    if (op == Op::Shl) {
+        result = bits << count;
+    } else {
+        result = bits >> count;
+        if (count > 0 && (bits >> 63)) // copy the sign bit into the vacated bits
+            result |= ~(~uint64_t(0) >> count);
+    }
+    x = int64_t(result);
+    return true;
+}
+
+// A binary operator other than a comparison, / or ^ on two integers: a is the left
+// operand and the result; + - * wrap around in two's complement. False after an error.
+bool IntegerOperator(int64_t& a, int64_t b, Op op) {
+    switch (op) {
+    case Op::Add: a = int64_t(uint64_t(a) + uint64_t(b)); return true;
+    case Op::Sub: a = int64_t(uint64_t(a) - uint64_t(b)); return true;
+    case Op::Mul: a = int64_t(uint64_t(a) * uint64_t(b)); return true;
+    case Op::IntDiv:
+    case Op::Mod: return DivideIntegers(a, b, op);
+    case Op::Shl:
+    case Op::Shr: return ShiftInteger(a, b, op);
+    case Op::And: a &= b; return true;
+    case Op::Or: a |= b; return true;
+    case Op::Xor: a ^= b; return true;
+    default: return true;
+    }
 }
 
 // A binary operator other than a comparison on two numbers: a is the left operand and
@@ -326,37 +372,18 @@ bool NumberOperator(double& a, double right, Op op) {
         return true;
     case Op::IntDiv:
     case Op::Mod: {
-        const int64_t x = NumberToInt64(a);
-        const int64_t y = NumberToInt64(right);
-        if (y == 0) {
-            RaiseError(u"Divide by zero");
+        int64_t x = NumberToInt64(a);
+        if (!DivideIntegers(x, NumberToInt64(right), op))
             return false;
-        }
-        int64_t result;
-        if (y == -1) // the one division that overflows: give the wrapped result
-            result = op == Op::IntDiv ? int64_t(0 - uint64_t(x)) : 0;
-        else
-            result = op == Op::IntDiv ? x / y : x % y;
-        a = double(result);
+        a = double(x);
         return true;
     }
     case Op::Shl:
     case Op::Shr: {
-        const int64_t count = NumberToInt64(right);
-        if (count < 0 || count > 63) {
-            RaiseError(u"Shift count must be 0 to 63");
+        int64_t x = NumberToInt64(a);
+        if (!ShiftInteger(x, NumberToInt64(right), op))
             return false;
-        }
-        const uint64_t bits = uint64_t(NumberToInt64(a));
-        uint64_t result;
-        if (op == Op::Shl) {
-            result = bits << count;
-        } else {
-            result = bits >> count;
-            if (count > 0 && (bits >> 63)) // copy the sign bit into the vacated bits
-                result |= ~(~uint64_t(0) >> count);
-        }
-        a = double(int64_t(result));
+        a = double(x);
         return true;
     }
     case Op::And:
@@ -430,8 +457,12 @@ void EvaluateUnary(Value& v) {
         EvaluateUnary(v);
         if (ErrorPending || !ExpectNumber(v))
             return;
-        if (c == u'-')
-            v.number = -v.number;
+        if (c == u'-') {
+            if (v.type == ValueInteger)
+                IntegerValue(v, int64_t(0 - uint64_t(v.integer)));
+            else
+                v.number = -v.number;
+        }
         if (Recording)
             AddNode(c == u'-' ? NodeKind::Negate : NodeKind::Plus, Op::None, RecordedNode);
         return;
@@ -569,10 +600,23 @@ void EvaluatePrimary(Value& v) {
     EvalOperand(v);
 }
 
+// What a node replayed for a number gives: nothing (a string in v, or an error), a
+// float in x, or an integer in i (and in x as a float).
+constexpr int kNoNumber = 0;
+constexpr int kFloat = 1;
+constexpr int kInteger = 2;
+
+inline void SetReplayedNumber(int kind, double x, int64_t i, Value& v) {
+    if (kind == kFloat)
+        InitValue(v, x);
+    else if (kind == kInteger)
+        IntegerValue(v, i);
+}
+
 // Evaluates node n of a compiled expression as the evaluator evaluated its text.
 void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v);
-bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
-                      Value& v);
+int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
+                     int64_t& i, Value& v);
 void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Value& v);
 VarRef ReplayElement(CompiledExpression& e, CompiledElement& element);
 
@@ -583,6 +627,8 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
         const Value& c = e.constants[size_t(node.a)];
         if (c.type == ValueString)
             StringValue(v, c.text);
+        else if (c.type == ValueInteger)
+            IntegerValue(v, c.integer);
         else
             InitValue(v, c.number);
         return;
@@ -600,17 +646,21 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     case NodeKind::Not:
     case NodeKind::Binary: {
         double x;
-        if (ReplayNumberNode(e, node, n, x, v))
-            InitValue(v, x);
+        int64_t i;
+        const int kind = ReplayNumberNode(e, node, n, x, i, v);
+        SetReplayedNumber(kind, x, i, v);
         return;
     }
     case NodeKind::Builtin: {
         const RecordedCall& call = e.calls[size_t(node.a)];
         double x;
-        if (!call.numberOfNumber)
+        int64_t i;
+        if (!call.numberOfNumber) {
             ReplayBuiltin(e, call, v);
-        else if (ReplayNumberNode(e, node, n, x, v))
-            InitValue(v, x);
+        } else {
+            const int kind = ReplayNumberNode(e, node, n, x, i, v);
+            SetReplayedNumber(kind, x, i, v);
+        }
         return;
     }
     case NodeKind::UserFunction:
@@ -626,24 +676,31 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     }
 }
 
-// A leaf that holds a number: a numeric constant, or a scalar that is a number now.
-// Reading a leaf has no effect, so a leaf that is not one is simply replayed.
-[[gnu::always_inline]] inline bool NumberLeaf(CompiledExpression& e, const ExpressionNode& node,
-                                              double& x) {
+// A leaf that holds a number: a numeric constant, or a scalar that is a number now; its
+// kind (kNoNumber for any other node). Reading a leaf has no effect, so a leaf that is
+// not one is simply replayed.
+[[gnu::always_inline]] inline int NumberLeaf(CompiledExpression& e, const ExpressionNode& node,
+                                             double& x, int64_t& i) {
     if (node.kind == NodeKind::Constant) {
         const Value& c = e.constants[size_t(node.a)];
         x = c.number;
-        return c.type == ValueNumber;
+        if (c.type == ValueNumber)
+            return kFloat;
+        i = c.integer;
+        return c.type == ValueInteger ? kInteger : kNoNumber;
     }
     if (node.kind == NodeKind::Variable) {
         RecordedName& r = e.names[size_t(node.a)];
         const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
         if (!var || var->isString)
-            return false; // read as a value (a string, or a name not declared)
+            return kNoNumber; // read as a value (a string, or a name not declared)
         x = var->number;
-        return true;
+        if (!var->isInteger)
+            return kFloat;
+        i = var->integer;
+        return kInteger;
     }
-    return false;
+    return kNoNumber;
 }
 
 // A leaf that holds a string: a string constant, or a scalar that is a string now; its
@@ -666,16 +723,16 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     return false;
 }
 
-bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
-                      Value& v);
-
-// Node n replayed for a number: true with the number in x when the result is one (v may
-// have been used on the way); false with the result in v when it is a string, or after
-// an error. Numbers pass between operators and functions of numbers without a Value.
-[[gnu::always_inline]] inline bool ReplayNumber(CompiledExpression& e, int32_t n, double& x,
-                                                Value& v) {
+// Node n replayed for a number: its kind, with a float in x or an integer in i and x (v
+// may have been used on the way); kNoNumber with the result in v when it is a string,
+// or after an error. Numbers pass between operators and functions of numbers without a
+// Value.
+[[gnu::always_inline]] inline int ReplayNumber(CompiledExpression& e, int32_t n, double& x,
+                                               int64_t& i, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
-    return NumberLeaf(e, node, x) || ReplayNumberNode(e, node, n, x, v);
+    if (const int kind = NumberLeaf(e, node, x, i))
+        return kind;
+    return ReplayNumberNode(e, node, n, x, i, v);
 }
 
 // A binary operator whose left operand is a string (in v): the right operand, then the
@@ -700,9 +757,9 @@ bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t
         ApplyComparison(v, right, node.op);
     else
         ApplyOperator(v, right, node.op);
-    if (ErrorPending || v.type != ValueNumber)
+    if (ErrorPending || v.type == ValueString)
         return false;
-    x = v.number;
+    x = v.number; // a comparison: a float
     return true;
 }
 
@@ -727,92 +784,133 @@ bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t
     return true;
 }
 
+// A binary operator on two integers: an integer, or a float for a comparison, / and ^.
+[[gnu::noinline]] int IntegerBinary(Op op, int64_t a, int64_t b, double& x, int64_t& i) {
+    if (IsComparison(op)) {
+        x = NumbersCompare(op, a, b) ? 1 : 0;
+        return kFloat;
+    }
+    if (!IntegerResultOperator(op)) {
+        x = double(a);
+        return NumberOperator(x, double(b), op) ? kFloat : kNoNumber;
+    }
+    if (!IntegerOperator(a, b, op))
+        return kNoNumber;
+    i = a;
+    x = double(a);
+    return kInteger;
+}
+
 // A binary operator: the left operand, the right one, then the operator. Numbers are
-// combined as numbers; anything else by the evaluator's own operations on values.
-bool ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double& x, Value& v) {
+// combined as numbers (two integers as integers); anything else by the evaluator's own
+// operations on values.
+int ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double& x, int64_t& i,
+                       Value& v) {
     double a;
+    int64_t ia;
     if (IsComparison(node.op) && CompareStringLeaves(e, node, x))
-        return true;
-    if (!ReplayNumber(e, node.a, a, v))
-        return !ErrorPending && ReplayStringOperator(e, node, x, v);
+        return kFloat;
+    const int left = ReplayNumber(e, node.a, a, ia, v);
+    if (!left)
+        return !ErrorPending && ReplayStringOperator(e, node, x, v) ? kFloat : kNoNumber;
     double b;
-    if (!ReplayNumber(e, node.b, b, v)) {
+    int64_t ib;
+    const int right = ReplayNumber(e, node.b, b, ib, v);
+    if (!right) {
         if (!ErrorPending)
             NumberWithString(a, node.op, v);
-        return false;
+        return kNoNumber;
     }
+    if ((left & right) == kInteger)
+        return IntegerBinary(node.op, ia, ib, x, i);
     switch (node.op) { // the common operators in line, the others through NumberOperator
-    case Op::Add: x = a + b; return true;
-    case Op::Sub: x = a - b; return true;
-    case Op::Mul: x = a * b; return true;
+    case Op::Add: x = a + b; return kFloat;
+    case Op::Sub: x = a - b; return kFloat;
+    case Op::Mul: x = a * b; return kFloat;
     case Op::Div:
         if (b == 0)
             break;
         x = a / b;
-        return true;
+        return kFloat;
     default:
         if (IsComparison(node.op)) {
             x = NumbersCompare(node.op, a, b) ? 1 : 0;
-            return true;
+            return kFloat;
         }
         break;
     }
     if (!NumberOperator(a, b, node.op))
-        return false;
+        return kNoNumber;
     x = a;
-    return true;
+    return kFloat;
 }
 
 // ReplayNumber for a node that is not a leaf holding a number.
-bool ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
-                      Value& v) {
+int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
+                     int64_t& i, Value& v) {
     if (node.kind == NodeKind::Binary)
-        return ReplayNumberBinary(e, node, x, v);
+        return ReplayNumberBinary(e, node, x, i, v);
     if (node.kind == NodeKind::Negate || node.kind == NodeKind::Plus || node.kind == NodeKind::Not) {
-        if (!ReplayNumber(e, node.a, x, v)) {
+        const int kind = ReplayNumber(e, node.a, x, i, v);
+        if (!kind) {
             if (!ErrorPending)
                 ExpectNumber(v); // a string
-            return false;
+            return kNoNumber;
         }
-        if (node.kind == NodeKind::Negate)
-            x = -x;
-        else if (node.kind == NodeKind::Not)
+        if (node.kind == NodeKind::Not) {
             x = x == 0 ? 1 : 0;
-        return true;
+            return kFloat;
+        }
+        if (node.kind == NodeKind::Negate) {
+            if (kind == kInteger) {
+                i = int64_t(0 - uint64_t(i));
+                x = double(i);
+            } else {
+                x = -x;
+            }
+        }
+        return kind;
     }
     if (node.kind == NodeKind::Element) {
         const VarRef ref = ReplayElement(e, e.elements[size_t(node.a)]);
         if (!ref)
-            return false;
+            return kNoNumber;
         if (ref.IsString()) {
             RefToValue(ref, v);
-            return false;
+            return kNoNumber;
+        }
+        if (ref.IsInteger()) {
+            i = ref.Integer();
+            x = double(i);
+            return kInteger;
         }
         x = ref.Number();
-        return true;
+        return kFloat;
     }
     if (node.kind == NodeKind::Builtin) {
         const RecordedCall& call = e.calls[size_t(node.a)];
         if (call.numberOfNumber) {
             double a;
-            if (!ReplayNumber(e, call.arguments[0], a, v)) {
+            int64_t ia;
+            if (!ReplayNumber(e, call.arguments[0], a, ia, v)) {
                 if (!ErrorPending)
                     ExpectNumber(v); // the argument is a string
                 InitValue(v, 0);
-                return false;
+                return kNoNumber;
             }
             if (!EvaluateNumberOfNumber(*call.function, a, x)) {
                 InitValue(v, 0);
-                return false;
+                return kNoNumber;
             }
-            return true;
+            return kFloat;
         }
     }
     Replay(e, n, v);
-    if (ErrorPending || v.type != ValueNumber)
-        return false;
+    if (ErrorPending || v.type == ValueString)
+        return kNoNumber;
     x = v.number;
-    return true;
+    i = v.integer;
+    return v.type == ValueInteger ? kInteger : kFloat;
 }
 
 // A built-in call: its arguments in order, then the function, which checks their kinds
@@ -829,7 +927,8 @@ void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v) {
         for (size_t i = 0; i < count; ++i) {
             const ExpressionNode& node = e.nodes[size_t(call.arguments[i])];
             ArgumentView& view = views[i];
-            if (NumberLeaf(e, node, view.number)) {
+            int64_t integer;
+            if (NumberLeaf(e, node, view.number, integer)) {
                 view.isString = false;
                 continue;
             }
@@ -947,8 +1046,9 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
 // Index k of an element from node n. False after an error.
 bool ReplayIndex(CompiledExpression& e, int32_t n, ElementAccess& access, int k) {
     double x;
+    int64_t i;
     Value value;
-    if (!ReplayNumber(e, n, x, value))
+    if (!ReplayNumber(e, n, x, i, value))
         return !ErrorPending && TakeElementIndex(access, k, value); // a string: its error
     access.index[k] = RoundIndex(x);
     return true;
@@ -1069,12 +1169,18 @@ void ReadDecimalLiteral(Value& v) {
     ParsePosition = p;
     const int64_t len = p - start;
     const char16_t* text = StatementText.data() + (start - 1);
-    if (simple && len <= 15) { // exact in a double, no conversion needed
-        int64_t n = 0;
-        for (int64_t i = 0; i < len; ++i)
-            n = n * 10 + (text[i] - u'0');
-        InitValue(v, double(n));
-        return;
+    if (simple) { // an integer, when it fits in 64 bits
+        uint64_t n = 0;
+        bool fits = true;
+        for (int64_t i = 0; i < len && fits; ++i) {
+            const uint64_t digit = uint64_t(text[i] - u'0');
+            fits = n <= (uint64_t(std::numeric_limits<int64_t>::max()) - digit) / 10;
+            n = n * 10 + digit;
+        }
+        if (fits) {
+            IntegerValue(v, int64_t(n));
+            return;
+        }
     }
     char small[64];
     std::string large;
@@ -1210,14 +1316,18 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
 
 bool ReplayCompiledNumber(int index, double& x, Value& v) {
     CompiledExpression& e = Compiled[size_t(index)];
-    return ReplayNumber(e, e.root, x, v);
+    int64_t i;
+    const int kind = ReplayNumber(e, e.root, x, i, v);
+    if (kind == kInteger)
+        IntegerValue(v, i);
+    return kind == kFloat;
 }
 
 // An evaluated value as a number: 0 after an error, or "Expected a number" for a string.
 static double NumberOf(const Value& v) {
     if (ErrorPending)
         return 0;
-    if (v.type != ValueNumber) {
+    if (v.type == ValueString) {
         RaiseError(u"Expected a number");
         return 0;
     }
@@ -1249,8 +1359,12 @@ double EvaluateNumberBeforeComparison() {
 }
 
 int64_t EvaluateInteger() {
-    const double x = EvaluateNumber();
-    return ErrorPending ? 0 : NumberToInt64(x);
+    Value v;
+    EvaluateExpression(v);
+    const double x = NumberOf(v);
+    if (ErrorPending)
+        return 0;
+    return v.type == ValueInteger ? v.integer : NumberToInt64(x);
 }
 
 void EvaluateEvalFunction(Value& v) {

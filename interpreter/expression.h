@@ -1,6 +1,8 @@
 // The expression evaluator: recursive descent over ten precedence levels, straight
-// from the statement text at the parse cursor, into a Value. Every number is a double;
-// the integer operators work on 64-bit integers made by rounding half away from zero.
+// from the statement text at the parse cursor, into a Value. A number is a double or an
+// exact 64-bit integer: two integers combine as integers (+ - * wrap around), a float
+// with anything numeric as floats; / and ^ always give floats. The integer operators
+// round a float operand half away from zero.
 #pragma once
 #include "core/value.h"
 
@@ -45,14 +47,11 @@ double EvaluateNumber();
 double EvaluateNumberBeforeComparison();
 // A whole expression that must be a string ("" after an error).
 Text EvaluateString();
-// EvaluateNumber rounded half away from zero (see NumberToInt64).
+// A whole expression that must be a number, as an integer: an integer as it is, a
+// float rounded half away from zero (see NumberToInt64).
 int64_t EvaluateInteger();
 // EVAL( text$ ), entered with the cursor after the word EVAL.
 void EvaluateEvalFunction(Value& v);
-
-// The integer operators' conversion: round half away from zero; a value outside the
-// signed 64-bit range (or NaN) becomes -9223372036854775808.
-int64_t NumberToInt64(double x);
 
 // Literal readers shared with the operand parser; the cursor is on the opening quote,
 // or on the first digit or point.

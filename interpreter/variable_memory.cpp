@@ -23,22 +23,25 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-// The 8-byte little-endian image of a number: an integer as two's complement (rounded,
-// halves to even), a float as its IEEE double.
-uint64_t NumberImage(double x, bool isInteger) {
+// The 8-byte little-endian image of a variable's number: an integer as two's complement
+// (a float bound as an integer rounded, halves to even), a float as its IEEE double.
+uint64_t NumberImage(const VarRef& v, bool isInteger) {
     if (isInteger)
-        return uint64_t(RoundHalfEvenToInt64(x));
+        return v.IsInteger() ? uint64_t(v.Integer()) : uint64_t(RoundHalfEvenToInt64(v.Number()));
+    const double x = v.Number();
     uint64_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
     return bits;
 }
 
-double NumberFromImage(uint64_t bits, bool isInteger) {
-    if (isInteger)
-        return double(int64_t(bits));
+void StoreNumberImage(const VarRef& v, uint64_t bits, bool isInteger) {
+    if (isInteger) {
+        v.SetInteger(int64_t(bits));
+        return;
+    }
     double x = 0;
     std::memcpy(&x, &bits, sizeof x);
-    return x;
+    v.SetNumber(x);
 }
 
 // The last page looked up: runs of bytes stay on one page.
@@ -180,7 +183,7 @@ int PeekSimulatedByte(int64_t address) {
             return int(text.size() & 255);
         return int64_t(text.size()) >= offset ? int(text[size_t(offset - 1)] & 255) : 0;
     }
-    return int((NumberImage(v.Number(), b.isInteger) >> (8 * offset)) & 255);
+    return int((NumberImage(v, b.isInteger) >> (8 * offset)) & 255);
 }
 
 void PokeSimulatedByte(int64_t address, int64_t byte) {
@@ -216,10 +219,10 @@ void PokeSimulatedByte(int64_t address, int64_t byte) {
         v.SetStr(text);
         return;
     }
-    uint64_t image = NumberImage(v.Number(), isInteger);
+    uint64_t image = NumberImage(v, isInteger);
     const int shift = int(8 * offset);
     image = (image & ~(uint64_t(255) << shift)) | (uint64_t(value) << shift);
-    v.SetNumber(NumberFromImage(image, isInteger));
+    StoreNumberImage(v, image, isInteger);
 }
 
 bool PokeSimulatedNumberBytes(int64_t address, uint64_t value, int n) {
@@ -239,9 +242,9 @@ bool PokeSimulatedNumberBytes(int64_t address, uint64_t value, int n) {
     }
     const int shift = int(8 * offset);
     const uint64_t mask = n == 8 ? ~uint64_t(0) : ((uint64_t(1) << (8 * n)) - 1);
-    uint64_t image = NumberImage(v.Number(), isInteger);
+    uint64_t image = NumberImage(v, isInteger);
     image = (image & ~(mask << shift)) | ((value & mask) << shift);
-    v.SetNumber(NumberFromImage(image, isInteger));
+    StoreNumberImage(v, image, isInteger);
     return true;
 }
 

@@ -43,10 +43,6 @@ bool StartsWith(std::u16string_view text, std::u16string_view head) {
     return text.size() >= head.size() && text.substr(0, head.size()) == head;
 }
 
-double StoredNumber(const Variable& variable, double x) {
-    return variable.isInteger ? std::round(x) : x;
-}
-
 } // namespace
 
 bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumber)()) {
@@ -179,6 +175,7 @@ Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString,
             existing->isInteger = isInteger;
             existing->isConstant = false;
             existing->number = 0;
+            existing->integer = 0;
             existing->text.clear();
             existing->ndims = 0;
             existing->elements.reset();
@@ -212,11 +209,16 @@ void AssignVariable(Variable& variable, const Value& value) {
         variable.text.assign(value.text);
         return;
     }
-    if (value.type != ValueNumber) {
+    if (value.type == ValueString) {
         RaiseError(u"Expected a number");
         return;
     }
-    variable.number = StoredNumber(variable, value.number);
+    if (variable.isInteger) {
+        variable.integer = IntegerOf(value);
+        variable.number = double(variable.integer);
+    } else {
+        variable.number = value.number;
+    }
 }
 
 void AssignNumber(Variable& variable, double x) {
@@ -228,7 +230,7 @@ void AssignNumber(Variable& variable, double x) {
         RaiseError(u"Expected a string");
         return;
     }
-    variable.number = StoredNumber(variable, x);
+    VarRef(&variable).SetNumber(x);
 }
 
 void AssignVariable(const VarRef& ref, const Value& value) {
@@ -244,11 +246,14 @@ void AssignVariable(const VarRef& ref, const Value& value) {
         ref.SetStr(value.text);
         return;
     }
-    if (value.type != ValueNumber) {
+    if (value.type == ValueString) {
         RaiseError(u"Expected a number");
         return;
     }
-    ref.SetNumber(StoredNumber(*ref.variable, value.number));
+    if (value.type == ValueInteger)
+        ref.SetInteger(value.integer);
+    else
+        ref.SetNumber(value.number);
 }
 
 void AssignNumber(const VarRef& ref, double x) {
@@ -260,7 +265,7 @@ void AssignNumber(const VarRef& ref, double x) {
         RaiseError(u"Expected a string");
         return;
     }
-    ref.SetNumber(StoredNumber(*ref.variable, x));
+    ref.SetNumber(x);
 }
 
 void SetElementValue(int64_t level, std::u16string_view key, bool isString, bool isInteger,
@@ -285,8 +290,13 @@ void GetElementValue(int64_t level, std::u16string_view key, int64_t type, Value
     out.type = type;
     out.refName.clear();
     const VarRef v = FindRefAt(level, key, false);
+    out.integer = 0;
     if (v) {
         out.number = v.Number();
+        if (type == ValueNumber && v.IsInteger()) {
+            out.type = ValueInteger;
+            out.integer = v.Integer();
+        }
         out.text.assign(v.Str());
     } else {
         out.number = 0;
@@ -302,7 +312,7 @@ void SetGlobalNumber(std::u16string_view key, double x) {
     if (inserted)
         v.isInteger = key.back() == u'%';
     if (!v.isString && !v.isConstant)
-        v.number = StoredNumber(v, x);
+        VarRef(&v).SetNumber(x);
 }
 
 void CopyVariable(Variable& dst, const Variable& src) {
@@ -310,6 +320,7 @@ void CopyVariable(Variable& dst, const Variable& src) {
     dst.isInteger = src.isInteger;
     dst.isConstant = src.isConstant;
     dst.number = src.number;
+    dst.integer = src.integer;
     dst.text = src.text;
     dst.ndims = src.ndims;
     dst.ub1 = src.ub1;
@@ -567,7 +578,7 @@ void CopyBackScalar(const VarRef& local, const VarRef& caller) {
     if (!local || !caller || caller.IsConstant() || local.IsString() != caller.IsString())
         return;
     if (!caller.IsString())
-        caller.SetNumber(StoredNumber(*caller.variable, local.Number()));
+        CopyNumber(caller, local);
     caller.SetStr(local.Str());
 }
 
@@ -593,7 +604,7 @@ void CopyBackByKey(int64_t level, std::u16string_view localKey, int64_t callerLe
             const VarRef src(const_cast<Variable*>(local), slot);
             if (const VarRef dst = ArrayElementAt(*caller, i, j, true)) {
                 if (!dst.IsString())
-                    dst.SetNumber(src.Number());
+                    CopyNumber(dst, src);
                 dst.SetStr(src.Str());
             }
         }
@@ -660,7 +671,8 @@ Text FormatDeclarationLine(std::u16string_view key, const Variable& variable) {
     line += key;
     if (variable.isString)
         return line + u" = \"" + variable.text + u"\"";
-    return line + u" = " + FormatNumber(variable.number);
+    return line + u" = " + (variable.isInteger ? FormatInteger(variable.integer)
+                                               : FormatNumber(variable.number));
 }
 
 namespace {

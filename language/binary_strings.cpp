@@ -3,6 +3,7 @@
 #include "core/parse_state.h"
 #include "core/rounding.h"
 #include "interpreter/expression.h"
+#include "language/number_format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -87,9 +88,10 @@ void FuncBin2Str(std::u16string_view name, Value& result) {
         } else if (type == u"DOUBLE") {
             std::memcpy(&bits, &arg.number, 8);
         } else {
-            const int64_t n = RoundHalfEvenToInt64(arg.number);
-            if (std::isnan(arg.number) || !FitsType(type, n)) {
-                RaiseError(PlainDecimalText(arg.number) + u" does not fit in " + type);
+            const int64_t n = arg.IsInteger() ? arg.integer : RoundHalfEvenToInt64(arg.number);
+            if ((!arg.IsInteger() && std::isnan(arg.number)) || !FitsType(type, n)) {
+                RaiseError((arg.IsInteger() ? FormatInteger(n) : PlainDecimalText(arg.number)) +
+                           u" does not fit in " + type);
                 return;
             }
             bits = uint64_t(n);
@@ -113,20 +115,23 @@ void FuncBin2Str(std::u16string_view name, Value& result) {
         const uint64_t byte = arg.text[size_t(big ? size - 1 - k : k)] & 255;
         bits |= byte << (8 * k);
     }
+    if (type != u"SINGLE" && type != u"DOUBLE") {
+        // Integers: sign-extended from the type's width, UINT64 as its 64 bits.
+        const int shift = 64 - 8 * size;
+        if (type.front() == u'U' && size < 8)
+            IntegerValue(result, int64_t(bits));
+        else
+            IntegerValue(result, int64_t(bits << shift) >> shift);
+        return;
+    }
     double value = 0;
     if (type == u"SINGLE") {
         float f = 0;
         const uint32_t b = uint32_t(bits);
         std::memcpy(&f, &b, 4);
         value = f;
-    } else if (type == u"DOUBLE") {
-        std::memcpy(&value, &bits, 8);
-    } else if (type.front() == u'U' && size < 8) {
-        value = double(bits);
     } else {
-        // Signed: sign-extend from the type's width.
-        const int shift = 64 - 8 * size;
-        value = double(int64_t(bits << shift) >> shift);
+        std::memcpy(&value, &bits, 8);
     }
     InitValue(result, value);
 }

@@ -36,7 +36,10 @@ std::mt19937_64& RandomEngine() {
 
 
 // Whole-number arguments of the generic functions: halves go to the even neighbour.
-int64_t Whole(const Value& v) { return RoundHalfEvenToInt64(v.number); }
+// An integer is taken as it is.
+int64_t Whole(const Value& v) {
+    return v.type == ValueInteger ? v.integer : RoundHalfEvenToInt64(v.number);
+}
 
 bool CheckKinds(const Value* args, int64_t count, const char* kinds) {
     // kinds: one letter per argument, 'n' number, 's' string, anything else any kind.
@@ -130,7 +133,7 @@ bool CheckCount(BuiltinId id, std::u16string_view name, int64_t count) {
 }
 
 // ExpectNumber and ExpectString with the test in line (they only raise the error).
-inline bool IsNumberArg(const Value& v) { return v.type == ValueNumber || ExpectNumber(v); }
+inline bool IsNumberArg(const Value& v) { return v.type != ValueString || ExpectNumber(v); }
 inline bool IsStringArg(const Value& v) { return v.type == ValueString || ExpectString(v); }
 
 // The kinds of arguments whose number is right, in order.
@@ -418,6 +421,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         const Value& chosen = x != 0 ? args[1] : args[2];
         out.type = chosen.type;
         out.number = chosen.number;
+        out.integer = chosen.integer;
         out.text = chosen.text;
         return true;
     }
@@ -483,7 +487,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
     case BuiltinId::Hex:
     case BuiltinId::Bin:
     case BuiltinId::Oct: {
-        const int64_t n = RoundHalfEvenToInt64(x);
+        const int64_t n = Whole(args[0]);
         Text digits = id == BuiltinId::Hex   ? UnsignedDigits(uint64_t(n), 4)
                       : id == BuiltinId::Bin ? UnsignedDigits(uint64_t(n), 1)
                                              : IntegerToBase(n, 8, 0);
@@ -494,7 +498,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
     }
     case BuiltinId::Str: {
         if (count == 1) {
-            StringValue(out, FormatNumber(x));
+            StringValue(out, FormatNumberValue(args[0]));
             return true;
         }
         const int64_t m = Whole(args[1]);
@@ -502,7 +506,10 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         if (!SizeAllowed(name, m < 0 ? -m : m) || !SizeAllowed(name, n < 0 ? -n : n))
             return false;
         const std::u16string_view pad = count == 4 ? std::u16string_view(args[3].text) : u" ";
-        MoveStringValue(out, FormatNumberField(x, m, n, count >= 3 ? 1 : 0, pad));
+        if (args[0].IsInteger() && count == 2)
+            MoveStringValue(out, FormatIntegerField(args[0].integer, m, pad));
+        else
+            MoveStringValue(out, FormatNumberField(x, m, n, count >= 3 ? 1 : 0, pad));
         return true;
     }
     case BuiltinId::Format:

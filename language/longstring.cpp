@@ -518,6 +518,7 @@ void FuncLongString(std::u16string_view name, Value& result) {
         return;
     result.type = out.type;
     result.number = out.number;
+    result.integer = out.integer;
     result.text = std::move(out.text);
 }
 

@@ -31,7 +31,7 @@ Text HexAddress(int64_t address) {
     return Utf8ToText(buffer);
 }
 
-int64_t ReadInteger() { return RoundToInt64(EvaluateNumber()); }
+int64_t ReadInteger() { return EvaluateAddress(); }
 
 // address + k x step x size, wrapping as the simulated address space does.
 int64_t ItemAddress(int64_t address, int64_t k, int64_t step, int64_t size) {
@@ -72,8 +72,9 @@ void MemorySet() {
     const int64_t address = ReadInteger();
     if (ErrorPending || !ExpectComma(usage))
         return;
-    const double value = EvaluateNumber();
-    if (ErrorPending || !ExpectComma(usage))
+    Value value;
+    EvaluateExpression(value);
+    if (ErrorPending || !ExpectNumber(value) || !ExpectComma(usage))
         return;
     const int64_t number = ReadInteger();
     int64_t increment = 1;
@@ -90,9 +91,9 @@ void MemorySet() {
         return;
     int64_t bytes = 0;
     if (isFloat)
-        std::memcpy(&bytes, &value, 8);
+        std::memcpy(&bytes, &value.number, 8);
     else
-        bytes = RoundToInt64(value);
+        bytes = value.IsInteger() ? value.integer : RoundToInt64(value.number);
     for (int64_t k = 0; k < number && !ErrorPending; ++k)
         WriteSimulatedBytes(ItemAddress(address, k, increment, size), bytes, int(size));
 }
@@ -131,7 +132,7 @@ void MemoryCopy() {
 struct PackOperand {
     bool isArray = false;
     int64_t cursor = 0; // where the array was named, to store it back
-    std::vector<double> values;
+    std::vector<int64_t> values;
     int64_t address = 0;
 };
 
@@ -140,7 +141,7 @@ bool ParsePackOperand(PackOperand& op) {
     op.cursor = ParsePosition;
     if (LooksLikeArrayArgument()) {
         op.isArray = true;
-        return NumericArrayArgument(op.values) >= 0;
+        return IntegerArrayArgument(op.values) >= 0;
     }
     op.address = ReadInteger();
     return !ErrorPending;
@@ -188,7 +189,7 @@ void CmdMemoryPack(int isUnpack) {
     }
     auto sourceItem = [&](int64_t k) -> uint64_t {
         if (source.isArray)
-            return uint64_t(RoundToInt64(source.values[size_t(k)]));
+            return uint64_t(source.values[size_t(k)]);
         return uint64_t(ReadSimulatedBytes(OffsetAddress(source.address, 8 * k), 8));
     };
     std::vector<uint64_t> out(static_cast<size_t>(destNeeds), 0);
@@ -205,10 +206,10 @@ void CmdMemoryPack(int isUnpack) {
         return;
     }
     for (int64_t k = 0; k < destNeeds; ++k)
-        dest.values[size_t(k)] = double(int64_t(out[size_t(k)]));
+        dest.values[size_t(k)] = int64_t(out[size_t(k)]);
     const int64_t end = ParsePosition;
     ParsePosition = dest.cursor;
-    StoreArrayResults(dest.values, int64_t(dest.values.size()), 0, 0);
+    StoreIntegerResults(dest.values, int64_t(dest.values.size()), 0, 0);
     if (!ErrorPending)
         ParsePosition = end;
 }

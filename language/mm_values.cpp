@@ -111,7 +111,7 @@ int FuncMmValue(std::u16string_view name, Value& result) {
     case MmName::FontHeight: InitValue(result, FontCellSize(true)); break;
     case MmName::Flags: InitValue(result, double(FlagBits)); break;
     case MmName::Onewire: InitValue(result, double(MmOnewire)); break;
-    case MmName::Persistent: InitValue(result, PersistentValue); break;
+    case MmName::Persistent: IntegerValue(result, PersistentValue); break;
     }
     return 1;
 }

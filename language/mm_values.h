@@ -12,7 +12,7 @@ namespace tav {
 constexpr double kFirmwareVersion = 7.0; // MM.VER and MM.INFO(VERSION)
 
 // The value SAVE PERSISTENT stored: kept until Tavrino closes (MM.PERSISTENT).
-inline double PersistentValue = 0;
+inline int64_t PersistentValue = 0;
 
 // name (upper case with its suffix, e.g. "MM.VER"): 1 with result filled when it is one
 // of the MM. values (all but MM.ERRNO, MM.ERRMSG$ and MM.I2C, which the operand parser

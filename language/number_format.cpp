@@ -169,6 +169,22 @@ Text NumberToText(double x) {
     return FormatNumber(x);
 }
 
+Text FormatInteger(int64_t n) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    return Ascii(buf, r.ptr);
+}
+
+Text FormatNumberValue(const Value& v) {
+    return v.type == ValueInteger ? FormatInteger(v.integer) : FormatNumber(v.number);
+}
+
+Text NumberValueToText(const Value& v) {
+    if (v.type != ValueInteger)
+        return NumberToText(v.number);
+    return v.integer >= 0 ? u" " + FormatInteger(v.integer) : FormatInteger(v.integer);
+}
+
 Text FixedText(double x, int64_t decimals) {
     if (!std::isfinite(x))
         return SpecialText(x);
@@ -184,6 +200,23 @@ Text FixedText(double x, int64_t decimals) {
         t.erase(0, 1); // "-0" shown as "0"
     return t;
 }
+
+namespace {
+
+// The sign and digits of a STR$ field, its integer part filled to width: blanks before
+// the sign, any other pad character after it.
+Text PaddedField(const Text& sign, const Text& body, int64_t width, char16_t padChar) {
+    size_t intEnd = body.find(u'.');
+    if (intEnd == Text::npos)
+        intEnd = body.find(u'e');
+    const int64_t intLength = int64_t(sign.size() + (intEnd == Text::npos ? body.size() : intEnd));
+    const int64_t fill = width > intLength ? width - intLength : 0;
+    if (padChar == u' ')
+        return Text(size_t(fill), u' ') + sign + body;
+    return sign + Text(size_t(fill), padChar) + body;
+}
+
+} // namespace
 
 Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u16string_view pad) {
     const char16_t padChar = pad.empty() ? u' ' : pad[0];
@@ -204,14 +237,19 @@ Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u
         SplitExponent(a, d, mantissa, e);
         body = FixedText(mantissa, d) + u"e" + TwoDigitExponent(e);
     }
-    size_t intEnd = body.find(u'.');
-    if (intEnd == Text::npos)
-        intEnd = body.find(u'e');
-    const int64_t intLength = int64_t(sign.size() + (intEnd == Text::npos ? body.size() : intEnd));
-    const int64_t fill = width > intLength ? width - intLength : 0;
-    if (padChar == u' ')
-        return Text(size_t(fill), u' ') + sign + body;
-    return sign + Text(size_t(fill), padChar) + body;
+    return PaddedField(sign, body, width, padChar);
+}
+
+Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad) {
+    const char16_t padChar = pad.empty() ? u' ' : pad[0];
+    const Text sign = n < 0 ? u"-" : m < 0 ? u"+" : u"";
+    int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
+    if (width > kMaxFieldWidth)
+        width = kMaxFieldWidth;
+    const uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
+    return PaddedField(sign, Ascii(buf, r.ptr), width, padChar);
 }
 
 Text FormatWithPattern(double x, std::u16string_view pattern) {

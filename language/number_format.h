@@ -4,6 +4,7 @@
 // the PC's settings.
 #pragma once
 #include "core/text.h"
+#include "core/value.h"
 
 #include <cstdint>
 #include <string_view>
@@ -24,10 +25,18 @@ constexpr int64_t kMaxFieldWidth = 100000;
 Text FormatNumber(double x);
 // FormatNumber with a blank in front of a number that is not negative (PRINT).
 Text NumberToText(double x);
+// An integer with all its digits (never the exponent form).
+Text FormatInteger(int64_t n);
+// A number value in its kind's form: FormatInteger or FormatNumber; and the same with
+// PRINT's blank in front of a number that is not negative.
+Text FormatNumberValue(const Value& v);
+Text NumberValueToText(const Value& v);
 // The %.<decimals>f form of x (exactly rounded; "-0" shown as "0"); decimals 0 to 512.
 Text FixedText(double x, int64_t decimals);
 // STR$(x, m [, n [, pad$]]).
 Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u16string_view pad);
+// STR$(n, m [, , pad$]) of an integer: all its digits, in the same field.
+Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad);
 // FORMAT$(x [, pattern$]).
 Text FormatWithPattern(double x, std::u16string_view pattern);
 // BASE$ and OCT$: n in base 2 to 36, zero-padded on the left to width characters.

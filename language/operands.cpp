@@ -92,7 +92,7 @@ void ReadBasedLiteral(Value& result) {
         n = n * base + digit;
         ++ParsePosition;
     }
-    InitValue(result, double(int64_t(n)));
+    IntegerValue(result, int64_t(n));
 }
 
 // After a built-in name: an optional bracketed argument list, read by value.

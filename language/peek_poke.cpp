@@ -38,11 +38,15 @@ double BitsToFloat(uint64_t bits) {
     return x;
 }
 
-int64_t EvaluateAddress() {
-    return RoundToInt64(EvaluateNumber());
-}
-
 } // namespace
+
+int64_t EvaluateAddress() {
+    Value v;
+    EvaluateExpression(v);
+    if (ErrorPending || !ExpectNumber(v))
+        return 0;
+    return v.IsInteger() ? v.integer : RoundToInt64(v.number);
+}
 
 int64_t ReadSimulatedBytes(int64_t address, int n) {
     uint64_t value = 0;
@@ -116,6 +120,8 @@ void FuncPeek(Value &result) {
     }
     const Text word = ParseIdentifier();
     double value = 0;
+    bool integer = false; // the result is the integer in bits
+    int64_t bits = 0;
     if (const int n = BytesOfWord(word)) {
         const int64_t address = EvaluateAddress();
         if (ErrorPending)
@@ -128,13 +134,15 @@ void FuncPeek(Value &result) {
             RaiseError(u"Address not divisible by 4");
             return;
         }
-        const int64_t bytes = ReadSimulatedBytes(address, n);
-        value = word == u"FLOAT" ? BitsToFloat(uint64_t(bytes)) : double(bytes);
+        bits = ReadSimulatedBytes(address, n);
+        integer = word != u"FLOAT";
+        value = integer ? 0 : BitsToFloat(uint64_t(bits));
     } else if (word == u"VARADDR" || word == u"VARHEADER") {
         const int64_t address = FuncVarAddr();
         if (ErrorPending)
             return;
-        value = double(word == u"VARADDR" ? address : OffsetAddress(address, -64));
+        integer = true;
+        bits = word == u"VARADDR" ? address : OffsetAddress(address, -64);
     } else if (word == u"VAR") {
         const int64_t address = FuncVarAddr();
         if (ErrorPending)
@@ -167,7 +175,10 @@ void FuncPeek(Value &result) {
         RaiseError(u"Expected )");
         return;
     }
-    InitValue(result, value);
+    if (integer)
+        IntegerValue(result, bits);
+    else
+        InitValue(result, value);
 }
 
 void CmdPoke(std::u16string_view text) {
@@ -179,10 +190,13 @@ void CmdPoke(std::u16string_view text) {
             return;
         if (!ExpectComma(u"Use POKE " + word + u" address, value"))
             return;
-        const double value = EvaluateNumber();
-        if (ErrorPending)
+        Value value;
+        EvaluateExpression(value);
+        if (ErrorPending || !ExpectNumber(value))
             return;
-        const int64_t bits = word == u"FLOAT" ? int64_t(FloatBits(value)) : RoundToInt64(value);
+        const int64_t bits = word == u"FLOAT"  ? int64_t(FloatBits(value.number))
+                             : value.IsInteger() ? value.integer
+                                                 : RoundToInt64(value.number);
         if (n == 1)
             PokeSimulatedByte(address, bits & 255);
         else

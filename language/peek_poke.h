@@ -15,6 +15,9 @@ int64_t FuncVarAddr();
 // POKE BYTE | SHORT | WORD | INTEGER | FLOAT address, value / POKE VAR var, offset, value
 void CmdPoke(std::u16string_view text);
 
+// An address or count at the cursor: an integer as it is, a float rounded half away
+// from zero (saturating); 0 after an error.
+int64_t EvaluateAddress();
 // n bytes from address, little-endian, without sign extension (8 give the full pattern).
 int64_t ReadSimulatedBytes(int64_t address, int n);
 // The n low bytes of value at address, least significant first.

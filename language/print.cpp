@@ -122,7 +122,7 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
             if (item.type == ValueString)
                 line += item.text;
             else
-                line += NumberToText(item.number);
+                line += NumberValueToText(item);
             endsLine = 1;
         }
     }

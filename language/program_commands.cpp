@@ -161,11 +161,11 @@ void CmdSave() {
         return;
     }
     if (MatchKeyword("PERSISTENT")) {
-        const double n = EvaluateNumber();
+        const int64_t n = EvaluateInteger();
         ExpectEndOfStatement();
         if (ErrorPending)
             return;
-        PersistentValue = RoundToInt64(n);
+        PersistentValue = n;
         Host.LogActivity(u"SAVE PERSISTENT " + DecimalText(PersistentValue) +
                          u" (MM.PERSISTENT keeps it until Tavrino closes)");
         return;

@@ -50,7 +50,7 @@ void CmdRead(std::u16string_view text) {
         else
             DataItemValue(item, value);
         if (target.IsString() && value.IsNumber()) {
-            StringValue(value, NumberToText(value.number));
+            StringValue(value, NumberValueToText(value));
         } else if (!target.IsString() && value.IsString()) {
             RaiseError(u"READ: \"" + value.text + u"\" is not a number");
             return;

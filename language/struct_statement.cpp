@@ -114,18 +114,19 @@ void TransferMembers(ImageBuffer& io, int64_t scope, const Text& prefix, const T
             if (io.writing) {
                 GetElementValue(scope, key, ValueNumber, v);
                 if (m.isInteger)
-                    word = uint64_t(RoundToInt64(v.number));
+                    word = uint64_t(IntegerOf(v));
                 else
                     std::memcpy(&word, &v.number, 8);
                 io.Word(word);
             } else {
                 io.Word(word);
                 double x = 0;
-                if (m.isInteger)
-                    x = double(int64_t(word));
-                else
+                if (m.isInteger) {
+                    IntegerValue(v, int64_t(word));
+                } else {
                     std::memcpy(&x, &word, 8);
-                InitValue(v, x);
+                    InitValue(v, x);
+                }
                 SetElementValue(scope, key, false, m.isInteger, v);
             }
             if (ErrorPending)
@@ -138,7 +139,7 @@ void TransferMembers(ImageBuffer& io, int64_t scope, const Text& prefix, const T
 Text QuotedOrNumber(const Value& v) {
     if (v.IsString())
         return u"\"" + v.text + u"\"";
-    return FormatNumber(v.number);
+    return FormatNumberValue(v);
 }
 
 // The member lines of one structure: label.member = value[, value ...].
@@ -498,7 +499,7 @@ void StructFind(Value& result) {
         } else if (memberString) {
             match = element.text == value.text;
         } else {
-            match = element.number == value.number;
+            match = CompareValues(element, value) == 0;
         }
         if (match) {
             found = OptionBase + k;

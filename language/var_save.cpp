@@ -68,14 +68,17 @@ Text HexText(uint64_t value, int minDigits) {
 }
 
 
-// Fields 2 to 8 of a saved line, each followed by TAB but the last.
+// Fields 2 to 8 of a saved line, each followed by TAB but the last. The integer field
+// is 2 for an integer, whose 64 bits are the number field (1, read back from older
+// files, says the number field holds a float).
 Text SerialiseVariable(const Variable& v) {
     Text text;
     for (char16_t c : v.text)
         text += HexText(c, 4);
-    return Text(v.isString ? u"1" : u"0") + u"\t" + (v.isInteger ? u"1" : u"0") + u"\t" +
+    const uint64_t bits = v.isInteger ? uint64_t(v.integer) : std::bit_cast<uint64_t>(v.number);
+    return Text(v.isString ? u"1" : u"0") + u"\t" + (v.isInteger ? u"2" : u"0") + u"\t" +
            DecimalText(v.ndims) + u"\t" + DecimalText(v.ub1) + u"\t" + DecimalText(v.ub2) + u"\t" +
-           HexText(std::bit_cast<uint64_t>(v.number), 1) + u"\t" + text;
+           HexText(bits, 1) + u"\t" + text;
 }
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
@@ -150,11 +153,17 @@ bool DecodeEntry(const Text& key, const Text& rest, const SavedVariableMap& save
     if (!k)
         return false;
     out.isString = DecimalField(fields[0]) != 0;
-    out.isInteger = DecimalField(fields[1]) != 0;
+    const int64_t integerField = DecimalField(fields[1]);
+    out.isInteger = integerField != 0;
     out.ndims = DecimalField(fields[2]);
     out.ub1 = DecimalField(fields[3]);
     out.ub2 = DecimalField(fields[4]);
-    out.number = std::bit_cast<double>(HexField(fields[5]));
+    const uint64_t bits = HexField(fields[5]);
+    out.number = std::bit_cast<double>(bits);
+    if (out.isInteger) {
+        out.integer = integerField == 2 ? int64_t(bits) : NumberToInt64(out.number);
+        out.number = double(out.integer);
+    }
     out.text = HexToText(fields[6]);
     if (out.ndims < 0 || out.ndims > 2 || out.ub1 < 0 || out.ub2 < 0)
         return false;
@@ -254,7 +263,10 @@ void VarRestore() {
             if (const VarRef element = FindRefAt(0, key, true)) {
                 if (element.IsString() != restored.isString)
                     continue;
-                element.SetNumber(restored.number);
+                if (restored.isInteger)
+                    element.SetInteger(restored.integer);
+                else
+                    element.SetNumber(restored.number);
                 element.SetStr(restored.text);
             }
             continue;
@@ -271,6 +283,7 @@ void VarRestore() {
         v.ub1 = restored.ub1;
         v.ub2 = restored.ub2;
         v.number = restored.number;
+        v.integer = restored.integer;
         v.text = std::move(restored.text);
         PrescannedGlobals.erase(UpperText(key));
     }

@@ -6,18 +6,50 @@
 #include "interpreter/variables.h"
 #include "maths/maths_internal.h"
 
+#include <type_traits>
+
 
 namespace tav {
 
-int64_t NumericArrayArgument(std::vector<double>& values) {
+namespace {
+
+template <typename T> int64_t ArrayArgumentAs(std::vector<T>& values) {
     // The shape record belongs to ReadNumericArray's callers; this reader keeps it.
     const int64_t dims = ArrayDimCount, size1 = ArrayDim1Size, size2 = ArrayDim2Size;
-    const int64_t count = ReadNumericArray(values);
+    int64_t count;
+    if constexpr (std::is_same_v<T, double>)
+        count = ReadNumericArray(values);
+    else
+        count = ReadIntegerArray(values);
     ArrayDimCount = dims;
     ArrayDim1Size = size1;
     ArrayDim2Size = size2;
     return count;
 }
+
+// Checks the target NAME() at the cursor for count results; false after an error.
+bool ResultTarget(ArrayTarget& t, int64_t count, int64_t available, int64_t rows, int64_t cols) {
+    if (!ParseArrayTarget(t))
+        return false;
+    if (t.isString) {
+        RaiseError(u"A numeric array is needed, not " + t.name + u"()");
+        return false;
+    }
+    const int64_t size1 = t.ub1 - OptionBase + 1;
+    const int64_t size2 = t.ndims == 2 ? t.ub2 - OptionBase + 1 : 1;
+    if (t.count != count || available < count ||
+        (rows > 0 && (size1 != rows || size2 != cols))) {
+        RaiseError(t.name + u"() is the wrong size for the result");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int64_t NumericArrayArgument(std::vector<double>& values) { return ArrayArgumentAs(values); }
+
+int64_t IntegerArrayArgument(std::vector<int64_t>& values) { return ArrayArgumentAs(values); }
 
 bool ParseArrayTarget(ArrayTarget& t) {
     const Variable* d = ParseArrayArgument(t.level);
@@ -45,25 +77,37 @@ void SetFlatNumber(const ArrayTarget& t, int64_t k, double x) {
         AssignNumber(e, x);
 }
 
+void SetFlatInteger(const ArrayTarget& t, int64_t k, int64_t n) {
+    if (const VarRef e = FlatElement(t, k, true))
+        e.SetInteger(n);
+}
+
 // NAME()
+namespace {
+
+template <typename T>
+void StoreResults(const std::vector<T>& values, int64_t count, int64_t rows, int64_t cols) {
+    ArrayTarget t;
+    if (!ResultTarget(t, count, int64_t(values.size()), rows, cols))
+        return;
+    for (int64_t k = 0; k < count && !ErrorPending; ++k) {
+        if constexpr (std::is_same_v<T, double>)
+            SetFlatNumber(t, k, values[size_t(k)]);
+        else
+            SetFlatInteger(t, k, values[size_t(k)]);
+    }
+}
+
+} // namespace
+
 void StoreArrayResults(const std::vector<double>& values, int64_t count, int64_t rows,
                        int64_t cols) {
-    ArrayTarget t;
-    if (!ParseArrayTarget(t))
-        return;
-    if (t.isString) {
-        RaiseError(u"A numeric array is needed, not " + t.name + u"()");
-        return;
-    }
-    const int64_t size1 = t.ub1 - OptionBase + 1;
-    const int64_t size2 = t.ndims == 2 ? t.ub2 - OptionBase + 1 : 1;
-    if (t.count != count || int64_t(values.size()) < count ||
-        (rows > 0 && (size1 != rows || size2 != cols))) {
-        RaiseError(t.name + u"() is the wrong size for the result");
-        return;
-    }
-    for (int64_t k = 0; k < count && !ErrorPending; ++k)
-        SetFlatNumber(t, k, values[size_t(k)]);
+    StoreResults(values, count, rows, cols);
+}
+
+void StoreIntegerResults(const std::vector<int64_t>& values, int64_t count, int64_t rows,
+                         int64_t cols) {
+    StoreResults(values, count, rows, cols);
 }
 
 // NAME() or a string variable

@@ -28,10 +28,12 @@ Text ElementText(const ArrayTarget& t, int64_t k, bool hex) {
     const VarRef e = FlatElement(t, k, false);
     if (t.isString)
         return e ? Text(e.Str()) : Text();
-    const double x = e ? e.Number() : 0.0;
+    Value x;
+    if (e)
+        RefToValue(e, x);
     if (!hex)
-        return NumberToText(x);
-    uint64_t u = uint64_t(RoundToInt64(x));
+        return NumberValueToText(x);
+    uint64_t u = uint64_t(x.IsInteger() ? x.integer : RoundToInt64(x.number));
     if (u == 0)
         return u"0";
     Text digits;
@@ -223,11 +225,11 @@ void MathPower() {
 // SHIFT in%(), nbr, out%() [, U]
 void MathShift() {
     const char* usage = "Use MATH SHIFT in%(), nbr, out%() [, U]";
-    std::vector<double> in;
-    const int64_t n = ReadNumericArray(in);
+    std::vector<int64_t> in;
+    const int64_t n = ReadIntegerArray(in);
     if (n < 0 || !ExpectComma(usage))
         return;
-    const int64_t bits = RoundToInt64(EvaluateNumber());
+    const int64_t bits = EvaluateInteger();
     if (ErrorPending || !ExpectComma(usage))
         return;
     if (bits < -63 || bits > 63) {
@@ -247,17 +249,14 @@ void MathShift() {
         isUnsigned = true;
     }
     const int64_t end = ParsePosition;
-    for (double& x : in) {
-        const int64_t v = RoundToInt64(x);
-        int64_t r = v;
+    for (int64_t& v : in) {
         if (bits > 0)
-            r = int64_t(uint64_t(v) << bits);
+            v = int64_t(uint64_t(v) << bits);
         else if (bits < 0)
-            r = isUnsigned ? int64_t(uint64_t(v) >> -bits) : v >> -bits;
-        x = double(r);
+            v = isUnsigned ? int64_t(uint64_t(v) >> -bits) : v >> -bits;
     }
     ParsePosition = outStart;
-    StoreArrayResults(in, n, 0, 0);
+    StoreIntegerResults(in, n, 0, 0);
     if (!ErrorPending)
         ParsePosition = end;
 }

@@ -17,11 +17,16 @@ namespace tav {
 // NAME() at the cursor read into values as doubles: the element count, or -1 after an
 // error. Like ReadNumericArray, but the shape record (ArrayDimCount...) is left alone.
 int64_t NumericArrayArgument(std::vector<double>& values);
+// The same as 64-bit integers: an integer array's exactly, a float array's rounded.
+int64_t IntegerArrayArgument(std::vector<int64_t>& values);
 // Stores values[0..count-1] into the numeric array NAME() at the cursor. Its element
 // count must be count, and when rows > 0 its dimensions rows x cols; otherwise raises
 // NAME + "() is the wrong size for the result" and stores nothing.
 void StoreArrayResults(const std::vector<double>& values, int64_t count, int64_t rows,
                        int64_t cols);
+// The same with integers: an integer array takes them exactly, a float array as floats.
+void StoreIntegerResults(const std::vector<int64_t>& values, int64_t count, int64_t rows,
+                         int64_t cols);
 // Stores a byte list into the numeric array NAME() or the string variable at the
 // cursor; context ("MATH AES128") leads every message.
 void StoreByteResult(const std::vector<uint8_t>& bytes, std::u16string_view context);

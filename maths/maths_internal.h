@@ -51,6 +51,8 @@ bool ParseArrayTarget(ArrayTarget& t);
 // A number stored into flat element k (first index fastest) as a plain assignment
 // stores it.
 void SetFlatNumber(const ArrayTarget& t, int64_t k, double x);
+// An integer stored into flat element k: exactly into an integer array.
+void SetFlatInteger(const ArrayTarget& t, int64_t k, int64_t n);
 // Flat element k of the target's array as it is now (none when the array is gone or
 // smaller); made marks it as reached.
 VarRef FlatElement(const ArrayTarget& t, int64_t k, bool made);

@@ -253,7 +253,7 @@ Text ExpandPageExpressions(const Text& page) {
         } else if (value.IsString()) {
             result += value.text;
         } else {
-            result += FormatNumber(value.number);
+            result += FormatNumberValue(value);
         }
         pos = close + 1;
     }

@@ -27,8 +27,8 @@ MEMORY COPY INTEGER base, base + 8, 3
 PRINT a%(1); a%(2); a%(3)
 MEMORY COPY INTEGER base + 56, base, 2, -1, 2
 PRINT a%(0); a%(2)
-' PACK and UNPACK between arrays and memory (numbers hold 53 bits exactly, so the
-' top byte of each word is left 0 here)
+' PACK and UNPACK between arrays and memory (integer arrays keep the 64 bits of
+' every word)
 FOR i = 0 TO 9 : b%(i) = i + 1 : NEXT
 b%(7) = 0
 MEMORY PACK b%(), w%(), 10, 8
