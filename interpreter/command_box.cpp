@@ -133,6 +133,36 @@ void RunCalledSub(const ProgramPlace& saved) {
   --NestedLoopDepth;
 }
 
+// One statement of a command-box line: a bare expression is printed, a statement that
+// needs the program around it is refused, and a SUB it calls runs to its END SUB. Gives
+// false when the statement jumped (the rest of the line is not reached).
+bool RunCommandStatement(Text statement, const ProgramPlace& saved) {
+  CurrentLine = 0;
+  NextLine = 1;
+  EnteredByBranch = 0;
+  BranchTaken = 0;
+  Text keyword;
+  SetStatementText(statement);
+  if (PeekNextCode() == u'?') {
+    keyword = u"PRINT";
+    ++ParsePosition;
+  } else {
+    keyword = ParseIdentifier();
+  }
+  const Text rest = RestOfStatement();
+  MakeBareExpressionPrint(statement, keyword, rest);
+  if (IsProgramOnlyKeyword(keyword)) {
+    RaiseError(keyword + u" can't be used in the command box (it needs the program around it)");
+    return false;
+  }
+  InlineMode = 1;
+  ExecuteStatement(statement);
+  InlineMode = 0;
+  if (CallDepth <= saved.callDepth) return NextLine == 1;
+  if (!ErrorPending && RunState != kStopped) RunCalledSub(saved);
+  return true;
+}
+
 // Levels the line opened and did not close (an error, a stop, END inside a SUB).
 void DropCommandScopes(int64_t savedDepth) {
   for (int64_t level = CallDepth; level > savedDepth; --level) {
@@ -297,23 +327,8 @@ void ExecuteImmediateLine(std::u16string_view text) {
   }
   FlushPendingOutput();
   Host.ConsoleWriteLine(u"> " + line);
-
-  Text keyword;
-  Text rest;
-  SetStatementText(line);
-  if (PeekNextCode() == u'?') {
-    keyword = u"PRINT";
-    ++ParsePosition;
-  } else {
-    keyword = ParseIdentifier();
-  }
-  rest = RestOfStatement();
-  MakeBareExpressionPrint(line, keyword, rest);
-  if (IsProgramOnlyKeyword(keyword)) {
-    Host.ConsoleWriteLine(u"Error: " + keyword +
-                     u" can't be used in the command box (it needs the program around it)");
-    return;
-  }
+  const std::vector<Text> statements = SplitLineStatements(line);
+  if (statements.empty()) return; // a comment
 
   const ProgramPlace saved = SavePlace();
   CommandBoxActive = 1;
@@ -322,14 +337,21 @@ void ExecuteImmediateLine(std::u16string_view text) {
   // the line at once and goes on afterwards with its wake time unchanged.
   if (RunState == kStopped || RunState == kTimedWait) RunState = kRunning;
   ClearError();
-  CurrentLine = 0;
-  NextLine = 1;
-  EnteredByBranch = 0;
-  BranchTaken = 0;
-  InlineMode = 1;
-  ExecuteStatement(line);
-  InlineMode = 0;
-  if (!ErrorPending && CallDepth > saved.callDepth && RunState != kStopped) RunCalledSub(saved);
+  // The statements run in turn, as those of a program line do: the first error, a jump,
+  // the end of the run or a restart ends the line.
+  for (size_t i = 0; i < statements.size(); ++i) {
+    if (i > 0 && RunState == kTimedWait) {
+      // A wait (SYNC) holds the statements after it, as in a program.
+      if (WaitOutTimedWait(true) || Paused != saved.paused) {
+        if (RunState != kStopped) StopCommand();
+        break;
+      }
+    }
+    const bool goesOn = RunCommandStatement(statements[i], saved);
+    if (!goesOn || ErrorPending || RunState == kStopped || Paused != saved.paused ||
+        PendingAction == kActionRestartRun || PendingAction == kActionSimulatedReset)
+      break;
+  }
   if (CallDepth > saved.callDepth) DropCommandScopes(saved.callDepth);
 
   FlushPendingOutput();

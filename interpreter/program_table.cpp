@@ -89,6 +89,43 @@ bool RemStartsAt(std::u16string_view rest, size_t i, std::u16string_view stateme
   return false;
 }
 
+// A statement that is only a REM comment (trimmed).
+bool IsRemStatement(std::u16string_view t) {
+  return (t.size() == 3 || (t.size() > 3 && t[3] == u' ')) && UpperAscii(t[0]) == u'R' &&
+         UpperAscii(t[1]) == u'E' && UpperAscii(t[2]) == u'M';
+}
+
+// The statements of one line (after its line number and label): split at each ":" outside
+// quotes, except inside a single-line IF, whose ELSE part and further statements belong to
+// it; a ' outside quotes, or a REM where a statement begins, ends the line. take(piece,
+// start) gets each piece untrimmed with its offset in rest; statement is the caller's
+// buffer, reused from line to line.
+template <class Take> void ForEachStatementOf(std::u16string_view rest, Text& statement, Take take) {
+  bool inQuotes = false;
+  size_t start = 0;
+  statement.clear();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    char16_t c = rest[i];
+    if (c == u'"') inQuotes = !inQuotes;
+    if (!inQuotes) {
+      if (c == u'\'') break;
+      if ((c == u'R' || c == u'r') && RemStartsAt(rest, i, statement)) {
+        // The REM stays, so "IF A THEN REM ..." is still a single-line IF.
+        statement += rest.substr(i, 3);
+        break;
+      }
+      if (c == u':' && !IsSingleLineIf(statement)) {
+        take(statement, start);
+        statement.clear();
+        start = i + 1;
+        continue;
+      }
+    }
+    statement += c;
+  }
+  take(statement, start);
+}
+
 void FillFontSlot(int slot, const Text& hex) {
   if (slot < 1 || slot > 16) return;
   DecodeFontHex(TextToUtf8(hex), FontSlots[slot]);
@@ -141,10 +178,7 @@ void SetStatementColumns(std::u16string_view statement, int offset) {
 
 void AddProgramLine(std::u16string_view text, int sourceLine) {
   std::u16string_view t = TrimSpaces(text);
-  if (t.empty()) return;
-  if (t.size() == 3 || (t.size() > 3 && t[3] == u' ')) {
-    if (UpperAscii(t[0]) == u'R' && UpperAscii(t[1]) == u'E' && UpperAscii(t[2]) == u'M') return;
-  }
+  if (t.empty() || IsRemStatement(t)) return;
   ++ProgramLineCount;
   if (size_t(ProgramLineCount) >= ProgramLines.size())
     ProgramLines.resize(size_t(ProgramLineCount) * 2 + 1);
@@ -212,34 +246,24 @@ void SplitProgramText(std::u16string_view text, bool isLibrary) {
       }
     }
 
-    // Statements: split at ":" outside quotes, except inside a single-line IF.
-    bool inQuotes = false;
-    size_t start = 0;
-    statement.clear();
-    size_t i = 0;
-    for (; i < rest.size(); ++i) {
-      char16_t c = rest[i];
-      if (c == u'"') inQuotes = !inQuotes;
-      if (!inQuotes) {
-        if (c == u'\'') break;
-        if ((c == u'R' || c == u'r') && RemStartsAt(rest, i, statement)) {
-          // The REM stays, so "IF A THEN REM ..." is still a single-line IF.
-          statement += rest.substr(i, 3);
-          break;
-        }
-        if (c == u':' && !IsSingleLineIf(statement)) {
-          SetStatementColumns(statement, offset + int(start));
-          AddProgramLine(statement, sourceLine);
-          statement.clear();
-          start = i + 1;
-          continue;
-        }
-      }
-      statement += c;
-    }
-    SetStatementColumns(statement, offset + int(start));
-    AddProgramLine(statement, sourceLine);
+    ForEachStatementOf(rest, statement, [&](const Text& piece, size_t start) {
+      SetStatementColumns(piece, offset + int(start));
+      AddProgramLine(piece, sourceLine);
+    });
   }
+}
+
+std::vector<Text> SplitLineStatements(std::u16string_view line) {
+  Text blanked(line);
+  for (char16_t& c : blanked)
+    if (c == u'\t') c = u' ';
+  std::vector<Text> statements;
+  Text statement;
+  ForEachStatementOf(blanked, statement, [&](const Text& piece, size_t) {
+    std::u16string_view t = TrimSpaces(piece);
+    if (!t.empty() && !IsRemStatement(t)) statements.emplace_back(t);
+  });
+  return statements;
 }
 
 Text ExtractCodeBlocks(std::u16string_view text) {
