@@ -66,11 +66,14 @@ bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumb
     return true;
 }
 
-// A DIM may not ask for more than the board's RAM (8 bytes a number, 256 a string). The
-// element count is worked out with checked arithmetic, so a huge or overflowing size is
-// refused with an error instead of wrapping round.
-bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2, bool isString) {
+// A DIM may not ask for more than the board's RAM (8 bytes a number; a string its
+// length and a length byte). The element count is worked out with checked arithmetic, so
+// a huge or overflowing size is refused with an error instead of wrapping round.
+bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2, bool isString,
+                   int64_t stringLength) {
     const int64_t ram = (IsRp2350Board ? 360 : 228) * int64_t(1024);
+    const int64_t elementBytes =
+        isString ? std::clamp<int64_t>(stringLength, 0, kLongestString) + 1 : 8;
     int64_t size1 = 0, size2 = 1, count = 0, bytes = 0;
     bool overflow = __builtin_sub_overflow(b1, int64_t(OptionBase) - 1, &size1);
     if (!overflow && ndims == 2)
@@ -78,7 +81,7 @@ bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t 
     if (!overflow && (size1 <= 0 || size2 <= 0))
         return true; // empty or inverted bounds are the bounds check's business
     overflow = overflow || __builtin_mul_overflow(size1, size2, &count) ||
-               __builtin_mul_overflow(count, int64_t(isString ? 256 : 8), &bytes);
+               __builtin_mul_overflow(count, elementBytes, &bytes);
     if (overflow || bytes > ram) {
         RaiseError(u"Not enough memory for " + Text(name) + u"(): the board has " +
                    IntegerText(ram / 1024) + u" K of RAM");
@@ -413,14 +416,16 @@ void DeclareVariables(std::u16string_view text, int mode) {
         }
         if (!ParseAsType(isString, isInteger))
             return;
-        if (ndims > 0 && !ArraySizeFits(name, ndims, b1, b2, isString))
-            return;
+        int64_t length = kLongestString;
         if (MatchKeyword("LENGTH")) {
             // Strings have no maximum length here; an "=" after the number starts the value.
-            EvaluateNumberBeforeComparison();
+            // The length still sets what the board would set aside for each element.
+            length = RoundToInt64(EvaluateNumberBeforeComparison());
             if (ErrorPending)
                 return;
         }
+        if (ndims > 0 && !ArraySizeFits(name, ndims, b1, b2, isString, length))
+            return;
         Value initial;
         bool hasInitial = false;
         if (ndims == 0 && AcceptToken("=")) {
