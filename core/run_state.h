@@ -35,8 +35,13 @@ inline int StepMode = kStepNone;
 extern int64_t CurrentLine;
 inline int NextLine = 0; // statement after the current one; jumps overwrite it
 inline int64_t WakeTime = 0;                 // ms clock at which a timed wait ends
-inline int64_t InterruptedWaitRemaining = 0; // ms left of a wait an interrupt cut short
-inline int64_t PausedWaitRemaining = 0;      // ms left of a wait when the run was paused
+// A timed wait that an interrupt cut short goes on after the routine's return with its
+// own deadline: the routine's time counts toward the wait, so a clock kept with PAUSE
+// does not drift.
+inline int InterruptedWait = 0;
+inline int64_t InterruptedWakeTime = 0;
+inline int64_t PausedWaitRemaining = 0; // ms left of a wait when the run was paused
+inline int64_t PausedAtMs = 0;          // ms clock when the run was last paused
 inline int LastBreakLine = -1; // statement the run last continued from (-1 none)
 inline int StepStartSourceLine = 0;
 inline int StepStartDepth = 0;

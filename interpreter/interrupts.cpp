@@ -172,10 +172,12 @@ int StartNextInterrupt() {
 }
 
 void ResumeInterruptedWait() {
-  if (InterruptedWaitRemaining <= 0) return;
+  if (!InterruptedWait) return;
+  // The wait keeps its deadline; one that passed while the routine ran ends at the next
+  // statement boundary.
   RunState = kTimedWait;
-  WakeTime = NowMs() + InterruptedWaitRemaining;
-  InterruptedWaitRemaining = 0;
+  WakeTime = InterruptedWakeTime;
+  InterruptedWait = 0;
 }
 
 void EndInterrupt() {

@@ -2,7 +2,7 @@
 // twenty interrupt sources, in their fixed order, by entering the routine's SUB or
 // label; interrupts never nest. Also SETTICK with its four timers, ON KEY and IRETURN.
 // The run state flags (InInterrupt, LabelInterrupt, InterruptReturnLine,
-// InterruptedWaitRemaining) are run control's, in core/run_state.h.
+// InterruptedWait) are run control's, in core/run_state.h.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -31,7 +31,7 @@ int AnyInterruptPending();
 int StartNextInterrupt();
 // Leaves the interrupt state and resumes a timed wait the interrupt cut short.
 void EndInterrupt();
-// A wait cut short by an interrupt that could not start goes on with its rest.
+// A wait cut short by an interrupt goes on until its own deadline.
 void ResumeInterruptedWait();
 
 // The interrupt target of a device statement at the cursor: the name of a SUB or

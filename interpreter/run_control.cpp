@@ -142,7 +142,7 @@ void RunProgram() {
     NextTraceTime = 0;
     InInterrupt = 0;
     LabelInterrupt = 0;
-    InterruptedWaitRemaining = 0;
+    InterruptedWait = 0;
     OnErrorMode = 0;
     OnErrorSkipCount = 0;
     OnErrorSkipArmed = 0;
@@ -358,7 +358,8 @@ void RunSlice() {
     if (now >= WakeTime) {
       RunState = kRunning;
     } else if (!InInterrupt && AnyInterruptPending()) {
-      InterruptedWaitRemaining = std::max<int64_t>(1, WakeTime - now);
+      InterruptedWait = 1;
+      InterruptedWakeTime = WakeTime;
       RunState = kRunning;
     } else {
       return;
@@ -378,14 +379,14 @@ void RunSlice() {
   const bool breakpoints = HasBreakpoints != 0;
 
   for (int count = 0;;) {
-    if (InterruptSignal || InterruptedWaitRemaining > 0) {
+    if (InterruptSignal || InterruptedWait) {
       if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
         if (AnyInterruptPending())
           StartNextInterrupt();
         else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
           InterruptSignal = 0;
       }
-      if (!InInterrupt && InterruptedWaitRemaining > 0) {
+      if (!InInterrupt && InterruptedWait) {
         // The interrupt that cut the wait short could not start: the wait goes on.
         ResumeInterruptedWait();
         return;
@@ -448,9 +449,10 @@ void RunSlice() {
 
 int PauseProgram() {
   if (RunState == kStopped || Paused) return 1;
+  PausedAtMs = NowMs();
   Paused = 1;
   StepMode = kStepNone;
-  if (RunState == kTimedWait) PausedWaitRemaining = std::max<int64_t>(0, WakeTime - NowMs());
+  if (RunState == kTimedWait) PausedWaitRemaining = std::max<int64_t>(0, WakeTime - PausedAtMs);
   if (InTable(CurrentLine)) {
     Host.HighlightStatement(int(CurrentLine));
     Host.SetStatusText(u"Paused at line " + Num(SourceLineOf(CurrentLine)) +
@@ -467,7 +469,10 @@ void ContinueRun() {
   if (!Host.ApplyLiveEdit()) return;
   Paused = 0;
   LastBreakLine = int(CurrentLine);
-  if (RunState == kTimedWait) WakeTime = NowMs() + PausedWaitRemaining;
+  const int64_t now = NowMs();
+  if (RunState == kTimedWait) WakeTime = now + PausedWaitRemaining;
+  // A pause stops the clock of the wait an interrupt routine cut short, too.
+  if (InterruptedWait) InterruptedWakeTime += std::clamp<int64_t>(now - PausedAtMs, 0, kMaxWaitMs);
   Host.MarkExecutingLine(0);
   SetBreakOnFiredRow(-1);
   Host.UpdateRunButtons();

@@ -115,12 +115,54 @@ TEST_F(Interrupts, SetTickCutsAPauseShortAndTheRestIsWaited) {
   RunSlice();
   EXPECT_EQ(Number(u"N"), 1);
   EXPECT_EQ(RunState, kTimedWait);
-  EXPECT_EQ(WakeTime, 1000); // 850 ms were left at 150
-  EXPECT_EQ(InterruptedWaitRemaining, 0);
+  EXPECT_EQ(WakeTime, 1000); // the wait keeps its deadline
+  EXPECT_EQ(InterruptedWait, 0);
   EXPECT_EQ(InInterrupt, 0);
   now = 1000;
   RunSlice();
   EXPECT_EQ(Number(u"DONE"), 1);
+}
+
+// A timed wait ends at its deadline however long the routines that run during it take:
+// a 20 ms routine every 30 ms does not stretch PAUSE 500 (or CPU SLEEP 0.5). The clock
+// moves on 1 ms at every reading, so the routine's busy wait takes simulated time.
+TEST_F(Interrupts, RoutinesDuringATimedWaitDoNotStretchIt) {
+  for (const char16_t* wait : {u"PAUSE 500", u"CPU SLEEP 0.5"}) {
+    SCOPED_TRACE(TextToUtf8(wait));
+    now = 0;
+    SetClockSourceForTests([this] { return now++; });
+    Start((Text(u"SETTICK 30, T\nT0 = TIMER\n") + wait +
+           u"\nE = TIMER - T0\nEND\nSUB T\n  N = N + 1\n  S = TIMER\n"
+           u"  DO WHILE TIMER < S + 20 : LOOP\nEND SUB")
+              .c_str());
+    for (int i = 0; i < 100000 && RunState != kStopped; ++i) RunSlice();
+    ASSERT_EQ(RunState, kStopped);
+    EXPECT_GE(Number(u"E"), 500);
+    EXPECT_LT(Number(u"E"), 560);
+    EXPECT_GE(Number(u"N"), 15); // the routine ran all through the wait
+  }
+}
+
+// A Pause of the run while a routine runs holds the deadline of the wait it cut short:
+// the paused time does not count toward the wait.
+TEST_F(Interrupts, PausingInsideTheRoutineHoldsTheCutWait) {
+  Start(u"SETTICK 100, T\nPAUSE 1000\nDONE = 1\nEND\nSUB T\nN = N + 1\nN = N + 1\nEND SUB");
+  Slices();
+  ASSERT_EQ(WakeTime, 1000);
+  now = 100;
+  PauseProgram();
+  StepProgram(kStepOne);
+  RunSlice(); // the tick cuts the wait; T runs one statement and the step pauses
+  ASSERT_EQ(Paused, 1);
+  ASSERT_EQ(InInterrupt, 1);
+  ASSERT_EQ(Number(u"N"), 1);
+  now = 5100;
+  ContinueRun();
+  Slices();
+  EXPECT_EQ(InInterrupt, 0);
+  EXPECT_EQ(Number(u"N"), 2);
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, 6000);
 }
 
 // A wait cut short by an interrupt whose routine cannot start goes on with its rest,
@@ -134,7 +176,7 @@ TEST_F(Interrupts, WaitCutByAnUnstartableInterruptResumes) {
   RunSlice();
   EXPECT_EQ(RunState, kTimedWait);
   EXPECT_EQ(WakeTime, 1000);
-  EXPECT_EQ(InterruptedWaitRemaining, 0);
+  EXPECT_EQ(InterruptedWait, 0);
   EXPECT_EQ(FindVariable(u"DONE"), nullptr);
   // A later interrupt that does start returns to the same wait, not a stale one.
   now = 400;
