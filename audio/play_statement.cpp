@@ -128,7 +128,7 @@ void PlayTone() {
   // A new tone times itself afresh: what a PLAY PAUSE kept of an earlier one is gone.
   TonePauseRemainder = 0;
   if (duration >= 1) {
-    ToneEndTime = NowMs() + duration;
+    ToneEndTime = DeadlineAfter(NowMs(), duration);
     ToneInterruptSub = interrupt;
   } else {
     ToneEndTime = 0;

@@ -16,6 +16,7 @@
 #include "core/console_state.h"
 #include "core/host.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -503,7 +504,10 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         }
         const int64_t m = Whole(args[1]);
         const int64_t n = count >= 3 ? Whole(args[2]) : 0;
-        if (!SizeAllowed(name, m < 0 ? -m : m) || !SizeAllowed(name, n < 0 ? -n : n))
+        // Either sign asks for that many characters; a count is held to just past the
+        // limit before its sign goes (the most negative count has no positive twin).
+        const auto size = [](int64_t v) { return std::abs(std::max(v, -kMaxBuiltStringLength - 1)); };
+        if (!SizeAllowed(name, size(m)) || !SizeAllowed(name, size(n)))
             return false;
         const std::u16string_view pad = count == 4 ? std::u16string_view(args[3].text) : u" ";
         if (args[0].IsInteger() && count == 2)

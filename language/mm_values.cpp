@@ -303,7 +303,7 @@ void InfoItem(const Text& item, Value& result) {
     else if (item == u"TOUCH")
         StringValue(result, u"Disabled");
     else if (item == u"UPTIME")
-        InitValue(result, double(NowMs() - TimerBase) / 1000.0);
+        InitValue(result, (double(NowMs()) - double(TimerBase)) / 1000.0); // as TIMER counts
     else if (item == u"HPOS")
         InitValue(result, CursorPixelColumn());
     else if (item == u"LINE")
