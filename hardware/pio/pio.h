@@ -58,7 +58,7 @@ void PioTick();
 // Steps a running machine until its FIFO in that direction is ready (RX holds a word,
 // TX has room), spending the statement's clock budget. 1 = ready.
 int PioRunUntilFifo(int m, PioDirection direction, int64_t& budget);
-int PioFifoDepth(int m, PioDirection direction); // 0 (joined away), 4 or 8
+int PioFifoDepth(int m, PioDirection direction); // 4, or 8 when joined
 int PioFifoFull(int m, PioDirection direction);
 int PioFifoEmpty(int m, PioDirection direction);
 void PioFifoAppend(int m, PioDirection direction, int64_t value);

@@ -324,13 +324,9 @@ int RunWord(int m, int64_t word, bool fromLatch) {
 } // namespace
 
 int PioFifoDepth(int m, PioDirection direction) {
+  // Each direction has its own 8 cells, so joining one never shrinks the other.
   const int64_t c = PioStateMachines[m].shiftctrl;
-  const bool joinRx = Bits(c, 31, 31), joinTx = Bits(c, 30, 30);
-  if (joinRx && joinTx) return 8; // undefined on the chip: two FIFOs of 8
-  const bool mine = direction == kPioRx ? joinRx : joinTx;
-  const bool other = direction == kPioRx ? joinTx : joinRx;
-  if (mine) return 8;
-  return other ? 0 : 4; // joined into the other direction: reads full and empty
+  return Bits(c, direction == kPioRx ? 31 : 30, direction == kPioRx ? 31 : 30) ? 8 : 4;
 }
 
 int PioFifoFull(int m, PioDirection direction) {

@@ -297,14 +297,19 @@ TEST_F(PioMachines, IrqWaitHoldsUntilAnotherMachineClearsTheFlag) {
   EXPECT_EQ(PioIrqFlags[0], 0);
 }
 
-TEST_F(PioMachines, JoinsGiveOneDirectionEightEntriesAndDisableTheOther) {
+TEST_F(PioMachines, JoiningOneFifoDeepensItAndLeavesTheOtherAlone) {
   EXPECT_EQ(PioFifoDepth(0, kPioTx), 4);
   Sm().shiftctrl = 1 << 30;
   EXPECT_EQ(PioFifoDepth(0, kPioTx), 8);
-  EXPECT_TRUE(PioFifoFull(0, kPioRx) && PioFifoEmpty(0, kPioRx));
+  EXPECT_EQ(PioFifoDepth(0, kPioRx), 4);
+  EXPECT_TRUE(!PioFifoFull(0, kPioRx) && PioFifoEmpty(0, kPioRx));
+  PioFifoAppend(0, kPioRx, 5);
+  EXPECT_EQ(Sm().rxLevel, 1);
+  EXPECT_FALSE(PioFifoFull(0, kPioRx) || PioFifoEmpty(0, kPioRx));
   Sm().shiftctrl = 1u << 31;
   EXPECT_EQ(PioFifoDepth(0, kPioRx), 8);
-  EXPECT_TRUE(PioFifoFull(0, kPioTx));
+  EXPECT_EQ(PioFifoDepth(0, kPioTx), 4);
+  EXPECT_TRUE(!PioFifoFull(0, kPioTx) && PioFifoEmpty(0, kPioTx));
   Sm().shiftctrl = 3u << 30;
   EXPECT_EQ(PioFifoDepth(0, kPioRx), 8);
   EXPECT_EQ(PioFifoDepth(0, kPioTx), 8);
