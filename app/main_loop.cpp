@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "deploy/monitor.h"
+#include "hardware/stepper.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
@@ -17,7 +18,8 @@ namespace tav {
 int MainLoopWaitMs() {
   bool running = RunState != kStopped && !Paused;
   if (!running)
-    return (!PicoTerminal.MonitoringRealPico && WatchdogDeadline == 0) ? -1 : 10;
+    return (!PicoTerminal.MonitoringRealPico && WatchdogDeadline == 0 && !StepperHasWork()) ? -1
+                                                                                          : 10;
   MainLoop.WaitBudget = 0;
   if (RunState == kTimedWait) {
     int64_t left = WakeTime - NowMs();
@@ -43,6 +45,8 @@ int MainLoopPass(int maxWaitMs) {
   CheckWatchdog();
   if (RunState != kStopped && !Paused)
     RunSlice();
+  else if (StepperHasWork())
+    StepperTick(NowMs()); // moves queued from the command box run without a program
   if (PendingAction != kActionNone)
     RunPendingAction();
   FlushConsoleOutput();

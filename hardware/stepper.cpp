@@ -52,6 +52,10 @@ void QueueStepperMove(int kind, int rapid, int64_t dwellMs) {
 
 int IsStepperBusy() { return StepperState.MoveState != 0 || !StepperQueue.empty() ? 1 : 0; }
 
+int StepperHasWork() {
+  return StepperState.Initialised && StepperState.Running && IsStepperBusy() ? 1 : 0;
+}
+
 int StartNextStepperMove(int64_t now) {
   if (StepperQueue.empty()) return 0;
   const StepperMove move = StepperQueue.front();

@@ -71,6 +71,9 @@ int IsStepperBusy();
 int StartNextStepperMove(int64_t now);
 // Advances the active item to now (ms clock); at most 64 items end per call.
 void StepperTick(int64_t now);
+// 1 while the controller runs and has an item active or queued: the tick has work to do,
+// whether a program is running or the moves were queued from the command box.
+int StepperHasWork();
 // The reset around every run: not initialised, not running, nothing active or queued.
 void ResetSteppers();
 

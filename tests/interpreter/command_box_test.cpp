@@ -15,6 +15,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "hardware/stepper.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/command_box.h"
 #include "interpreter/arrays.h"
@@ -307,6 +308,30 @@ TEST_F(CommandBox, OptionWifiOnAWebMiteStoresTheSettings) {
   EXPECT_EQ(Settings.Wifi.WifiPassword, u"");
   EXPECT_EQ(Settings.Wifi.WifiIp, u"10.0.0.9");
   ClearError();
+}
+
+TEST_F(CommandBox, MovesQueuedFromTheBoxRunWithoutAProgram) {
+  static int64_t clock = 1000;
+  clock = 1000;
+  SetClockSourceForTests([] { return clock; });
+  ASSERT_EQ(SelectBoardByIndex(FindBoardByName(u"PicoMiteRP2350")), 0);
+  Type(u"STEPPER INIT");
+  Type(u"STEPPER GC G1 X10 F600");
+  ASSERT_EQ(RunState, kStopped);
+  // Not running yet: the loop sleeps until an event and the move waits.
+  EXPECT_EQ(MainLoopWaitMs(), -1);
+  Type(u"STEPPER RUN");
+  Type(u"STEPPER GC G4 P200");
+  Type(u"STEPPER GC X0");
+  EXPECT_GE(MainLoopWaitMs(), 0); // the loop wakes to tick the moves
+  for (; clock < 1000 + 60000 && IsStepperBusy(); clock += 10) MainLoopPass(0);
+  // 10 units at 10 units/s each way plus the dwell: a little over 2.2 s.
+  EXPECT_FALSE(IsStepperBusy());
+  EXPECT_NEAR(double(clock - 1000), 2200, 50);
+  EXPECT_EQ(StepperCurrentPosition[0], 0);
+  EXPECT_EQ(StepperState.MovesDone, 2);
+  EXPECT_EQ(MainLoopWaitMs(), -1);
+  SetClockSourceForTests({});
 }
 
 } // namespace tav
