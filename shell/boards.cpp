@@ -226,6 +226,36 @@ void TakeCommandLine(bool function, std::basic_string_view<Unit> name,
     syntax.resize(size_t(out - syntax.data()));
 }
 
+// Calls take(entry) for every file of a board's comma-separated list, blanks trimmed.
+template <typename Fn> void ForEachListedFile(const Text &files, Fn take) {
+    size_t pos = 0;
+    while (pos <= files.size()) {
+        size_t comma = files.find(u',', pos);
+        take(TrimSpaces(std::u16string_view(files).substr(
+            pos, comma == Text::npos ? Text::npos : comma - pos)));
+        if (comma == Text::npos)
+            break;
+        pos = comma + 1;
+    }
+}
+
+// The board's chip family, decided once from its record in the board list: a board whose
+// command files include rp2350.txt is an RP2350 board (the HDMI boards say so only
+// there), and so is one whose name holds 2350. Every RP2350-only word and feature
+// follows this one flag.
+bool IsRp2350Record(const Text &boardName, const Text &upperName) {
+    if (HasText(upperName, u"2350"))
+        return true;
+    const Text *files = BoardFilesMap.Find(boardName);
+    if (!files)
+        return false;
+    bool listed = false;
+    ForEachListedFile(*files, [&](std::u16string_view entry) {
+        listed = listed || EqualsNoCase(entry, u"rp2350.txt");
+    });
+    return listed;
+}
+
 // The words every board of a kind has, whatever its files say.
 void AddBoardExtras(NameMap<Text> &commands, NameMap<Text> &functions) {
     if (IsWebMiteBoard && !commands.Contains(u"WEB")) {
@@ -362,7 +392,7 @@ void LoadBoardCommandSet(const Text &boardName) {
     BoardName = boardName;
     Text upper = UpperText(boardName);
     IsWebMiteBoard = HasText(upper, u"WEBMITE");
-    IsRp2350Board = HasText(upper, u"2350");
+    IsRp2350Board = IsRp2350Record(boardName, upper);
     IsVideoBoard = HasText(upper, u"VGA") || HasText(upper, u"HDMI");
     if (IsVideoBoard && BoardHooks.SwitchDisplayToVga)
         BoardHooks.SwitchDisplayToVga();
@@ -379,17 +409,10 @@ void LoadBoardCommandSet(const Text &boardName) {
     }
     Text missing;
     if (const Text *files = BoardFilesMap.Find(boardName)) {
-        size_t pos = 0;
-        while (pos <= files->size()) {
-            size_t comma = files->find(u',', pos);
-            Text entry(TrimSpaces(std::u16string_view(*files).substr(
-                pos, comma == Text::npos ? Text::npos : comma - pos)));
-            if (!entry.empty() && !ReadBoardCommandFile(TextToUtf8(entry)))
-                missing += u" " + entry;
-            if (comma == Text::npos)
-                break;
-            pos = comma + 1;
-        }
+        ForEachListedFile(*files, [&](std::u16string_view entry) {
+            if (!entry.empty() && !ReadBoardCommandFile(TextToUtf8(Text(entry))))
+                missing += u" " + Text(entry);
+        });
     }
     BoardRestriction = 1;
     RefreshKeywordColouring();

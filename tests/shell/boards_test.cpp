@@ -116,6 +116,14 @@ TEST(BoardsData, ShippedCommandFilesLoad) {
     EXPECT_EQ(SelectBoardByIndex(web), 0);
     EXPECT_TRUE(BoardCommands.Contains(u"WEB"));
     EXPECT_GE(FindBoardByName(u"PicoMiteHDMI"), 0);
+    // The family comes from the board's record: the HDMI boards list the RP2350 commands.
+    for (const auto &[name, rp2350] : {std::pair{u"PicoMiteHDMI", true}, {u"PicoMiteHDMIUSB", true},
+                                       {u"PicoMiteRP2040VGA", false}, {u"PicoMiteRP2350VGA", true},
+                                       {u"PicoMiteRP2040", false}}) {
+        ASSERT_EQ(SelectBoardByIndex(FindBoardByName(name)), 0);
+        EXPECT_EQ(IsRp2350Board != 0, rp2350) << TextToUtf8(name);
+        EXPECT_EQ(BoardCommands.Contains(u"STEPPER"), rp2350) << TextToUtf8(name);
+    }
 }
 
 // Plain ASCII files are read without decoding; any other encoding is decoded first. Both
