@@ -6,8 +6,10 @@
 
 #include "audio/audio.h"
 #include "audio/audio_private.h"
+#include "audio/midi_file.h"
 #include "core/clock.h"
 #include "core/parse_state.h"
+#include "core/text_file.h"
 #include "interpreter/expression.h"
 #include "language/drives.h"
 #include "platform/audio/sound_out.h"
@@ -117,7 +119,13 @@ int PlayAudioFile(const Text& kind, const Text& pcPath) {
   MovieStarted = 0;
   MoviePath = pcPath;
   MovieEndTime = 0;
-  const int64_t length = MusicLengthMs(music);
+  if (kind == u"MIDIFILE") {
+    // Ends with its last note: the player's length holds seconds of release after it.
+    std::string bytes;
+    const int64_t notes = ReadWholeFile(path, bytes) ? MidiFileLengthMs(bytes) : 0;
+    if (notes >= 1) MovieEndTime = NowMs() + notes;
+  }
+  const int64_t length = MovieEndTime ? 0 : MusicLengthMs(music);
   if (length >= 1) MovieEndTime = NowMs() + length + 700;
   PlayMusic(music, MasterVolume());
   return 1;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/midi_file.h"
 #include "audio_fixture.h"
 #include "core/board_commands.h"
 #include "core/host.h"
@@ -212,7 +213,83 @@ std::vector<uint8_t> OneNoteMidi() {
   return midi;
 }
 
+// A MIDI file of the given division whose tracks hold the given event bytes.
+std::vector<uint8_t> Midi(uint16_t division, const std::vector<std::vector<uint8_t>>& tracks) {
+  std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(tracks.size() > 1),
+                               0, uint8_t(tracks.size()), uint8_t(division >> 8), uint8_t(division)};
+  for (const auto& t : tracks) {
+    const uint32_t n = uint32_t(t.size());
+    midi.insert(midi.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16),
+                             uint8_t(n >> 8), uint8_t(n)});
+    midi.insert(midi.end(), t.begin(), t.end());
+  }
+  return midi;
+}
+
 } // namespace
+
+TEST(MidiFileLength, EndsWithTheLastNoteAtTheTemposInForce) {
+  const std::vector<uint8_t> end = {0xFF, 0x2F, 0x00};
+  auto track = [&](std::vector<uint8_t> events, std::vector<uint8_t> tail = {0x00}) {
+    events.insert(events.end(), tail.begin(), tail.end());
+    events.insert(events.end(), end.begin(), end.end());
+    return events;
+  };
+  const std::vector<uint8_t> slow = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}; // 60 a minute
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int64_t ms;
+  } cases[] = {
+      {"a quarter second", OneNoteMidi(), 250},
+      {"half a second, then three seconds of rest",
+       Midi(96, {track({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40}, {0x82, 0x40})}), 500},
+      {"at 60 beats a minute", Midi(96, {track({0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x00,
+                                                0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40})}),
+       1000},
+      {"tempo halved half way through the note",
+       Midi(96, {track({0x00, 0x90, 0x3C, 0x64, 0x30, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x30,
+                        0x80, 0x3C, 0x40})}),
+       750},
+      {"note-on of velocity 0 under running status, and a program change",
+       Midi(96, {track({0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64, 0x00, 0x40, 0x64, 0x30, 0x3C,
+                        0x00, 0x30, 0x40, 0x00})}),
+       500},
+      {"the tempo track of a format 1 file rules the note track",
+       Midi(96, {track(slow), track({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40})}), 1000},
+      {"SMPTE time: 25 frames of 40 ticks a second",
+       Midi(0xE728, {track({0x00, 0x90, 0x3C, 0x64, 0x83, 0x74, 0x80, 0x3C, 0x40})}), 500},
+      {"a note held to the end of its track",
+       Midi(96, {track({0x00, 0x90, 0x3C, 0x64}, {0x81, 0x40})}), 1000},
+      {"no notes: the end of the track", Midi(96, {track({}, {0x60})}), 500},
+      {"no MIDI file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0}, 0},
+      {"cut short", Midi(96, {{0x00, 0x90, 0x3C, 0x64, 0x83}}), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MidiFileLengthMs(std::string_view(reinterpret_cast<const char*>(c.file.data()),
+                                                 c.file.size())),
+              c.ms)
+        << c.what;
+}
+
+TEST_F(Files, MidiFileEndsAndCallsItsRoutineWhenItsLastNoteEnds) {
+  // Half a second of one note: the player would sound its release for seconds more.
+  WriteBytes(root / "note.mid",
+             Midi(96, {{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}}));
+  DeclareSub(u"DONE");
+  ASSERT_EQ(Play(u"PLAY MIDIFILE \"note\", DONE"), u"");
+  EXPECT_EQ(AudioMode, u"MIDIFILE");
+  now += 450;
+  Tick();
+  EXPECT_EQ(AudioMode, u"MIDIFILE");
+  EXPECT_EQ(PlayInterruptPending, 0);
+  now += 100;
+  Tick();
+  EXPECT_EQ(AudioMode, u"OFF");
+  EXPECT_EQ(PlayInterruptPending, 1);
+  EXPECT_EQ(PlayInterruptSub, u"DONE");
+  PlayInterruptPending = 0;
+}
 
 TEST_F(Files, Mp3HaltsAndContinuesAndAMidiFileEndsWithItsRoutine) {
   SetClockSourceForTests({});
