@@ -28,8 +28,8 @@ namespace {
 
 const char16_t *const DeployTitle = u"Tavrino - Deploy";
 const char16_t *const StepNames[] = {
-    u"1. Find the Pico and check it",      u"2. Check the code",
-    u"3. Confirm",                         u"4. Send the code",
+    u"1. Connect and identify the Pico",   u"2. Check the program",
+    u"3. Confirm",                         u"4. Write it to the Pico",
     u"5. Read it back and compare",        u"6. RUN on the Pico",
     u"7. Also save it (flash slot / drive A:)",
 };
@@ -404,7 +404,9 @@ void CheckAndDeploy() {
             Step(3, std::string("FAILED: ") + kPortLostMessage);
             Box(std::string("Writing the program failed: ") + kPortLostMessage, 16);
         } else {
-            Step(3, "FAILED (see the log)");
+            Step(3, Deploy.TransferFailure.empty()
+                        ? std::string("FAILED (see the log)")
+                        : "FAILED: " + Deploy.TransferFailure);
             BreakRealPico();
             Box(std::string("Writing the program failed. The log shows what happened.") +
                     (opt.DeployMethod != 1 ? "\n\nYou could try the AUTOSAVE method instead." : ""),

@@ -27,9 +27,20 @@ std::string SafeUtf8(const std::string &s) {
     return TextToUtf8(Utf8ToText(s));
 }
 
+// At most kDeployLogLineMax bytes of text, cut before a character, and a note of the rest.
+std::string CappedLine(const std::string &text) {
+    if (text.size() <= kDeployLogLineMax)
+        return text;
+    size_t keep = kDeployLogLineMax;
+    while (keep > 0 && (static_cast<uint8_t>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    return text.substr(0, keep) + " ... (" + std::to_string(text.size() - keep) +
+           " more bytes not kept)";
+}
+
 void AppendDeployLogLine(const std::string &text) {
     std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
-                       MaskWifiPassword(SafeUtf8(text));
+                       MaskWifiPassword(SafeUtf8(CappedLine(text)));
     Deploy.DeployLogText += line + "\r\n";
     if (DeployView.AppendLogLine) {
         DeployView.AppendLogLine(line);
@@ -70,6 +81,7 @@ void BeginDeploySession(int64_t now) {
     Deploy.LastCancelPoll = now;
     Deploy.LogLines = 0;
     Deploy.LogLinesDropped = 0;
+    Deploy.TransferFailure.clear();
 }
 
 bool DeployPortLost() {
@@ -325,7 +337,7 @@ void LogReceivedText(const std::string &text) {
             Deploy.PicoRxCrSeen = false;
         } else {
             Deploy.PicoRxCrSeen = false;
-            if (c < 32 || c == 127)
+            if (c < 32 || c > 126)
                 Deploy.PicoRxLogLine += ShownByte(c);
             else
                 Deploy.PicoRxLogLine.push_back(static_cast<char>(c));

@@ -28,6 +28,7 @@ struct DeploySession {
     int64_t LastCancelPoll = 0;         // ms, clock of the last look at the Cancel button
     int LogLines = 0;                   // received ("RX: ") log lines of the current part
     int LogLinesDropped = 0;            // those of the part past kDeployLogMaxLines
+    std::string TransferFailure;        // why the last transfer failed, for its step ("" none)
 };
 
 // One part of the deploy log (a transfer, a command and its reply) keeps at most this
@@ -36,6 +37,9 @@ struct DeploySession {
 constexpr int kDeployLogMaxLines = 2000;
 // A line received without a line end is logged in pieces of at most this many bytes.
 constexpr size_t kDeployRxLogPiece = 256;
+// No log line is longer than this many bytes (stamp aside): the rest of a longer one is
+// counted, not kept.
+constexpr size_t kDeployLogLineMax = 1024;
 // What the log and the step list say when the port fails during a deployment.
 inline constexpr const char *kPortLostMessage =
     "The serial port closed during the transfer (unplugged?)";

@@ -24,6 +24,9 @@ int ZmodemReadHeader(int timeoutMs);
 int ZmodemReadEscaped(int timeoutMs);
 int ZmodemReadHexByte(int timeoutMs);
 std::string ZmodemFrameName(int type);
+// How long the data phase of a ZMODEM transfer of that many bytes may take in all: a
+// minute, and a millisecond a byte (a tenth of the line's speed).
+int64_t ZmodemDataPhaseLimitMs(uint32_t bytes);
 
 // Program text as it goes over the link: UTF-8, every LF made CR LF, one CR LF added.
 std::string LinkBytesOfProgram(const std::string &text);

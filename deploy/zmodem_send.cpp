@@ -199,7 +199,10 @@ int ZmodemReadHeader(int timeoutMs) {
     }
 }
 
+int64_t ZmodemDataPhaseLimitMs(uint32_t bytes) { return 60000 + int64_t(bytes); }
+
 int SendByZmodem(const std::string &text, bool crunch, const std::string &programPath) {
+    Deploy.TransferFailure.clear();
     std::string name = programPath.empty() ? "program.bas" : FileNameOnly(programPath);
     if (!IsSafeBoardFileName(name)) {
         DeployLogLine("The file name " + name +
@@ -252,7 +255,18 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
         } else {
             uint32_t position = Deploy.ZmodemRxPosition;
             int retries = 0;
+            // ZACKs reset the retries, so a board that keeps asking for the start again
+            // could hold the transfer for ever: the whole data phase has a deadline.
+            const int64_t dataLimitMs = ZmodemDataPhaseLimitMs(n);
+            const int64_t dataStart = NowMs();
             while (position < n) {
+                if (NowMs() - dataStart > dataLimitMs) {
+                    Deploy.TransferFailure = "ZMODEM didn't finish in " +
+                                             std::to_string(dataLimitMs / 1000) +
+                                             " seconds (the Pico kept asking for the data again)";
+                    DeployLogLine(Deploy.TransferFailure);
+                    break;
+                }
                 uint32_t size = n - position < 1024 ? n - position : 1024;
                 ZmodemPutHeader(ZDATA, position, false);
                 ZmodemPutSubpacket(reinterpret_cast<const uint8_t *>(bytes.data()) + position, size);

@@ -623,6 +623,18 @@ void RouteGadget(const WindowEvent& event) {
   case GadgetDeployClose: ShowDeployWindow(0); return;
   case GadgetDeployStart: CheckAndDeploy(); return;
   case GadgetDeployRefresh: ListComPorts(); return;
+  // Read when Check and Deploy starts (Cancel is watched while it runs).
+  case GadgetDeployPort:
+  case GadgetDeployMethod:
+  case GadgetDeployVerify:
+  case GadgetDeployRun:
+  case GadgetDeploySaveTo:
+  case GadgetDeployLibrary:
+  case GadgetDeployCrunch:
+  case GadgetDeployOptionList:
+  case GadgetDeploySteps:
+  case GadgetDeployLog:
+  case GadgetDeployCancel: return;
   case GadgetDisplayPanel:
   case GadgetDisplayOrientation:
     if (event.Type == EventType::Change || event.Type == EventType::LeftClick ||

@@ -129,3 +129,32 @@ TEST_F(BadPeer, AHeaderFloodIsNoSuccess) {
     EXPECT_TRUE(LogHas("TX: ZFIN, OO")) << Deploy.DeployLogText.substr(0, 4000);
     EXPECT_TRUE(LogHas("No prompt from the Pico after the transfer"));
 }
+
+// A board that acknowledges each block and then asks for the start again would carry a
+// program over one block round for ever (each ZACK clears the retries): the data phase
+// has its own deadline, and its failure says so.
+TEST_F(BadPeer, ZrposZeroAfterEveryZackEndsAtTheDataDeadline) {
+    static std::string headers;
+    headers = HexHeader(ZRINIT, 0) + HexHeader(ZRPOS, 0) + HexHeader(ZACK, 0);
+    Board = board.get();
+    board->OnByte = [](int, unsigned char c) {
+        if (c == '\r')
+            Board->SetFlood(headers);
+        return true;
+    };
+    std::string program;
+    for (int i = 0; i < 300; ++i)
+        program += "PRINT " + std::to_string(1000 + i) + "\n";
+    program.pop_back();
+    const uint32_t bytes = uint32_t(LinkBytesOfProgram(program).size());
+    ASSERT_GT(bytes, 2048u);
+    FastClock(200); // the deadline of a minute and more passes in well under a second
+    const int64_t start = NowMs();
+    EXPECT_EQ(SendByZmodem(program, false, ""), 0);
+    const int64_t limit = ZmodemDataPhaseLimitMs(bytes);
+    EXPECT_GE(NowMs() - start, limit);
+    EXPECT_EQ(Deploy.TransferFailure, "ZMODEM didn't finish in " + std::to_string(limit / 1000) +
+                                          " seconds (the Pico kept asking for the data again)");
+    EXPECT_TRUE(LogHas(Deploy.TransferFailure));
+    EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
+}

@@ -125,3 +125,19 @@ TEST(SerialLinkText, TheLogKeepsAtMost2000BoardLinesAPart) {
     LogReceivedText(std::string(kDeployRxLogPiece * 3, 'x'));
     EXPECT_EQ(Deploy.LogLines, 3);
 }
+
+// Bytes outside printable ASCII are shown by their code, whatever their value, and no
+// log line grows past its limit, however long the text given.
+TEST(SerialLinkText, ControlAndHighBytesAreShownByCodeAndLinesAreCapped) {
+    BeginDeploySession(NowMs());
+    LogReceivedText(std::string("a\x80\xc3\xa9\xff\x7f\x1f~z\r\n"));
+    EXPECT_NE(Deploy.DeployLogText.find("] RX: a<80><C3><A9><FF><7F><1F>~z\r\n"),
+              std::string::npos)
+        << Deploy.DeployLogText;
+
+    BeginDeploySession(NowMs());
+    DeployLogLine("RX: " + std::string(4500000, 'x'));
+    DeployLogLine(std::string(5000, 'y'));
+    EXPECT_LT(Deploy.DeployLogText.size(), 2 * (kDeployLogLineMax + 100));
+    EXPECT_NE(Deploy.DeployLogText.find(" more bytes not kept)"), std::string::npos);
+}

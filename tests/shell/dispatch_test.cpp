@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "deploy/check_and_deploy.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
@@ -130,6 +131,18 @@ TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
   SetStatusText(u"");
   HandleEvent(test::MenuEvent(9999)); // a number with no command behind it
   EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
+}
+
+TEST_F(DispatchTest, DeployWindowControlsAreReadAtTheStartNotRefused) {
+  ShowDeployWindow(1);
+  SetStatusText(u"");
+  HandleEvent(test::GadgetEvent(GadgetDeployRun));
+  HandleEvent(test::TypedEvent(GadgetDeployPort, u"/dev/ttyACM0"));
+  for (int g : {GadgetDeployVerify, GadgetDeployLibrary, GadgetDeployCrunch,
+                GadgetDeployOptionList, GadgetDeployMethod, GadgetDeploySaveTo})
+    HandleEvent(test::GadgetEvent(g));
+  EXPECT_EQ(StatusText(), u"");
+  ShowDeployWindow(0);
 }
 
 TEST_F(DispatchTest, RunIsRefusedWhileAStatementIsStillExecuting) {
