@@ -1,7 +1,9 @@
 // Astronomical time, the ephemeris of the Sun, the Moon and the planets, and the star
 // catalogue with its precession. Pure functions in double precision; the constants are
 // those of the low-precision series the board's firmware evaluates, rounded decimals
-// included, so results match the board's digit for digit.
+// included, so results match the board's digit for digit. The planets' mean orbital
+// elements are the published J2000 set, which keeps them within minutes of arc of their
+// true places over the century.
 #include "maths/astronomy.h"
 
 #include <algorithm>
@@ -70,33 +72,37 @@ double LocalSiderealTime(int64_t day, int64_t month, int64_t year, int64_t hour,
 
 namespace {
 
+// Mean orbital elements at J2000.0 on the J2000 ecliptic and equinox, with their rates
+// per Julian century: the published set for approximate positions of the major planets
+// over 1800-2050 (good to a few arcminutes for most planets, about ten for Saturn).
 struct PlanetElements {
-    double L0, L1, a, e0, e1, i0, i1, node0, node1, peri0, peri1;
+    double a0, a1, e0, e1, i0, i1, L0, L1, peri0, peri1, node0, node1;
 };
 
-// Mercury to Neptune (1 to 7), then the Earth.
+// Mercury to Neptune (1 to 7), then the Earth-Moon barycentre.
 constexpr PlanetElements kPlanets[8] = {
-    {252.250906, 149472.6746358, 0.38709893, 0.20563069, 0.00002527, 7.00487, -0.00000178,
-     48.33167, -0.12214, 77.45645, 0.1594},
-    {181.979801, 58517.815676, 0.72333199, 0.00677323, -0.00004938, 3.39471, -0.0000003,
-     76.68069, -0.27274, 131.53298, 0.00493},
-    {355.433, 19139.8585209, 1.52366231, 0.09341233, 0.00011902, 1.85061, -0.00000608,
-     49.57854, -0.29257, 336.04084, 0.44441},
-    {34.351519, 3033.627259, 5.20336301, 0.04839266, -0.0001288, 1.3053, -0.00000155, 100.55615,
-     0.19873, 14.75385, 0.21252},
-    {50.077444, 1213.8664925, 9.53707032, 0.0541506, -0.00034647, 2.48446, 0.00000437,
-     113.71504, -0.25638, 92.43194, 0.5418},
-    {314.055005, 428.8199667, 19.19126393, 0.04716771, -0.00001253, 0.76986, -0.00000219,
-     74.22988, 0.04204, 170.96424, 0.09266},
-    {304.348665, 218.8756617, 30.06896348, 0.00858587, 0.00000251, 1.76917, -0.00000093,
-     131.72169, -0.00606, 44.97135, -0.00711},
-    {100.466457, 36000.76982779, 1.000001018, 0.01670862, -0.000042037, 0.00005, 0, -11.26064,
-     -0.000013, 102.93735, 0.000046},
+    {0.38709927, 0.00000037, 0.20563593, 0.00001906, 7.00497902, -0.00594749, 252.25032350,
+     149472.67411175, 77.45779628, 0.16047689, 48.33076593, -0.12534081},
+    {0.72333566, 0.00000390, 0.00677672, -0.00004107, 3.39467605, -0.00078890, 181.97909950,
+     58517.81538729, 131.60246718, 0.00268329, 76.67984255, -0.27769418},
+    {1.52371034, 0.00001847, 0.09339410, 0.00007882, 1.84969142, -0.00813131, -4.55343205,
+     19140.30268499, -23.94362959, 0.44441088, 49.55953891, -0.29257343},
+    {5.20288700, -0.00011607, 0.04838624, -0.00013253, 1.30439695, -0.00183714, 34.39644051,
+     3034.74612775, 14.72847983, 0.21252668, 100.47390909, 0.20469106},
+    {9.53667594, -0.00125060, 0.05386179, -0.00050991, 2.48599187, 0.00193609, 49.95424423,
+     1222.49362201, 92.59887831, -0.41897216, 113.66242448, -0.28867794},
+    {19.18916464, -0.00196176, 0.04725744, -0.00004397, 0.77263783, -0.00242939, 313.23810451,
+     428.48202785, 170.95427630, 0.40805281, 74.01692503, 0.04240589},
+    {30.06992276, 0.00026291, 0.00859048, 0.00005105, 1.77004347, 0.00035372, -55.12002969,
+     218.45945325, 44.96476227, -0.32241464, 131.78422574, -0.00508664},
+    {1.00000261, 0.00000562, 0.01671123, -0.00004392, -0.00001531, -0.01294668, 100.46457166,
+     35999.37244981, 102.93768193, 0.32327364, 0, 0},
 };
 
-// Heliocentric ecliptic coordinates (AU) of a Keplerian orbit at T.
+// Heliocentric coordinates (AU) of a Keplerian orbit at T, on the J2000 ecliptic.
 void HeliocentricPosition(const PlanetElements& p, double T, double& x, double& y, double& z) {
     const double L = p.L0 + p.L1 * T;
+    const double a = p.a0 + p.a1 * T;
     const double e = p.e0 + p.e1 * T;
     const double i = (p.i0 + p.i1 * T) * kRad;
     const double node = (p.node0 + p.node1 * T) * kRad;
@@ -107,7 +113,7 @@ void HeliocentricPosition(const PlanetElements& p, double T, double& x, double& 
         E = E - (E - e * std::sin(E) - M) / (1 - e * std::cos(E));
     const double nu =
         2 * std::atan2(std::sqrt(1 + e) * std::sin(E / 2), std::sqrt(1 - e) * std::cos(E / 2));
-    const double r = p.a * (1 - e * std::cos(E));
+    const double r = a * (1 - e * std::cos(E));
     const double u = nu + peri * kRad - node;
     x = r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(i));
     y = r * (std::sin(node) * std::cos(u) + std::cos(node) * std::sin(u) * std::cos(i));
@@ -180,15 +186,18 @@ void PlanetPosition(int body, double T, double latitude, double lst, double& ra,
     HeliocentricPosition(kPlanets[body - 1], T, x, y, z);
     HeliocentricPosition(kPlanets[7], T, xE, yE, zE);
     const double X = x - xE, Y = y - yE, Z = z - zE;
-    const double lambda = std::atan2(Y, X);
-    const double beta = std::atan2(Z, std::sqrt(X * X + Y * Y));
     const double distance = std::sqrt(X * X + Y * Y + Z * Z);
-    const double eps = (23.439291 - 0.0130042 * T) * kRad;
-    const double alpha0 = std::atan2(std::sin(lambda) * std::cos(eps) - std::tan(beta) * std::sin(eps),
-                                     std::cos(lambda));
-    const double delta = std::asin(std::sin(beta) * std::cos(eps) +
-                                   std::cos(beta) * std::sin(eps) * std::sin(lambda));
-    const double ra0 = std::fmod(alpha0 * 12 / kPi + 24, 24);
+    // To the J2000 equator, then precessed to the equator and equinox of date, as the
+    // Sun and the Moon are given.
+    const double eps0 = 23.43928 * kRad;
+    const double Yq = Y * std::cos(eps0) - Z * std::sin(eps0);
+    const double Zq = Y * std::sin(eps0) + Z * std::cos(eps0);
+    const double ra2000 = Fmod360Positive(std::atan2(Yq, X) / kRad) / 15;
+    const double dec2000 = std::atan2(Zq, std::sqrt(X * X + Yq * Yq)) / kRad;
+    double raDate = 0, decDate = 0;
+    PrecessStar(ra2000, dec2000, 0, 0, T, raDate, decDate);
+    const double delta = decDate * kRad;
+    const double ra0 = raDate;
     // Parallax, small-angle form.
     const double pi0 = std::asin(6378.137 / (distance * 149597870.7));
     const double phi = latitude * kRad;

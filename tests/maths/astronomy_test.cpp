@@ -59,6 +59,43 @@ TEST(Ephemeris, SunMoonAndVenusAgainstWorkedExamples) {
     EXPECT_NEAR(dec, Degrees(-18, 53, 16.84), 0.05);
 }
 
+// Every planet against an independent ephemeris across the century: apparent right
+// ascension and declination of date for an observer at 48.85 N 2.35 E, computed offline
+// from a full VSOP87-based theory. The mean elements hold each planet within half a
+// degree; elements with a wrong rate drift by degrees within the century.
+TEST(Ephemeris, PlanetsAgreeWithAReferenceEphemerisFrom1950To2050) {
+    struct Moment {
+        int64_t year, month, day, hour, minute;
+        double place[7][2]; // Mercury ... Neptune: right ascension (h), declination
+    } const moments[] = {
+    {1950, 1, 1, 0, 0, {{20.1254, -21.473}, {21.2821, -15.154}, {12.2020, 1.424}, {20.6031, -19.221}, {11.4054, 6.023}, {6.1953, 23.694}, {13.1017, -5.310}}},
+    {1958, 8, 20, 18, 0, {{10.1862, 6.215}, {8.5476, 19.323}, {3.0541, 14.815}, {13.6990, -9.407}, {17.2174, -21.745}, {9.0404, 17.529}, {14.0529, -10.668}}},
+    {1966, 3, 5, 6, 0, {{0.0957, 2.559}, {20.3093, -14.284}, {23.8164, -2.026}, {5.4043, 23.016}, {23.3861, -6.014}, {11.2695, 5.597}, {15.3470, -16.595}}},
+    {1974, 11, 11, 12, 0, {{13.9030, -9.273}, {15.1786, -17.152}, {14.4883, -14.410}, {22.6837, -9.766}, {7.3522, 21.665}, {13.8361, -10.775}, {16.4733, -20.232}}},
+    {1983, 6, 30, 3, 0, {{5.7487, 23.375}, {9.6691, 15.002}, {6.0413, 24.108}, {16.0282, -19.828}, {13.7778, -8.278}, {16.2664, -21.197}, {17.8255, -22.154}}},
+    {1991, 2, 14, 21, 0, {{21.1495, -18.483}, {23.4657, -4.852}, {4.3707, 23.842}, {8.6003, 19.430}, {20.2123, -20.148}, {18.8882, -23.209}, {19.1305, -21.731}}},
+    {1999, 9, 9, 9, 0, {{11.2416, 6.657}, {9.2691, 8.380}, {16.1207, -22.760}, {2.1891, 11.666}, {3.0237, 14.528}, {21.0856, -17.419}, {20.2731, -19.469}}},
+    {2008, 4, 25, 15, 0, {{2.9026, 17.668}, {1.5099, 8.002}, {7.6472, 23.455}, {19.5892, -21.650}, {10.2932, 12.545}, {23.4789, -4.183}, {21.7612, -13.816}}},
+    {2016, 12, 1, 0, 0, {{17.8057, -25.802}, {19.6324, -23.980}, {21.2700, -17.351}, {13.0642, -5.517}, {17.1202, -21.567}, {1.3026, 7.578}, {22.7458, -8.887}}},
+    {2024, 6, 15, 22, 30, {{5.7688, 24.525}, {5.8812, 23.812}, {2.2053, 12.168}, {4.2035, 20.413}, {23.3927, -6.015}, {3.5133, 18.759}, {0.0250, -1.214}}},
+    {2033, 1, 20, 12, 0, {{20.5726, -20.875}, {23.2078, -4.522}, {15.2032, -16.809}, {20.9199, -17.980}, {6.1184, 22.517}, {5.8840, 23.648}, {0.9775, 4.543}}},
+    {2041, 8, 8, 4, 0, {{10.0016, 13.893}, {6.7493, 21.999}, {5.4414, 23.174}, {13.5999, -8.788}, {13.2681, -5.465}, {8.7640, 18.617}, {2.4220, 12.540}}},
+    {2050, 12, 31, 23, 0, {{17.1474, -21.087}, {15.4747, -15.567}, {0.3358, 2.066}, {10.5256, 10.404}, {20.6910, -18.940}, {11.7480, 2.482}, {3.6005, 17.524}}},
+    };
+    const char* const names[] = {"Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
+    for (const Moment& m : moments) {
+        const double T = JulianCenturiesJ2000(m.day, m.month, m.year, m.hour, m.minute, 0);
+        const double lst = LocalSiderealTime(m.day, m.month, m.year, m.hour, m.minute, 0, 2.35);
+        for (int body = 1; body <= 7; ++body) {
+            double ra = 0, dec = 0;
+            ComputeBodyPosition(body, T, 48.85, lst, ra, dec);
+            const double dRa = std::remainder(ra - m.place[body - 1][0], 24) * 15;
+            EXPECT_LT(std::fabs(dRa), 0.5) << names[body - 1] << " " << m.year << " RA " << ra;
+            EXPECT_NEAR(dec, m.place[body - 1][1], 0.5) << names[body - 1] << " " << m.year;
+        }
+    }
+}
+
 TEST(Ephemeris, BodyNumbersAndTheMoonsParallax) {
     const double T = CenturiesOf(2448724.5);
     double ra0 = 0, dec0 = 0, ra = 0, dec = 0;
