@@ -3,13 +3,13 @@
 // notices the ends and moves on through a folder.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "audio/audio.h"
 #include "audio/audio_private.h"
 #include "audio/midi_file.h"
 #include "core/clock.h"
 #include "core/parse_state.h"
-#include "core/text_file.h"
 #include "interpreter/expression.h"
 #include "language/drives.h"
 #include "platform/audio/sound_out.h"
@@ -84,6 +84,18 @@ std::vector<Text> ListFolder(const Text& folder, const Text& extension) {
   return files;
 }
 
+// A MIDI file's bytes, or none when it cannot be read or is larger than any song.
+std::string MidiFileBytes(const std::string& path) {
+  constexpr std::streamoff kMostBytes = 16 << 20;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  if (size <= 0 || size > kMostBytes) return std::string();
+  std::string bytes(size_t(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::string();
+  return bytes;
+}
+
 } // namespace
 
 int PlayAudioFile(const Text& kind, const Text& pcPath) {
@@ -121,8 +133,7 @@ int PlayAudioFile(const Text& kind, const Text& pcPath) {
   MovieEndTime = 0;
   if (kind == u"MIDIFILE") {
     // Ends with its last note: the player's length holds seconds of release after it.
-    std::string bytes;
-    const int64_t notes = ReadWholeFile(path, bytes) ? MidiFileLengthMs(bytes) : 0;
+    const int64_t notes = MidiFileLengthMs(MidiFileBytes(path));
     if (notes >= 1) MovieEndTime = NowMs() + notes;
   }
   const int64_t length = MovieEndTime ? 0 : MusicLengthMs(music);
