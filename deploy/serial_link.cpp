@@ -220,7 +220,7 @@ bool WaitForPicoPrompt(int timeoutMs) {
             }
         }
         PollDeployCancel();
-        if (NowMs() - start >= timeoutMs || DeployStopped()) {
+        if (NowMs() - start >= PatientMs(timeoutMs) || DeployStopped()) {
             FlushRxLogLine();
             return false;
         }

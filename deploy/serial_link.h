@@ -37,6 +37,11 @@ struct DeploySession {
 constexpr int kDeployLogMaxLines = 2000;
 // A line received without a line end is logged in pieces of at most this many bytes.
 constexpr size_t kDeployRxLogPiece = 256;
+// Each wait for the board's answer may last this many times its nominal length (1). Tests
+// whose board is a separate process on a busy machine raise it; a wait still ends the
+// moment the answer comes.
+inline int DeployPatience = 1;
+inline int64_t PatientMs(int64_t ms) { return ms * DeployPatience; }
 // No log line is longer than this many bytes (stamp aside): the rest of a longer one is
 // counted, not kept.
 constexpr size_t kDeployLogLineMax = 1024;

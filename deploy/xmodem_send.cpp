@@ -50,7 +50,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
     bool echoDone = false;
     std::string collected;
     int64_t start = NowMs();
-    while (form == 0 && NowMs() - start <= 15000 && !DeployStopped()) {
+    while (form == 0 && NowMs() - start <= PatientMs(15000) && !DeployStopped()) {
         int b = ReadDeployByte(200);
         if (b < 0)
             continue;
@@ -106,7 +106,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
             WriteDeployBytes(packet.data(), packet.size());
             int64_t sent = NowMs();
             int answer = -1;
-            while (NowMs() - sent <= 10000 && !DeployStopped()) {
+            while (NowMs() - sent <= PatientMs(10000) && !DeployStopped()) {
                 int b = ReadDeployByte(500);
                 if (b == ACK || b == NAK || b == CAN) {
                     answer = b;
@@ -144,7 +144,7 @@ int SendByXmodem(const std::string &text, bool crunch) {
         const uint8_t eot = EOT;
         WriteDeployBytes(&eot, 1);
         DeployLogLine("TX: <04> EOT");
-        last = ReadDeployByte(5000);
+        last = ReadDeployByte(int(PatientMs(5000)));
         if (last == ACK) {
             DeployLogLine("RX: <06> ACK");
             break;

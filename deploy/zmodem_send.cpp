@@ -227,8 +227,8 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
         TxBufferPutByte('\r');
         ZmodemPutHeader(ZRQINIT, 0, true);
         FlushTxBuffer();
-        r = ZmodemReadHeader(3000);
-    } while (r != ZRINIT && r != -3 && NowMs() - start <= 15000 && !DeployStopped());
+        r = ZmodemReadHeader(int(PatientMs(3000)));
+    } while (r != ZRINIT && r != -3 && NowMs() - start <= PatientMs(15000) && !DeployStopped());
 
     if (r != ZRINIT) {
         if (!Deploy.PortLost)
@@ -244,7 +244,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
             ZmodemPutSubpacket(info.data(), info.size());
             FlushTxBuffer();
             DeployLogLine("TX: ZFILE " + name + ", " + len + " bytes");
-            r = ZmodemReadHeader(10000);
+            r = ZmodemReadHeader(int(PatientMs(10000)));
             if (r == ZRPOS || r == ZSKIP || r == -3 || DeployStopped())
                 break;
         }
@@ -271,7 +271,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 ZmodemPutHeader(ZDATA, position, false);
                 ZmodemPutSubpacket(reinterpret_cast<const uint8_t *>(bytes.data()) + position, size);
                 FlushTxBuffer();
-                r = ZmodemReadHeader(10000);
+                r = ZmodemReadHeader(int(PatientMs(10000)));
                 if (r == ZACK) {
                     position += size;
                     retries = 0;
@@ -291,7 +291,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                     ZmodemPutHeader(ZEOF, n, false);
                     FlushTxBuffer();
                     DeployLogLine("TX: ZEOF (" + std::to_string(n) + " bytes sent)");
-                    r = ZmodemReadHeader(10000);
+                    r = ZmodemReadHeader(int(PatientMs(10000)));
                     if (r == ZRINIT || r == -3 || DeployStopped())
                         break;
                 }
@@ -303,7 +303,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                     // or a receiver that clears its input after its ZFIN never sees it.
                     int64_t finStart = NowMs();
                     for (int h = 0; h != ZFIN && h >= 0;) {
-                        int left = 5000 - int(NowMs() - finStart);
+                        int left = int(PatientMs(5000) - (NowMs() - finStart));
                         h = left > 0 ? ZmodemReadHeader(left) : -1;
                     }
                     TxBufferPutByte('O');

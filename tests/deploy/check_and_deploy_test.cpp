@@ -68,8 +68,13 @@ protected:
             return true;
         };
         CurrentProgramFile.clear();
+        // The board's protocol peers are separate processes: on a busy machine each wait
+        // for an answer may last twenty times its length (it still ends when the answer
+        // comes).
+        DeployPatience = 20;
     }
     void TearDown() override {
+        DeployPatience = 1;
         StopRealPicoMonitor("");
         board->Stop();
         SetMessageDialogPolicy({});

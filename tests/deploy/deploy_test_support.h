@@ -21,7 +21,12 @@ protected:
         board->Stop();
         SetClockSourceForTests(nullptr);
         DeployView = DeployViewHooks{};
+        DeployPatience = 1;
     }
+    // For tests whose board answers through a real protocol peer (a separate process):
+    // every wait for an answer may last twenty times its length, so a busy machine that
+    // starts the peer late fails nothing, while an answer that comes ends the wait at once.
+    static void WaitForRealPeers() { DeployPatience = 20; }
     // Runs the deploy clock `factor` times faster than real time, so long protocol
     // time-outs pass in a test's blink.
     static void FastClock(int factor) {

@@ -72,6 +72,7 @@ TEST(TransferPieces, ZmodemHeaderForms) {
 }
 
 TEST_F(TransferFixture, XmodemDeliversTheProgramToRealReceiverInBothForms) {
+    WaitForRealPeers();
     for (bool crc : {true, false}) {
         board->XmodemCrc = crc;
         std::filesystem::remove(folder / "received.bas");
@@ -89,6 +90,7 @@ TEST_F(TransferFixture, XmodemDeliversTheProgramToRealReceiverInBothForms) {
 }
 
 TEST_F(TransferFixture, ZmodemDeliversExactBytesToRealReceiver) {
+    WaitForRealPeers();
     std::string text = ProgramOfLines(60); // over 1024 bytes: several subpackets
     ASSERT_EQ(SendByZmodem(text, false, "/home/user/My Demo.bas"), 1) << Deploy.DeployLogText;
     EXPECT_EQ(ReadBytes((folder / "My Demo.bas").string()), LinkBytesOfProgram(text));
@@ -161,6 +163,7 @@ TEST_F(TransferFixture, ZmodemIgnoresAHeaderWithABadCheck) {
 }
 
 TEST_F(TransferFixture, AutosaveTypesEveryLineThenCtrlZ) {
+    WaitForRealPeers();
     board->Folder.clear();
     std::string typed;
     Settings.Deploy.DeployLineDelay = 1;
