@@ -34,7 +34,8 @@ using BadPeer = DeployFixture;
 } // namespace
 
 // '*' for ever: the wait for the header ends at its deadline, and Cancel is looked at
-// every 100 ms although bytes never stop coming.
+// every 100 ms although bytes never stop coming. The bounds on real time only tell an
+// end from a hang: a busy machine may run the test slowly.
 TEST_F(BadPeer, ZpadFloodEndsAtTheDeadlineAndHeedsCancel) {
     Board = board.get();
     board->OnByte = [](int, unsigned char c) {
@@ -45,10 +46,14 @@ TEST_F(BadPeer, ZpadFloodEndsAtTheDeadlineAndHeedsCancel) {
     FastClock(20); // the 15 s wait for ZRINIT passes in under a second
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
-    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_LT(SecondsSince(start), 60.0);
     EXPECT_TRUE(LogHas("No ZRINIT from the Pico in 15 seconds"));
 
-    SetClockSourceForTests(nullptr);
+    // A clock that moves a millisecond at each reading: the gaps between the looks at
+    // Cancel are counted in the sender's own readings, whatever the machine's load.
+    static int64_t readings;
+    readings = 0;
+    SetClockSourceForTests([] { return ++readings; });
     BeginDeploySession(NowMs());
     std::vector<int64_t> polls;
     CancelPolls = &polls;
@@ -58,11 +63,11 @@ TEST_F(BadPeer, ZpadFloodEndsAtTheDeadlineAndHeedsCancel) {
     };
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_LT(SecondsSince(start), 60.0);
     int64_t widest = 0;
     for (size_t i = 1; i < polls.size(); ++i)
         widest = std::max(widest, polls[i] - polls[i - 1]);
-    EXPECT_LE(widest, 250); // 100 ms, with room for a busy machine
+    EXPECT_LE(widest, 150); // 100 ms, and the readings of one pass round the loop
     EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
 }
 
@@ -84,7 +89,7 @@ TEST_F(BadPeer, APortThatClosesEndsTheTransferAtOnce) {
     };
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SendByXmodem("PRINT 1\nPRINT 2", false), 0);
-    EXPECT_LT(SecondsSince(start), 3.0);
+    EXPECT_LT(SecondsSince(start), 60.0); // ten rounds of "no answer" would take 100 s
     EXPECT_TRUE(LogHas(kPortLostMessage)) << Deploy.DeployLogText;
     EXPECT_FALSE(LogHas("no answer"));
     EXPECT_TRUE(Deploy.PortLost);
