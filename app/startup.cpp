@@ -146,6 +146,7 @@ int StartTavrino(const StartOptions& options) {
   // with the toolkit's first call; the tables are declared with their start values.
   ClearShellState();
   ConnectShellHooks();
+  ViewsOnScreen = !options.Headless;
 
   // 4: the display fonts (their glyphs decoded when first drawn with).
   DeferFontGlyphs();

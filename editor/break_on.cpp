@@ -94,6 +94,21 @@ bool LessIgnoringCase(const Text& a, const Text& b) {
   return a.size() < b.size();
 }
 
+// What a row watches: the selector's choice, or for an array with an index typed in the
+// row's Index column that element (A() with 3 watches A(3), B() with "1, 2" B(1,2)). An
+// array row without an index watches any element of it.
+Text RowChoice(int row) {
+  const int g = GadgetBreakVariableBase + row;
+  Text choice = GetGadgetState(g) > 0 ? GetGadgetText(g) : Text();
+  if (!EndsWith(choice, u"()")) return choice;
+  Text index;
+  for (char16_t c : GetGadgetText(GadgetBreakIndexBase + row))
+    if (c != u' ' && c != u'\t') index += c;
+  if (index.empty()) return choice;
+  choice.pop_back();
+  return choice + index + u")";
+}
+
 int Clamped(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
 void FillRect(Image& image, int x, int y, int w, int h, uint32_t colour) {
@@ -110,9 +125,7 @@ void ReadBreakOnTable() {
   bool wholeArray = false;
   for (int i = 0; i < kBreakRows; ++i) {
     BreakOnRow& row = BreakOnRows[size_t(i)];
-    const Text choice = GetGadgetState(GadgetBreakVariableBase + i) > 0
-                            ? GetGadgetText(GadgetBreakVariableBase + i)
-                            : Text();
+    const Text choice = RowChoice(i);
     int kind = std::max(GetGadgetState(GadgetBreakConditionBase + i), 0);
     if (kind > kBreakFallingEdge || !GetGadgetState(GadgetBreakEnableBase + i)) kind = 0;
     Text target(TrimSpaces(GetGadgetText(GadgetBreakTargetBase + i)));
@@ -129,6 +142,16 @@ void ReadBreakOnTable() {
     if (EndsWith(row.Name, u"()")) wholeArray = true;
   }
   ElementCacheBypass = wholeArray ? 1 : 0;
+}
+
+void StartBreakOnRun() {
+  for (BreakOnRow& row : BreakOnRows) {
+    row.Primed = 0;
+    row.WasMet = 0;
+    row.LastValue = 0;
+    row.LastText.clear();
+  }
+  ReadBreakOnTable();
 }
 
 int CheckBreakOn(Text& message) {
@@ -241,8 +264,9 @@ void FillBreakVariableSelectors() {
   if (!GadgetExists(GadgetBreakVariableBase)) return;
   std::vector<Text> items;
   const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
+  // Variables and arrays by name: an array row's element is typed in its Index column.
   for (int64_t level = 0; level <= depth; ++level)
-    ForEachEntry(Scopes[level].variables, [&](const Text& key, const Variable& variable) {
+    Scopes[level].variables.ForEach([&](const Text& key, const Variable& variable) {
       if (!variable.isConstant && !EndsWith(key, u"{}")) items.push_back(key);
     });
   // Keys are upper case, so a name held by several levels sorts into one run.
@@ -293,21 +317,9 @@ void FillBreakVariableSelectors() {
   }
 
   for (int i = 0; i < kBreakRows; ++i) {
-    const int g = GadgetBreakVariableBase + i;
-    const Text choice = GetGadgetState(g) > 0 ? GetGadgetText(g) : Text();
-    const Text value = BreakRowValueText(choice);
+    const Text value = BreakRowValueText(RowChoice(i));
     if (GetGadgetText(GadgetBreakValueBase + i) != value)
       SetGadgetText(GadgetBreakValueBase + i, value);
-    Text index;
-    if (EndsWith(choice, u"()")) {
-      if (const Text* key = LastElementKeys.Find(choice)) {
-        const size_t open = key->find(u'(');
-        if (open != Text::npos && key->size() >= open + 2)
-          index = key->substr(open + 1, key->size() - open - 2);
-      }
-    }
-    if (GetGadgetText(GadgetBreakIndexBase + i) != index)
-      SetGadgetText(GadgetBreakIndexBase + i, index);
   }
 }
 
@@ -463,6 +475,7 @@ void ClearBreakOnRow(int row) {
   SetGadgetState(GadgetBreakVariableBase + row, 0);
   SetGadgetState(GadgetBreakConditionBase + row, 0);
   SetGadgetText(GadgetBreakTargetBase + row, Text());
+  SetGadgetText(GadgetBreakIndexBase + row, Text());
 }
 
 void BreakOnGadgetEvent(const WindowEvent& event) {
@@ -472,6 +485,13 @@ void BreakOnGadgetEvent(const WindowEvent& event) {
     return;
   }
   if (event.Type == EventType::Focus || event.Type == EventType::LostFocus) return;
+  if (g >= GadgetBreakIndexBase && g < GadgetBreakIndexBase + kBreakRows) {
+    // Another element typed: its value shows at once.
+    ReadBreakOnTable();
+    const int row = g - GadgetBreakIndexBase;
+    SetGadgetText(GadgetBreakValueBase + row, BreakRowValueText(RowChoice(row)));
+    return;
+  }
   if (g >= GadgetBreakClearBase && g < GadgetBreakClearBase + kBreakRows)
     ClearBreakOnRow(g - GadgetBreakClearBase);
   else if (!(g >= GadgetBreakVariableBase && g < GadgetBreakVariableBase + kBreakRows)) {

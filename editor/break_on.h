@@ -45,6 +45,9 @@ inline std::unordered_map<Text, int> BreakOnPinChoices; // selector text -> GP
 inline Text BreakSelectorSignature;   // the selectors' items, each followed by LF
 
 void ReadBreakOnTable();
+// A run begins: every row is read again and tests its first value afresh, so nothing the
+// last run left behind fires on the first statement.
+void StartBreakOnRun();
 // The row that fired (0..7) with its message, or -1.
 int CheckBreakOn(Text& message);
 void FillBreakVariableSelectors();

@@ -22,6 +22,21 @@ namespace {
 
 constexpr int L = GadgetVariablesList;
 constexpr int kColumns = 6; // Name, Type, Value, Pin, Use, Scope
+constexpr int64_t kElementPage = 200; // element rows an open array shows at a time
+
+// The array whose elements the view lists (its key NAME() and scope), from which of its
+// elements (a flat index, first index fastest). Only this page of one array is listed,
+// so a refresh costs the rows shown, whatever the size of the program's arrays.
+struct OpenArray {
+  Text Key;
+  Text Scope;
+  int64_t First = 0;
+};
+OpenArray Opened;
+
+// The rows that move an open array's page: their names start with these marks.
+constexpr char16_t kEarlierMark = u'\u25B2';
+constexpr char16_t kLaterMark = u'\u25BC';
 
 
 bool EndsWith(std::u16string_view text, std::u16string_view tail) {
@@ -75,6 +90,40 @@ Text MakeRow(const Text& key, const Variable& v, const Text& scope) {
   return joined;
 }
 
+// The rows of the open array's page: each element of it, then a row for the elements
+// before and after the page when there are any.
+void AddElementRows(const Text& key, Variable& v, const Text& scope, std::vector<Text>& out) {
+  const std::u16string_view name(key.data(), key.size() - 2);
+  const int64_t count = ArrayElementCount(v.ndims, v.ub1, v.ub2);
+  Opened.First = std::clamp<int64_t>(Opened.First, 0, std::max<int64_t>(count - 1, 0)) /
+                 kElementPage * kElementPage;
+  const int64_t first = Opened.First, end = std::min(count, first + kElementPage);
+  const auto span = [&](int64_t from, int64_t to) {
+    return ArrayElementKey(name, v.ndims, v.ub1, from) + u" to " +
+           ArrayElementKey(name, v.ndims, v.ub1, to - 1);
+  };
+  const auto navigation = [&](char16_t mark, int64_t from, int64_t to, const char16_t* what) {
+    return Text(1, mark) + u" " + span(from, to) + u"\n\n" + what + u"\n\n\n" + scope;
+  };
+  if (first > 0)
+    out.push_back(navigation(kEarlierMark, std::max<int64_t>(first - kElementPage, 0), first,
+                             u"earlier elements"));
+  Variable element;
+  element.isString = v.isString;
+  element.isInteger = v.isInteger;
+  for (int64_t n = first; n < end; ++n) {
+    if (v.elements) {
+      const VarRef ref = ArrayElementFlat(v, n, false);
+      element.number = ref ? ref.Number() : 0;
+      element.text.assign(ref ? ref.Str() : std::u16string_view());
+    }
+    out.push_back(MakeRow(ArrayElementKey(name, v.ndims, v.ub1, n), element, scope));
+  }
+  if (end < count)
+    out.push_back(navigation(kLaterMark, end, std::min(count, end + kElementPage),
+                             u"later elements"));
+}
+
 // Cell column of a row's joined text.
 Text Cell(const Text& row, int column) {
   size_t start = 0;
@@ -121,15 +170,27 @@ void RefreshVariablesWindow() {
   FillBreakVariableSelectors();
   if (!Settings.Layout.VariablesPanelShown || !GadgetExists(L)) return;
 
-  std::vector<Text> rows;
+  // One row per variable, array and structure; the open array's page of elements follows
+  // its row.
+  std::vector<Text> rows, elements;
+  Text openRow;
   const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
   for (int64_t level = 0; level <= depth; ++level) {
     const Text scope = level == 0 ? Text(u"global") : Scopes[level].routineName;
-    ForEachEntry(Scopes[level].variables,
-                 [&](const Text& key, const Variable& v) { rows.push_back(MakeRow(key, v, scope)); });
+    Scopes[level].variables.ForEach([&](const Text& key, Variable& v) {
+      rows.push_back(MakeRow(key, v, scope));
+      if (v.ndims > 0 && key == Opened.Key && scope == Opened.Scope && openRow.empty()) {
+        openRow = rows.back();
+        AddElementRows(key, v, scope, elements);
+      }
+    });
   }
   std::sort(rows.begin(), rows.end(),
             [](const Text& a, const Text& b) { return CompareIgnoringCase(a, b) < 0; });
+  if (!openRow.empty()) {
+    const auto at = std::find(rows.begin(), rows.end(), openRow);
+    rows.insert(at + 1, elements.begin(), elements.end());
+  }
 
   Text signature = JoinWithCR(rows);
   if (signature == VariablesListSignature) return;
@@ -167,6 +228,11 @@ void EditVariableValue() {
   if (selected < 0 || selected >= CountGadgetItems(L)) return;
   const Text name = GetGadgetItemText(L, selected, 0);
   const Text scope = GetGadgetItemText(L, selected, 5);
+  if (!name.empty() && (name[0] == kEarlierMark || name[0] == kLaterMark)) {
+    Opened.First += name[0] == kLaterMark ? kElementPage : -kElementPage;
+    RefreshVariablesWindow();
+    return;
+  }
   int64_t level = -1;
   if (scope == u"global") {
     level = 0;
@@ -179,7 +245,14 @@ void EditVariableValue() {
   const VarRef v = FindRefAt(level, name, false);
   const bool structure = !v && variables.Find(name + u"{}");
   if (!v && !structure) return;
-  if (structure || v.IsConstant() || (!v.IsElement() && v.variable->ndims > 0)) {
+  if (v && !v.IsElement() && v.variable->ndims > 0) {
+    // An array opens to list its elements, or closes.
+    const bool open = !(Opened.Key == name && Opened.Scope == scope);
+    Opened = open ? OpenArray{name, scope, 0} : OpenArray{};
+    RefreshVariablesWindow();
+    return;
+  }
+  if (structure || v.IsConstant()) {
     SetStatusText(name +
                   u" can't be changed here (a constant, an array or a structure: change its "
                   u"elements)");

@@ -14,6 +14,7 @@
 #include "hardware/servos.h"
 #include "hardware/ws2812.h"
 #include "core/host.h"
+#include "interpreter/arrays.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
 #include "interpreter/executor.h"
@@ -519,6 +520,7 @@ void ResetRunResources() {
 }
 
 void ResetBreakOnState() {
+  LastElementKeys.Clear();
   Host.ReadBreakOnTable();
   SetBreakOnFiredRow(-1);
 }

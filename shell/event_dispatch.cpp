@@ -521,7 +521,7 @@ void GadgetNotAvailable(const WindowEvent& event) {
   bool click = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
                kind == GadgetKind::Option || kind == GadgetKind::TrackBar ||
                kind == GadgetKind::Combo || event.Type == EventType::LeftDoubleClick;
-  if (!click || event.Type == EventType::Focus || event.Type == EventType::LostFocus)
+  if (!click)
     return;
   Text caption = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
                          kind == GadgetKind::Option
@@ -536,11 +536,18 @@ void GadgetNotAvailable(const WindowEvent& event) {
 
 void RouteGadget(const WindowEvent& event) {
   const int g = event.Gadget;
-  // A button that gets the focus back with its window (a click anywhere on it) was not
-  // pressed.
-  if (GetGadgetKind(g) == GadgetKind::Button &&
-      (event.Type == EventType::Focus || event.Type == EventType::LostFocus))
+  // Focus moving onto or off a control is no press, no tick and no choice: a click that
+  // focuses a button arrives as its own click, and switching windows moves the focus
+  // again. Only the command box acts on focus (its keyboard shortcuts).
+  if (event.Type == EventType::Focus || event.Type == EventType::LostFocus) {
+    if (g == GadgetCommandBox) {
+      if (event.Type == EventType::Focus)
+        AddCommandBoxShortcuts();
+      else
+        RemoveCommandBoxShortcuts();
+    }
     return;
+  }
   for (int index = 1; index <= ToolWindowCount; index++) {
     if (g == ModuleOnTopGadget(index)) {
       Settings.Program.ToolWindowOnTop[index] = GetGadgetState(g) != 0;
@@ -556,8 +563,7 @@ void RouteGadget(const WindowEvent& event) {
     return;
   if (GadgetWindow(g) == WindowModules) {
     // The boxes are read when USE SELECTED is pressed.
-    if (g == GadgetModulesUse && event.Type != EventType::Focus &&
-        event.Type != EventType::LostFocus)
+    if (g == GadgetModulesUse)
       ApplyModuleChoices();
     return;
   }
@@ -570,8 +576,7 @@ void RouteGadget(const WindowEvent& event) {
     return;
   }
   if (GadgetWindow(g) == WindowCodeAppearance) {
-    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
-      CodeAppearanceEvent(g);
+    CodeAppearanceEvent(g);
     return;
   }
   switch (g) {
@@ -592,18 +597,11 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetConsoleMonitor: MonitorCheckBoxChanged(); return;
   case GadgetBoardButton:
-    if (ProgramStopped())
+    if (event.Type == EventType::LeftClick && ProgramStopped())
       ShowBoardMenu();
     return;
-  case GadgetCommandBox:
-    if (event.Type == EventType::Focus)
-      AddCommandBoxShortcuts();
-    else if (event.Type == EventType::LostFocus)
-      RemoveCommandBoxShortcuts();
-    return;
+  case GadgetCommandBox: return; // typing is read on Enter
   case GadgetCommandRun:
-    if (event.Type == EventType::Focus || event.Type == EventType::LostFocus)
-      return; // tabbing onto the button is no press
     RunCommandBoxLine();
     if (GadgetExists(GadgetCommandBox))
       SetActiveGadget(GadgetCommandBox);
@@ -612,8 +610,7 @@ void RouteGadget(const WindowEvent& event) {
   case GadgetSerialSend: SerialTerminalSend(); return;
   case GadgetSerialFont:
   case GadgetI2cLogFont:
-    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
-      ChooseToolWindowFont(g == GadgetSerialFont ? 1 : 2);
+    ChooseToolWindowFont(g == GadgetSerialFont ? 1 : 2);
     return;
   case GadgetGpsSet: ApplyGpsWindowValues(); return;
   case GadgetDeployCopyLog:
@@ -655,20 +652,17 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetCodeEditor: EditorMouseEvent(event); return;
   case GadgetWatchAdd:
-    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
-      AddWatch(GetGadgetText(GadgetWatchExpression));
+    AddWatch(GetGadgetText(GadgetWatchExpression));
     return;
   case GadgetWatchRemove:
-    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
-      RemoveWatch();
+    RemoveWatch();
     return;
   case GadgetWatchExpression:
   case GadgetWatchList: return;
   default: break;
   }
   if (GadgetWindow(g) == WindowWifiSim) {
-    if (event.Type != EventType::Focus && event.Type != EventType::LostFocus)
-      HandleWifiSimEvent(g);
+    HandleWifiSimEvent(g);
     return;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||
@@ -735,7 +729,7 @@ void SlowTimerWork() {
   RefreshI2cDevicesWindow();
   GpsTimerTick();
   // Variables and Watch: while a program runs, at most about a twentieth of the time.
-  if (RunState == kStopped || Paused || NowMs() >= NextSlowRefresh) {
+  if (RunState == kStopped || Paused || (ViewsOnScreen && NowMs() >= NextSlowRefresh)) {
     SlowRefreshStart = NowMs();
     RefreshVariablesWindow();
     RefreshWatchWindow();

@@ -19,6 +19,9 @@ namespace tav {
 // Timer 2's throttle of the Variables and Watch refresh while a program runs.
 inline int64_t NextSlowRefresh = 0;  // ms clock: earliest next refresh
 inline int64_t SlowRefreshStart = 0; // ms clock: when the last refresh began
+// False without windows on a screen (basrun, the headless tests): nobody sees the
+// Variables and Watch views, so a running program spends no time on them.
+inline bool ViewsOnScreen = true;
 
 // Handles one event (taken by value: a nested call may replace the toolkit's current
 // event). Returns 1 when Tavrino must quit (the main window's close request or

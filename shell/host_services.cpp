@@ -90,7 +90,7 @@ void InstallShellHost() {
     h.LineHasBreakpoint = &LineHasBreakpoint;
     h.CheckBreakOn = &CheckBreakOn;
     h.DrawBreakOnLamps = &DrawBreakOnLamps;
-    h.ReadBreakOnTable = &ReadBreakOnTable;
+    h.ReadBreakOnTable = &StartBreakOnRun; // asked for at the start of a run only
     h.ApplyLiveEdit = &ApplyLiveEdit;
     h.MarkExecutingLine = &MarkExecutingLine;
     h.HighlightStatement = &HighlightStatement;

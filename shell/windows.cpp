@@ -200,10 +200,10 @@ void BuildBreakOnRows() {
         MakeField(GadgetBreakTargetBase + r, columnX(3), y, columnWidth - 2, heights[3]);
         Tip(GadgetBreakTargetBase + r,
             u"The value for Equals Target (a number, or text for a string variable)");
-        MakeField(GadgetBreakIndexBase + r, columnX(4), y, columnWidth - 2, heights[4], {},
-                  GadgetReadOnly);
-        Tip(GadgetBreakIndexBase + r, u"For a whole array, e.g. A(): the index last read or "
-                                      u"written (its value is in Current Value)");
+        MakeField(GadgetBreakIndexBase + r, columnX(4), y, columnWidth - 2, heights[4]);
+        Tip(GadgetBreakIndexBase + r, u"For an array, e.g. A(): the element to watch, e.g. 3 or "
+                                      u"1,2; empty for any element (the one used is named when "
+                                      u"it stops the program)");
     }
 }
 

@@ -152,8 +152,63 @@ TEST_F(DebuggerTest, WholeArrayRowNamesTheElementUsed) {
   EXPECT_EQ(StatusText(),
             u"Break On: A() changed at A(3) (5 -> 8) at line 5 - Run to continue, or step");
   FillBreakVariableSelectors();
-  EXPECT_EQ(GetGadgetText(GadgetBreakIndexBase + 2), u"3");
   EXPECT_EQ(GetGadgetText(GadgetBreakValueBase + 2), u"8");
+}
+
+// The selectors list arrays by name only; the element a row watches is typed in its Index
+// column, and only that element's changes fire.
+TEST_F(DebuggerTest, ArrayRowTakesItsIndexInTheRow) {
+  Program("DIM A(3), B(2,2)\nA(1) = 5\nA(2) = 5\nA(1) = 6\nA(2) = 7\nB(1,2) = 4\n");
+  RunUntilStop(60000);
+  FillBreakVariableSelectors();
+  std::vector<Text> items;
+  for (int i = 1; i < CountGadgetItems(GadgetBreakVariableBase); ++i)
+    items.push_back(GetGadgetItemText(GadgetBreakVariableBase, i));
+  EXPECT_EQ(items, (std::vector<Text>{u"A()", u"B()"}));
+  SetGadgetState(GadgetBreakVariableBase, 1);
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueChange);
+  SetGadgetText(GadgetBreakIndexBase, u" 2 ");
+  SetGadgetState(GadgetBreakVariableBase + 1, 2);
+  SetGadgetText(GadgetBreakIndexBase + 1, u"1, 2");
+  WindowEvent typed;
+  typed.Kind = EventKind::Gadget;
+  typed.Gadget = GadgetBreakIndexBase + 1;
+  typed.Type = EventType::Change;
+  Host.HandleEvent(typed);
+  EXPECT_EQ(BreakOnRows[0].Name, u"A(2)");
+  EXPECT_EQ(BreakOnRows[1].Name, u"B(1,2)");
+  EXPECT_EQ(GetGadgetText(GadgetBreakValueBase + 1), u"4"); // shown as soon as typed
+  EXPECT_EQ(ElementCacheBypass, 0);
+  RunUntilStop(60000);
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(StatusText(), u"Break On: A(2) changed (5 -> 7) at line 5 - Run to continue, or step");
+  // The Clear button empties the index too.
+  ClearBreakOnRow(0);
+  EXPECT_EQ(GetGadgetText(GadgetBreakIndexBase), u"");
+}
+
+// A second run after Stop starts with nothing remembered from the first: no stale element
+// or last value fires on its first statements.
+TEST_F(DebuggerTest, BreakOnStartsCleanEachRun) {
+  Program("DIM BIG(3)\nBIG(1) = 1\nBIG(1) = 2\n");
+  RunUntilStop(60000);
+  FillBreakVariableSelectors();
+  int item = -1;
+  for (int i = 0; i < CountGadgetItems(GadgetBreakVariableBase); ++i)
+    if (GetGadgetItemText(GadgetBreakVariableBase, i) == u"BIG()") item = i;
+  ASSERT_GE(item, 1);
+  SetGadgetState(GadgetBreakVariableBase, item);
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueChange);
+  ReadBreakOnTable();
+  const Text expected =
+      u"Break On: BIG() changed at BIG(1) (1 -> 2) at line 3 - Run to continue, or step";
+  for (int run = 1; run <= 2; ++run) {
+    RunUntilStop(60000);
+    ASSERT_TRUE(Paused) << "run " << run;
+    EXPECT_EQ(StatusText(), expected) << "run " << run;
+    StopRunningProgram();
+    ASSERT_EQ(RunState, kStopped);
+  }
 }
 
 TEST_F(DebuggerTest, RowsShownFollowTheLastChoice) {

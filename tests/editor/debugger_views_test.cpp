@@ -11,6 +11,7 @@
 #include "editor/watch_window.h"
 #include "interpreter/arrays.h"
 #include "interpreter/run_glue.h"
+#include "shell/event_dispatch.h"
 #include "shell/settings.h"
 
 namespace tav {
@@ -95,8 +96,6 @@ TEST_F(DebuggerTest, ChangingAValue) {
       {u"F", u"1e3", false, u"F changed to 1e3"},
       {u"S$", u"", true, u""},     // cancelled: nothing changes
       {u"S$", u"", false, u"S$ changed to "},
-      {u"A()", u"1", false,
-       u"A() can't be changed here (a constant, an array or a structure: change its elements)"},
       {u"K", u"1", false,
        u"K can't be changed here (a constant, an array or a structure: change its elements)"},
   };
@@ -111,6 +110,70 @@ TEST_F(DebuggerTest, ChangingAValue) {
   EXPECT_EQ(Number(u"I%"), 3); // halves away from zero
   EXPECT_EQ(Number(u"F"), 1000);
   EXPECT_EQ(FindVariable(u"S$")->text, u"");
+}
+
+// An array is one row until it is opened; then a page of its elements follows it, with
+// rows that move to the earlier and later pages. Elements change as variables do.
+TEST_F(DebuggerTest, ArraysOpenAPageOfElementsAtATime) {
+  Program("DIM N(450), S$(2)\nFOR I = 0 TO 450 : N(I) = I : NEXT\nS$(1) = \"b\"\nPAUSE 100000\n");
+  Settings.Layout.VariablesPanelShown = true;
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 60000, 0);
+  RefreshVariablesWindow();
+  EXPECT_EQ(CountGadgetItems(V), 3); // N(), S$() and I
+  EXPECT_EQ(Row(u"N()"), u"FLOAT|array (450)|||");
+  EXPECT_EQ(Row(u"N(7)"), u"(none)");
+  const auto open = [](const Text& name) {
+    Select(name);
+    EditVariableValue();
+  };
+  open(u"N()");
+  ASSERT_EQ(CountGadgetItems(V), 3 + 200 + 1);
+  int array = 0;
+  while (array < CountGadgetItems(V) && GetGadgetItemText(V, array, 0) != u"N()") ++array;
+  EXPECT_EQ(GetGadgetItemText(V, array + 1, 0), u"N(0)"); // right under it, in index order
+  EXPECT_EQ(GetGadgetItemText(V, array + 200, 0), u"N(199)");
+  EXPECT_EQ(Row(u"N(7)"), u"FLOAT|7|||");
+  EXPECT_EQ(Row(u"\u25BC N(200) to N(399)"), u"|later elements|||");
+  open(u"\u25BC N(200) to N(399)");
+  EXPECT_EQ(Row(u"\u25B2 N(0) to N(199)"), u"|earlier elements|||");
+  EXPECT_EQ(Row(u"N(399)"), u"FLOAT|399|||");
+  EXPECT_EQ(Row(u"N(7)"), u"(none)");
+  open(u"\u25BC N(400) to N(450)");
+  ASSERT_EQ(CountGadgetItems(V), 3 + 1 + 51);
+  // An element is changed like a variable.
+  Select(u"N(450)");
+  AnswerInput(u"9");
+  EditVariableValue();
+  EXPECT_EQ(StatusText(), u"N(450) changed to 9");
+  EXPECT_EQ(Row(u"N(450)"), u"FLOAT|9|||");
+  open(u"N()"); // closes it
+  EXPECT_EQ(CountGadgetItems(V), 3);
+  open(u"S$()");
+  EXPECT_EQ(Row(u"S$(0)"), u"STRING|\"\"|||");
+  EXPECT_EQ(Row(u"S$(1)"), u"STRING|\"b\"|||");
+  EXPECT_EQ(CountGadgetItems(V), 3 + 3);
+}
+
+// Without windows on a screen a running program is not slowed by the views: the slow
+// timer leaves them alone until the program stops or pauses.
+TEST_F(DebuggerTest, NoViewWorkWhileRunningWithoutWindows) {
+  Settings.Layout.VariablesPanelShown = true;
+  ResetVariables(false);
+  Scopes[0].variables.Insert(u"X");
+  ClearGadgetItems(V);
+  VariablesListSignature.clear();
+  VariablesListKeys.clear();
+  ASSERT_FALSE(ViewsOnScreen); // a headless start
+  RunState = kRunning;
+  NextSlowRefresh = 0;
+  SlowTimerWork();
+  EXPECT_EQ(CountGadgetItems(V), 0);
+  ViewsOnScreen = true;
+  SlowTimerWork();
+  EXPECT_EQ(CountGadgetItems(V), 1);
+  ViewsOnScreen = false;
+  RunState = kStopped;
 }
 
 TEST_F(DebuggerTest, WatchExpressions) {

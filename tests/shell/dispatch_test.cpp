@@ -179,6 +179,7 @@ TEST_F(DispatchTest, ConsoleClearEmptiesTheOutput) {
 TEST_F(DispatchTest, SlowTimerThrottleWhileRunning) {
   int64_t now = 1000;
   SetClockSourceForTests([&now] { return now; });
+  ViewsOnScreen = true; // the throttle of views a user sees
   RunState = kRunning;
   NextSlowRefresh = 0;
   WindowEvent tick;
@@ -194,6 +195,7 @@ TEST_F(DispatchTest, SlowTimerThrottleWhileRunning) {
   now = 2000;
   HandleEvent(tick);
   EXPECT_EQ(SlowRefreshStart, 2000);
+  ViewsOnScreen = false;
   RunState = kStopped;
   SetClockSourceForTests(nullptr);
 }
@@ -213,6 +215,7 @@ TEST_F(DispatchTest, AnEscapedExceptionStopsTheProgramNotTavrino) {
   faults = 1;
   EXPECT_EQ(test::StatementMessage(u"PRINT TIMER"), u"Internal error: clock fault");
 
+  ViewsOnScreen = true; // the views' refresh reads the clock
   RunState = kRunning;
   faults = 1;
   WindowEvent tick;
@@ -220,6 +223,7 @@ TEST_F(DispatchTest, AnEscapedExceptionStopsTheProgramNotTavrino) {
   tick.Window = WindowMain;
   tick.Timer = TimerSlow;
   EXPECT_EQ(HandleEvent(tick), 0);
+  ViewsOnScreen = false;
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(StatusText(), u"Internal error: clock fault");
 
