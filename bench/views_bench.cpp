@@ -45,8 +45,8 @@ int main() {
   options.OpenNoProgram = true;
   if (StartTavrino(options) != 0) return 1;
   Settings.Layout.VariablesPanelShown = 1;
-  // The arrays as a run leaves them: every element written. (DIM would refuse the string
-  // array on a board's RAM, so they are made here as DIM makes them.)
+  // The arrays as a run leaves them, every element written (made here directly: the
+  // benchmark times the views, not the run that fills them).
   ResetVariables(false);
   Variable& numbers = Scopes[0].variables.Insert(u"N()");
   numbers.ndims = 1;
