@@ -235,8 +235,12 @@ bool WriteTextFileCrlf(std::u16string_view path, std::u16string_view text) {
 
 void SetAtomicRenameFailsForTests(bool fails) { renameFailsForTests = fails; }
 
-bool WriteFileAtomically(const std::string &givenPath, std::string_view bytes, unsigned mode,
-                         bool forceMode) {
+namespace {
+
+// The temporary file, the rename and the permissions of WriteFileAtomically; fill writes
+// the new content to the temporary file's descriptor.
+template <typename Fill>
+bool ReplaceFile(const std::string &givenPath, unsigned mode, bool forceMode, Fill fill) {
     if (givenPath.empty() || givenPath.back() == '/')
         return false;
     // A symbolic link is followed, so the file it names is replaced, not the link.
@@ -269,7 +273,7 @@ bool WriteFileAtomically(const std::string &givenPath, std::string_view bytes, u
     if (fd < 0)
         return false;
 
-    bool ok = WriteAll(fd, bytes);
+    bool ok = fill(fd);
     if (ok && forceMode)
         ok = ::fchmod(fd, mode & 07777) == 0;
     else if (ok && replacing && S_ISREG(old.st_mode))
@@ -293,6 +297,36 @@ bool WriteFileAtomically(const std::string &givenPath, std::string_view bytes, u
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode,
+                         bool forceMode) {
+    return ReplaceFile(path, mode, forceMode, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+bool CopyFileAtomically(const std::string &from, const std::string &to) {
+    struct stat st {};
+    if (from.empty() || ::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const bool ok = ReplaceFile(to, 0666, false, [&](int fd) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0;
+            if (!WriteAll(fd, std::string_view(buffer, size_t(n))))
+                return false;
+        }
+    });
+    ::close(in);
+    return ok;
 }
 
 } // namespace tav

@@ -58,6 +58,12 @@ std::string EncodeLatin1(std::u16string_view text);
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode = 0666,
                          bool forceMode = false);
 
+// Replaces the file at to with a copy of the regular file at from, read and written a
+// piece at a time (never whole in memory), through the same temporary file and rename as
+// WriteFileAtomically. false when from is no regular file or cannot be read, or to
+// cannot be written; to is then as it was.
+bool CopyFileAtomically(const std::string &from, const std::string &to);
+
 // Tests make the final rename of WriteFileAtomically fail, to show that the old file
 // survives and no temporary file is left behind.
 void SetAtomicRenameFailsForTests(bool fails);

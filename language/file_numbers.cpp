@@ -188,9 +188,14 @@ int64_t RoomLeft(int drive, int except) {
 // drive lacks it. what names the file in the message.
 bool GrowRoom(int n, int64_t end, const Text& what) {
     FileNumberEntry& e = Entry(n);
-    const int64_t length = FileLength(n);
-    if (end <= std::max(length, e.room))
+    // Within the room handed out (the common case) the drive is not asked at all.
+    if (end <= e.room)
         return true;
+    const int64_t length = FileLength(n);
+    if (end <= length) {
+        e.room = length;
+        return true;
+    }
     const int64_t growth = end - length;
     const int64_t left = RoomLeft(e.drive, n);
     if (growth > left) {

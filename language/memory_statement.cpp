@@ -317,6 +317,10 @@ void CmdSaveLoadData(int isSave) {
         Host.RefreshPicoDeviceWindow();
         return;
     }
+    if (RegularFileSize(path) > kMaxMemoryTransfer) {
+        RaiseError(u"LOAD DATA: the file is larger than 16 MB");
+        return;
+    }
     std::FILE* f = std::fopen(pcPath.c_str(), "rb");
     if (!f) {
         RaiseError(u"File not found");

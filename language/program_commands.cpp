@@ -407,17 +407,7 @@ Text Gp(int pin) { return u"GP" + DecimalText(pin); }
 
 
 bool CopyFileBytes(const Text& from, const Text& to) {
-    std::FILE* in = std::fopen(TextToUtf8(from).c_str(), "rb");
-    if (!in)
-        return false;
-    std::string bytes;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, got);
-    const bool read = !std::ferror(in);
-    std::fclose(in);
-    return read && WriteFileAtomically(TextToUtf8(to), bytes);
+    return CopyFileAtomically(TextToUtf8(from), TextToUtf8(to));
 }
 
 bool ReadProgramFile(std::u16string_view name, Text& fullName, Text& pcPath, Text& text) {
