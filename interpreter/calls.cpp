@@ -46,6 +46,19 @@ void ValueFromVariable(const Variable& v, Value& out) {
   }
 }
 
+// The variable a plain name passed as an argument refers to (the running routine's, else
+// a global) and its level; nullptr when there is none or it is an array or a constant,
+// and the argument is then a value.
+Variable* ReferenceTarget(std::u16string_view name, uint64_t hash, int64_t& level) {
+  level = CallDepth;
+  Variable* v = CallDepth > 0 ? Scopes[CallDepth].variables.Find(name, hash) : nullptr;
+  if (!v) {
+    level = 0;
+    v = Scopes[0].variables.Find(name, hash);
+  }
+  return v && v->ndims == 0 && !v->isConstant ? v : nullptr;
+}
+
 // An argument form only counts when the argument ends right after it.
 bool ArgumentEndsHere() {
   const char16_t c = PeekNextCode();
@@ -154,13 +167,9 @@ void ParseCallArgument(Value& value) {
 }
 
 bool PassByReference(std::u16string_view name, uint64_t hash, Value& arg) {
-  int64_t level = CallDepth;
-  Variable* v = CallDepth > 0 ? Scopes[CallDepth].variables.Find(name, hash) : nullptr;
-  if (!v) {
-    level = 0;
-    v = Scopes[0].variables.Find(name, hash);
-  }
-  if (!v || v->ndims != 0 || v->isConstant) return false;
+  int64_t level = 0;
+  const Variable* v = ReferenceTarget(name, hash, level);
+  if (!v) return false;
   ValueFromVariable(*v, arg);
   arg.refName.assign(name);
   for (char16_t& c : arg.refName) c = UpperAscii(c);
@@ -374,7 +383,7 @@ void AddKeyBindings(std::vector<ReferenceBinding>& bindings, std::u16string_view
 
 
 int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int kind,
-                    int returnLine) {
+                    int returnLine, Variable* const* targets) {
   if (CallDepth >= kMaxCallDepth) {
     RaiseError(u"Too many nested SUB / FUNCTION calls");
     return 0;
@@ -384,7 +393,9 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     return 0;
   }
   const int64_t level = CallDepth + 1;
-  ClearScopeLevel(level);
+  // The return that closed the level last emptied it and started its new generation;
+  // only what something else left there must go.
+  if (!ScopeLevelEmpty(level)) ClearScopeLevel(level);
   Scope& scope = Scopes[level];
   const RoutineShape& shape = ShapeAt(defLine);
   const Text& routine = shape.routine;
@@ -462,7 +473,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
       b.callerLevel = a->refScope;
       b.callerKey = a->refName;
       b.local = VarRef(v);
-      b.caller = ArgumentTarget(*a);
+      b.caller = targets && targets[i] ? VarRef(targets[i]) : ArgumentTarget(*a);
       b.deletions = EntryDeletionCount;
       b.byKey = !b.caller;
     }
@@ -563,7 +574,48 @@ struct SubCall {
   int defLine = 0;
   int kind = RoutineKindSub;
   bool bracketed = false; // the arguments are one group in brackets: NAME (a, b)
+  // When the first reading found every argument to be a plain name passed by reference
+  // (the commonest call), those names: later calls find the variables by them instead
+  // of reading the text again. A name that no longer finds such a variable sends that
+  // call back to the text.
+  enum { kUnknown, kNames, kText } arguments = kUnknown;
+  std::vector<Text> argumentNames; // upper case
+  std::vector<uint64_t> argumentHashes;
 };
+
+// The caller's variables a call by names bound, by argument (see SubCall).
+std::vector<Variable*> NameTargets;
+
+// The plain-name arguments of a known call found again without its text: true with the
+// values, references and variables in place, false when one of them is no longer a
+// variable passed by reference.
+bool BindNameArguments(const SubCall& call, std::vector<Value>& args) {
+  const size_t n = call.argumentNames.size();
+  if (args.size() < n) args.resize(n);
+  NameTargets.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    int64_t level = 0;
+    Variable* v = ReferenceTarget(call.argumentNames[i], call.argumentHashes[i], level);
+    if (!v) return false;
+    Value& arg = args[i];
+    ValueFromVariable(*v, arg);
+    arg.refName.assign(call.argumentNames[i]);
+    arg.refScope = level;
+    NameTargets[i] = v;
+  }
+  return true;
+}
+
+// Whether the arguments just read are plain names passed by reference, and so can be
+// found again by their names alone.
+bool AllPlainNames(const std::vector<Value>& args, int64_t count) {
+  if (count <= 0) return false;
+  for (int64_t i = 0; i < count; ++i) {
+    const Text& r = args[size_t(i)].refName;
+    if (r.empty() || r.find(u'(') != Text::npos || r[0] == u'{') return false;
+  }
+  return true;
+}
 std::vector<SubCall> SubCalls;
 
 // The caller's statement text is parked here while a FUNCTION runs, one buffer per
@@ -699,8 +751,9 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
   // A call in the statement table is found out once.
   StatementSite* site = StatementSiteAt(StatementOffsetOfView(argsText), SiteKind::SubCall);
   const SubCall* known = site && site->data >= 0 ? &SubCalls[size_t(site->data)] : nullptr;
+  const bool same = known && NameEquals(known->name, name);
   SubCall call;
-  if (known && NameEquals(known->name, name)) {
+  if (same) {
     call.defLine = known->defLine;
     call.kind = known->kind;
     call.bracketed = known->bracketed;
@@ -719,8 +772,17 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
       site->data = int32_t(SubCalls.size() - 1);
     }
   }
+  // The record by index: reading the arguments may make other sites and records.
+  const int32_t record = site ? site->data : -1;
   ArgumentArrayLease lease;
   std::vector<Value>& args = lease.args;
+  if (same && known->arguments == SubCall::kNames && !StructuresInUse() &&
+      BindNameArguments(*known, args)) {
+    if (CallUserRoutine(call.defLine, args, int64_t(known->argumentNames.size()), call.kind,
+                        int(CurrentLine) + 1, NameTargets.data()))
+      NextLine = call.defLine + 1;
+    return;
+  }
   int64_t count = 0;
   SetStatementText(text);
   if (call.bracketed) {
@@ -738,6 +800,19 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
   if (ErrorPending) return;
   ExpectEndOfStatement();
   if (ErrorPending) return;
+  if (record >= 0 && NameEquals(SubCalls[size_t(record)].name, name)) {
+    SubCall& kept = SubCalls[size_t(record)];
+    if (kept.arguments == SubCall::kUnknown) {
+      kept.arguments = SubCall::kText;
+      if (!StructuresInUse() && AllPlainNames(args, count)) {
+        kept.arguments = SubCall::kNames;
+        for (int64_t i = 0; i < count; ++i) {
+          kept.argumentNames.push_back(args[size_t(i)].refName);
+          kept.argumentHashes.push_back(NameHash(args[size_t(i)].refName));
+        }
+      }
+    }
+  }
   if (CallUserRoutine(call.defLine, args, count, call.kind, int(CurrentLine) + 1))
     NextLine = call.defLine + 1;
 }

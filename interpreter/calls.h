@@ -19,9 +19,10 @@ inline int UserFunctionsBlocked = 0;
 
 // Opens and binds a new level for the routine defined at statement defLine; 1 when
 // done, 0 after an error. kind is RoutineKindSub, RoutineKindFunction or
-// RoutineKindInterrupt.
+// RoutineKindInterrupt. targets, when given, holds for each argument passed by
+// reference the caller's variable it names (nullptr: found by its name).
 int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int kind,
-                    int returnLine);
+                    int returnLine, Variable* const* targets = nullptr);
 // END SUB, END FUNCTION, EXIT SUB, EXIT FUNCTION: leaves the current level.
 void ReturnFromRoutine();
 // Closes the levels above depth without copying anything back: FUNCTIONs that an

@@ -582,9 +582,14 @@ namespace {
 void CopyBackScalar(const VarRef& local, const VarRef& caller) {
     if (!local || !caller || caller.IsConstant() || local.IsString() != caller.IsString())
         return;
-    if (!caller.IsString())
+    const std::u16string_view text = local.Str();
+    if (!caller.IsString()) {
         CopyNumber(caller, local);
-    caller.SetStr(local.Str());
+        // A number's text is nearly always empty on both sides: nothing to copy then.
+        if (text.empty() && caller.Str().empty())
+            return;
+    }
+    caller.SetStr(text);
 }
 
 // One by-reference line found by its keys: the parameter of this level, the caller's
@@ -728,6 +733,14 @@ void ClearScopeLevel(int64_t level) {
     Scopes[level].refList.clear();
     ScopeBindings[level].clear();
     ReleaseScopeCaches(level);
+}
+
+bool ScopeLevelEmpty(int64_t level) {
+    if (level < 0 || level >= kScopeLevels)
+        return true;
+    const Scope& scope = Scopes[level];
+    return scope.variables.Empty() && scope.staticNames.empty() && scope.refList.empty() &&
+           ScopeBindings[level].empty();
 }
 
 namespace {

@@ -154,5 +154,8 @@ bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& ent
 void ResetVariables(bool keepGlobals);
 // Empties one level and starts its new generation (a routine's entry and return).
 void ClearScopeLevel(int64_t level);
+// Whether ClearScopeLevel would find nothing to empty at level (as the return that
+// closed the level leaves it).
+bool ScopeLevelEmpty(int64_t level);
 
 } // namespace tav

@@ -57,6 +57,12 @@ FOR R = 1 TO 2
   PRINT Unset(1); Unset(0)
   PRINT Pick(1); Other(2); Pick(3)
 NEXT R
+' A SUB call with plain names passes them by reference wherever its statement runs:
+' the globals, then LOCALs of the same names, strings too.
+X = 1 : S$ = "a"
+ByNames 0
+ByNames 1
+PRINT X; " "; S$
 ' An error inside a FUNCTION called from a remembered expression names its own line.
 FOR R = 1 TO 3
   PRINT Inv(2 - R)
@@ -129,3 +135,23 @@ END SUB
 FUNCTION Inv(X)
   Inv = 1 / X
 END FUNCTION
+
+SUB ByNames(L)
+  IF L THEN
+    LOCAL X = 100
+    LOCAL S$ = "L"
+  ENDIF
+  FOR K = 1 TO 2
+    Bump1 X
+    Grow S$
+  NEXT K
+  PRINT X; " "; S$
+END SUB
+
+SUB Bump1(N)
+  N = N + 1
+END SUB
+
+SUB Grow(T$)
+  T$ = T$ + "b"
+END SUB
