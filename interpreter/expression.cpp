@@ -275,6 +275,16 @@ bool IntegerOperator(int64_t& a, int64_t b, Op op);
 
 // The operators that two integers give an integer by: all but / and ^.
 inline bool IntegerResultOperator(Op op) { return op != Op::Div && op != Op::Pow; }
+// The operators whose result is an integer whatever their operands: \ MOD AND OR XOR << >>
+// take each operand as an integer (a float rounded), so a float operand loses no bits of
+// the other one.
+inline bool IntegerOnlyOperator(Op op) {
+    return op == Op::IntDiv || op == Op::Mod || op == Op::Shl || op == Op::Shr || op == Op::And ||
+           op == Op::Or || op == Op::Xor;
+}
+inline int64_t OperandInteger(const Value& v) {
+    return v.type == ValueInteger ? v.integer : NumberToInt64(v.number);
+}
 
 // Every binary operator but the comparisons; v is the left operand and the result.
 // "+" on two strings: v, a string, gets right joined to it.
@@ -294,9 +304,10 @@ void ApplyOperator(Value& v, const Value& right, Op op) {
     }
     if (!ExpectNumber(v) || !ExpectNumber(right))
         return;
-    if (v.type == ValueInteger && right.type == ValueInteger && IntegerResultOperator(op)) {
-        int64_t a = v.integer;
-        if (IntegerOperator(a, right.integer, op))
+    if ((v.type == ValueInteger && right.type == ValueInteger && IntegerResultOperator(op)) ||
+        IntegerOnlyOperator(op)) {
+        int64_t a = OperandInteger(v);
+        if (IntegerOperator(a, OperandInteger(right), op))
             IntegerValue(v, a);
         return;
     }
@@ -823,6 +834,9 @@ int ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double
     }
     if ((left & right) == kInteger)
         return IntegerBinary(node.op, ia, ib, x, i);
+    if (IntegerOnlyOperator(node.op))
+        return IntegerBinary(node.op, left == kInteger ? ia : NumberToInt64(a),
+                             right == kInteger ? ib : NumberToInt64(b), x, i);
     switch (node.op) { // the common operators in line, the others through NumberOperator
     case Op::Add: x = a + b; return kFloat;
     case Op::Sub: x = a - b; return kFloat;
