@@ -517,7 +517,8 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         return true;
     }
     case BuiltinId::Format:
-        MoveStringValue(out, FormatWithPattern(x, count == 2 ? std::u16string_view(args[1].text) : u"%g"));
+        MoveStringValue(out, FormatWithPattern(x, count == 2 ? std::u16string_view(args[1].text) : u"%g",
+                                               args[0].IsInteger() ? &args[0].integer : nullptr));
         return true;
     case BuiltinId::Base: {
         const int64_t base = Whole(args[0]);

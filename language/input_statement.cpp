@@ -65,6 +65,33 @@ void ShowAnswerOnPromptLine(const Text& answer) {
         Host.ReplaceConsoleLine(int(index), InputPromptLine + answer);
 }
 
+// An answer that is a whole number fitting in 64 bits (blanks around it, a sign before
+// it), for an integer variable to take exactly.
+bool WholeNumberAnswer(std::u16string_view item, int64_t& n) {
+    size_t i = 0, end = item.size();
+    while (i < end && (item[i] == u' ' || item[i] == u'\t'))
+        ++i;
+    while (end > i && (item[end - 1] == u' ' || item[end - 1] == u'\t'))
+        --end;
+    const bool negative = i < end && item[i] == u'-';
+    if (i < end && (item[i] == u'-' || item[i] == u'+'))
+        ++i;
+    if (i == end)
+        return false;
+    uint64_t magnitude = 0;
+    for (; i < end; ++i) {
+        if (!IsDigitChar(item[i]))
+            return false;
+        const uint64_t digit = uint64_t(item[i] - u'0');
+        if (magnitude > (uint64_t(1) << 63) / 10 ||
+            magnitude * 10 + digit > (uint64_t(1) << 63) - (negative ? 0 : 1))
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    n = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+    return true;
+}
+
 // Fills the variables of the list in the parse state from the answer. INPUT # takes a
 // part written in double quotes without them (stripQuotes).
 void AssignAnswer(const Text& answer, int isLine, bool stripQuotes = false) {
@@ -76,8 +103,11 @@ void AssignAnswer(const Text& answer, int isLine, bool stripQuotes = false) {
         if (stripQuotes && !isLine && item.size() >= 2 && item.front() == u'"' && item.back() == u'"')
             item = item.substr(1, item.size() - 2);
         Value value;
+        int64_t whole = 0;
         if (v.IsString())
             StringValue(value, item);
+        else if (v.IsInteger() && WholeNumberAnswer(item, whole))
+            IntegerValue(value, whole);
         else
             InitValue(value, LeadingDecimalNumber(item));
         AssignVariable(v, value);

@@ -252,7 +252,7 @@ Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad) {
     return PaddedField(sign, Ascii(buf, r.ptr), width, padChar);
 }
 
-Text FormatWithPattern(double x, std::u16string_view pattern) {
+Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer) {
     auto unescape = [](std::u16string_view s) {
         Text t;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -313,11 +313,15 @@ Text FormatWithPattern(double x, std::u16string_view pattern) {
         body = FixedText(mantissa, d) + Text(1, conv) + TwoDigitExponent(e);
     } else if (conv == u'd' || conv == u'i') {
         char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, RoundToInt64(a));
+        const uint64_t magnitude = !integer      ? uint64_t(RoundToInt64(a))
+                                   : *integer < 0 ? 0 - uint64_t(*integer)
+                                                  : uint64_t(*integer);
+        auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
         body = Ascii(buf, r.ptr);
     } else if (conv == u'x' || conv == u'X') {
         char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, uint64_t(RoundToInt64(x)), 16);
+        const uint64_t bits = integer ? uint64_t(*integer) : uint64_t(RoundToInt64(x));
+        auto r = std::to_chars(buf, buf + sizeof buf, bits, 16);
         body = Ascii(buf, r.ptr);
         if (conv == u'X')
             body = UpperText(body);

@@ -38,7 +38,8 @@ Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u
 // STR$(n, m [, , pad$]) of an integer: all its digits, in the same field.
 Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad);
 // FORMAT$(x [, pattern$]).
-Text FormatWithPattern(double x, std::u16string_view pattern);
+// An integer's own value (integer, when not null) for %d, %i, %x and %X.
+Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer = nullptr);
 // BASE$ and OCT$: n in base 2 to 36, zero-padded on the left to width characters.
 Text IntegerToBase(int64_t n, int64_t base, int64_t width);
 // Each character's code as four upper-case hexadecimal digits.

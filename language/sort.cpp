@@ -41,6 +41,18 @@ std::vector<int64_t> SortedOrder(bool isString, int64_t flags, const std::vector
     return order;
 }
 
+// The same for the elements of an integer array, compared exactly.
+std::vector<int64_t> IntegerOrder(int64_t flags, const std::vector<int64_t>& integers) {
+    std::vector<int64_t> order(integers.size());
+    std::iota(order.begin(), order.end(), int64_t(0));
+    const bool descending = flags & kSortDescending;
+    std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
+        return descending ? integers[size_t(a)] > integers[size_t(b)]
+                          : integers[size_t(a)] < integers[size_t(b)];
+    });
+    return order;
+}
+
 } // namespace
 
 int SortValueGoesAfter(double number1, std::u16string_view text1, double number2,
@@ -139,21 +151,28 @@ void CmdSort(std::u16string_view text) {
         RaiseError(u"Array " + name + u" is not declared");
         return;
     }
+    const bool isInteger = array->isInteger;
     std::vector<double> numbers;
+    std::vector<int64_t> integers; // an integer array's elements, exactly
     std::vector<Text> texts;
     for (int64_t k = 0; k < count; ++k) {
         const VarRef e = ArrayElementAt(*array, start + k, 0, false);
         if (isString)
             texts.emplace_back(e ? e.Str() : std::u16string_view());
+        else if (isInteger)
+            integers.push_back(e ? e.Integer() : 0);
         else
             numbers.push_back(e ? e.Number() : 0.0);
     }
-    const std::vector<int64_t> order = SortedOrder(isString, flags, numbers, texts);
+    const std::vector<int64_t> order =
+        isInteger ? IntegerOrder(flags, integers) : SortedOrder(isString, flags, numbers, texts);
     Value v;
     for (int64_t k = 0; k < count; ++k) {
         const int64_t from = order[size_t(k)];
         if (isString)
             StringValue(v, texts[size_t(from)]);
+        else if (isInteger)
+            IntegerValue(v, integers[size_t(from)]);
         else
             InitValue(v, numbers[size_t(from)]);
         if (const VarRef e = ArrayElementAt(*array, start + k, 0, true))

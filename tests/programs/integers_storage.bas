@@ -25,3 +25,11 @@ MATH SHIFT n(), 62, o() : MATH V_PRINT o()
 ' SAVE PERSISTENT keeps every bit.
 SAVE PERSISTENT &H7FFFFFFFFFFFFFF1
 PRINT MM.PERSISTENT
+' SORT keeps an integer array's values and orders them exactly.
+DIM INTEGER q(2) = (&H7FFFFFFFFFFFFFFF, &H7FFFFFFFFFFFFFFE, -1)
+SORT q()
+PRINT q(0); q(1); q(2)
+' FORMAT$ of an integer, and INPUT of a whole number into an integer variable.
+PRINT FORMAT$(&H7FFFFFFFFFFFFFFF, "%d"); " "; FORMAT$(&H8000000000000001, "%x")
+INPUT "Whole", r%
+PRINT r% - 9223372036854775806
