@@ -11,7 +11,8 @@
 //
 // Exit codes: 0 the program ended normally, 1 it stopped with an error (the status
 // "Error in line N: message" is then the last line printed), 2 a usage fault, 3 the
-// timeout passed.
+// timeout passed, 128 + the signal's number when SIGTERM or SIGINT ended it (the run is
+// stopped and the console printed as it stands).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,6 +41,7 @@
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
 #include "language/input_statement.h"
+#include "platform/ui/quit_signal.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -236,6 +238,9 @@ int main(int argc, char** argv) {
   // going at the deadline; a load or check still busy a little later ends the process.
   const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
   StartTimeoutWatch(options.timeoutSeconds);
+  // SIGTERM and SIGINT stop the run as Tavrino's Quit does; a wait on standard input
+  // for an INPUT answer comes back at once.
+  CatchQuitSignals(true);
 
   if (std::FILE* probe = std::fopen(options.file.c_str(), "rb")) {
     std::fclose(probe);
@@ -330,12 +335,13 @@ int main(int argc, char** argv) {
 
   size_t nextAnswer = 0;
   bool timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
+  if (QuitSignalNumber() != 0) timedOut = false;
   if (timedOut) StopRunningProgram();
   const Text runStatus = StatusText();
 
   // Lines typed into the command box after the run, as a user would.
   for (const std::string& command : options.commands) {
-    if (timedOut) break;
+    if (timedOut || QuitSignalNumber() != 0) break;
     // Typed into box 113 and Enter handled at once: the loop below would otherwise
     // find the program stopped before it took the posted key.
     SetGadgetText(GadgetCommandBox, Utf8ToText(command));
@@ -345,6 +351,7 @@ int main(int argc, char** argv) {
     enter.MenuId = MenuIdCommandEnter;
     HandleEvent(enter);
     timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
+    if (QuitSignalNumber() != 0) timedOut = false;
     if (timedOut) StopRunningProgram();
   }
 
@@ -352,6 +359,10 @@ int main(int argc, char** argv) {
   FlushConsoleOutput();
   PrintConsole();
   ShutdownFacilitiesAtExit();
+  if (const int signal = QuitSignalNumber()) {
+    std::fprintf(stderr, "basrun: ended by signal %d\n", signal);
+    LeaveProcess(128 + signal);
+  }
   if (timedOut) {
     std::fprintf(stderr, "basrun: timeout after %g s\n", options.timeoutSeconds);
     LeaveProcess(3);

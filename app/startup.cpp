@@ -22,6 +22,7 @@
 #include "editor/variables_view.h"
 #include "editor/watch_window.h"
 #include "hardware/hardware.h"
+#include "platform/ui/quit_signal.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
 #include "shell/console.h"
@@ -150,12 +151,9 @@ int StartTavrino(const StartOptions& options) {
 
   // 4: the display fonts (their glyphs decoded when first drawn with).
   DeferFontGlyphs();
-  // 5: the sound output (a dummy one when the PC has no sound device), silent; without
-  // windows it opens at the first PLAY.
-  if (options.Headless)
-    DeferSoundEngine();
-  else
-    StartSoundEngine();
+  // 5: the sound output (a dummy one when the PC has no sound device) opens at the first
+  // PLAY: until a program plays, no sound device is held and no mixer thread runs.
+  DeferSoundEngine();
   // 6: runtime images 0 and 1, the two board pictures, decoded when first shown.
   DeferBoardPictures();
 
@@ -345,6 +343,8 @@ int TavrinoMain(const StartOptions& options) {
   char* defaultArgv[] = {name, nullptr};
   int& toolkitArgc = options.ToolkitArgc ? *options.ToolkitArgc : argc;
   char** toolkitArgv = options.ToolkitArgv ? options.ToolkitArgv : defaultArgv;
+  // SIGTERM and SIGINT end Tavrino as File > Exit does, without asking.
+  CatchQuitSignals();
   if (!InitToolkit(toolkitArgc, toolkitArgv)) {
     std::fprintf(stderr, "Tavrino: the window toolkit cannot start (is there a display?)\n");
     return 1;

@@ -273,8 +273,12 @@ void PollDeployCancel() {
         if (e.Kind == EventKind::None)
             return;
         if ((e.Kind == EventKind::Gadget && e.Gadget == GadgetDeployCancel) ||
-            (e.Kind == EventKind::Close && e.Window == WindowDeploy))
+            (e.Kind == EventKind::Close && e.Window == WindowDeploy) ||
+            e.Kind == EventKind::Quit) {
             Deploy.DeployCancel = true;
+            if (e.Kind == EventKind::Quit)
+                return; // it stays queued for the loop the deployment returns to
+        }
         // Every other event is taken and dropped: nothing else may act while a
         // deployment runs, while the windows still repaint and move.
     }

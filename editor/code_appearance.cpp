@@ -132,6 +132,9 @@ void BuildAppearanceWindow() {
     CreateGadgets(AppearanceWindow, kAppearanceGadgets);
     for (int row = 0; row < kStyleKindCount; ++row)
         AddGadgetItem(GadgetAppearanceKinds, -1, StyleKindName(AppearanceListKind(row)));
+    // Every kind's name whole in the list ("Reserved words (commands)"): the list and the
+    // window grow when this desktop's font needs it.
+    WidenForText(GadgetAppearanceKinds, false);
     for (const char16_t *item : {u"As typed", u"CAPITALS", u"lower case"})
         AddGadgetItem(GadgetAppearanceCapitals, -1, item);
     for (const GadgetTip &tip : kAppearanceTips)

@@ -1,5 +1,6 @@
 #include "shell/event_dispatch.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -25,12 +26,14 @@
 #include "hardware/hardware.h"
 #include "hardware/com_ports.h"
 #include "hardware/camera.h"
+#include "hardware/char_lcd.h"
 #include "hardware/gamepad.h"
 #include "hardware/gps.h"
 #include "hardware/wii.h"
 #include "interpreter/command_box.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
+#include "interpreter/trace_sync.h"
 #include "shell/autosave.h"
 #include "shell/boards.h"
 #include "shell/char_map.h"
@@ -696,6 +699,44 @@ void FeatureNotAvailable(const Text& feature) {
   SetStatusText(feature + u" is not available in this version of Tavrino yet");
 }
 
+namespace {
+// With nothing to do the two timers of window 0 tick once a second instead of some twenty
+// times: nothing runs, no board is watched, nothing on screen moves by itself (the camera
+// and GPS windows, a blinking LCD cursor, a replay of network messages), no drag is under
+// way and no event but a tick came for a while. Every other event brings the usual pace
+// back at once, so what a user does is served as before; an idle Tavrino then wakes the
+// processor twice a second instead of twenty times.
+constexpr int64_t kTimersQuietAfterMs = 5000;
+constexpr int kQuietTickMs = 1000;
+int64_t LastNonTimerEventMs = 0;
+bool TimersQuiet = false;
+
+bool TimersHaveWork() {
+  return RunState != kStopped || PicoTerminal.MonitoringRealPico || WatchdogDeadline != 0 ||
+         ReplayActive || MarginDragging || DirtyFirstLine >= 0 || !HeldConsoleLines.empty() ||
+         BoardPicture.MouseOver || (CharacterLcd.Initialised && (CharacterLcd.CursorMode & 2)) ||
+         (WindowExists(WindowCamera) && IsWindowVisible(WindowCamera)) ||
+         (WindowExists(WindowGps) && IsWindowVisible(WindowGps)) ||
+         IsLeftMouseButtonDown(); // a touch held still on the Display window
+}
+
+void SetTimerPace(bool quiet) {
+  if (quiet == TimersQuiet || !WindowExists(WindowMain))
+    return;
+  TimersQuiet = quiet;
+  AddWindowTimer(WindowMain, TimerFast, quiet ? kQuietTickMs : TimerFastMs);
+  AddWindowTimer(WindowMain, TimerSlow, quiet ? kQuietTickMs : TimerSlowMs);
+}
+
+// After each tick: the pace the timers' work needs now.
+void PaceTimers() {
+  if (TimersHaveWork())
+    SetTimerPace(false);
+  else if (NowMs() - LastNonTimerEventMs >= kTimersQuietAfterMs)
+    SetTimerPace(true);
+}
+} // namespace
+
 void FastTimerWork() {
   // The board picture's tip once the mouse has rested on a pin.
   BoardPictureTimerTick();
@@ -723,6 +764,7 @@ void FastTimerWork() {
   PollDisplayTouch();
   // Recorded network traffic whose time has come.
   ReplayDueNetworkMessages();
+  PaceTimers();
 }
 
 void SlowTimerWork() {
@@ -739,6 +781,23 @@ void SlowTimerWork() {
 }
 
 namespace {
+bool SystemEndDone = false;
+} // namespace
+
+int EndAtSystemRequest() {
+  if (SystemEndDone)
+    return 1;
+  SystemEndDone = true;
+  StopRunningProgram();
+  const Text kept = KeepUnsavedProgram();
+  if (!kept.empty()) {
+    const std::string note = "Tavrino: the unsaved program was kept in " + TextToUtf8(kept) + "\n";
+    std::fputs(note.c_str(), stderr);
+  }
+  return 1;
+}
+
+namespace {
 // An exception escaping an event's handling is a fault of ours: it stops the program (or
 // shows in the status bar) and is logged, and Tavrino with the user's work goes on.
 void ReportEventFault(std::string_view what) {
@@ -751,6 +810,10 @@ void ReportEventFault(std::string_view what) {
 int DispatchEvent(const WindowEvent& event) {
   // The console shows everything printed so far before anything reacts to the user.
   FlushConsoleOutput();
+  if (event.Kind != EventKind::Timer) {
+    LastNonTimerEventMs = NowMs();
+    SetTimerPace(false);
+  }
   switch (event.Kind) {
   case EventKind::Close:
     if (event.Window == WindowMain)
@@ -778,6 +841,7 @@ int DispatchEvent(const WindowEvent& event) {
   case EventKind::WebNavigate:
     if (event.Gadget == GadgetBrowserView) OnBrowserNavigate(event.Data);
     return 0;
+  case EventKind::Quit: return EndAtSystemRequest();
   default: return 0;
   }
 }
@@ -797,6 +861,9 @@ int HandleEvent(WindowEvent event) {
 
 void ResetEventDispatch() {
   QuitRequested = 0;
+  SystemEndDone = false;
+  TimersQuiet = false;
+  LastNonTimerEventMs = NowMs();
   NextSlowRefresh = 0;
   SlowRefreshStart = 0;
 }

@@ -25,8 +25,14 @@ inline bool ViewsOnScreen = true;
 
 // Handles one event (taken by value: a nested call may replace the toolkit's current
 // event). Returns 1 when Tavrino must quit (the main window's close request or
-// File > Exit, after ConfirmSaveChanges agreed), else 0.
+// File > Exit, after ConfirmSaveChanges agreed, or the system's Quit), else 0.
 int HandleEvent(WindowEvent event);
+
+// The system asks Tavrino to end (SIGTERM, SIGINT): it ends as File > Exit does but
+// without asking: a running program stops and unsaved program text is kept in the
+// backup file (KeepUnsavedProgram); the exit sequence then writes the settings. Done
+// once however many loops see the request; returns 1 (quit).
+int EndAtSystemRequest();
 
 // The work of the two timers of window 0, in their order.
 void FastTimerWork(); // timer 1, every 60 ms

@@ -225,6 +225,9 @@ int MessageDialog(const Text &title, const Text &text, int flags) {
             if (event.Window == view.Window)
                 result = values.back();
             break;
+        case EventKind::Quit:
+            result = values.back(); // the system ends Tavrino: as the close box
+            break;
         default:
             break; // every other event is dropped
         }

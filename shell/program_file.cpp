@@ -191,7 +191,36 @@ void OpenRecentFile(int index) {
     if (ProgramStopped())
         OpenProgramFile(path);
     else
-        SetStatusText(u"Stop the program before opening another file");
+        SetStatusText(u"Stop the program first, then open " + FileNameOf(path));
+}
+
+std::string BackupPathOf(const std::string &programPath) {
+    std::string bak = programPath;
+    size_t slash = bak.find_last_of('/');
+    size_t dot = bak.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        bak.resize(dot);
+    return bak + ".bak";
+}
+
+Text KeepUnsavedProgram() {
+    if (!ProgramModified || !GadgetExists(GadgetCodeEditor))
+        return Text();
+    std::string bak;
+    if (!CurrentProgramFile.empty()) {
+        bak = BackupPathOf(U(CurrentProgramFile));
+    } else {
+        EnsureDriveAFolder();
+        Text folder = DriveARoot;
+        if (folder.empty())
+            return Text();
+        if (folder.back() != u'/')
+            folder += u'/';
+        bak = U(folder) + "untitled.bak";
+    }
+    if (!WriteFileAtomically(bak, EncodeTextFileCrlf(EditorGetAllText())))
+        return Text();
+    return Utf8ToText(bak);
 }
 
 int SaveProgramFile() {
@@ -201,12 +230,7 @@ int SaveProgramFile() {
     std::string path = U(CurrentProgramFile);
     if (Settings.Program.BackupsOption && FileExists(CurrentProgramFile)) {
         // The previous version, byte for byte, beside it; a failing backup is ignored.
-        std::string bak = path;
-        size_t slash = bak.find_last_of('/');
-        size_t dot = bak.find_last_of('.');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-            bak.resize(dot);
-        bak += ".bak";
+        const std::string bak = BackupPathOf(path);
         if (FILE *in = fopen(path.c_str(), "rb")) {
             std::string bytes;
             char buf[65536];

@@ -46,6 +46,13 @@ int LoadProgramText(const Text &text, const Text &path);
 // SAVE file$ of an untitled program: the program becomes that file, saved as text.
 void AdoptProgramFile(const Text &path, const Text &text);
 void AddRecentFile(const Text &path);
+// A program file's backup copy: the same name with the extension made ".bak".
+std::string BackupPathOf(const std::string &programPath);
+// When the program has unsaved changes, its text goes to the backup file (the program
+// file's, or "untitled.bak" in the drive A: folder for an untitled program), so an end
+// that cannot ask (the system shutting down) loses nothing. Returns the path written,
+// empty when there was nothing to keep or it could not be written.
+Text KeepUnsavedProgram();
 void OpenRecentFile(int index);
 void OpenProgramCommand(); // File > Open...
 void UpdateMainTitle();

@@ -103,6 +103,34 @@ int OpenStyledWindow(int window, int width, int height, int x, int y) {
                       parent);
 }
 
+void WidenForText(int gadget, bool sameRowsOnly) {
+    constexpr int kLastGadget = 4095; // the numbered gadgets of the windows
+    constexpr int kMargin = 10;       // the layout's margin at a window's edges
+    const int window = GadgetWindow(gadget);
+    if (window < 0)
+        return;
+    const int width = GadgetWidth(gadget);
+    const int grow = GadgetNeededWidth(gadget) - width;
+    if (grow > 0) {
+        const int oldRight = GadgetX(gadget) + width;
+        const int top = GadgetY(gadget), bottom = top + GadgetHeight(gadget);
+        for (int g = 0; g <= kLastGadget; ++g) {
+            if (g == gadget || !GadgetExists(g) || GadgetWindow(g) != window ||
+                GadgetX(g) < oldRight)
+                continue;
+            if (sameRowsOnly && (GadgetY(g) >= bottom || GadgetY(g) + GadgetHeight(g) <= top))
+                continue;
+            ResizeGadget(g, GadgetX(g) + grow, UiKeep, UiKeep, UiKeep);
+        }
+        ResizeGadget(gadget, UiKeep, UiKeep, width + grow, UiKeep);
+        ResizeWindow(window, UiKeep, UiKeep, WindowWidth(window) + grow, UiKeep);
+    }
+    // The toolkit may have widened it to its text already: the window holds it.
+    const int right = GadgetX(gadget) + GadgetWidth(gadget) + kMargin;
+    if (right > WindowWidth(window))
+        ResizeWindow(window, UiKeep, UiKeep, right, UiKeep);
+}
+
 namespace {
 
 // Small builders, so that each gadget of the tables below reads as one line.
@@ -407,6 +435,34 @@ void BuildPulseDistanceWindow() {
     MakeLabel(GadgetPulseLastRead, 10, 204, 400, 18, {});
 }
 
+// The Check and Deploy window's rows as this desktop's font draws their texts (the places
+// were made for a smaller font): each row's gadgets follow each other, so every text
+// shows whole inside the window.
+void FitDeployWindowTexts() {
+    // First row: the port box, Refresh and the method choice after each other.
+    ResizeGadget(GadgetDeployPort, UiKeep, UiKeep, 120, UiKeep);
+    ResizeGadget(GadgetDeployRefresh, 204, UiKeep, UiKeep, UiKeep);
+    const int methodLabel = std::max(56, GadgetNeededWidth(GadgetDeployMethodLabel));
+    ResizeGadget(GadgetDeployMethodLabel, 282, UiKeep, methodLabel, UiKeep);
+    ResizeGadget(GadgetDeployMethod, 284 + methodLabel, UiKeep, 590 - 284 - methodLabel, UiKeep);
+    WidenForText(GadgetDeployMethod);
+    WidenForText(GadgetDeployStart);
+    // The third column of the two option rows starts right after the second column's texts.
+    const int second = std::max(GadgetNeededWidth(GadgetDeployRun),
+                                GadgetNeededWidth(GadgetDeployCrunch));
+    const int third = std::clamp(214 + second + 6, 214, 390);
+    for (int box : {GadgetDeployRun, GadgetDeployCrunch})
+        ResizeGadget(box, UiKeep, UiKeep, std::min(GadgetWidth(box), third - 214 - 4), UiKeep);
+    const int labelWidth = std::max(66, GadgetNeededWidth(GadgetDeploySaveLabel));
+    ResizeGadget(GadgetDeploySaveLabel, third, UiKeep, labelWidth, UiKeep);
+    const int comboX = third + labelWidth + 2;
+    ResizeGadget(GadgetDeploySaveTo, comboX, UiKeep,
+                 std::max(590 - comboX, GadgetNeededWidth(GadgetDeploySaveTo)), UiKeep);
+    ResizeGadget(GadgetDeployOptionList, third, UiKeep, UiKeep, UiKeep);
+    for (int g : {GadgetDeploySaveTo, GadgetDeployOptionList})
+        WidenForText(g);
+}
+
 void BuildDeployWindow() {
     const DeploySettings& d = Settings.Deploy;
     Into(WindowDeploy);
@@ -452,6 +508,7 @@ void BuildDeployWindow() {
     DisableGadget(GadgetDeployCancel, true);
     MakeButton(GadgetDeployCopyLog, 232, 584, 90, 30, u"Copy Log");
     MakeButton(GadgetDeployClose, 500, 584, 90, 30, u"Close");
+    FitDeployWindowTexts();
 }
 
 void BuildDs18b20Window() {

@@ -55,6 +55,12 @@ uint32_t WindowStyleFlags(WindowStyle style);
 // or -1.
 int OpenStyledWindow(int window, int width = 0, int height = 0, int x = 0, int y = 0);
 
+// The layout's pixel sizes were made for a smaller font than this desktop may use. A
+// gadget too narrow for its text grows to it; the window's gadgets that start at or right
+// of its old right edge (on the rows it spans, or anywhere) move right by as much, and the
+// window grows with them and to hold the gadget with the layout's margin.
+void WidenForText(int gadget, bool sameRowsOnly = true);
+
 // Start-up builders, in the order start-up calls them.
 // Window 0, hidden, centred, inner size from the settings (at least 760 x 480). false
 // when it cannot be opened.

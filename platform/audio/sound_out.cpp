@@ -191,6 +191,9 @@ bool OpenRealDevice() {
 bool OpenSoundOutput() {
   if (Open) return true;
   if (!LoadOptionalLibrary(SdlLibrary) || !LoadOptionalLibrary(MixerLibrary)) return false;
+  // SIGINT and SIGTERM are Tavrino's own (they end it); the library would otherwise catch
+  // them into a quit event of its own that nobody reads.
+  Sdl.SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   bool sdl = true;
   if (!OpenRealDevice()) {
     // No device (a headless machine, a server): the dummy driver plays silently at the

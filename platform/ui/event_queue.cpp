@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "platform/ui/quit_signal.h"
+
 namespace tav {
 
 namespace {
@@ -29,6 +31,15 @@ bool UiQueuePush(const WindowEvent& event) {
             if (IsDuplicate(queued, event))
                 return false;
     Queue.push_back(event);
+    return true;
+}
+
+bool UiQuitEvent(WindowEvent& event) {
+    if (QuitSignalNumber() == 0)
+        return false;
+    event = WindowEvent();
+    event.Kind = EventKind::Quit;
+    event.Window = 0;
     return true;
 }
 

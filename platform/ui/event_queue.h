@@ -7,6 +7,10 @@ namespace tav {
 // Appends an event unless the coalescing rules drop it (one tick per timer, one Size and
 // one Move per window). Returns true when it was queued.
 bool UiQueuePush(const WindowEvent& event);
+// Once the system asked the program to end (a quit signal), every wait hands out the Quit
+// event before anything else, so a nested loop (a message dialog, a paused FUNCTION)
+// ends as well as the main loop. False while no quit signal came.
+bool UiQuitEvent(WindowEvent& event);
 // Takes the oldest event; false when the queue is empty.
 bool UiQueuePop(WindowEvent& event);
 bool UiQueueEmpty();

@@ -223,6 +223,9 @@ int GadgetY(int gadget);
 int GadgetWidth(int gadget);
 int GadgetHeight(int gadget);
 UiRect GadgetScreenRect(int gadget);
+// The width a label, button, check box, option, combo box or one-column list needs to show
+// its whole text (a combo box or list: its widest item) in its font; 0 for the other kinds.
+int GadgetNeededWidth(int gadget);
 void SetGadgetFont(int gadget, int font); // -1: the default font
 int GetGadgetFont(int gadget);
 void SetGadgetColor(int gadget, ColorRole role, int rgb); // -1: the system colour
@@ -376,10 +379,14 @@ Text GetToolBarButtonText(int toolbar, int id);
 // Keeps the button as wide as widestText needs, whatever text it shows later.
 bool FixToolBarButtonWidth(int toolbar, int id, const Text& widestText);
 int ToolBarHeight(int toolbar);
+// Where a button is on the screen; width 0 when it is not shown (it did not fit and went
+// behind the toolbar's overflow arrow, or the window is hidden).
+UiRect ToolBarButtonScreenRect(int toolbar, int id);
 
 bool CreateStatusBar(int bar, int window);
 void FreeStatusBar(int bar);
 void AddStatusBarField(int bar, int width); // width -1: takes the rest
+// A field too narrow for its text shows it cut; its tooltip shows it whole.
 void StatusBarText(int bar, int field, const Text& text);
 // A field text worked out only when something needs it: the GUI makes it at once to show
 // it; the headless back end, which shows nothing, makes it when the field is read
@@ -457,7 +464,8 @@ enum class EventKind {
     Gadget,     // Gadget with Type
     Drop,       // files dropped: Data holds their full paths separated by LF
     Editor,     // a code editor notification (when the gadget has no callback): Editor
-    WebNavigate // a refused navigation of a web view: Data holds the address
+    WebNavigate, // a refused navigation of a web view: Data holds the address
+    Quit         // the system asks the program to end (SIGTERM, SIGINT): no question asked
 };
 
 enum class EventType {

@@ -12,12 +12,12 @@ namespace {
 using AudioMuteGui = GuiTavrinoTest;
 
 TEST_F(AudioMuteGui, MuteSoundDuringPlaySoundSilencesAndRestoresAtOnce) {
-  ASSERT_EQ(SoundReady, 1);
   Settings.Board.AudioOptionText = u"GP18, GP19";
   Settings.Board.AudioPins = {18, 19};
   SetEditorText(u"PLAY SOUND 1, B, S, 440\nDO : PAUSE 20 : LOOP\n");
   Menu(MenuIdRun);
   ASSERT_TRUE(RunMainLoopUntil([] { return AudioMode == u"SOUND"; }, 3000));
+  ASSERT_EQ(SoundReady, 1); // the first PLAY opened the sound output
   const int sound = SoundSlots[0];
   ASSERT_NE(sound, 0);
   EXPECT_EQ(SlotVolume(0), 100);

@@ -708,6 +708,33 @@ UiRect GadgetScreenRect(int gadget) {
     return UiRect{WindowX(g->Window) + 4 + x, WindowY(g->Window) + 28 + y, g->Width, g->Height};
 }
 
+int GadgetNeededWidth(int gadget) {
+    Gadget* g = FindGadget(gadget);
+    if (!g)
+        return 0;
+    // The text in the gadget's font, with the room the kind takes around it: a box or a
+    // round button before the text, a button's edges, a combo box's arrow, a list's
+    // margins. Gadget texts are in a proportional font, on average six sevenths of the
+    // cell MeasureText counts.
+    auto text = [g](const Text& t) { return MeasureText(g->Font, t).Width * 6 / 7; };
+    auto widestItem = [g, &text] {
+        int widest = text(g->Caption);
+        for (const Item& item : g->Items)
+            if (item.Columns.size() > 0)
+                widest = std::max(widest, text(item.Columns[0]));
+        return widest;
+    };
+    switch (g->Kind) {
+    case GadgetKind::Label: return text(g->Caption);
+    case GadgetKind::Button: return text(g->Caption) + 12;
+    case GadgetKind::CheckBox:
+    case GadgetKind::Option: return text(g->Caption) + 22;
+    case GadgetKind::Combo: return widestItem() + 30;
+    case GadgetKind::ListView: return widestItem() + 20;
+    default: return 0;
+    }
+}
+
 void SetGadgetFont(int gadget, int font) {
     if (Gadget* g = FindGadget(gadget))
         g->Font = FontExists(font) ? font : -1;

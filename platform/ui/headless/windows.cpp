@@ -346,7 +346,7 @@ WindowEvent WaitWindowEvent(int timeoutMs) {
     for (;;) {
         int64_t now = NowMs();
         FireDueTimers(now);
-        if (UiQueuePop(event))
+        if (UiQuitEvent(event) || UiQueuePop(event))
             break;
         int64_t next = FireDueTimers(now);
         if (timeoutMs == 0)
@@ -898,6 +898,28 @@ bool FixToolBarButtonWidth(int toolbar, int id, const Text& widestText) {
 int ToolBarHeight(int toolbar) {
     ToolBar* t = FindToolBar(toolbar);
     return t ? t->IconSize + 26 : 0;
+}
+UiRect ToolBarButtonScreenRect(int toolbar, int id) {
+    // The buttons side by side from the inner area's left, each as wide as its text or
+    // picture needs; one that would pass the window's right edge is not shown.
+    ToolBar* t = FindToolBar(toolbar);
+    if (!t || !IsWindowVisible(t->Window))
+        return UiRect{};
+    int x = 0;
+    for (const ToolButton& b : t->Buttons) {
+        const int width = b.Separator ? 8
+                          : b.FixedWidth > 0
+                              ? b.FixedWidth
+                              : std::max(t->IconSize, MeasureText(-1, b.Label).Width) + 8;
+        if (!b.Separator && b.Id == id) {
+            if (x + width > WindowWidth(t->Window))
+                return UiRect{};
+            return UiRect{WindowX(t->Window) + 4 + x, WindowY(t->Window) + 28, width,
+                          t->IconSize + 26};
+        }
+        x += width;
+    }
+    return UiRect{};
 }
 
 bool CreateStatusBar(int bar, int window) {

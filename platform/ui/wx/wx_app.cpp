@@ -2,6 +2,7 @@
 // fonts, monitors and pictures.
 #include "core/clock.h"
 #include "platform/ui/held_keys.h"
+#include "platform/ui/quit_signal.h"
 #include "platform/ui/wx/wx_internal.h"
 
 #include <wx/clipbrd.h>
@@ -11,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
 #include <wx/textdlg.h>
@@ -60,10 +62,9 @@ WxGadget* FindGadget(int gadget) {
     return it == W().Gadgets.end() ? nullptr : &it->second;
 }
 
-void Push(const WindowEvent& event) {
-    if (UiQueuePush(event) && wxTheApp)
-        wxTheApp->WakeUpIdle();
-}
+// Events are pushed while the toolkit dispatches (a click, a timer), and a wait comes back
+// after each dispatch, so a pushed event needs no wake-up of its own.
+void Push(const WindowEvent& event) { UiQueuePush(event); }
 
 WindowEvent GadgetEvent(int gadget, EventType type) {
     WindowEvent e;
@@ -240,6 +241,10 @@ int VirtualKeyOf(const wxKeyEvent& event) {
     return 0;
 }
 
+// Set by every event of the toolkit itself (input, painting, sizes): the idle pass owed
+// after it is run at once (see PumpReady).
+bool ToolkitEventSeen = false;
+
 class TavApp : public wxApp {
 public:
     bool OnInit() override {
@@ -249,6 +254,8 @@ public:
     // Every key of every window passes here first: the held-keys table follows it.
     int FilterEvent(wxEvent& event) override {
         const wxEventType type = event.GetEventType();
+        if (type != wxEVT_IDLE && type != wxEVT_UPDATE_UI)
+            ToolkitEventSeen = true;
         if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
             SetKeyHeld(VirtualKeyOf(static_cast<wxKeyEvent&>(event)), type == wxEVT_KEY_DOWN);
             SetLockKeyOn(vk::Capital, wxGetKeyState(WXK_CAPITAL));
@@ -291,16 +298,56 @@ public:
 // Runs what wx has ready without blocking; bounded, as idle handlers can ask for more.
 // The idle pass is wx's own, as its main loop would run it: windows moved to a new parent are
 // shown there, splitters apply a divider set before their size settled, frames closed are
-// deleted. Without it a reparented container stays hidden at the GTK level.
+// deleted. Without it a reparented container stays hidden at the GTK level. As in wx's own
+// loop it follows what ran: an event handed out (its handling may change windows), an
+// event of the toolkit, or an idle handler that asked for more. A wait that woke for
+// nothing walks no window. The pass walks every window there is, so after a tick of a
+// window timer alone (whose work, with nothing to do, changes nothing the toolkit must
+// settle) it runs at most every kTimerIdleMs: an idle Tavrino would otherwise walk them
+// twenty times a second.
+constexpr int64_t kTimerIdleMs = 250;
+bool IdleOwed = true;
+bool TimerIdleOwed = false;
+bool Dispatched = false; // the last wait dispatched something
+int64_t LastIdleMs = 0;
+
 void PumpReady() {
     if (!Loop)
         return;
-    for (int i = 0; i < 200 && Loop->Pending(); ++i)
+    int ran = 0;
+    for (; ran < 200 && Loop->Pending(); ++ran)
         Loop->Dispatch();
-    if (wxTheApp) {
+    if (ToolkitEventSeen)
+        IdleOwed = true;
+    else if (ran > 0 || Dispatched)
+        TimerIdleOwed = true;
+    ToolkitEventSeen = Dispatched = false;
+    const int64_t now = NowMs();
+    if (wxTheApp && (IdleOwed || (TimerIdleOwed && now - LastIdleMs >= kTimerIdleMs))) {
         wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
+        IdleOwed = wxTheApp->ProcessIdle();
+        TimerIdleOwed = false;
+        LastIdleMs = now;
     }
+}
+
+// The wake-up pipe of the quit signals, watched by the event wait: a signal caught on
+// any thread ends a wait without time limit at once.
+class QuitSignalWatch : public wxEventLoopSourceHandler {
+public:
+    void OnReadWaiting() override { DrainQuitSignalPipe(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+};
+
+QuitSignalWatch QuitWatchHandler;
+wxEventLoopSource* QuitWatch = nullptr;
+
+void WatchQuitSignals() {
+    const int fd = QuitSignalWakeFd();
+    if (QuitWatch || fd < 0 || !Loop)
+        return;
+    QuitWatch = Loop->AddSourceForFD(fd, &QuitWatchHandler, wxEVENT_SOURCE_INPUT);
 }
 
 } // namespace
@@ -317,6 +364,12 @@ bool InitToolkit(int& argc, char** argv) {
     }
     Loop = new wxGUIEventLoop;
     wxEventLoopBase::SetActive(Loop);
+    // Idle and update-UI events go only to the windows that ask for them (the code
+    // editors): sent to every one of the hundreds of gadgets after each timer tick they
+    // cost most of the time Tavrino spent with nothing to do. (Tavrino sets its toolbar
+    // buttons' states itself, never through update-UI events.)
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     InstallCompactControlStyle();
     Started = true;
     return true;
@@ -334,8 +387,11 @@ void ShutdownToolkit() {
         delete m.PopupMenu;
     W().Menus.clear();
     W().Fonts.clear();
+    IdleOwed = true;
     PumpReady();
     FlushEvents();
+    delete QuitWatch;
+    QuitWatch = nullptr;
     wxEventLoopBase::SetActive(nullptr);
     delete Loop;
     Loop = nullptr;
@@ -351,21 +407,29 @@ void ShutdownToolkit() {
 WindowEvent WaitWindowEvent(int timeoutMs) {
     int64_t deadline = timeoutMs > 0 ? NowMs() + timeoutMs : 0;
     WindowEvent event;
+    WatchQuitSignals();
     for (;;) {
-        if (UiQueuePop(event))
+        if (UiQuitEvent(event) || UiQueuePop(event))
             break;
         PumpReady();
-        if (UiQueuePop(event) || timeoutMs == 0 || !Loop)
+        if (UiQuitEvent(event) || UiQueuePop(event) || timeoutMs == 0 || !Loop)
             break;
-        int64_t wait = 50;
+        // Without a time limit the loop sleeps until the toolkit has something: a timer,
+        // the user, a queued event's wake-up or a quit signal.
+        int64_t wait = 60000;
         if (timeoutMs > 0) {
             wait = deadline - NowMs();
             if (wait <= 0)
                 break;
             wait = std::min<int64_t>(wait, 50);
         }
-        Loop->DispatchTimeout(static_cast<unsigned long>(wait));
+        if (Loop->DispatchTimeout(static_cast<unsigned long>(wait)) > 0)
+            Dispatched = true;
     }
+    if (event.Kind == EventKind::Timer)
+        TimerIdleOwed = true;
+    else if (event.Kind != EventKind::None)
+        IdleOwed = true;
     UiSetCurrentEvent(event);
     return event;
 }
@@ -766,6 +830,7 @@ Image CaptureWindowImage(int window) {
     w->Frame->Raise();
     w->Frame->Refresh();
     w->Frame->Update();
+    IdleOwed = true;
     PumpReady();
     wxSize size(WindowWidth(window), WindowHeight(window));
     if (size.x < 1 || size.y < 1)

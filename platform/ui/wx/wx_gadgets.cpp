@@ -291,7 +291,8 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
             style |= wxALIGN_CENTRE_HORIZONTAL;
         if (flags & GadgetBorder)
             style |= wxBORDER_SUNKEN;
-        c = new wxStaticText(p, wxID_ANY, label, pos, size, style);
+        // A label shows its text as it is: an "&" is no mnemonic ("&H41").
+        c = new wxStaticText(p, wxID_ANY, wxControl::EscapeMnemonics(label), pos, size, style);
         break;
     }
     case GadgetKind::Button:
@@ -389,6 +390,8 @@ int CreateGadget(GadgetKind kind, int gadget, GadgetParent parent, int x, int y,
         break;
     case GadgetKind::CodeEditor: {
         auto* stc = new wxStyledTextCtrl(p, wxID_ANY, pos, size);
+        // Scintilla styles and wraps long texts in idle time.
+        stc->SetExtraStyle(stc->GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
         stc->SetLexer(wxSTC_LEX_CONTAINER);
         stc->SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_USER |
                              wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO);
@@ -524,6 +527,9 @@ void SetGadgetText(int gadget, const Text& text) {
     case GadgetKind::Spin:
     case GadgetKind::ProgressBar:
         break; // their text is their items or their value
+    case GadgetKind::Label:
+        static_cast<wxControl*>(g->Ctrl)->SetLabelText(s);
+        break;
     default:
         g->Ctrl->SetLabel(s);
         break;
@@ -560,6 +566,7 @@ Text GetGadgetText(int gadget) {
     case GadgetKind::TrackBar:
     case GadgetKind::Spin:
     case GadgetKind::ProgressBar: return Text();
+    case GadgetKind::Label: return FromWx(static_cast<wxControl*>(g->Ctrl)->GetLabelText());
     default: return FromWx(g->Ctrl->GetLabel());
     }
 }
@@ -1067,6 +1074,44 @@ UiRect GadgetScreenRect(int gadget) {
         return UiRect{};
     wxRect r = g->Ctrl->GetScreenRect();
     return UiRect{r.x, r.y, r.width, r.height};
+}
+
+int GadgetNeededWidth(int gadget) {
+    WxGadget* g = FindGadget(gadget);
+    if (!g)
+        return 0;
+    // A text's width in the control's font; the room the kind takes around it is the
+    // least it draws with here (the compact style's for buttons and combo boxes, which
+    // get it whenever the layout gives them less than the theme asks).
+    auto textWidth = [g](const wxString& text) { return NativeTextWidth(g->Ctrl, text); };
+    switch (g->Kind) {
+    case GadgetKind::Label:
+        return textWidth(static_cast<wxControl*>(g->Ctrl)->GetLabelText());
+    case GadgetKind::Button:
+        return textWidth(static_cast<wxControl*>(g->Ctrl)->GetLabelText()) + 8;
+    case GadgetKind::Combo: {
+        auto* items = dynamic_cast<wxItemContainerImmutable*>(g->Ctrl);
+        int widest = textWidth(static_cast<wxControl*>(g->Ctrl)->GetLabelText());
+        for (unsigned i = 0; items && i < items->GetCount(); ++i)
+            widest = std::max(widest, textWidth(items->GetString(i)));
+        return widest + 32; // the arrow and the text's margins
+    }
+    case GadgetKind::CheckBox:
+    case GadgetKind::Option: return NativeNeededWidth(g->Ctrl);
+    case GadgetKind::ListView: {
+        // The widest row, with the row's margins and border and, when the rows overflow,
+        // the scroll bar.
+        wxListCtrl* l = List(*g);
+        int widest = 0;
+        for (int i = 0; i < l->GetItemCount(); ++i)
+            widest = std::max(widest, textWidth(l->GetItemText(i)));
+        const int bar = l->GetItemCount() > l->GetCountPerPage()
+                            ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, l)
+                            : 0;
+        return widest + 20 + bar;
+    }
+    default: return 0;
+    }
 }
 
 void SetGadgetFont(int gadget, int font) {

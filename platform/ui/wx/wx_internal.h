@@ -84,6 +84,7 @@ struct WxStatusBar {
     wxStatusBar* Bar = nullptr;
     std::vector<int> Widths;
     std::vector<Text> Texts;
+    int TipField = -1; // the field whose whole text the bar's tooltip shows now
 };
 
 struct WxState {
@@ -166,5 +167,12 @@ void ShowWebViewPage(int gadget, wxWindow* ctrl, const Text& html);
 void NavigateWebView(int gadget, wxWindow* ctrl, const Text& url);
 void ForgetWebViewPage(int gadget);
 void FitNativeControl(GadgetKind kind, wxWindow* ctrl);
+// The width of a text as the control draws it (its font, the screen's resolution).
+int NativeTextWidth(wxWindow* ctrl, const wxString& text);
+// The width the control needs to show all of itself (its text) in its style.
+int NativeNeededWidth(wxWindow* ctrl);
+// The screen rectangle of the toolbar's tool at pos as shown; false when it is not shown
+// (behind the overflow arrow) or the toolkit cannot tell.
+bool NativeToolRect(wxToolBar* bar, int pos, wxRect& rect);
 
 } // namespace tav::wxui

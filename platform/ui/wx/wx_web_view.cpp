@@ -107,6 +107,60 @@ public:
     }
 };
 
+// The browser engine's view made inside its own view: a process of the engine starts
+// with it and a view on the screen holds tens of megabytes, so a web view gadget is made
+// as a plain panel and gets its engine view when the panel is first drawn (its window
+// shown). The page set before then is loaded as soon as the view exists.
+class WebViewHost : public wxPanel {
+public:
+    WebViewHost(int gadget, wxWindow* parent, const wxPoint& pos, const wxSize& size)
+        : wxPanel(parent, wxID_ANY, pos, size), Gadget(gadget) {
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            // Made after the paint, not inside it: a new native child in a drawing pass
+            // would be drawn half made.
+            if (!View && !MakeAsked) {
+                MakeAsked = true;
+                CallAfter([this] { MakeView(); });
+            }
+        });
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& ev) {
+            if (View)
+                View->SetSize(GetClientSize());
+            ev.Skip();
+        });
+    }
+    wxWebView* EngineView() const { return View; }
+    void MakeView() {
+        if (View)
+            return;
+        EnsurePageScheme();
+        View = wxWebView::New(this, wxID_ANY, "about:blank", wxPoint(0, 0), GetClientSize());
+        View->EnableContextMenu(false);
+        SwitchOffEngineExtras(View);
+        const int gadget = Gadget;
+        View->Bind(wxEVT_WEBVIEW_NAVIGATING, [gadget](wxWebViewEvent& ev) {
+            auto page = ServedPages.find(gadget);
+            const Text address = page == ServedPages.end() ? Text() : page->second.Address;
+            if (WebViewNavigationAllowed(FromWx(ev.GetURL()), address))
+                return;
+            ev.Veto();
+            ReportNavigation(gadget, ev.GetURL());
+        });
+        // No new windows: the address asked for is reported like any other navigation.
+        View->Bind(wxEVT_WEBVIEW_NEWWINDOW,
+                   [gadget](wxWebViewEvent& ev) { ReportNavigation(gadget, ev.GetURL()); });
+        auto page = ServedPages.find(gadget);
+        if (page != ServedPages.end())
+            View->LoadURL(ToWx(page->second.Address));
+    }
+
+private:
+    int Gadget;
+    wxWebView* View = nullptr;
+    bool MakeAsked = false;
+};
+
 } // namespace
 
 namespace wxui {
@@ -121,30 +175,16 @@ wxWindow* CreateWebViewCtrl(int gadget, wxWindow* parent, const wxPoint& pos,
         });
         return hw;
     }
-    EnsurePageScheme();
-    wxWebView* wv = wxWebView::New(parent, wxID_ANY, "about:blank", pos, size);
-    wv->EnableContextMenu(false);
-    SwitchOffEngineExtras(wv);
-    wv->Bind(wxEVT_WEBVIEW_NAVIGATING, [gadget](wxWebViewEvent& ev) {
-        auto page = ServedPages.find(gadget);
-        const Text address = page == ServedPages.end() ? Text() : page->second.Address;
-        if (WebViewNavigationAllowed(FromWx(ev.GetURL()), address))
-            return;
-        ev.Veto();
-        ReportNavigation(gadget, ev.GetURL());
-    });
-    // No new windows: the address asked for is reported like any other navigation.
-    wv->Bind(wxEVT_WEBVIEW_NEWWINDOW,
-             [gadget](wxWebViewEvent& ev) { ReportNavigation(gadget, ev.GetURL()); });
-    return wv;
+    return new WebViewHost(gadget, parent, pos, size);
 }
 
 void ShowWebViewPage(int gadget, wxWindow* ctrl, const Text& html) {
-    if (auto* wv = dynamic_cast<wxWebView*>(ctrl)) {
+    if (auto* host = dynamic_cast<WebViewHost*>(ctrl)) {
         ServedPage& page = ServedPages[gadget];
         page.Address = WebViewPageAddress(gadget, ++PageSerial);
         page.Document = TextToUtf8(WebViewDocument(html));
-        wv->LoadURL(ToWx(page.Address));
+        if (wxWebView* wv = host->EngineView())
+            wv->LoadURL(ToWx(page.Address));
     } else if (auto* hw = dynamic_cast<wxHtmlWindow*>(ctrl)) {
         hw->SetPage(ToWx(html));
     }
@@ -153,15 +193,17 @@ void ShowWebViewPage(int gadget, wxWindow* ctrl, const Text& html) {
 void ForgetWebViewPage(int gadget) { ServedPages.erase(gadget); }
 
 void NavigateWebView(int gadget, wxWindow* ctrl, const Text& url) {
-    if (auto* wv = dynamic_cast<wxWebView*>(ctrl)) {
-        wv->LoadURL(ToWx(url)); // the navigation handler refuses and reports it
+    if (auto* host = dynamic_cast<WebViewHost*>(ctrl)) {
+        if (wxWebView* wv = host->EngineView())
+            wv->LoadURL(ToWx(url)); // the navigation handler refuses and reports it
+        else if (!WebViewNavigationAllowed(url, Text()))
+            ReportNavigation(gadget, ToWx(url)); // refused as the view would refuse it
     } else {
         wxHtmlLinkInfo info(ToWx(url));
         wxHtmlLinkEvent ev(ctrl->GetId(), info);
         ev.SetEventObject(ctrl);
         ctrl->GetEventHandler()->ProcessEvent(ev);
     }
-    (void)gadget;
 }
 
 } // namespace wxui

@@ -221,6 +221,16 @@ void CompactTools(wxToolBar* bar) {
 #endif
 }
 
+void ShowFieldTip(WxStatusBar& s) {
+    const Text tip = s.TipField >= 0 && s.TipField < int(s.Texts.size())
+                         ? s.Texts[size_t(s.TipField)]
+                         : Text();
+    if (tip.empty())
+        s.Bar->UnsetToolTip();
+    else
+        s.Bar->SetToolTip(ToWx(tip));
+}
+
 // The label padded with blanks on both sides up to the width the button keeps.
 wxString PaddedLabel(WxToolBar& t, int id, const Text& text) {
     auto it = t.FixedWidth.find(id);
@@ -804,6 +814,16 @@ int ToolBarHeight(int toolbar) {
     WxToolBar* t = FindToolBar(toolbar);
     return t ? t->Bar->GetSize().y : 0;
 }
+UiRect ToolBarButtonScreenRect(int toolbar, int id) {
+    WxToolBar* t = FindToolBar(toolbar);
+    WxWindow* w = t ? FindWindow(t->Window) : nullptr;
+    if (!t || !w || !w->Frame->IsShown() || !t->Bar->FindById(id))
+        return UiRect{};
+    wxRect r;
+    if (!NativeToolRect(t->Bar, t->Bar->GetToolPos(id), r))
+        return UiRect{};
+    return UiRect{r.x, r.y, r.width, r.height};
+}
 
 // ---------------------------------------------------------------------------------------
 // Status bars
@@ -819,6 +839,29 @@ bool CreateStatusBar(int bar, int window) {
     s.Window = window;
     s.Bar = sb;
     W().StatusBars[bar] = s;
+    // A field too narrow for its text cuts it short: the field under the mouse shows its
+    // whole text as the tooltip.
+    sb->Bind(wxEVT_MOTION, [bar](wxMouseEvent& ev) {
+        ev.Skip();
+        WxStatusBar* s = FindStatusBar(bar);
+        if (!s)
+            return;
+        int field = -1;
+        for (int i = 0; i < int(s->Texts.size()); ++i) {
+            wxRect r;
+            if (s->Bar->GetFieldRect(i, r) && r.Contains(ev.GetPosition()))
+                field = i;
+        }
+        if (field != s->TipField) {
+            s->TipField = field;
+            ShowFieldTip(*s);
+        }
+    });
+    sb->Bind(wxEVT_LEAVE_WINDOW, [bar](wxMouseEvent& ev) {
+        ev.Skip();
+        if (WxStatusBar* s = FindStatusBar(bar))
+            s->TipField = -1;
+    });
     w->StatusBar = bar;
     return true;
 }
@@ -850,6 +893,8 @@ void StatusBarText(int bar, int field, const Text& text) {
         return;
     s->Texts[size_t(field)] = text;
     s->Bar->SetStatusText(ToWx(text), field);
+    if (field == s->TipField)
+        ShowFieldTip(*s);
 }
 
 void StatusBarTextLater(int bar, int field, TextMaker make) {

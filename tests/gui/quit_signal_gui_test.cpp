@@ -1,0 +1,166 @@
+// The real program and basrun, each started as a process of its own, end on SIGTERM and
+// SIGINT as File > Exit does, without asking: the settings are written and an unsaved
+// program's text is kept in its backup file. Until they caught the signals themselves the
+// sound library swallowed both and a log-out waited on Tavrino for ever.
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "core/clock.h"
+#include "support/files.h"
+
+extern char** environ;
+// desktop_x11.cpp, session_x11.cpp
+long StartWindowManager();
+void StopWindowManager(long pid);
+bool WindowRectTitled(const char* prefix, int& x, int& y, int& w, int& h);
+std::string SessionWindowTitle(const char* prefix);
+bool SessionClickAt(int x, int y);
+bool SessionPressKey(unsigned long keysym, bool control);
+
+namespace tav {
+namespace {
+
+using test::ReadBytes;
+
+using test::WriteBytes;
+
+// Waits (polling, at most a minute: the machine may be busy) until ready() holds.
+template <class F> bool WaitFor(F ready) {
+  for (int64_t end = NowMs() + 60000; NowMs() < end; SleepMs(50))
+    if (ready())
+      return true;
+  return ready();
+}
+
+// The process's exit status once it ended by itself within a minute; -1 when it did
+// not (it is then killed).
+int WaitForExit(pid_t child) {
+  int status = 0;
+  pid_t done = 0;
+  for (int64_t end = NowMs() + 60000; done == 0 && NowMs() < end; SleepMs(20))
+    done = waitpid(child, &status, WNOHANG);
+  if (done != child) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return status;
+}
+
+pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : child;
+}
+
+class QuitSignalProcess : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_quit_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "config");
+    std::filesystem::create_directories(Folder / "drive_a");
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+  std::filesystem::path Folder;
+};
+
+#ifdef TAV_TAVRINO_PATH
+TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
+  const long wm = StartWindowManager();
+  if (wm < 0)
+    GTEST_SKIP() << "no window manager could be started (openbox)";
+  ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+  const std::filesystem::path program = Folder / "ends.bas";
+  WriteBytes(program, "PRINT \"running\"\r\nDO : LOOP\r\n");
+  const pid_t child = Spawn({TAV_TAVRINO_PATH, program.string()}, Folder / "output.txt");
+  ASSERT_GT(child, 0);
+
+  // A line typed at the end of the program, then Run: the program runs with its change
+  // unsaved (the title's star).
+  const char* title = "Tavrino (Ver 1.2a) - ends.bas";
+  int x = 0, y = 0, w = 0, h = 0;
+  const bool shown = WaitFor([&] { return WindowRectTitled(title, x, y, w, h); });
+  bool changed = false, running = false;
+  if (shown) {
+    // Start-up may still give another window the keyboard (the console for a program from
+    // a file): typed again until the title shows the change.
+    for (int64_t end = NowMs() + 60000; !changed && NowMs() < end;) {
+      SessionClickAt(x + w / 5, y + h / 4); // into the code editor, left of the console
+      SessionPressKey(XK_End, true);
+      for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
+        SessionPressKey(key, false);
+      for (int64_t wait = NowMs() + 3000; !changed && NowMs() < wait; SleepMs(50))
+        changed = SessionWindowTitle(title).find('*') != std::string::npos;
+    }
+    SessionPressKey(XK_F5, false);
+    running = WaitFor([&] { return !SessionWindowTitle("Tavrino - Console").empty(); });
+  }
+  kill(child, GetParam());
+  const int status = WaitForExit(child);
+  StopWindowManager(wm);
+  ASSERT_TRUE(shown) << "the main window did not appear";
+  EXPECT_TRUE(changed) << "the typed line did not mark the program changed";
+  EXPECT_TRUE(running) << "the program's console did not appear";
+  ASSERT_NE(status, -1) << "Tavrino went on after the signal";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(std::filesystem::exists(Folder / "config" / "Tavrino" / "Tavrino.ini"));
+  EXPECT_EQ(ReadBytes(program), "PRINT \"running\"\r\nDO : LOOP\r\n");
+  std::string kept = ReadBytes(Folder / "ends.bak");
+  for (char& c : kept)
+    c = char(std::toupper((unsigned char)c));
+  EXPECT_EQ(kept.rfind("PRINT \"RUNNING\"\r\nDO : LOOP\r\n", 0), 0u) << kept;
+  EXPECT_NE(kept.find("\r\nREM"), std::string::npos) << kept;
+}
+#endif
+
+#ifdef TAV_BASRUN_PATH
+TEST_P(QuitSignalProcess, BasrunStopsTheRunAndPrintsTheConsole) {
+  const std::filesystem::path program = Folder / "loop.bas";
+  // The file tells the test that the run has started.
+  WriteBytes(program, "PRINT \"before\"\r\nOPEN \"started.txt\" FOR OUTPUT AS #1\r\n"
+                     "CLOSE #1\r\nDO : LOOP\r\n");
+  const std::filesystem::path drive = Folder / "drive_a";
+  const pid_t child = Spawn({TAV_BASRUN_PATH, program.string(), "--drive-a", drive.string(),
+                             "--timeout", "120"},
+                            Folder / "output.txt");
+  ASSERT_GT(child, 0);
+  const bool started = WaitFor([&] { return std::filesystem::exists(drive / "started.txt"); });
+  kill(child, GetParam());
+  const int status = WaitForExit(child);
+  ASSERT_TRUE(started);
+  ASSERT_NE(status, -1) << "basrun went on after the signal";
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam());
+  EXPECT_NE(ReadBytes(Folder / "output.txt").find("before\n"), std::string::npos);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalProcess, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+} // namespace
+} // namespace tav

@@ -1,0 +1,283 @@
+// The toolbars and the windows' texts as a user sees them on a desktop (openbox): each
+// change of the run state is drawn at once, every button shows at the windows' default
+// widths, and no text is cut short. What the screen shows is read from the X server, so
+// a picture that was never drawn again counts as it looks.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "core/clock.h"
+#include "core/console_state.h"
+#include "core/ids.h"
+#include "core/run_state.h"
+#include "deploy/check_and_deploy.h"
+#include "editor/breakpoints.h"
+#include "editor/code_appearance.h"
+#include "editor/code_editor.h"
+#include "gui_fixture.h"
+#include "platform/ui/ui.h"
+#include "shell/char_map.h"
+#include "shell/console.h"
+#include "shell/event_dispatch.h"
+#include "shell/message_dialog.h"
+#include "shell/status_bar.h"
+#include "support/events.h"
+#include "support/program_state.h"
+
+// desktop_x11.cpp, session_x11.cpp
+long StartWindowManager();
+void StopWindowManager(long pid);
+std::vector<uint32_t> SessionScreenPixels(int x, int y, int width, int height);
+
+namespace tav {
+namespace {
+
+// Colours of the pictures in full strength (a disabled picture is drawn faded).
+constexpr uint32_t kOpenYellow = 0xEBB432;
+constexpr uint32_t kRunGreen = 0x1EA03C;
+constexpr uint32_t kPauseOrange = 0xE69600;
+constexpr uint32_t kStopRed = 0xAA1414;
+
+// Whether the button's picture shows in full strength on the screen now.
+bool ShownEnabled(int id, uint32_t colour) {
+  const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
+  if (r.Width < 1)
+    return false;
+  const std::vector<uint32_t> pixels = SessionScreenPixels(r.X, r.Y, r.Width, r.Height);
+  return std::count(pixels.begin(), pixels.end(), colour) >= 10;
+}
+
+// How the run buttons look: Open stands for New, Check and Deploy, Run for Step and
+// Step Over.
+struct Look {
+  bool Open, Run, Pause, Stop;
+  bool operator==(const Look&) const = default;
+};
+constexpr Look kLooksStopped{true, true, false, false};
+constexpr Look kLooksRunning{false, false, true, true};
+constexpr Look kLooksPaused{false, true, false, true};
+constexpr Look kAllDisabled{false, false, false, false};
+
+Look ToolbarLook() {
+  return Look{ShownEnabled(MenuIdOpen, kOpenYellow), ShownEnabled(MenuIdRun, kRunGreen),
+              ShownEnabled(MenuIdPause, kPauseOrange), ShownEnabled(MenuIdStop, kStopRed)};
+}
+
+std::string Describe(const Look& l) {
+  return std::string("Open ") + (l.Open ? "on" : "off") + ", Run " + (l.Run ? "on" : "off") +
+         ", Pause " + (l.Pause ? "on" : "off") + ", Stop " + (l.Stop ? "on" : "off");
+}
+
+// Standard error of the process gathered while it lives (the toolkit's warnings).
+class StderrCapture {
+public:
+  explicit StderrCapture(const std::filesystem::path& file) : File(file) {
+    std::fflush(stderr);
+    Saved = dup(2);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      dup2(fd, 2);
+      close(fd);
+    }
+  }
+  ~StderrCapture() { Stop(); }
+  std::string Stop() {
+    if (Saved >= 0) {
+      std::fflush(stderr);
+      dup2(Saved, 2);
+      close(Saved);
+      Saved = -1;
+    }
+    std::ifstream in(File);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+private:
+  std::filesystem::path File;
+  int Saved = -1;
+};
+
+// Tavrino on a desktop with a window manager: the fixture's start and end are its own, the
+// GUI fixture gives the screenshot saver.
+class ToolbarTextsGui : public GuiTavrinoTest {
+protected:
+  void SetUp() override {
+    Wm = StartWindowManager();
+    if (Wm < 0)
+      GTEST_SKIP() << "no window manager could be started (openbox)";
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("tav_gui_looks_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "config");
+    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    FlushEvents();
+    test::ForgetProgramFile();
+    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
+    ActivateWindow(WindowMain);
+  }
+  void TearDown() override {
+    if (Wm < 0)
+      return;
+    SetMessageDialogShownHook({});
+    RunExitSequence();
+    for (int64_t end = NowMs() + 100; NowMs() < end;)
+      WaitWindowEvent(10);
+    FlushEvents();
+    std::filesystem::remove_all(Folder);
+    StopWindowManager(Wm);
+  }
+  // The main loop runs until done() holds; false when it did not within a minute.
+  static bool Until(const std::function<bool()>& done) {
+    return RunMainLoopUntil(done, 60000);
+  }
+  // Waits until the toolbar looks as expected; a failure says how it looked.
+  static void ExpectLook(const Look& expected, const char* when) {
+    Look seen{};
+    EXPECT_TRUE(Until([&] { return (seen = ToolbarLook()) == expected; }))
+        << when << ": the toolbar shows " << Describe(seen);
+  }
+  long Wm = -1;
+};
+
+TEST_F(ToolbarTextsGui, ToolbarShowsEachRunStateAtOnce) {
+  ExpectLook(kLooksStopped, "after start-up");
+  SetEditorText(u"DO : LOOP\n");
+  Menu(MenuIdRun);
+  ExpectLook(kLooksRunning, "running");
+  Menu(MenuIdPause);
+  ExpectLook(kLooksPaused, "paused");
+  Menu(MenuIdStop);
+  ExpectLook(kLooksStopped, "stopped");
+
+  // A breakpoint holds the run; Continue runs it to its end.
+  SetEditorText(u"X = 1\nX = 2\nX = 3\n");
+  ToggleBreakpoint(2);
+  Menu(MenuIdRun);
+  ASSERT_TRUE(Until([] { return RunState != kStopped && Paused; }));
+  ExpectLook(kLooksPaused, "at the breakpoint");
+  Menu(MenuIdBreak); // Continue
+  ASSERT_TRUE(Until([] { return RunState == kStopped; }));
+  ExpectLook(kLooksStopped, "after Continue ran the program to its end");
+
+  // A run that ends in an error shows its message: while it waits the main window takes
+  // nothing, and every button is drawn disabled, none as if the program still ran.
+  // Answered, the buttons are those of a stopped program.
+  Look seen{};
+  bool allDisabled = false;
+  SetMessageDialogShownHook([&](const MessageDialogView& view) {
+    for (int64_t end = NowMs() + 60000; !allDisabled && NowMs() < end;) {
+      WaitWindowEvent(20);
+      allDisabled = (seen = ToolbarLook()) == kAllDisabled;
+    }
+    PostEvent(test::GadgetEvent(view.Buttons.front(), EventType::LeftClick));
+  });
+  SetEditorText(u"DO : LOOP UNTIL INKEY$ <> \"\"\nX = 1 / 0\n");
+  Menu(MenuIdRun);
+  ExpectLook(kLooksRunning, "running until a key comes");
+  KeyBuffer += u"k";
+  ASSERT_TRUE(Until([] { return RunState == kStopped; }));
+  EXPECT_TRUE(allDisabled) << "under the error's message the toolbar shows " << Describe(seen);
+  ExpectLook(kLooksStopped, "after the error's message");
+}
+
+TEST_F(ToolbarTextsGui, EveryToolbarButtonShowsAtDefaultWidths) {
+  const int consoleButtons[] = {MenuIdConsoleClear,  MenuIdConsoleCopySelected,
+                                MenuIdConsoleCopyAll, MenuIdConsoleSave,
+                                MenuIdSendCtrlC,     MenuIdConsoleFont,
+                                MenuIdConsoleColours};
+  const int mainButtons[] = {MenuIdNew,   MenuIdOpen,  MenuIdSave,  MenuIdCheck,
+                             MenuIdDeploy, MenuIdRun,  MenuIdPause, MenuIdBreak,
+                             MenuIdStop,  MenuIdStep,  MenuIdStepOver, MenuIdTrace};
+  ShowConsoleWindow(1);
+  // The window manager maps the console; then every button has its place on the bar.
+  ASSERT_TRUE(Until([] { return ToolBarButtonScreenRect(ToolbarConsole, MenuIdConsoleClear).Width > 0; }));
+  Until([&] {
+    for (int id : consoleButtons)
+      if (ToolBarButtonScreenRect(ToolbarConsole, id).Width < 1)
+        return false;
+    return true;
+  });
+  MaybeSave(CaptureWindowImage(WindowConsole), "console_toolbar");
+  for (int id : consoleButtons)
+    EXPECT_GT(ToolBarButtonScreenRect(ToolbarConsole, id).Width, 0) << "console button " << id;
+
+  // The main window at its smallest width.
+  ResizeWindow(WindowMain, UiKeep, UiKeep, 760, UiKeep);
+  ASSERT_TRUE(Until([] { return WindowWidth(WindowMain) == 760; }));
+  const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+  Until([&] {
+    for (int id : mainButtons)
+      if (ToolBarButtonScreenRect(ToolbarMain, id).Width < 1)
+        return false;
+    return true;
+  });
+  MaybeSave(CaptureWindowImage(WindowMain), "main_toolbar_760");
+  for (int id : mainButtons) {
+    const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
+    EXPECT_GT(r.Width, 0) << "main button " << id;
+    EXPECT_LE(r.X + r.Width, editor.X + 760) << "main button " << id;
+  }
+}
+
+// Every label, button, check box and combo box of the window shows its whole text: its
+// text fits its width and the gadget ends inside the window.
+void ExpectWholeTexts(int window) {
+  for (int g = 0; g < 5000; ++g) {
+    if (!GadgetExists(g) || GadgetWindow(g) != window || IsGadgetHidden(g))
+      continue;
+    const int needed = GadgetNeededWidth(g);
+    if (needed <= 0)
+      continue;
+    EXPECT_LE(needed, GadgetWidth(g)) << "gadget " << g << " \"" << TextToUtf8(GetGadgetText(g))
+                                      << "\" is cut short";
+    EXPECT_LE(GadgetX(g) + std::max(GadgetWidth(g), needed), WindowWidth(window))
+        << "gadget " << g << " \"" << TextToUtf8(GetGadgetText(g)) << "\" runs past the window";
+  }
+}
+
+TEST_F(ToolbarTextsGui, DeployAppearanceAndCharacterMapShowWholeTexts) {
+  ShowDeployWindow(1);
+  ASSERT_TRUE(Until([] { return IsWindowVisible(WindowDeploy); }));
+  MaybeSave(CaptureWindowImage(WindowDeploy), "deploy");
+  ExpectWholeTexts(WindowDeploy);
+
+  // The dialog opened twice: no toolkit complaint either time.
+  for (int time = 0; time < 2; ++time) {
+    StderrCapture errors(Folder / "stderr.txt");
+    OpenCodeAppearanceDialog();
+    ASSERT_TRUE(Until([] { return IsWindowVisible(WindowCodeAppearance); }));
+    const Image shown = CaptureWindowImage(WindowCodeAppearance); // drawn through once
+    const std::string said = errors.Stop();
+    EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
+    MaybeSave(shown, "code_appearance");
+    ExpectWholeTexts(WindowCodeAppearance);
+    CloseCodeAppearanceDialog();
+    Until([] { return !IsWindowVisible(WindowCodeAppearance); });
+  }
+
+  ShowCharacterMap();
+  ASSERT_TRUE(Until([] { return IsWindowVisible(WindowCharacterMap); }));
+  MaybeSave(CaptureWindowImage(WindowCharacterMap), "character_map");
+  ExpectWholeTexts(WindowCharacterMap);
+  EXPECT_NE(GetGadgetText(GadgetCharMapInfo).find(u"    &H41    "), Text::npos);
+}
+
+} // namespace
+} // namespace tav
