@@ -107,7 +107,10 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
     // Start-up may still give another window the keyboard (the console for a program from
     // a file): typed again until the title shows the change.
     for (int64_t end = NowMs() + 60000; !changed && NowMs() < end;) {
-      SessionClickAt(x + w / 5, y + h / 4); // into the code editor, left of the console
+      // Into the code editor's right half: on a first start with no room beside the main
+      // window the Console is cascaded over the editor's left part. The click also brings
+      // the main window in front of its tool windows.
+      SessionClickAt(x + w * 3 / 4, y + h / 3);
       SessionPressKey(XK_End, true);
       for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
         SessionPressKey(key, false);
