@@ -12,7 +12,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
+#include "shell/program_file.h"
 #include "shell/windows.h"
 
 extern char** environ;
@@ -39,6 +42,8 @@ bool FrameRectOf(const char* title, bool exact, int& x, int& y, int& w, int& h);
 int StackPlaceOf(const char* title, bool exact);
 bool PressChord(const std::vector<unsigned long>& keysyms);
 bool ActivateTitled(const char* title, bool exact);
+bool ClickScreen(int x, int y);
+bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeoutMs);
 
 namespace tav {
 namespace {
@@ -143,15 +148,40 @@ TEST_F(WindowPlacesGui, EscWithAMenuOpenClosesOnlyTheMenu) {
   ActivateTitled(kMain, false);
   Settle(800);
   ASSERT_NE(RunState, kStopped);
-  PressChord({XK_Alt_L, XK_f}); // the File menu
+  // The File menu, opened with the mouse.
+  const UiRect main = Frame(kMain);
+  ClickScreen(main.X + 20, main.Y + 30);
   Settle(600);
   PressChord({XK_Escape});
   Settle(600);
   EXPECT_NE(RunState, kStopped);
   EXPECT_EQ(Paused, 0) << "Esc on the open menu broke the program";
-  // With the menu closed, Esc breaks the program as ever.
+  // With the menu closed, Esc in the main window breaks the program as ever.
+  const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+  ClickScreen(editor.X + editor.Width / 2, editor.Y + editor.Height / 2);
+  Settle(600);
   PressChord({XK_Escape});
   EXPECT_TRUE(WaitFor([] { return Paused != 0; }));
+}
+
+TEST_F(WindowPlacesGui, AFileDroppedOnTheEditorOpens) {
+  const std::filesystem::path file = Folder / "second.bas";
+  std::ofstream(file) << "PRINT \"second\"\n";
+  SetEditorText(u"PRINT \"first\"\n");
+  Settle(300);
+  const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+  // A file manager offers the file list and the same addresses as text.
+  bool dropped = false;
+  std::thread user([&] {
+    dropped = DropFilesAt(editor.X + editor.Width / 2, editor.Y + editor.Height / 2,
+                          {file.string()}, 20000);
+  });
+  const bool opened =
+      RunMainLoopUntil([&] { return CurrentProgramFile == Utf8ToText(file.string()); }, 30000);
+  user.join();
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(opened) << "the dropped file did not open";
+  EXPECT_EQ(EditorGetAllText().find(u"file://"), Text::npos) << "its address was pasted";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -219,3 +219,98 @@ bool ActivateTitled(const char* title, bool exact) {
   XCloseDisplay(display);
   return win != 0;
 }
+
+// Drags files from a window of our own onto the screen point (x, y) as a file manager does
+// (the XDND protocol): it offers the files as a file list (text/uri-list) and as plain
+// text, both holding their file:// addresses. true when the target took the drop.
+bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeoutMs) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  const Window root = DefaultRootWindow(display);
+  const Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+  const Atom selection = atom("XdndSelection"), uriList = atom("text/uri-list"),
+             plain = atom("text/plain"), utf8 = atom("UTF8_STRING");
+  XSetSelectionOwner(display, selection, source, CurrentTime);
+  std::string uris;
+  for (const std::string& p : paths)
+    uris += "file://" + p + "\r\n";
+  // The top-level window under the point that takes drops.
+  Window target = 0;
+  for (Window w = root, child = 0;;) {
+    int cx = 0, cy = 0;
+    if (!XTranslateCoordinates(display, root, w, x, y, &cx, &cy, &child) || !child)
+      break;
+    w = child;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, atom("XdndAware"), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+      XFree(data);
+      target = w;
+      break;
+    }
+  }
+  auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = atom(message);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(source);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(display, target, False, NoEventMask, &e);
+    XFlush(display);
+  };
+  bool dropped = false;
+  if (target) {
+    send("XdndEnter", 5L << 24, long(uriList), long(plain), long(utf8));
+    send("XdndPosition", 0, (long(x) << 16) | y, CurrentTime, long(atom("XdndActionCopy")));
+    bool accepted = false, finished = false, sentDrop = false;
+    for (int64_t end = tav::NowMs() + timeoutMs; !finished && tav::NowMs() < end;) {
+      if (!XPending(display)) {
+        tav::SleepMs(10);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(display, &e);
+      if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
+        accepted = (e.xclient.data.l[1] & 1) != 0;
+        if (accepted && !sentDrop) {
+          sentDrop = true;
+          send("XdndDrop", 0, CurrentTime, 0, 0);
+        }
+      } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+        finished = true;
+        dropped = accepted;
+      } else if (e.type == SelectionRequest) {
+        XSelectionRequestEvent& r = e.xselectionrequest;
+        XEvent reply;
+        std::memset(&reply, 0, sizeof reply);
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.time = r.time;
+        reply.xselection.property = r.property;
+        XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(uris.data()), int(uris.size()));
+        XSendEvent(display, r.requestor, False, NoEventMask, &reply);
+        XFlush(display);
+      }
+    }
+    if (!finished)
+      send("XdndLeave", 0, 0, 0, 0);
+  }
+  XDestroyWindow(display, source);
+  XCloseDisplay(display);
+  return dropped;
+}

@@ -103,9 +103,7 @@ struct WxState {
     // The last Ctrl+X, C, V, A, Z or Y pressed while no code editor had the focus: the menu
     // label accelerator it may still trigger is dropped.
     int StrayEditKey = 0;
-    // Menus of a menu bar or pop-up now open, and when the last one closed: Esc and the
-    // other keys belong to an open menu (and to the menu just closed by Esc).
-    int OpenMenuCount = 0;
+    // When a menu last closed: the Esc that closed it belongs to it.
     wxLongLong MenuClosedTime = 0;
     wxLongLong StrayEditKeyTime = 0;
 };

@@ -23,7 +23,15 @@ int ToolBarOffset(int window) {
 }
 
 bool MenuHasKeys() {
-    return W().OpenMenuCount > 0 || wxGetLocalTimeMillis() - W().MenuClosedTime < 150;
+#ifdef __WXGTK__
+    // An open menu holds the toolkit's grab (the call is looked up in the loaded toolkit:
+    // the build links wx only).
+    using GrabCurrent = void* (*)();
+    static auto grab = reinterpret_cast<GrabCurrent>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    if (grab && grab())
+        return true;
+#endif
+    return wxGetLocalTimeMillis() - W().MenuClosedTime < 150;
 }
 
 bool ShortcutKey(int window, int key) {
@@ -133,12 +141,7 @@ void BindFrameEvents(int window, wxFrame* frame) {
                                window));
         ev.Skip();
     });
-    frame->Bind(wxEVT_MENU_OPEN, [](wxMenuEvent& ev) {
-        ++W().OpenMenuCount;
-        ev.Skip();
-    });
     frame->Bind(wxEVT_MENU_CLOSE, [](wxMenuEvent& ev) {
-        W().OpenMenuCount = std::max(0, W().OpenMenuCount - 1);
         W().MenuClosedTime = wxGetLocalTimeMillis();
         ev.Skip();
     });
