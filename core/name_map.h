@@ -200,11 +200,9 @@ template <typename T> struct NameMap {
     // Exchanges the entries of two maps, each entry keeping its address. Not counted as a
     // change: the one user (the scope levels, ParkScopeLevel) swaps only entries that no
     // lookup can reach meanwhile.
-    // Entries leave one map and appear in the other: a lookup remembered against either
-    // is stale (a routine's level put aside and taken up again is such a swap).
+    // Counts as no change: a routine's level put aside at its return and taken up again by
+    // its next call holds the same records (the call level's occupant is checked apart).
     void Swap(NameMap& other) noexcept {
-        if (count != 0 || other.count != 0)
-            ++NameMapChanges;
         slots.swap(other.slots);
         std::swap(count, other.count);
         spare.swap(other.spare);

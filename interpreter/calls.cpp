@@ -399,6 +399,11 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   Scope& scope = Scopes[level];
   const RoutineShape& shape = ShapeAt(defLine);
   const Text& routine = shape.routine;
+  const uint64_t occupant = RoutineOwner(defLine, kind);
+  if (LevelOccupant[level] != occupant) {
+    LevelOccupant[level] = occupant;
+    ++NameMapChanges;
+  }
   // The level the last call of this routine here parked is taken back as it was left.
   LevelCall& call = LevelCalls[level];
   call.parkable = false;

@@ -780,6 +780,7 @@ void ResetVariables(bool keepGlobals) {
     for (int64_t level = 1; level < kScopeLevels; ++level) {
         Parked[level].variables.Clear();
         Parked[level].owner = 0;
+        LevelOccupant[level] = 0;
         ClearScopeLevel(level);
         Scopes[level].kind = RoutineKindNone;
         Scopes[level].routineName.clear();

@@ -19,6 +19,10 @@ extern int64_t CallDepth; // level of the running routine, 0 when none
 // Per level: changes each time the level is emptied (a routine entered or left), so a
 // device that keeps a routine's array can tell that routine's activation has ended.
 inline int64_t ScopeActivation[kScopeLevels] = {};
+// Per level: the routine that last ran there (0 none). When another routine takes the level
+// every remembered name lookup is renewed: code reached by GOSUB from both must not find
+// the first one's variables, which its level may still keep put aside for its next call.
+inline uint64_t LevelOccupant[kScopeLevels] = {};
 
 // Settings decided by OPTION; all three return to 0 at the start of every run.
 extern int64_t OptionDefault;  // 0 FLOAT, 1 INTEGER, 2 STRING
