@@ -198,10 +198,9 @@ template <typename T> struct NameMap {
     }
 
     // Exchanges the entries of two maps, each entry keeping its address. Not counted as a
-    // change: the one user (the scope levels, ParkScopeLevel) swaps only entries that no
-    // lookup can reach meanwhile.
-    // Counts as no change: a routine's level put aside at its return and taken up again by
-    // its next call holds the same records (the call level's occupant is checked apart).
+    // change: the one user (the scope levels, ParkScopeLevel) puts a routine's level aside
+    // at its return and gives it back to that routine's next call, with the same records;
+    // another routine taking the level renews remembered lookups itself (LevelOccupant).
     void Swap(NameMap& other) noexcept {
         slots.swap(other.slots);
         std::swap(count, other.count);
