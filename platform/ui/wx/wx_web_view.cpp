@@ -3,15 +3,17 @@
 // is asked for is refused and reported as a WebNavigate event.
 #include "platform/ui/web_view_page.h"
 #include "platform/ui/wx/wx_internal.h"
+#include "platform/ui/wx/wx_web_engine.h"
 
-#include <wx/filesys.h>
 #include <wx/html/htmlwin.h>
-#include <wx/mstream.h>
-#include <wx/webview.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace tav {
 
@@ -34,70 +36,75 @@ void ReportNavigation(int gadget, const wxString& url) {
     Push(e);
 }
 
-// Answers the engine's requests for tavrino: addresses: a gadget's current page, or an
-// empty text for anything else (a picture or frame the page names there).
-class PageSchemeHandler : public wxWebViewHandler {
-public:
-    PageSchemeHandler() : wxWebViewHandler(ToWx(Text(kWebViewScheme))) {}
-    wxFSFile* GetFile(const wxString& uri) override {
-        const Text address = FromWx(uri);
-        wxMemoryOutputStream out;
-        wxString mime = "text/plain";
-        for (const auto& [gadget, page] : ServedPages) {
-            if (page.Address == address) {
-                out.Write(page.Document.data(), page.Document.size());
-                mime = "text/html";
-                break;
-            }
+// What the engine library asks of the program: its pages and its navigation policy.
+bool PageAt(const wxString& uri, std::string& document) {
+    const Text address = FromWx(uri);
+    for (const auto& [gadget, page] : ServedPages) {
+        if (page.Address == address) {
+            document = page.Document;
+            return true;
         }
-        return new wxFSFile(new wxMemoryInputStream(out), uri, mime, wxEmptyString,
-                            wxDateTime::Now());
     }
-};
-
-// The browser engine answers a scheme through the view that first registered it, for as
-// long as the process lives, so that view must never go: one hidden view, made with the
-// first web view gadget, registers the handler and stays until the toolkit closes. The
-// pages of every shown view are served from ServedPages through it.
-wxFrame* AnchorFrame = nullptr;
-
-void EnsurePageScheme() {
-    if (AnchorFrame)
-        return;
-    AnchorFrame = new wxFrame(nullptr, wxID_ANY, "Tavrino pages", wxDefaultPosition,
-                              wxSize(16, 16), wxFRAME_NO_TASKBAR);
-    AnchorFrame->Bind(wxEVT_DESTROY, [](wxWindowDestroyEvent& ev) {
-        if (ev.GetEventObject() == AnchorFrame)
-            AnchorFrame = nullptr;
-        ev.Skip();
-    });
-    wxWebView* anchor = wxWebView::New(AnchorFrame, wxID_ANY, "about:blank");
-    anchor->RegisterHandler(wxSharedPtr<wxWebViewHandler>(new PageSchemeHandler));
+    return false;
 }
 
-// The engine's own switches, for what a page could do beyond showing itself: scripts
-// (the policy forbids them too), DNS prefetching and link pings. Reached through the
-// symbols the web view library already loaded, so the build needs no engine headers.
-void SwitchOffEngineExtras(wxWebView* view) {
-    using SettingsOf = void* (*)(void*);
-    using SetFlag = void (*)(void*, int);
-    auto settingsOf = reinterpret_cast<SettingsOf>(dlsym(RTLD_DEFAULT, "webkit_web_view_get_settings"));
-    void* native = view->GetNativeBackend();
-    if (!settingsOf || !native)
-        return;
-    void* settings = settingsOf(native);
-    if (!settings)
-        return;
-    for (const char* name : {"webkit_settings_set_enable_javascript",
-                             "webkit_settings_set_enable_dns_prefetching",
-                             "webkit_settings_set_enable_plugins",
-                             "webkit_settings_set_enable_java"}) {
-        if (auto set = reinterpret_cast<SetFlag>(dlsym(RTLD_DEFAULT, name)))
-            set(settings, 0);
-    }
+bool MayNavigate(int gadget, const wxString& url) {
+    auto page = ServedPages.find(gadget);
+    const Text address = page == ServedPages.end() ? Text() : page->second.Address;
+    return WebViewNavigationAllowed(FromWx(url), address);
 }
 
-// The plain HTML view used when no browser engine is available: it loads nothing at all.
+// The engine library, opened at the first web view shown and kept for the whole run;
+// EngineFailure says why when it could not be used.
+const WebEngine* Engine = nullptr;
+bool EngineTried = false;
+wxString EngineFailure;
+
+const WebEngine* LoadWebEngine() {
+    if (EngineTried)
+        return Engine;
+    EngineTried = true;
+    static const WebEngineHost host = {ToWx(Text(kWebViewScheme)), PageAt, MayNavigate,
+                                       ReportNavigation};
+    // Beside the program as installed, else where the build tree made it.
+    std::vector<std::string> places;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        places.push_back((self.parent_path() / kWebEngineLibraryName).string());
+#ifdef TAV_WEB_ENGINE_BUILT_AT
+    places.push_back(TAV_WEB_ENGINE_BUILT_AT);
+#endif
+    std::string why;
+    for (const std::string& place : places) {
+        if (!std::filesystem::exists(place, error))
+            continue;
+        void* library = dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (!library) {
+            const char* text = dlerror();
+            why = text ? text : place + ": cannot be loaded";
+            continue;
+        }
+        auto entry = reinterpret_cast<WebEngineEntry>(dlsym(library, kWebEngineEntryName));
+        const WebEngine* engine = entry ? entry(&host) : nullptr;
+        if (!engine) {
+            why = place + ": not a web view library";
+            continue;
+        }
+        if (!engine->Available()) {
+            why = "wx has no browser engine on this system";
+            continue;
+        }
+        Engine = engine;
+        return Engine;
+    }
+    if (why.empty())
+        why = std::string(kWebEngineLibraryName) + " is not beside the program";
+    EngineFailure = wxString::FromUTF8(why.c_str());
+    return nullptr;
+}
+
+// The plain HTML view used when the browser engine cannot be: it loads nothing at all.
 class PlainHtmlView : public wxHtmlWindow {
 public:
     PlainHtmlView(wxWindow* parent, const wxPoint& pos, const wxSize& size)
@@ -107,10 +114,11 @@ public:
     }
 };
 
-// The browser engine's view made inside its own view: a process of the engine starts
-// with it and a view on the screen holds tens of megabytes, so a web view gadget is made
-// as a plain panel and gets its engine view when the panel is first drawn (its window
-// shown). The page set before then is loaded as soon as the view exists.
+// A web view gadget is made as a plain panel and gets its browser view when the panel is
+// first drawn (its window shown): the engine's library is loaded then, a process of the
+// engine starts with the view and a view on the screen holds tens of megabytes. The page
+// set before then is loaded as soon as the view exists. Without the engine the panel
+// says why and shows the page in a plain HTML view.
 class WebViewHost : public wxPanel {
 public:
     WebViewHost(int gadget, wxWindow* parent, const wxPoint& pos, const wxSize& size)
@@ -119,45 +127,58 @@ public:
             wxPaintDC dc(this);
             // Made after the paint, not inside it: a new native child in a drawing pass
             // would be drawn half made.
-            if (!View && !MakeAsked) {
+            if (!View && !Plain && !MakeAsked) {
                 MakeAsked = true;
                 CallAfter([this] { MakeView(); });
             }
         });
         Bind(wxEVT_SIZE, [this](wxSizeEvent& ev) {
-            if (View)
-                View->SetSize(GetClientSize());
+            Arrange();
             ev.Skip();
         });
     }
-    wxWebView* EngineView() const { return View; }
+    wxWindow* EngineView() const { return View; }
+    PlainHtmlView* PlainView() const { return Plain; }
     void MakeView() {
-        if (View)
+        if (View || Plain)
             return;
-        EnsurePageScheme();
-        View = wxWebView::New(this, wxID_ANY, "about:blank", wxPoint(0, 0), GetClientSize());
-        View->EnableContextMenu(false);
-        SwitchOffEngineExtras(View);
+        auto page = ServedPages.find(Gadget);
+        if (const WebEngine* engine = LoadWebEngine()) {
+            View = engine->MakeView(this, Gadget, GetClientSize());
+            if (page != ServedPages.end())
+                engine->Load(View, ToWx(page->second.Address));
+            return;
+        }
+        Message = new wxStaticText(this, wxID_ANY,
+                                   "The web page cannot be shown as a browser would show it ("
+                                   + EngineFailure + "); a plain view shows it below.");
+        Message->SetForegroundColour(*wxRED);
+        Plain = new PlainHtmlView(this, wxPoint(0, 0), GetClientSize());
         const int gadget = Gadget;
-        View->Bind(wxEVT_WEBVIEW_NAVIGATING, [gadget](wxWebViewEvent& ev) {
-            auto page = ServedPages.find(gadget);
-            const Text address = page == ServedPages.end() ? Text() : page->second.Address;
-            if (WebViewNavigationAllowed(FromWx(ev.GetURL()), address))
-                return;
-            ev.Veto();
-            ReportNavigation(gadget, ev.GetURL());
+        Plain->Bind(wxEVT_HTML_LINK_CLICKED, [gadget](wxHtmlLinkEvent& ev) {
+            ReportNavigation(gadget, ev.GetLinkInfo().GetHref());
         });
-        // No new windows: the address asked for is reported like any other navigation.
-        View->Bind(wxEVT_WEBVIEW_NEWWINDOW,
-                   [gadget](wxWebViewEvent& ev) { ReportNavigation(gadget, ev.GetURL()); });
-        auto page = ServedPages.find(gadget);
         if (page != ServedPages.end())
-            View->LoadURL(ToWx(page->second.Address));
+            Plain->SetPage(wxString::FromUTF8(page->second.Document.c_str()));
+        Arrange();
     }
 
 private:
+    void Arrange() {
+        const wxSize size = GetClientSize();
+        if (View)
+            View->SetSize(size);
+        if (Plain) {
+            Message->Wrap(std::max(size.x - 8, 40));
+            const int top = Message->GetBestSize().y + 8;
+            Message->SetSize(4, 4, size.x - 8, top - 8);
+            Plain->SetSize(0, top, size.x, std::max(size.y - top, 1));
+        }
+    }
     int Gadget;
-    wxWebView* View = nullptr;
+    wxWindow* View = nullptr;
+    PlainHtmlView* Plain = nullptr;
+    wxStaticText* Message = nullptr;
     bool MakeAsked = false;
 };
 
@@ -168,41 +189,37 @@ namespace wxui {
 wxWindow* CreateWebViewCtrl(int gadget, wxWindow* parent, const wxPoint& pos,
                             const wxSize& size) {
     ServedPages.erase(gadget);
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
-        auto* hw = new PlainHtmlView(parent, pos, size);
-        hw->Bind(wxEVT_HTML_LINK_CLICKED, [gadget](wxHtmlLinkEvent& ev) {
-            ReportNavigation(gadget, ev.GetLinkInfo().GetHref());
-        });
-        return hw;
-    }
     return new WebViewHost(gadget, parent, pos, size);
 }
 
 void ShowWebViewPage(int gadget, wxWindow* ctrl, const Text& html) {
-    if (auto* host = dynamic_cast<WebViewHost*>(ctrl)) {
-        ServedPage& page = ServedPages[gadget];
-        page.Address = WebViewPageAddress(gadget, ++PageSerial);
-        page.Document = TextToUtf8(WebViewDocument(html));
-        if (wxWebView* wv = host->EngineView())
-            wv->LoadURL(ToWx(page.Address));
-    } else if (auto* hw = dynamic_cast<wxHtmlWindow*>(ctrl)) {
-        hw->SetPage(ToWx(html));
-    }
+    auto* host = dynamic_cast<WebViewHost*>(ctrl);
+    if (!host)
+        return;
+    ServedPage& page = ServedPages[gadget];
+    page.Address = WebViewPageAddress(gadget, ++PageSerial);
+    page.Document = TextToUtf8(WebViewDocument(html));
+    if (wxWindow* view = host->EngineView())
+        Engine->Load(view, ToWx(page.Address));
+    else if (PlainHtmlView* plain = host->PlainView())
+        plain->SetPage(wxString::FromUTF8(page.Document.c_str()));
 }
 
 void ForgetWebViewPage(int gadget) { ServedPages.erase(gadget); }
 
 void NavigateWebView(int gadget, wxWindow* ctrl, const Text& url) {
-    if (auto* host = dynamic_cast<WebViewHost*>(ctrl)) {
-        if (wxWebView* wv = host->EngineView())
-            wv->LoadURL(ToWx(url)); // the navigation handler refuses and reports it
-        else if (!WebViewNavigationAllowed(url, Text()))
-            ReportNavigation(gadget, ToWx(url)); // refused as the view would refuse it
-    } else {
+    auto* host = dynamic_cast<WebViewHost*>(ctrl);
+    if (!host)
+        return;
+    if (wxWindow* view = host->EngineView()) {
+        Engine->Load(view, ToWx(url)); // the navigation handler refuses and reports it
+    } else if (PlainHtmlView* plain = host->PlainView()) {
         wxHtmlLinkInfo info(ToWx(url));
-        wxHtmlLinkEvent ev(ctrl->GetId(), info);
-        ev.SetEventObject(ctrl);
-        ctrl->GetEventHandler()->ProcessEvent(ev);
+        wxHtmlLinkEvent ev(plain->GetId(), info);
+        ev.SetEventObject(plain);
+        plain->GetEventHandler()->ProcessEvent(ev);
+    } else if (!WebViewNavigationAllowed(url, Text())) {
+        ReportNavigation(gadget, ToWx(url)); // refused as the view would refuse it
     }
 }
 
