@@ -599,11 +599,65 @@ def frag_for_edges(p):
            "  %s = %s + 1" % (t, t), "NEXT", "PRINT \"ff\"; %s; %s" % (t, f))
 
 
+def frag_fatal(p):
+    """An error that ends the program, raised a few calls or turns into a loop."""
+    rng = p.rng
+    sub, i = p.fresh("Fail"), p.fresh("i")
+    bad = rng.choice(["  LOCAL q(3) : q(n) = 1", "  PRINT 1 / (n - %d)" % (rng.randint(2, 5)),
+                      "  LOCAL s$ : s$ = \"a\" + n", "  IF n > 3 THEN ERROR \"stop at \" + STR$(n)",
+                      "  PRINT MID$(\"abc\", n - 3)", "  PRINT CHR$(n * 80)"])
+    kind = pick(rng, "SUB", "FUNCTION")
+    p.routine("%s %s(n)" % (kind, sub), "  PRINT \"f\"; n;", bad, "END " + kind)
+    p.emit("FOR %s = 1 TO 9" % i, ("  %s %s" if kind == "SUB" else "  PRINT %s(%s)") % (sub, i), "NEXT")
+
+
+def frag_string_alias(p):
+    """Strings built from themselves, changed through MID$ and by a SUB that also reads them."""
+    rng = p.rng
+    a, b = p.fresh("sa") + "$", p.fresh("sb") + "$"
+    arr, i, sub = p.fresh("sv") + "$", p.fresh("i"), p.fresh("Grow")
+    lo = p.base
+    p.emit("%s = \"%s\" : %s = \"%s\"" % (a, rng.choice(WORDS[:3]), b, rng.choice(WORDS)),
+           "DIM %s(4)" % arr)
+    p.routine("SUB %s(x$, y$)" % sub, "  x$ = x$ + LEFT$(%s, 2)" % a, "  y$ = MID$(x$, 2, 3) + y$",
+              "  PRINT \"g\"; x$; \"/\"; y$; \"/\"; %s" % a, "END SUB")
+    steps = ["%s = LEFT$(%s, 3) + %s" % (a, a, a), "%s = %s + %s" % (b, b, a),
+             "%s = MID$(%s, 2) + RIGHT$(%s, 1)" % (a, a, a),
+             "MID$(%s, 2, 1) = \"#\"" % a, "MID$(%s, 1) = %s" % (a, b),
+             "%s(%s) = %s(%s - 1 + (%s = %d)) + %s" % (arr, i, arr, i, i, lo, pick(rng, a, "CHR$(48 + %s)" % i)),
+             "%s %s, %s" % (sub, a, b), "%s %s(%s), %s" % (sub, arr, i, a), "%s %s, %s" % (sub, a, a),
+             "%s = %s(%s) + %s" % (a, arr, i, b), "IF LEN(%s) > 80 THEN %s = RIGHT$(%s, 9)" % (a, a, a),
+             "IF LEN(%s) > 80 THEN %s = LEFT$(%s, 11)" % (b, b, b)]
+    p.emit("FOR %s = %d TO 4" % (i, lo))
+    for st in rng.sample(steps, rng.randint(3, 7)):
+        p.emit("  " + st)
+    p.emit("  IF LEN(%s) > 80 THEN %s = RIGHT$(%s, 9)" % (a, a, a),
+           "  IF LEN(%s) > 80 THEN %s = LEFT$(%s, 11)" % (b, b, b),
+           "  IF LEN(%s(%s)) > 80 THEN %s(%s) = \"\"" % (arr, i, arr, i), "NEXT")
+    p.emit("PRINT \"sal\"; %s; \"/\"; %s; \"/\"; %s(4); %s(%d) < %s; UCASE$(%s) = %s"
+           % (a, b, arr, arr, lo, a, b, b))
+
+
+def frag_arg_lists(p):
+    """Argument lists with nested calls, commas in strings and a loop variable passed on."""
+    rng = p.rng
+    f, sub, i, t = p.fresh("Ag"), p.fresh("Ac"), p.fresh("i"), p.fresh("t")
+    p.routine("FUNCTION %s(a, s$, b)" % f, "  %s = a * 100 + LEN(s$) * 10 + b" % f,
+              "  %s" % pick(rng, "a = a + 1", "b = b + 1", "s$ = \"\""), "END FUNCTION")
+    p.routine("SUB %s(n, m)" % sub, "  n = n + %s" % pick(rng, "1", "0", "m"), "END SUB")
+    p.emit("%s = 0" % t, "FOR %s = 1 TO 8" % i,
+           "  %s = %s + %s(MAX(%s, 2), MID$(\"a,b,c\", %s, 3) + \",\", %s(%s, \"(\", 1))"
+           % (t, t, f, i, i, f, i),
+           "  %s %s, %s" % (pick(rng, sub, "CALL " + sub), pick(rng, i, "(%s)" % i, t), pick(rng, "1", i)),
+           "  %s = %s + %s(%s, \"x\", %s)" % (t, t, f, i, pick(rng, i, t, "0")),
+           "  IF %s > 1E9 THEN %s = 0" % (t, t), "NEXT", "PRINT \"al\"; %s; %s" % (t, i))
+
+
 FRAGMENTS = [frag_for, frag_for, frag_while, frag_array, frag_array, frag_array2d, frag_byref,
              frag_byref, frag_shadow, frag_recursion, frag_static, frag_gosub, frag_functions,
              frag_strings, frag_strings, frag_string_array, frag_integers, frag_mixed,
              frag_on_error, frag_control, frag_late_vars, frag_call_edges, frag_call_edges,
-             frag_for_edges]
+             frag_for_edges, frag_string_alias, frag_string_alias, frag_arg_lists]
 
 
 def make_program(seed):
@@ -612,6 +666,8 @@ def make_program(seed):
     p.emit("' generated, seed %d" % seed)
     for _ in range(rng.randint(3, 8)):
         rng.choice(FRAGMENTS)(p)
+    if rng.random() < 0.1:
+        frag_fatal(p)
     return p.text()
 
 
