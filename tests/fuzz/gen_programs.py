@@ -665,7 +665,12 @@ def make_program(seed):
     p = Program(rng)
     p.emit("' generated, seed %d" % seed)
     for _ in range(rng.randint(3, 8)):
+        traced = rng.random() < 0.04   # TRACE shows each statement's line as it runs
+        if traced:
+            p.emit("TRACE ON")
         rng.choice(FRAGMENTS)(p)
+        if traced:
+            p.emit("TRACE OFF")
     if rng.random() < 0.1:
         frag_fatal(p)
     return p.text()
