@@ -659,16 +659,24 @@ FRAGMENTS = [frag_for, frag_for, frag_while, frag_array, frag_array, frag_array2
              frag_on_error, frag_control, frag_late_vars, frag_call_edges, frag_call_edges,
              frag_for_edges, frag_string_alias, frag_string_alias, frag_arg_lists]
 
+TRACEABLE = [frag_for, frag_while, frag_array2d, frag_strings, frag_string_array, frag_integers,
+             frag_mixed, frag_control, frag_late_vars, frag_for_edges, frag_gosub, frag_byref,
+             frag_string_alias]
+
 
 def make_program(seed):
     rng = random.Random(seed)
     p = Program(rng)
     p.emit("' generated, seed %d" % seed)
     for _ in range(rng.randint(3, 8)):
-        traced = rng.random() < 0.04   # TRACE shows each statement's line as it runs
+        frag = rng.choice(FRAGMENTS)
+        # TRACE shows each statement's line as it runs. Only pieces whose PRINTs call no
+        # FUNCTION run under it: the trace of a FUNCTION called inside a PRINT is shown
+        # or not depending on when the console is next written out.
+        traced = frag in TRACEABLE and rng.random() < 0.05
         if traced:
             p.emit("TRACE ON")
-        rng.choice(FRAGMENTS)(p)
+        frag(p)
         if traced:
             p.emit("TRACE OFF")
     if rng.random() < 0.1:
