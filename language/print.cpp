@@ -30,6 +30,9 @@ void FitToColumn(Text& line, int64_t column) {
         line.append(size_t(column - int64_t(line.size())), u' ');
 }
 
+// Set when an item of the console PRINT running printed something itself.
+bool PrintItemOutput = false;
+
 int64_t CellIndex(double pixels, double cell) {
     const int64_t n = TruncToInt64(pixels / cell);
     return n < 0 ? 0 : n;
@@ -52,8 +55,7 @@ bool AtTabItem() {
 
 } // namespace
 
-Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
-    Text line = lineSoFar;
+void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
     endsLine = 1;
     Value item;
     while (!ErrorPending && !AtEndOfStatement()) {
@@ -97,9 +99,11 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
             if (toConsole) {
                 const int64_t column = CellIndex(x, kCellWidth);
                 if (hasY) {
-                    if (!line.empty())
-                        Host.ConsolePrintLine(line);
+                    Text before = std::move(line);
+                    line.clear();
                     PendingConsoleOutput.clear();
+                    if (!before.empty())
+                        Host.ConsolePrintLine(before);
                     const int64_t row = CellIndex(y, kCellHeight);
                     Host.SetConsoleCursorLine(row > kConsoleLastCursorLine ? kConsoleLastCursorLine
                                                                       : int(row));
@@ -116,7 +120,12 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
             endsLine = 0;
             line.append(size_t(kPrintZone - int64_t(line.size()) % kPrintZone), u' ');
         } else {
+            const size_t before = line.size();
             EvaluateExpression(item);
+            // For the console, line is the open console line: a FUNCTION in the item
+            // that printed has changed it.
+            if (toConsole && line.size() != before)
+                PrintItemOutput = true;
             if (ErrorPending)
                 break;
             if (item.type == ValueString)
@@ -126,7 +135,6 @@ Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole) {
             endsLine = 1;
         }
     }
-    return line;
 }
 
 void PrintToFileNumber(int64_t n, std::u16string_view text) {
@@ -154,7 +162,8 @@ void CmdPrint(std::u16string_view rest) {
             RaiseError(u"Expected , after the file number");
             return;
         }
-        Text text = FormatPrintItems(Text(), endsLine, 0);
+        Text text;
+        FormatPrintItems(text, endsLine, 0);
         if (ErrorPending)
             return;
         if (endsLine)
@@ -162,14 +171,22 @@ void CmdPrint(std::u16string_view rest) {
         PrintToFileNumber(n, text);
         return;
     }
-    Text text = FormatPrintItems(PendingConsoleOutput, endsLine, 1);
-    if (ErrorPending)
+    // Each item goes onto the console's open line as soon as it is made, so what a
+    // FUNCTION in a later item prints comes out between the items, as on the board, and
+    // is never written over. An error prints nothing of the statement's own items,
+    // unless such output already came between them.
+    const size_t base = PendingConsoleOutput.size();
+    PrintItemOutput = false;
+    FormatPrintItems(PendingConsoleOutput, endsLine, 1);
+    if (ErrorPending) {
+        if (!PrintItemOutput && PendingConsoleOutput.size() >= base)
+            PendingConsoleOutput.resize(base);
         return;
+    }
     if (endsLine) {
+        Text text = std::move(PendingConsoleOutput);
         PendingConsoleOutput.clear();
         Host.ConsolePrintLine(text);
-    } else {
-        PendingConsoleOutput = std::move(text);
     }
 }
 

@@ -12,9 +12,10 @@ namespace tav {
 
 // PRINT [#n,] [item [;|,] ...]; rest is the text after PRINT or ?.
 void CmdPrint(std::u16string_view rest);
-// The PRINT items at the cursor appended to lineSoFar; endsLine (out) is 1 when the
-// statement ends the line. toConsole 0 for a file (@ is then read and ignored).
-Text FormatPrintItems(const Text& lineSoFar, int& endsLine, int toConsole);
+// The PRINT items at the cursor appended to line, each as soon as it is made (for the
+// console, line is PendingConsoleOutput itself); endsLine (out) is 1 when the statement
+// ends the line. toConsole 0 for a file (@ is then read and ignored).
+void FormatPrintItems(Text& line, int& endsLine, int toConsole);
 // Writes text unchanged to BASIC file number n.
 void PrintToFileNumber(int64_t n, std::u16string_view text);
 // One whole line: n < 1 the console (directly, not through the pending line), else
