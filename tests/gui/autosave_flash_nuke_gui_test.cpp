@@ -1,19 +1,7 @@
 // The AUTOSAVE window and Flash_Nuke's question on the real wx back end.
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <string>
 
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
-#include "editor/code_editor.h"
+#include "gui_fixture.h"
 #include "language/drives.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
@@ -23,40 +11,19 @@
 namespace tav {
 namespace {
 
-class AutosaveFlashNukeGui : public ::testing::Test {
+class AutosaveFlashNukeGui : public GuiTavrinoTest {
 protected:
+    AutosaveFlashNukeGui() { SettleAfterStartMs = 300; }
     void SetUp() override {
-        Folder = std::filesystem::path(::testing::TempDir()) /
-                 ("tav_gui_autosave_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder / "config");
-        std::filesystem::create_directories(Folder / "A");
-        ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-        FlushEvents();
         // A dialog nobody answers would hold the test; the question test shows its own.
         SetMessageDialogPolicy({true, DialogAnswerChoice::FirstButton});
-        ASSERT_EQ(StartTavrino(StartOptions{}), 0);
+        GuiTavrinoTest::SetUp();
+        std::filesystem::create_directories(Folder / "A");
         DriveARoot = Utf8ToText((Folder / "A").string() + "/");
-        Settle(300);
     }
-    void TearDown() override {
-        SetMessageDialogShownHook({});
-        SetMessageDialogPolicy({});
-        RunExitSequence();
-        int64_t end = NowMs() + 100;
-        while (NowMs() < end)
-            WaitWindowEvent(10);
-        FlushEvents();
-        std::filesystem::remove_all(Folder);
-    }
-    static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
     static void TypeCommand(const Text& line) {
         SetGadgetText(GadgetCommandBox, line);
-        WindowEvent enter;
-        enter.Kind = EventKind::Menu;
-        enter.Window = WindowCommand;
-        enter.MenuId = MenuIdCommandEnter;
-        PostEvent(enter);
+        PostEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
         Settle(200);
     }
     static bool ConsoleEndsWith(const Text& line) {
@@ -64,7 +31,6 @@ protected:
         const std::vector<Text> lines = ConsoleLines();
         return !lines.empty() && lines.back() == line;
     }
-    std::filesystem::path Folder;
 };
 
 TEST_F(AutosaveFlashNukeGui, TypedProgramRunsOnF2AndEscCancels) {
@@ -98,11 +64,7 @@ TEST_F(AutosaveFlashNukeGui, FlashNukeAsksFirstAndNoKeepsEverything) {
         shown = GetGadgetText(view.TextArea);
         SimulateGadgetClick(view.Buttons.at(1)); // No
     });
-    WindowEvent nuke;
-    nuke.Kind = EventKind::Menu;
-    nuke.Window = WindowMain;
-    nuke.MenuId = MenuIdFlashNuke;
-    PostEvent(nuke);
+    PostEvent(test::MenuEvent(MenuIdFlashNuke));
     ASSERT_TRUE(RunMainLoopUntil([&shown] { return !shown.empty(); }, 5000));
     Settle(100);
     EXPECT_EQ(shown.rfind(u"Erase the simulated Pico completely, like flash_nuke.uf2?", 0), 0u);

@@ -1,17 +1,7 @@
 // The debugger on the real wx back end: a breakpoint by double-clicking a line number with
 // the real mouse, the context menu's texts, a Break On lamp drawn in window 26, and the
 // Watch window.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
+#include "gui_fixture.h"
 #include "editor/break_on.h"
 #include "editor/breakpoints.h"
 #include "editor/code_editor.h"
@@ -21,43 +11,26 @@
 #include "shell/main_window.h"
 #include "shell/message_dialog.h"
 #include "shell/status_bar.h"
-
-bool PinsTestClickScreenAt(int x, int y, int button); // pins_x11.cpp
+#include "x11_helpers.h"
 
 namespace tav {
 namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-class DebuggerGui : public ::testing::Test {
+class DebuggerGui : public GuiTavrinoTest {
 protected:
+  DebuggerGui() {
+    Options.OpenNoProgram = true;
+    SettleAfterStartMs = 300;
+  }
   void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_debugger_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    FlushEvents();
     SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
-    StartOptions options;
-    options.OpenNoProgram = true;
-    ASSERT_EQ(StartTavrino(options), 0);
-    Settle(300);
+    GuiTavrinoTest::SetUp();
   }
-  void TearDown() override {
-    StopRunningProgram();
-    SetMessageDialogPolicy({});
-    ShutdownFacilities();
-    const int64_t end = NowMs() + 100;
-    while (NowMs() < end) WaitWindowEvent(10);
-    FlushEvents();
-    std::filesystem::remove_all(Folder);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
   static bool SettleUntil(const std::function<bool()>& done, int ms = 3000) {
     return RunMainLoopUntil(done, ms);
   }
-  std::filesystem::path Folder;
 };
 
 TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
@@ -67,8 +40,8 @@ TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
   const int line = SciPositionFromLine(G, 1);
   const int x = editor.X + 8; // the line-number margin
   const int y = editor.Y + SciPointYFromPosition(G, line) + SciTextHeight(G, 1) / 2;
-  ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1)) << "no X display with the XTEST extension";
-  ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1));
+  ASSERT_TRUE(ClickScreen(x, y)) << "no X display with the XTEST extension";
+  ASSERT_TRUE(ClickScreen(x, y));
   EXPECT_TRUE(SettleUntil([] { return LineHasBreakpoint(2) == 1; }));
   EXPECT_EQ(StatusText(), u"Breakpoint set on line 2");
   EXPECT_EQ(SciMarkerGet(G, 0) & 1u, 0u);

@@ -1,45 +1,16 @@
 // What a new user sees on a desktop with a window manager (openbox): the first start, the
 // message dialog answered from the keyboard, and the main window's place over restarts.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <X11/keysym.h>
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "editor/code_editor.h"
-#include "platform/ui/ui.h"
-#include "shell/event_dispatch.h"
-
-extern char** environ;
-// desktop_x11.cpp and shell_loop_x11.cpp
-long StartWindowManager();
-void StopWindowManager(long pid);
-bool PressReturnKey();
-int CountVisibleWindowsTitled(const char* prefix);
-void CloseWindowsTitled(const char* prefix);
-bool WindowRectTitled(const char* prefix, int& x, int& y, int& w, int& h);
-bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs);
+#include "desktop_fixture.h"
 
 namespace tav {
 namespace {
-
-bool Overlaps(const UiRect& a, const UiRect& b) {
-  return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
-         b.Y < a.Y + a.Height;
-}
 
 // Waits for a dialog titled title, presses Return, and reports whether the dialog
 // closed; a dialog that stays open is closed by its close box so the test never hangs.
@@ -57,7 +28,7 @@ public:
               return;
             }
             SleepMs(400);
-            PressReturnKey();
+            PressChord({XK_Return});
             bool closed = false;
             for (int64_t end = NowMs() + 3000; !closed && NowMs() < end; SleepMs(50))
               closed = CountVisibleWindowsTitled(title.c_str()) == 0;
@@ -78,42 +49,14 @@ private:
   std::thread Thread;
 };
 
-class DesktopGui : public ::testing::Test {
+class DesktopGui : public DesktopTavrinoTest {
 protected:
-  void SetUp() override {
-    Wm = StartWindowManager();
-    if (Wm < 0)
-      GTEST_SKIP() << "no window manager could be started (openbox)";
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_desktop_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    FlushEvents();
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(800);
-  }
-  void TearDown() override {
-    if (Wm < 0)
-      return;
-    RunExitSequence();
-    for (int64_t end = NowMs() + 100; NowMs() < end;)
-      WaitWindowEvent(10);
-    FlushEvents();
-    std::filesystem::remove_all(Folder);
-    StopWindowManager(Wm);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  static void Menu(int id) {
-    WindowEvent e;
-    e.Kind = EventKind::Menu;
-    e.Window = WindowMain;
-    e.MenuId = id;
-    HandleEvent(e);
+  DesktopGui() { SettleAfterStartMs = 800; }
+  // Chooses the menu item and lets the main loop run a while.
+  static void MenuAndSettle(int id) {
+    Menu(id);
     Settle(300);
   }
-  long Wm = -1;
-  std::filesystem::path Folder;
 };
 
 TEST_F(DesktopGui, FirstStartLeavesTheEditorUncoveredAndShowsLineNumbers) {
@@ -125,30 +68,28 @@ TEST_F(DesktopGui, FirstStartLeavesTheEditorUncoveredAndShowsLineNumbers) {
   editor.Height = std::min(editor.Height, 150);
   ASSERT_GT(editor.Width, 0);
   for (const char* title : {"Tavrino - Pico", "Tavrino - Command and Breakpoints"}) {
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!WindowRectTitled(title, x, y, w, h))
-      continue;
-    const UiRect popOut{x, y - 30, w, h + 30}; // with its title bar
-    EXPECT_FALSE(Overlaps(editor, popOut)) << title << " covers the editor";
+    const UiRect popOut = WindowFrame(title);
+    if (popOut.Width > 0)
+      EXPECT_FALSE(Overlaps(editor, popOut)) << title << " covers the editor";
   }
 }
 
 TEST_F(DesktopGui, CheckBoxAfterAPausedSteppedStoppedRunClosesOnEnter) {
   SetEditorText(u"DO\n  X = X + 1\nLOOP\n");
-  Menu(MenuIdRun);
-  Menu(MenuIdPause);
-  Menu(MenuIdStep);
-  Menu(MenuIdStop);
+  MenuAndSettle(MenuIdRun);
+  MenuAndSettle(MenuIdPause);
+  MenuAndSettle(MenuIdStep);
+  MenuAndSettle(MenuIdStop);
   SetEditorText(u"DO\n  X = X + 1\nLOOP\nIF X THEN\n");
   KeyboardUser user({"Tavrino - Check"});
-  Menu(MenuIdCheck);
+  MenuAndSettle(MenuIdCheck);
   EXPECT_EQ(user.Join(), "");
 }
 
 TEST_F(DesktopGui, ErrorBoxAfterRunAnywayClosesOnEnter) {
   SetEditorText(u"X = 1\nIF X THEN\n  PRINT X\n");
   KeyboardUser user({"Tavrino - Check", "Tavrino - Error"});
-  Menu(MenuIdRun); // "Run anyway?" Yes, then the error of the unclosed IF
+  MenuAndSettle(MenuIdRun); // "Run anyway?" Yes, then the error of the unclosed IF
   EXPECT_EQ(user.Join(), "");
 }
 
@@ -159,47 +100,31 @@ TEST(TavrinoOnADesktop, KeepsItsPlaceOverRestartsAndPrintsNoToolkitWarnings) {
   const long wm = StartWindowManager();
   if (wm < 0)
     GTEST_SKIP() << "no window manager could be started (openbox)";
-  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                 ("tav_gui_restarts_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const std::filesystem::path folder = FreshFolder("tav_gui_restarts");
   std::filesystem::create_directories(folder / "config");
   ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  const std::string errors = (folder / "stderr.txt").string();
+  const std::filesystem::path output = folder / "output.txt";
 
   std::vector<std::pair<int, int>> places;
   for (int run = 0; run < 3; ++run) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
-    char program[] = TAV_TAVRINO_PATH;
-    char* argv[] = {program, nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = SpawnProcess({TAV_TAVRINO_PATH}, output);
+    ASSERT_GT(child, 0);
     int x = 0, y = 0, w = 0, h = 0;
     bool shown = false;
     for (int64_t end = NowMs() + 15000; !shown && NowMs() < end; SleepMs(100))
-      shown = WindowRectTitled("Tavrino (Ver 1.2a)", x, y, w, h);
+      shown = WindowRectTitled(kMainTitle, x, y, w, h);
     SleepMs(1000); // the pop-outs placed, the layout settled
-    WindowRectTitled("Tavrino (Ver 1.2a)", x, y, w, h);
+    WindowRectTitled(kMainTitle, x, y, w, h);
     places.push_back({x, y});
-    const bool closed = SendCloseToWindowTitled(child, "Tavrino (Ver 1.2a)", 5000);
-    int status = 0;
-    pid_t done = 0;
-    for (int64_t end = NowMs() + 15000; closed && done == 0 && NowMs() < end; SleepMs(50))
-      done = waitpid(child, &status, WNOHANG);
-    if (done == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
+    const bool closed = SendCloseToWindowTitled(child, kMainTitle, 5000);
+    const int status = WaitForExit(child, closed ? 15000 : 0);
     ASSERT_TRUE(shown) << "the main window did not appear";
-    ASSERT_TRUE(closed && done == child) << "Tavrino did not end after its close box";
+    ASSERT_TRUE(closed && status != -1) << "Tavrino did not end after its close box";
   }
-  StopWindowManager(wm);
+  StopProcess(wm);
   EXPECT_EQ(places[1], places[0]);
   EXPECT_EQ(places[2], places[0]);
-  std::ifstream in(errors);
+  std::ifstream in(output);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("Gtk-WARNING"), std::string::npos) << text;
   EXPECT_EQ(text.find("Gtk-CRITICAL"), std::string::npos) << text;

@@ -10,10 +10,10 @@
 #include "interpreter/expression.h"
 #include "interpreter/interrupt_sources.h"
 #include "platform/ui/ui.h"
+#include "x11_helpers.h"
 
 #include <gtest/gtest.h>
 
-bool DisplayTestMouseButton(int x, int y, bool down);
 
 using namespace tav;
 
@@ -72,7 +72,7 @@ TEST_F(DisplayTouchGui, PressingThePictureTouchesThePanel) {
 
     // Panel pixel (40, 20): the middle of its 4 x 4 block on the screen.
     const int x = image.X + 40 * 4 + 2, y = image.Y + 20 * 4 + 2;
-    ASSERT_TRUE(DisplayTestMouseButton(x, y, true)) << "no X display with the XTEST extension";
+    ASSERT_TRUE(MouseButtonAt(x, y, true)) << "no X display with the XTEST extension";
     EXPECT_TRUE(PollUntil([] { return TouchX >= 0; }));
     EXPECT_EQ(Eval(u"TOUCH(X)"), 40);
     EXPECT_EQ(Eval(u"TOUCH(Y)"), 20);
@@ -87,7 +87,7 @@ TEST_F(DisplayTouchGui, PressingThePictureTouchesThePanel) {
     GuiDownPending = 0;
     PollUntil([] { return false; }, 300);
     EXPECT_EQ(GuiDownPending, 0);
-    ASSERT_TRUE(DisplayTestMouseButton(x, y, false));
+    ASSERT_TRUE(MouseButtonAt(x, y, false));
     EXPECT_TRUE(PollUntil([] { return TouchX < 0; }));
     EXPECT_EQ(Eval(u"TOUCH(Y)"), -1);
     EXPECT_EQ(GuiUpPending, 1);

@@ -7,10 +7,7 @@
 #include "interpreter/expression.h"
 #include "platform/ui/ui.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "gui_fixture.h"
 
 using namespace tav;
 
@@ -26,25 +23,6 @@ void Draw(std::u16string_view keyword, std::u16string_view rest) {
     ClearError();
     CmdGraphics(keyword, rest);
     ASSERT_EQ(ErrorPending, 0) << TextToUtf8(ErrorMessage);
-}
-
-// Writes the capture as a PPM beside the test's working folder, for a person to look at.
-void SaveCapture(const Image& image, const char* name) {
-    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
-    if (!dir)
-        return;
-    const std::string path = std::string(dir) + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    std::fprintf(f, "P6\n%d %d\n255\n", image.Width, image.Height);
-    for (uint32_t p : image.Pixels) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
-                                      static_cast<unsigned char>(p >> 8),
-                                      static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
 }
 
 // Placed away from the other GUI tests' windows: they share one X server, whose screen may
@@ -93,7 +71,7 @@ TEST_F(DisplayWindowGui, ShowsTheZoomedPanelCentred) {
     EXPECT_EQ(WindowWidth(WindowDisplay), 656);
     EXPECT_EQ(WindowHeight(WindowDisplay), 390);
     const Image shot = CaptureWindowImage(WindowDisplay);
-    SaveCapture(shot, "display_window.ppm");
+    SaveScreenshot(shot, "display_window");
     ASSERT_GE(shot.Width, 656);
     ASSERT_GE(shot.Height, 390);
     const int left = (656 - 640) / 2, top = 62;

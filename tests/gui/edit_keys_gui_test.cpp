@@ -1,5 +1,7 @@
 // The Edit menu's Ctrl+Z, X, C, V, A and Y act on the code editor only while it has the
 // keyboard focus: pressed over another control of the window they do not reach the menu.
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,8 +9,7 @@
 #include "core/clock.h"
 #include "core/ids.h"
 #include "platform/ui/ui.h"
-
-bool EditKeysPressCtrl(int x, int y, char letter);
+#include "x11_helpers.h"
 
 namespace tav {
 namespace {
@@ -29,6 +30,12 @@ std::vector<int> MenuEvents(int ms) {
     return ids;
 }
 
+// Moves the pointer to (x, y) (the key goes to the window under it when no window manager
+// gives the focus) and presses Ctrl with the key.
+bool PressCtrlAt(int x, int y, unsigned long keysym) {
+    return MovePointer(x, y) && PressChord({XK_Control_L, keysym});
+}
+
 TEST(EditKeysGuiTest, UndoKeyStaysWithTheFocusedControl) {
     if (GadgetExists(Editor))
         FreeGadget(Editor);
@@ -45,7 +52,7 @@ TEST(EditKeysGuiTest, UndoKeyStaysWithTheFocusedControl) {
     const UiRect list = GadgetScreenRect(List);
     SetActiveGadget(List);
     MenuEvents(100);
-    ASSERT_TRUE(EditKeysPressCtrl(list.X + 20, list.Y + 20, 'Z'));
+    ASSERT_TRUE(PressCtrlAt(list.X + 20, list.Y + 20, XK_z));
     EXPECT_TRUE(MenuEvents(300).empty());
 
     // In the editor the keys do their work.
@@ -53,7 +60,7 @@ TEST(EditKeysGuiTest, UndoKeyStaysWithTheFocusedControl) {
     SciSetText(Editor, "abc");
     SetActiveGadget(Editor);
     MenuEvents(100);
-    ASSERT_TRUE(EditKeysPressCtrl(editor.X + 50, editor.Y + 20, 'A'));
+    ASSERT_TRUE(PressCtrlAt(editor.X + 50, editor.Y + 20, XK_a));
     MenuEvents(300);
     EXPECT_EQ(SciGetSelectionEnd(Editor) - SciGetSelectionStart(Editor), 3);
     CloseWindow(W);

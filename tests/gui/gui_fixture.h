@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/main_loop.h"
@@ -17,13 +18,39 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
+#include "interpreter/run_control.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
+#include "shell/message_dialog.h"
 #include "support/events.h"
 #include "support/program_state.h"
 
 namespace tav {
+
+// A fresh folder of the test's own under the test temp folder: name and the process id
+// (tests of several processes at once never share one).
+inline std::filesystem::path FreshFolder(const std::string& name) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// A picture of a window as a PPM file name.ppm, when TAV_SCREENSHOT_DIR is set.
+inline void SaveScreenshot(const Image& image, const char* name) {
+  const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
+  if (!dir) return;
+  FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
+  for (uint32_t p : image.Pixels) {
+    const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
+}
 
 // True when some console line reads exactly line.
 inline bool ConsoleHolds(const Text& line) {
@@ -32,28 +59,38 @@ inline bool ConsoleHolds(const Text& line) {
   return false;
 }
 
+// Each test starts Tavrino afresh in the one test process, with a settings folder of its
+// own (Folder / "config"); what one test leaves behind (a running program, a dialog's
+// answer, a pending event, the program file) is put away before the next starts.
 class GuiTavrinoTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_" + std::string(::testing::UnitTest::GetInstance()
-                                           ->current_test_info()
-                                           ->test_suite_name()) +
-              "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
+    Folder = FreshFolder(std::string("tav_gui_") + ::testing::UnitTest::GetInstance()
+                                                        ->current_test_info()
+                                                        ->test_suite_name());
     std::filesystem::create_directories(Folder / "config");
     ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
     test::ForgetProgramFile();
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(200);
+    FlushEvents();
+    ASSERT_EQ(StartTavrino(Options), 0);
+    Started = true;
+    Settle(SettleAfterStartMs);
   }
   void TearDown() override {
+    if (!Started) return;
+    Started = false;
+    if (RunState != kStopped) StopRunningProgram();
+    SetMessageDialogShownHook({});
+    SetMessageDialogPolicy({});
     RunExitSequence();
     const int64_t end = NowMs() + 100;
     while (NowMs() < end) WaitWindowEvent(10);
+    FlushEvents();
     std::filesystem::remove_all(Folder);
   }
   static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
+  // The main loop runs until done() holds; false when it did not within a minute.
+  static bool WaitFor(const std::function<bool()>& done) { return RunMainLoopUntil(done, 60000); }
   static void Menu(int id, int window = WindowMain) { HandleEvent(test::MenuEvent(id, window)); }
   // Puts the program in the editor and presses Run; the caller waits as it needs.
   static void Run(const Text& program) {
@@ -65,20 +102,13 @@ protected:
     Run(program);
     RunMainLoopUntil([] { return RunState == kStopped; }, 5000);
   }
-  // A picture of a window as a PPM file, when TAV_SCREENSHOT_DIR is set.
-  static void MaybeSave(const Image& image, const char* name) {
-    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
-    if (!dir) return;
-    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
-    for (uint32_t p : image.Pixels) {
-      const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
-  }
+  static void MaybeSave(const Image& image, const char* name) { SaveScreenshot(image, name); }
+  // How Tavrino starts and how long the main loop runs after it; a fixture may change
+  // them in its constructor.
+  StartOptions Options;
+  int SettleAfterStartMs = 200;
   std::filesystem::path Folder;
+  bool Started = false;
 };
 
 } // namespace tav

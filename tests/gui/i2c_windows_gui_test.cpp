@@ -11,22 +11,14 @@ namespace {
 using I2cWindowsGui = GuiTavrinoTest;
 
 TEST_F(I2cWindowsGui, AddedDeviceAndEditedRegisterReachTheProgram) {
-  WindowEvent show;
-  show.Kind = EventKind::Menu;
-  show.Window = WindowMain;
-  show.MenuId = MenuIdViewI2cDevices;
-  HandleEvent(show);
+  Menu(MenuIdViewI2cDevices);
   Settle(100);
   ASSERT_TRUE(IsWindowVisible(WindowI2cDevices));
   ASSERT_EQ(CountGadgetItems(GadgetI2cDeviceList), 2); // the default bus
 
   QueueRequesterAnswer({RequesterKind::Input, false, u"70"});
   QueueRequesterAnswer({RequesterKind::Input, false, u"4"});
-  WindowEvent add;
-  add.Kind = EventKind::Menu;
-  add.Window = WindowI2cDevices;
-  add.MenuId = MenuIdI2cAddGeneric;
-  HandleEvent(add);
+  Menu(MenuIdI2cAddGeneric, WindowI2cDevices);
   Settle(100);
   ASSERT_EQ(CountGadgetItems(GadgetI2cDeviceList), 3);
   EXPECT_EQ(GetGadgetItemText(GadgetI2cDeviceList, 2, 0), u"&H70");
@@ -34,12 +26,7 @@ TEST_F(I2cWindowsGui, AddedDeviceAndEditedRegisterReachTheProgram) {
 
   SetGadgetState(GadgetI2cRegisterList, 2);
   QueueRequesterAnswer({RequesterKind::Input, false, u"&H2A"});
-  WindowEvent twice;
-  twice.Kind = EventKind::Gadget;
-  twice.Window = WindowI2cDevices;
-  twice.Gadget = GadgetI2cRegisterList;
-  twice.Type = EventType::LeftDoubleClick;
-  PostEvent(twice);
+  PostEvent(test::GadgetEvent(GadgetI2cRegisterList, EventType::LeftDoubleClick));
   Settle(100);
   EXPECT_EQ(GetGadgetItemText(GadgetI2cRegisterList, 2, 1), u"&H2A");
 

@@ -2,16 +2,15 @@
 // mouse is the movement a running program's CAMERA CHANGE measures; a toggle button of the
 // pad interrupts only through the program's mask; the keys pressed in Tavrino's windows
 // reach the held-keys table.
+#include <X11/keysym.h>
+
 #include "gui_fixture.h"
 
 #include "core/board_commands.h"
 #include "hardware/camera.h"
 #include "hardware/gamepad.h"
 #include "platform/ui/held_keys.h"
-
-bool DisplayTestMouseButton(int x, int y, bool down);
-bool InputTestMovePointer(int x, int y);
-bool InputTestLetterKey(char letter, bool down);
+#include "x11_helpers.h"
 
 namespace tav {
 namespace {
@@ -44,13 +43,13 @@ TEST_F(InputWindowsGui, DraggingTheBoxIsTheMovementCameraChangeSees) {
   Settle(300);
   EXPECT_EQ(RunState, kTimedWait) << "the still scene changed";
 
-  ASSERT_TRUE(DisplayTestMouseButton(canvas.X + 100, canvas.Y + 120, true))
+  ASSERT_TRUE(MouseButtonAt(canvas.X + 100, canvas.Y + 120, true))
       << "no X display with the XTEST extension";
   for (int step = 1; step <= 10; ++step) {
-    InputTestMovePointer(canvas.X + 100 + step * 15, canvas.Y + 120 - step * 5);
+    MovePointer(canvas.X + 100 + step * 15, canvas.Y + 120 - step * 5);
     Settle(20);
   }
-  DisplayTestMouseButton(canvas.X + 250, canvas.Y + 70, false);
+  MouseButtonAt(canvas.X + 250, canvas.Y + 70, false);
   RunMainLoopUntil([] { return RunState == kStopped; }, 3000);
   Settle(200);
   EXPECT_EQ(LastLine(), u"moved");
@@ -80,10 +79,10 @@ TEST_F(InputWindowsGui, PadButtonsInterruptThroughTheMaskAndKeysAreHeld) {
   // keys and KEYDOWN read.
   ActivateWindow(WindowGamepad);
   Settle(300);
-  ASSERT_TRUE(InputTestLetterKey('Z', true));
+  ASSERT_TRUE(KeyUpDown(XK_z, true));
   RunMainLoopUntil([] { return IsKeyHeld('Z'); }, 2000);
   EXPECT_TRUE(IsKeyHeld('Z'));
-  InputTestLetterKey('Z', false);
+  KeyUpDown(XK_z, false);
   RunMainLoopUntil([] { return !IsKeyHeld('Z'); }, 2000);
   EXPECT_FALSE(IsKeyHeld('Z'));
 }

@@ -5,8 +5,8 @@
 
 #include "hardware/ir.h"
 #include "platform/ui/image.h"
+#include "x11_helpers.h"
 
-bool PinsTestClickScreenAt(int x, int y, int button);
 
 namespace tav {
 namespace {
@@ -29,7 +29,7 @@ TEST_F(IrRemoteGui, AClickedKeyRunsTheProgramsInterrupt) {
 
   SetGadgetText(GadgetIrDeviceCode, u"300");
   const UiRect key = GadgetScreenRect(GadgetIrKeyBase + 7); // VOL+ (21)
-  ASSERT_TRUE(PinsTestClickScreenAt(key.X + key.Width / 2, key.Y + key.Height / 2, 1))
+  ASSERT_TRUE(ClickScreen(key.X + key.Width / 2, key.Y + key.Height / 2))
       << "no X display with the XTEST extension";
   ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 3000));
   Settle(200);

@@ -1,6 +1,8 @@
 // The tool windows' buttons under a window manager: a real click is one key press, and the
 // focus coming back to the button as the user switches windows presses nothing more.
-#include "gui_fixture.h"
+#include <X11/keysym.h>
+
+#include "desktop_fixture.h"
 
 #include <atomic>
 #include <functional>
@@ -11,28 +13,11 @@
 #include "hardware/gamepad.h"
 #include "shell/console.h"
 
-bool PinsTestClickScreenAt(int x, int y, int button);
-bool PressEscapeKey();
-long StartWindowManager();
-void StopWindowManager(long pid);
-
 namespace tav {
 namespace {
 
-class OneClickGui : public GuiTavrinoTest {
+class OneClickGui : public DesktopTavrinoTest {
 protected:
-  void SetUp() override {
-    Wm = StartWindowManager();
-    if (Wm < 0) GTEST_SKIP() << "no window manager could be started (openbox)";
-    GuiTavrinoTest::SetUp();
-  }
-  void TearDown() override {
-    if (Wm < 0) return;
-    if (RunState != kStopped) Menu(MenuIdStop);
-    RunMainLoopUntil([] { return RunState == kStopped; }, 60000);
-    GuiTavrinoTest::TearDown();
-    StopWindowManager(Wm);
-  }
   // Moves the focus to another window and back to the one holding gadget, twice.
   static void SwitchAwayAndBackTwice(int gadget) {
     const int window = GadgetWindow(gadget);
@@ -56,7 +41,6 @@ protected:
       n += GetGadgetItemText(GadgetActivityLog, i).find(part) != Text::npos;
     return n;
   }
-  long Wm = -1;
 };
 
 struct OneKeyCase {
@@ -110,7 +94,7 @@ TEST_F(OneClickGui, OneClickOneKeyOnEveryToolWindowButton) {
     Settle(300);
     const int before = c.count();
     const UiRect at = GadgetScreenRect(c.gadget);
-    ASSERT_TRUE(PinsTestClickScreenAt(at.X + at.Width / 2, at.Y + at.Height / 2, 1))
+    ASSERT_TRUE(ClickScreen(at.X + at.Width / 2, at.Y + at.Height / 2))
         << "no X display with the XTEST extension";
     ASSERT_TRUE(RunMainLoopUntil([&] { return c.count() > before; }, 60000));
     SwitchAwayAndBackTwice(c.gadget);
@@ -126,7 +110,7 @@ TEST_F(OneClickGui, OneClickOneKeyOnEveryToolWindowButton) {
   std::atomic<bool> done{false}, escaped{false};
   std::thread watchdog([&] {
     for (int64_t end = NowMs() + 60000; !done && NowMs() < end;) SleepMs(50);
-    for (; !done; SleepMs(500)) escaped = PressEscapeKey();
+    for (; !done; SleepMs(500)) escaped = PressChord({XK_Escape});
   });
   ActivateWindow(WindowPicoPicture);
   SwitchAwayAndBackTwice(GadgetBoardButton);

@@ -15,9 +15,8 @@
 #include "platform/ui/ui.h"
 #include "shell/event_dispatch.h"
 #include "shell/settings.h"
+#include "x11_helpers.h"
 
-bool PinsTestClickScreenAt(int x, int y, int button);
-bool PinsTestMoveMouseTo(int x, int y);
 
 using namespace tav;
 
@@ -107,7 +106,7 @@ TEST_F(PinsGui, ClickingAnInputLabelTogglesItAndTheListFollows) {
   const int y = canvas.Y + (box->Top + box->Bottom) / 2;
 
   RunState = kRunning; // the interrupt is raised only while a program runs
-  ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1)) << "no X display with the XTEST extension";
+  ASSERT_TRUE(ClickScreen(x, y)) << "no X display with the XTEST extension";
   EXPECT_TRUE(PumpUntil([] { return PinTable[2].PinLevel == 1; }));
   EXPECT_EQ(PinTable[2].PinIntPending, 1);
   // While the program runs, timer 1 brings the list up to date.
@@ -115,9 +114,9 @@ TEST_F(PinsGui, ClickingAnInputLabelTogglesItAndTheListFollows) {
 
   // The second click takes the level back to 0: no INTH interrupt for a falling edge.
   PinTable[2].PinIntPending = 0;
-  ASSERT_TRUE(PinsTestClickScreenAt(x, y, 1));
+  ASSERT_TRUE(ClickScreen(x, y));
   EXPECT_TRUE(PumpUntil([] { return PinTable[2].PinLevel == 0; }));
   EXPECT_EQ(PinTable[2].PinIntPending, 0);
   EXPECT_TRUE(PumpUntil([] { return GetGadgetItemText(GadgetPinsList, 0, 3) == u"0"; }));
-  PinsTestMoveMouseTo(0, 0);
+  MovePointer(0, 0);
 }

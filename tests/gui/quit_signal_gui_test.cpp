@@ -3,11 +3,8 @@
 // program's text is kept in its backup file. Until they caught the signals themselves the
 // sound library swallowed both and a log-out waited on Tavrino for ever.
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,16 +13,8 @@
 #include <string>
 
 #include "core/clock.h"
+#include "desktop_fixture.h"
 #include "support/files.h"
-
-extern char** environ;
-// desktop_x11.cpp, session_x11.cpp
-long StartWindowManager();
-void StopWindowManager(long pid);
-bool WindowRectTitled(const char* prefix, int& x, int& y, int& w, int& h);
-std::string SessionWindowTitle(const char* prefix);
-bool SessionClickAt(int x, int y);
-bool SessionPressKey(unsigned long keysym, bool control);
 
 namespace tav {
 namespace {
@@ -42,43 +31,10 @@ template <class F> bool WaitFor(F ready) {
   return ready();
 }
 
-// The process's exit status once it ended by itself within a minute; -1 when it did
-// not (it is then killed).
-int WaitForExit(pid_t child) {
-  int status = 0;
-  pid_t done = 0;
-  for (int64_t end = NowMs() + 60000; done == 0 && NowMs() < end; SleepMs(20))
-    done = waitpid(child, &status, WNOHANG);
-  if (done != child) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return -1;
-  }
-  return status;
-}
-
-pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : child;
-}
-
 class QuitSignalProcess : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_quit_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
+    Folder = FreshFolder("tav_quit_" + std::to_string(GetParam()));
     std::filesystem::create_directories(Folder / "config");
     std::filesystem::create_directories(Folder / "drive_a");
   }
@@ -94,7 +50,7 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
   ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
   const std::filesystem::path program = Folder / "ends.bas";
   WriteBytes(program, "PRINT \"running\"\r\nDO : LOOP\r\n");
-  const pid_t child = Spawn({TAV_TAVRINO_PATH, program.string()}, Folder / "output.txt");
+  const pid_t child = SpawnProcess({TAV_TAVRINO_PATH, program.string()}, Folder / "output.txt");
   ASSERT_GT(child, 0);
 
   // A line typed at the end of the program, then Run: the program runs with its change
@@ -110,19 +66,19 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
       // Into the code editor's right half: on a first start with no room beside the main
       // window the Console is cascaded over the editor's left part. The click also brings
       // the main window in front of its tool windows.
-      SessionClickAt(x + w * 3 / 4, y + h / 3);
-      SessionPressKey(XK_End, true);
+      ClickScreen(x + w * 3 / 4, y + h / 3);
+      PressChord({XK_Control_L, XK_End});
       for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
-        SessionPressKey(key, false);
+        PressChord({key});
       for (int64_t wait = NowMs() + 3000; !changed && NowMs() < wait; SleepMs(50))
-        changed = SessionWindowTitle(title).find('*') != std::string::npos;
+        changed = WindowTitleStarting(title).find('*') != std::string::npos;
     }
-    SessionPressKey(XK_F5, false);
-    running = WaitFor([&] { return !SessionWindowTitle("Tavrino - Console").empty(); });
+    PressChord({XK_F5});
+    running = WaitFor([&] { return !WindowTitleStarting("Tavrino - Console").empty(); });
   }
   kill(child, GetParam());
-  const int status = WaitForExit(child);
-  StopWindowManager(wm);
+  const int status = WaitForExit(child, 60000);
+  StopProcess(wm);
   ASSERT_TRUE(shown) << "the main window did not appear";
   EXPECT_TRUE(changed) << "the typed line did not mark the program changed";
   EXPECT_TRUE(running) << "the program's console did not appear";
@@ -145,13 +101,13 @@ TEST_P(QuitSignalProcess, BasrunStopsTheRunAndPrintsTheConsole) {
   WriteBytes(program, "PRINT \"before\"\r\nOPEN \"started.txt\" FOR OUTPUT AS #1\r\n"
                      "CLOSE #1\r\nDO : LOOP\r\n");
   const std::filesystem::path drive = Folder / "drive_a";
-  const pid_t child = Spawn({TAV_BASRUN_PATH, program.string(), "--drive-a", drive.string(),
+  const pid_t child = SpawnProcess({TAV_BASRUN_PATH, program.string(), "--drive-a", drive.string(),
                              "--timeout", "120"},
                             Folder / "output.txt");
   ASSERT_GT(child, 0);
   const bool started = WaitFor([&] { return std::filesystem::exists(drive / "started.txt"); });
   kill(child, GetParam());
-  const int status = WaitForExit(child);
+  const int status = WaitForExit(child, 60000);
   ASSERT_TRUE(started);
   ASSERT_NE(status, -1) << "basrun went on after the signal";
   ASSERT_TRUE(WIFEXITED(status)) << status;

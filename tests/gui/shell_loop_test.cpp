@@ -1,57 +1,23 @@
 // Start-up, the main loop, the console and the exit on the real wx back end.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "app/main_loop.h"
-#include "app/startup.h"
 #include "core/app_paths.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/message_dialog.h"
+#include "desktop_fixture.h"
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
-
-extern char** environ;
-bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs); // shell_loop_x11.cpp
 
 namespace tav {
 namespace {
 
-class ShellLoopGui : public ::testing::Test {
+class ShellLoopGui : public GuiTavrinoTest {
 protected:
-  void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_loop_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    FlushEvents();
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(300);
-  }
-  void TearDown() override {
-    RunExitSequence();
-    int64_t end = NowMs() + 100;
-    while (NowMs() < end)
-      WaitWindowEvent(10);
-    FlushEvents();
-    std::filesystem::remove_all(Folder);
-  }
-  // Runs the main loop for a while (events, timers, the console's batches).
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  std::filesystem::path Folder;
+  ShellLoopGui() { SettleAfterStartMs = 300; }
 };
 
 TEST_F(ShellLoopGui, StartsWithTheMainWindowOnly) {
@@ -109,32 +75,16 @@ TEST_F(ShellLoopGui, ClosingAfterTypingAsksAndEscKeepsTavrinoOpen) {
 // The program itself: started as a process, closed by its close box, exit code 0.
 
 TEST(TavrinoProgram, ClosesWithExitCodeZeroAndWritesItsSettings) {
-  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                 ("tav_gui_program_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const std::filesystem::path folder = FreshFolder("tav_gui_program");
   std::filesystem::create_directories(folder / "config");
   ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
 
-  char program[] = TAV_TAVRINO_PATH;
-  char* argv[] = {program, nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
-
-  if (!SendCloseToWindowTitled(child, "Tavrino (Ver 1.2a)", 15000)) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    FAIL() << "the main window did not appear";
-  }
-
-  int status = 0;
-  pid_t done = 0;
-  for (int64_t end = NowMs() + 15000; done == 0 && NowMs() < end; SleepMs(50))
-    done = waitpid(child, &status, WNOHANG);
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "Tavrino did not end after its close box";
-  }
+  const pid_t child = SpawnProcess({TAV_TAVRINO_PATH});
+  ASSERT_GT(child, 0);
+  const bool closed = SendCloseToWindowTitled(child, kMainTitle, 15000);
+  const int status = WaitForExit(child, closed ? 15000 : 0);
+  ASSERT_TRUE(closed) << "the main window did not appear";
+  ASSERT_NE(status, -1) << "Tavrino did not end after its close box";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::ifstream ini(folder / "config" / "Tavrino" / "Tavrino.ini", std::ios::binary);

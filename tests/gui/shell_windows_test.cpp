@@ -8,11 +8,9 @@
 #include "shell/toolbars.h"
 #include "shell/windows.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <set>
+
+#include "gui_fixture.h"
 
 using namespace tav;
 
@@ -22,24 +20,6 @@ void Settle(int ms = 300) {
     const int64_t end = NowMs() + ms;
     while (NowMs() < end)
         WaitWindowEvent(10);
-}
-
-// Writes a picture as a PPM file when TAV_SCREENSHOT_DIR names a folder (for a person to
-// look at); the test itself reads the pixels.
-void MaybeSave(const Image& image, const char* name) {
-    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
-    if (!dir)
-        return;
-    const std::string path = std::string(dir) + "/" + name + ".ppm";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    std::fprintf(f, "P6 %d %d 255\n", image.Width, image.Height);
-    for (uint32_t p : image.Pixels) {
-        const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
 }
 
 class ShellWindowsGui : public ::testing::Test {
@@ -100,7 +80,7 @@ TEST_F(ShellWindowsGui, FirstStartShowsTheMainWindowCentredWithPopOuts) {
 
 TEST_F(ShellWindowsGui, MainWindowPictureIsNotBlankAndShowsTheToolbar) {
     const Image shot = CaptureWindowImage(WindowMain);
-    MaybeSave(shot, "shell_main_window");
+    SaveScreenshot(shot, "shell_main_window");
     if (const char* dir = std::getenv("TAV_SCREENSHOT_DIR")) {
         const std::string cmd = std::string("import -window root ") + dir + "/screen.png";
         if (std::system(cmd.c_str()) != 0)

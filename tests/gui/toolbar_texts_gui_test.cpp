@@ -28,7 +28,7 @@
 #include "editor/breakpoints.h"
 #include "editor/code_appearance.h"
 #include "editor/code_editor.h"
-#include "gui_fixture.h"
+#include "desktop_fixture.h"
 #include "platform/ui/ui.h"
 #include "shell/char_map.h"
 #include "shell/console.h"
@@ -37,11 +37,6 @@
 #include "shell/status_bar.h"
 #include "support/events.h"
 #include "support/program_state.h"
-
-// desktop_x11.cpp, session_x11.cpp
-long StartWindowManager();
-void StopWindowManager(long pid);
-std::vector<uint32_t> SessionScreenPixels(int x, int y, int width, int height);
 
 namespace tav {
 namespace {
@@ -57,7 +52,7 @@ bool ShownEnabled(int id, uint32_t colour) {
   const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
   if (r.Width < 1)
     return false;
-  const std::vector<uint32_t> pixels = SessionScreenPixels(r.X, r.Y, r.Width, r.Height);
+  const std::vector<uint32_t> pixels = ScreenPixels(r.X, r.Y, r.Width, r.Height);
   return std::count(pixels.begin(), pixels.end(), colour) >= 10;
 }
 
@@ -113,46 +108,19 @@ private:
   int Saved = -1;
 };
 
-// Tavrino on a desktop with a window manager: the fixture's start and end are its own, the
-// GUI fixture gives the screenshot saver.
-class ToolbarTextsGui : public GuiTavrinoTest {
+class ToolbarTextsGui : public DesktopTavrinoTest {
 protected:
   void SetUp() override {
-    Wm = StartWindowManager();
-    if (Wm < 0)
-      GTEST_SKIP() << "no window manager could be started (openbox)";
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_looks_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    FlushEvents();
-    test::ForgetProgramFile();
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    ActivateWindow(WindowMain);
-  }
-  void TearDown() override {
-    if (Wm < 0)
-      return;
-    SetMessageDialogShownHook({});
-    RunExitSequence();
-    for (int64_t end = NowMs() + 100; NowMs() < end;)
-      WaitWindowEvent(10);
-    FlushEvents();
-    std::filesystem::remove_all(Folder);
-    StopWindowManager(Wm);
-  }
-  // The main loop runs until done() holds; false when it did not within a minute.
-  static bool Until(const std::function<bool()>& done) {
-    return RunMainLoopUntil(done, 60000);
+    DesktopTavrinoTest::SetUp();
+    if (Started)
+      ActivateWindow(WindowMain);
   }
   // Waits until the toolbar looks as expected; a failure says how it looked.
   static void ExpectLook(const Look& expected, const char* when) {
     Look seen{};
-    EXPECT_TRUE(Until([&] { return (seen = ToolbarLook()) == expected; }))
+    EXPECT_TRUE(WaitFor([&] { return (seen = ToolbarLook()) == expected; }))
         << when << ": the toolbar shows " << Describe(seen);
   }
-  long Wm = -1;
 };
 
 TEST_F(ToolbarTextsGui, ToolbarShowsEachRunStateAtOnce) {
@@ -169,10 +137,10 @@ TEST_F(ToolbarTextsGui, ToolbarShowsEachRunStateAtOnce) {
   SetEditorText(u"X = 1\nX = 2\nX = 3\n");
   ToggleBreakpoint(2);
   Menu(MenuIdRun);
-  ASSERT_TRUE(Until([] { return RunState != kStopped && Paused; }));
+  ASSERT_TRUE(WaitFor([] { return RunState != kStopped && Paused; }));
   ExpectLook(kLooksPaused, "at the breakpoint");
   Menu(MenuIdBreak); // Continue
-  ASSERT_TRUE(Until([] { return RunState == kStopped; }));
+  ASSERT_TRUE(WaitFor([] { return RunState == kStopped; }));
   ExpectLook(kLooksStopped, "after Continue ran the program to its end");
 
   // A run that ends in an error shows its message: while it waits the main window takes
@@ -191,9 +159,17 @@ TEST_F(ToolbarTextsGui, ToolbarShowsEachRunStateAtOnce) {
   Menu(MenuIdRun);
   ExpectLook(kLooksRunning, "running until a key comes");
   KeyBuffer += u"k";
-  ASSERT_TRUE(Until([] { return RunState == kStopped; }));
+  ASSERT_TRUE(WaitFor([] { return RunState == kStopped; }));
   EXPECT_TRUE(allDisabled) << "under the error's message the toolbar shows " << Describe(seen);
   ExpectLook(kLooksStopped, "after the error's message");
+}
+
+// Whether every one of the buttons has its place on the bar.
+template <size_t N> bool EveryButtonPlaced(int toolbar, const int (&ids)[N]) {
+  for (int id : ids)
+    if (ToolBarButtonScreenRect(toolbar, id).Width < 1)
+      return false;
+  return true;
 }
 
 TEST_F(ToolbarTextsGui, EveryToolbarButtonShowsAtDefaultWidths) {
@@ -206,27 +182,17 @@ TEST_F(ToolbarTextsGui, EveryToolbarButtonShowsAtDefaultWidths) {
                              MenuIdStop,  MenuIdStep,  MenuIdStepOver, MenuIdTrace};
   ShowConsoleWindow(1);
   // The window manager maps the console; then every button has its place on the bar.
-  ASSERT_TRUE(Until([] { return ToolBarButtonScreenRect(ToolbarConsole, MenuIdConsoleClear).Width > 0; }));
-  Until([&] {
-    for (int id : consoleButtons)
-      if (ToolBarButtonScreenRect(ToolbarConsole, id).Width < 1)
-        return false;
-    return true;
-  });
+  ASSERT_TRUE(WaitFor([] { return ToolBarButtonScreenRect(ToolbarConsole, MenuIdConsoleClear).Width > 0; }));
+  WaitFor([&] { return EveryButtonPlaced(ToolbarConsole, consoleButtons); });
   MaybeSave(CaptureWindowImage(WindowConsole), "console_toolbar");
   for (int id : consoleButtons)
     EXPECT_GT(ToolBarButtonScreenRect(ToolbarConsole, id).Width, 0) << "console button " << id;
 
   // The main window at its smallest width.
   ResizeWindow(WindowMain, UiKeep, UiKeep, 760, UiKeep);
-  ASSERT_TRUE(Until([] { return WindowWidth(WindowMain) == 760; }));
+  ASSERT_TRUE(WaitFor([] { return WindowWidth(WindowMain) == 760; }));
   const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
-  Until([&] {
-    for (int id : mainButtons)
-      if (ToolBarButtonScreenRect(ToolbarMain, id).Width < 1)
-        return false;
-    return true;
-  });
+  WaitFor([&] { return EveryButtonPlaced(ToolbarMain, mainButtons); });
   MaybeSave(CaptureWindowImage(WindowMain), "main_toolbar_760");
   for (int id : mainButtons) {
     const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
@@ -253,7 +219,7 @@ void ExpectWholeTexts(int window) {
 
 TEST_F(ToolbarTextsGui, DeployAppearanceAndCharacterMapShowWholeTexts) {
   ShowDeployWindow(1);
-  ASSERT_TRUE(Until([] { return IsWindowVisible(WindowDeploy); }));
+  ASSERT_TRUE(WaitFor([] { return IsWindowVisible(WindowDeploy); }));
   MaybeSave(CaptureWindowImage(WindowDeploy), "deploy");
   ExpectWholeTexts(WindowDeploy);
 
@@ -261,7 +227,7 @@ TEST_F(ToolbarTextsGui, DeployAppearanceAndCharacterMapShowWholeTexts) {
   for (int time = 0; time < 2; ++time) {
     StderrCapture errors(Folder / "stderr.txt");
     OpenCodeAppearanceDialog();
-    ASSERT_TRUE(Until([] { return IsWindowVisible(WindowCodeAppearance); }));
+    ASSERT_TRUE(WaitFor([] { return IsWindowVisible(WindowCodeAppearance); }));
     const Image shown = CaptureWindowImage(WindowCodeAppearance); // drawn through once
     const std::string said = errors.Stop();
     EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
@@ -269,11 +235,11 @@ TEST_F(ToolbarTextsGui, DeployAppearanceAndCharacterMapShowWholeTexts) {
     MaybeSave(shown, "code_appearance");
     ExpectWholeTexts(WindowCodeAppearance);
     CloseCodeAppearanceDialog();
-    Until([] { return !IsWindowVisible(WindowCodeAppearance); });
+    WaitFor([] { return !IsWindowVisible(WindowCodeAppearance); });
   }
 
   ShowCharacterMap();
-  ASSERT_TRUE(Until([] { return IsWindowVisible(WindowCharacterMap); }));
+  ASSERT_TRUE(WaitFor([] { return IsWindowVisible(WindowCharacterMap); }));
   MaybeSave(CaptureWindowImage(WindowCharacterMap), "character_map");
   ExpectWholeTexts(WindowCharacterMap);
   EXPECT_NE(GetGadgetText(GadgetCharMapInfo).find(u"    &H41    "), Text::npos);

@@ -31,7 +31,7 @@
 #include "wifi/web_server.h"
 
 extern char** environ;
-bool PinsTestClickScreenAt(int x, int y, int button); // pins_x11.cpp
+bool ClickScreen(int x, int y, int button); // x11_helpers.cpp
 
 namespace tav {
 namespace {
@@ -271,7 +271,7 @@ TEST_F(WebBrowserGui, GoShowsTheProgramsPageAndALinkAsksForTheNextPath) {
     const int blueTop = ColourTop(shot, 0x0000FF);
     const auto blue = ColourSpan(shot, blueTop + 40, 0x0000FF);
     const UiRect view = GadgetScreenRect(GadgetBrowserView);
-    ASSERT_TRUE(PinsTestClickScreenAt(view.X + (blue.first + blue.second) / 2 - red.first,
+    ASSERT_TRUE(ClickScreen(view.X + (blue.first + blue.second) / 2 - red.first,
                                       view.Y + blueTop - redTop + 40, 1))
         << "no X display with the XTEST extension";
     ASSERT_TRUE(RunMainLoopUntil(

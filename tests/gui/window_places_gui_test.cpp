@@ -3,68 +3,25 @@
 // uncovered on common screens, places and sizes hold over restarts, and Esc with a menu
 // open only closes the menu.
 #include <X11/keysym.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "app/startup.h"
-#include "core/clock.h"
-#include "core/ids.h"
-#include "core/run_state.h"
-#include "editor/code_editor.h"
-#include "platform/ui/ui.h"
-#include "shell/console.h"
-#include "shell/event_dispatch.h"
+#include "desktop_fixture.h"
 #include "shell/program_file.h"
 #include "shell/windows.h"
-
-extern char** environ;
-// desktop_x11.cpp, shell_loop_x11.cpp and window_places_x11.cpp
-long StartWindowManager();
-void StopWindowManager(long pid);
-int CountVisibleWindowsTitled(const char* prefix);
-bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs);
-long StartScreen(int width, int height, std::string& display);
-void StopProcess(long pid);
-bool FrameRectOf(const char* title, bool exact, int& x, int& y, int& w, int& h);
-int StackPlaceOf(const char* title, bool exact);
-bool PressChord(const std::vector<unsigned long>& keysyms);
-bool ActivateTitled(const char* title, bool exact);
-bool ClickScreen(int x, int y);
-bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeoutMs);
 
 namespace tav {
 namespace {
 
-constexpr const char* kMain = "Tavrino (Ver 1.2a)";
+constexpr const char* kMain = kMainTitle;
 constexpr const char* kConsole = "Tavrino - Console";
 constexpr const char* kPico = "Tavrino - Pico";
 constexpr const char* kCommand = "Tavrino - Command and Breakpoints";
 constexpr const char* kPicoDevice = "Tavrino - Pico Device";
-
-bool Overlaps(const UiRect& a, const UiRect& b) {
-  return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
-         b.Y < a.Y + a.Height;
-}
-
-// The frame of a window on the screen; the main window's title only starts with kMain.
-UiRect Frame(const char* title) {
-  UiRect r{0, 0, 0, 0};
-  FrameRectOf(title, title != kMain, r.X, r.Y, r.Width, r.Height);
-  return r;
-}
 
 std::string Describe(const UiRect& r) {
   return std::to_string(r.X) + "," + std::to_string(r.Y) + " " + std::to_string(r.Width) + "x" +
@@ -74,42 +31,13 @@ std::string Describe(const UiRect& r) {
 // ---------------------------------------------------------------------------------------
 // Tavrino in this process, on the test display.
 
-class WindowPlacesGui : public ::testing::Test {
+class WindowPlacesGui : public DesktopTavrinoTest {
 protected:
-  void SetUp() override {
-    Wm = StartWindowManager();
-    if (Wm < 0)
-      GTEST_SKIP() << "no window manager could be started (openbox)";
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("tav_gui_places_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "config");
-    ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    FlushEvents();
-    ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-    Settle(500);
-  }
-  void TearDown() override {
-    if (Wm < 0)
-      return;
-    RunState = kStopped;
-    RunExitSequence();
-    for (int64_t end = NowMs() + 100; NowMs() < end;)
-      WaitWindowEvent(10);
-    FlushEvents();
-    std::filesystem::remove_all(Folder);
-    StopWindowManager(Wm);
-  }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
-  static bool WaitFor(const std::function<bool()>& done) {
-    return RunMainLoopUntil(done, 60000);
-  }
+  WindowPlacesGui() { SettleAfterStartMs = 500; }
   static bool Above(const char* upper, const char* lower) {
     const int u = StackPlaceOf(upper, upper != kMain), l = StackPlaceOf(lower, lower != kMain);
     return u >= 0 && l >= 0 && u > l;
   }
-  long Wm = -1;
-  std::filesystem::path Folder;
 };
 
 TEST_F(WindowPlacesGui, ToolWindowsGoBehindTheMainWindowUnlessKeptOnTop) {
@@ -127,29 +55,19 @@ TEST_F(WindowPlacesGui, ToolWindowsGoBehindTheMainWindowUnlessKeptOnTop) {
 
   // The console's Always On Top box keeps it above.
   SetGadgetState(GadgetConsoleOnTop, 1);
-  WindowEvent tick;
-  tick.Kind = EventKind::Gadget;
-  tick.Window = WindowConsole;
-  tick.Gadget = GadgetConsoleOnTop;
-  tick.Type = EventType::LeftClick;
-  HandleEvent(tick);
+  HandleEvent(test::GadgetEvent(GadgetConsoleOnTop));
   Settle(300);
   ActivateTitled(kMain, false);
   EXPECT_TRUE(WaitFor([] { return Above(kConsole, kMain) && Above(kMain, kPicoDevice); }));
 }
 
 TEST_F(WindowPlacesGui, EscWithAMenuOpenClosesOnlyTheMenu) {
-  SetEditorText(u"DO\n  X = X + 1\nLOOP\n");
-  WindowEvent run;
-  run.Kind = EventKind::Menu;
-  run.Window = WindowMain;
-  run.MenuId = MenuIdRun;
-  HandleEvent(run);
+  Run(u"DO\n  X = X + 1\nLOOP\n");
   ActivateTitled(kMain, false);
   Settle(800);
   ASSERT_NE(RunState, kStopped);
   // The File menu, opened with the mouse.
-  const UiRect main = Frame(kMain);
+  const UiRect main = WindowFrame(kMain);
   ClickScreen(main.X + 20, main.Y + 30);
   Settle(600);
   PressChord({XK_Escape});
@@ -201,8 +119,7 @@ public:
   }
   ~TavrinoOnScreen() {
     Stop();
-    if (Wm > 0)
-      StopWindowManager(Wm);
+    StopProcess(Wm);
     StopProcess(Xvfb);
     ::setenv("DISPLAY", OldDisplay.c_str(), 1);
   }
@@ -212,11 +129,9 @@ public:
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = oldConfig ? oldConfig : "";
     ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
-    char program[] = TAV_TAVRINO_PATH;
-    char* argv[] = {program, nullptr};
-    const bool spawned = posix_spawn(&Child, program, nullptr, nullptr, argv, environ) == 0;
+    Child = SpawnProcess({TAV_TAVRINO_PATH});
     ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
-    if (!spawned)
+    if (Child <= 0)
       return false;
     bool shown = false;
     for (int64_t end = NowMs() + 60000; !shown && NowMs() < end; SleepMs(100))
@@ -242,23 +157,16 @@ public:
     std::map<std::string, std::string> places;
     for (const char* title : {kMain, kPico, kCommand, kConsole})
       if (CountVisibleWindowsTitled(title) > 0)
-        places[title] = Describe(Frame(title));
+        places[title] = Describe(WindowFrame(title));
     return places;
   }
   bool Stop() {
     if (Child <= 0)
       return true;
     const bool closed = SendCloseToWindowTitled(Child, kMain, 5000);
-    int status = 0;
-    pid_t done = 0;
-    for (int64_t end = NowMs() + 30000; closed && done == 0 && NowMs() < end; SleepMs(50))
-      done = waitpid(Child, &status, WNOHANG);
-    if (done == 0) {
-      kill(Child, SIGKILL);
-      waitpid(Child, &status, 0);
-    }
+    const int status = WaitForExit(Child, closed ? 30000 : 0);
     Child = 0;
-    return closed && done > 0;
+    return closed && status != -1;
   }
   void Keys(const std::vector<unsigned long>& keysyms) {
     PressChord(keysyms);
@@ -272,14 +180,6 @@ private:
   pid_t Child = 0;
 };
 
-std::filesystem::path FreshConfig(const std::string& name) {
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / (name + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 TEST(WindowPlaces, ResetWindowLayoutCoversNothingOnCommonScreens) {
   struct ScreenCase {
     int Width, Height;
@@ -287,7 +187,7 @@ TEST(WindowPlaces, ResetWindowLayoutCoversNothingOnCommonScreens) {
   };
   for (const ScreenCase& screen : {ScreenCase{1920, 1080, true}, ScreenCase{1366, 768, false}}) {
     SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height));
-    const std::filesystem::path config = FreshConfig("tav_gui_layout_");
+    const std::filesystem::path config = FreshFolder("tav_gui_layout");
     TavrinoOnScreen tavrino(screen.Width, screen.Height, config);
     if (!tavrino.Ready())
       GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";
@@ -304,7 +204,7 @@ TEST(WindowPlaces, ResetWindowLayoutCoversNothingOnCommonScreens) {
     const char* titles[] = {kMain, kPico, kCommand, kConsole};
     for (int i = 0; i < 4; ++i) {
       const char* a = titles[i];
-      const UiRect ra = Frame(a);
+      const UiRect ra = WindowFrame(a);
       EXPECT_TRUE(ra.X >= 0 && ra.Y >= 0 && ra.X + ra.Width <= screenRect.Width &&
                   ra.Y + ra.Height <= screenRect.Height)
           << a << " passes the screen's edge: " << Describe(ra);
@@ -313,8 +213,8 @@ TEST(WindowPlaces, ResetWindowLayoutCoversNothingOnCommonScreens) {
         const bool cascaded = !screen.RoomForAll && (a == kConsole || b == kConsole);
         const bool mayOverlap = cascaded && (a == kMain || b == kMain);
         if (!mayOverlap) {
-          EXPECT_FALSE(Overlaps(ra, Frame(b)))
-              << a << " (" << Describe(ra) << ") and " << b << " (" << Describe(Frame(b))
+          EXPECT_FALSE(Overlaps(ra, WindowFrame(b)))
+              << a << " (" << Describe(ra) << ") and " << b << " (" << Describe(WindowFrame(b))
               << ") overlap";
         }
       }
@@ -325,7 +225,7 @@ TEST(WindowPlaces, ResetWindowLayoutCoversNothingOnCommonScreens) {
 }
 
 TEST(WindowPlaces, RestartKeepsEveryPlaceAndSize) {
-  const std::filesystem::path config = FreshConfig("tav_gui_restart_");
+  const std::filesystem::path config = FreshFolder("tav_gui_restart");
   TavrinoOnScreen tavrino(1920, 1080, config);
   if (!tavrino.Ready())
     GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";

@@ -1,0 +1,42 @@
+// Tavrino on a desktop with a window manager (openbox), in the test process or as a
+// process of its own: for the tests of what depends on the window manager (places,
+// stacking, the focus, dialogs answered from the keyboard).
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "x11_helpers.h"
+
+namespace tav {
+
+// The main window's title; the main window's title only starts with it once a program
+// file is open.
+inline constexpr const char* kMainTitle = "Tavrino (Ver 1.2a)";
+
+bool Overlaps(const UiRect& a, const UiRect& b);
+// The frame of a shown window on the screen, title bar and borders included; all 0 when
+// it is not shown. The main window is found by kMainTitle, every other by its whole title.
+UiRect WindowFrame(const char* title);
+
+// GuiTavrinoTest under a window manager of the test's own (none is started when one runs
+// already); skipped when none can start.
+class DesktopTavrinoTest : public GuiTavrinoTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  long Wm = -1;
+};
+
+// Starts args[0] with the arguments after it on the environment as it is now; its standard
+// output and error are added to output unless that is empty. Its pid, -1 when it could
+// not start.
+pid_t SpawnProcess(std::vector<std::string> args, const std::filesystem::path& output = {});
+// The process's wait status once it ended within timeoutMs; -1 when it did not (it is
+// killed then).
+int WaitForExit(pid_t child, int timeoutMs);
+
+} // namespace tav

@@ -1,0 +1,67 @@
+// What a user's mouse and keyboard, a window manager and the screen do, through the X
+// server (the XTEST extension for the input), for the GUI tests that need the real thing.
+// Every call works on the display $DISPLAY names at the time of the call. The X11 headers
+// stay in x11_helpers.cpp: their macros clash with GoogleTest's. Keys are X key symbols
+// (<X11/keysym.h> holds only their numbers and may be included anywhere).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Processes: a screen and a window manager of the test's own.
+
+// Starts an X server with one screen of width x height; its pid (its display name in
+// display), -1 when it could not start.
+long StartScreen(int width, int height, std::string& display);
+// Starts openbox when no window manager runs on the display; its pid, 0 when one ran
+// already, -1 when none could be started.
+long StartWindowManager();
+// Ends a process started here (SIGTERM) and waits for it; nothing for a pid <= 0.
+void StopProcess(long pid);
+
+// ---- Top-level windows, found by their title: exactly, or starting so.
+
+// The number of viewable windows whose title starts with prefix.
+int CountVisibleWindowsTitled(const char* prefix);
+// The whole title of the first viewable window whose title starts with prefix; "" when
+// there is none.
+std::string WindowTitleStarting(const char* prefix);
+// The screen rectangle of the first viewable window whose title starts with prefix,
+// without the frame the window manager puts round it; false when there is none.
+bool WindowRectTitled(const char* prefix, int& x, int& y, int& w, int& h);
+// The same with the frame (title bar and borders) included.
+bool FrameRectOf(const char* title, bool exact, int& x, int& y, int& w, int& h);
+// The place of the window in the window manager's stacking order (0 the lowest), -1 when
+// it is not managed.
+int StackPlaceOf(const char* title, bool exact);
+// Makes the window the active one, as the window manager does for a click.
+bool ActivateTitled(const char* title, bool exact);
+// Asks every window whose title starts with prefix to close (its close box).
+void CloseWindowsTitled(const char* prefix);
+// Waits up to timeoutMs for a window of process pid whose title starts with prefix, then
+// presses its close box. false when no such window appeared.
+bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs);
+
+// ---- Mouse and keyboard. false when there is no display with the XTEST extension.
+
+bool MovePointer(int x, int y);
+// Moves the pointer to (x, y) and presses (down) or lets go of a button there (1 left,
+// 3 right).
+bool MouseButtonAt(int x, int y, bool down, int button = 1);
+// Moves the pointer to (x, y) and clicks a button there.
+bool ClickScreen(int x, int y, int button = 1);
+// Presses the keys in order and lets them go in the opposite order (a chord such as
+// Control + K); the keys go to the window with the focus.
+bool PressChord(const std::vector<unsigned long>& keysyms);
+// Presses (down) or lets go of one key; false too when the keyboard has no such key.
+bool KeyUpDown(unsigned long keysym, bool down);
+
+// ---- The screen.
+
+// The screen's pixels in a rectangle as 0xRRGGBB, row by row, straight from the server (no
+// window is asked to draw first); empty when the rectangle is not on the screen.
+std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height);
+// Drags files from a window of our own onto the screen point (x, y) as a file manager does
+// (the XDND protocol): it offers the files as a file list (text/uri-list) and as plain
+// text, both holding their file:// addresses. true when the target took the drop.
+bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeoutMs);
