@@ -1,7 +1,7 @@
 // Where Tavrino's windows go on a desktop with a window manager (openbox): tool windows go
 // behind the main window when it is clicked, Reset Window Layout leaves every window
-// uncovered on common screens, places and sizes hold over restarts, and Esc with a menu
-// open only closes the menu.
+// uncovered on common screens, places and sizes hold over restarts, Esc with a menu open
+// only closes the menu, and a tool window that grows past the screen's edge comes back.
 #include <X11/keysym.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "display/display.h"
 #include "shell/program_file.h"
 #include "shell/windows.h"
 
@@ -22,6 +23,7 @@ constexpr const char* kConsole = "Tavrino - Console";
 constexpr const char* kPico = "Tavrino - Pico";
 constexpr const char* kCommand = "Tavrino - Command and Breakpoints";
 constexpr const char* kPicoDevice = "Tavrino - Pico Device";
+constexpr const char* kDisplay = "Tavrino - Display";
 
 std::string Describe(const UiRect& r) {
   return std::to_string(r.X) + "," + std::to_string(r.Y) + " " + std::to_string(r.Width) + "x" +
@@ -100,6 +102,53 @@ TEST_F(WindowPlacesGui, AFileDroppedOnTheEditorOpens) {
   EXPECT_TRUE(dropped);
   EXPECT_TRUE(opened) << "the dropped file did not open";
   EXPECT_EQ(EditorGetAllText().find(u"file://"), Text::npos) << "its address was pasted";
+}
+
+// ---------------------------------------------------------------------------------------
+// Tavrino in this process on the bare test display: no window manager moves a window for
+// it (openbox itself keeps a growing window on the screen, and would hide a fault here).
+
+using BareScreenGui = GuiTavrinoTest;
+
+// The screen rectangle of the window titled title (it has no frame here); all 0 when it is
+// not shown.
+UiRect BareRect(const char* title) {
+  UiRect r{0, 0, 0, 0};
+  WindowRectTitled(title, r.X, r.Y, r.Width, r.Height);
+  return r;
+}
+
+TEST_F(BareScreenGui, DisplayWindowGrowingPastTheScreensEdgeIsPulledBackInside) {
+  ShowDisplayWindow(1);
+  ASSERT_TRUE(WaitFor([] { return BareRect(kDisplay).Height > 0; }));
+  const std::vector<UiRect> areas = MonitorWorkAreas();
+  ASSERT_FALSE(areas.empty());
+  const UiRect area = areas.front();
+  const int bottom = area.Y + area.Height;
+  // With no panel the window is a short strip; it is put low, wholly on the screen.
+  const int left = area.X + 100, low = bottom - 150;
+  ResizeWindow(WindowDisplay, left, low, UiKeep, UiKeep);
+  ASSERT_TRUE(WaitFor([&] {
+    const UiRect r = BareRect(kDisplay);
+    return r.X == left && r.Y == low;
+  })) << "the Display window did not go low: " << Describe(BareRect(kDisplay));
+  ASSERT_LE(low + BareRect(kDisplay).Height, bottom);
+
+  // A panel of 160 x 128 shown four times over makes it grow far past the bottom edge.
+  for (int i = 0; i < CountGadgetItems(GadgetDisplayPanel); ++i)
+    if (GetGadgetItemText(GadgetDisplayPanel, i) == u"ST7735")
+      SetGadgetState(GadgetDisplayPanel, i);
+  ASSERT_EQ(GetGadgetText(GadgetDisplayPanel), u"ST7735");
+  HandleEvent(test::GadgetEvent(GadgetDisplayPanel, EventType::Change));
+  UiRect grown{};
+  EXPECT_TRUE(WaitFor([&] {
+    grown = BareRect(kDisplay);
+    return grown.Height > 500 && grown.Y + grown.Height <= bottom;
+  })) << "the grown Display window stands at " << Describe(grown) << " on a screen ending at "
+      << bottom;
+  EXPECT_EQ(grown.Width, 656);
+  EXPECT_GE(grown.Y, area.Y);
+  EXPECT_EQ(grown.X, left) << "it moved sideways though it fitted";
 }
 
 // ---------------------------------------------------------------------------------------
