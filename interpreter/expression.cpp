@@ -79,7 +79,28 @@ struct RecordedUserCall {
     std::vector<int32_t> arguments; // node indexes
 };
 
+// An expression of numbers only (numeric constants, scalar names, the operators, and
+// the functions that make a number from numbers) is also kept as a list of steps on a
+// stack of numbers, in the order the tree is replayed, so its replay visits no tree.
+enum class StepCode : uint8_t { Constant, Variable, Negate, Not, Binary, Function, Functions };
+
+struct NumberStep {
+    StepCode code = StepCode::Constant;
+    Op op = Op::None;   // Binary
+    uint8_t kind = 0;   // Constant: kFloat or kInteger
+    uint8_t count = 0;  // Functions: the arguments it takes from the stack
+    double number = 0;  // Constant
+    int64_t integer = 0; // Constant of kind kInteger
+    RecordedName* name = nullptr; // Variable
+    const BuiltinFunction* function = nullptr; // Function, Functions
+};
+// The deepest stack the steps may need.
+constexpr int kMaxStepDepth = 16;
+
 struct CompiledExpression {
+    // The steps when the expression has them (see BuildNumberSteps), else empty.
+    std::vector<NumberStep> steps;
+    bool stepsChangeState = false; // RND's generator moves on
     std::vector<ExpressionNode> nodes;
     std::vector<Value> constants;
     std::vector<RecordedName> names;
@@ -812,6 +833,38 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     return kInteger;
 }
 
+// A binary operator on two numbers of the kinds given (a float in a or b, an integer in
+// ia or ib and as a float in a or b): an integer for two integers (a float for a
+// comparison, / and ^), else a float; kNoNumber after an error.
+[[gnu::always_inline]] inline int CombineNumbers(Op op, int left, double a, int64_t ia, int right,
+                                                 double b, int64_t ib, double& x, int64_t& i) {
+    if ((left & right) == kInteger)
+        return IntegerBinary(op, ia, ib, x, i);
+    if (IntegerOnlyOperator(op))
+        return IntegerBinary(op, left == kInteger ? ia : NumberToInt64(a),
+                             right == kInteger ? ib : NumberToInt64(b), x, i);
+    switch (op) { // the common operators in line, the others through NumberOperator
+    case Op::Add: x = a + b; return kFloat;
+    case Op::Sub: x = a - b; return kFloat;
+    case Op::Mul: x = a * b; return kFloat;
+    case Op::Div:
+        if (b == 0)
+            break;
+        x = a / b;
+        return kFloat;
+    default:
+        if (IsComparison(op)) {
+            x = NumbersCompare(op, a, b) ? 1 : 0;
+            return kFloat;
+        }
+        break;
+    }
+    if (!NumberOperator(a, b, op))
+        return kNoNumber;
+    x = a;
+    return kFloat;
+}
+
 // A binary operator: the left operand, the right one, then the operator. Numbers are
 // combined as numbers (two integers as integers); anything else by the evaluator's own
 // operations on values.
@@ -832,31 +885,7 @@ int ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double
             NumberWithString(a, node.op, v);
         return kNoNumber;
     }
-    if ((left & right) == kInteger)
-        return IntegerBinary(node.op, ia, ib, x, i);
-    if (IntegerOnlyOperator(node.op))
-        return IntegerBinary(node.op, left == kInteger ? ia : NumberToInt64(a),
-                             right == kInteger ? ib : NumberToInt64(b), x, i);
-    switch (node.op) { // the common operators in line, the others through NumberOperator
-    case Op::Add: x = a + b; return kFloat;
-    case Op::Sub: x = a - b; return kFloat;
-    case Op::Mul: x = a * b; return kFloat;
-    case Op::Div:
-        if (b == 0)
-            break;
-        x = a / b;
-        return kFloat;
-    default:
-        if (IsComparison(node.op)) {
-            x = NumbersCompare(node.op, a, b) ? 1 : 0;
-            return kFloat;
-        }
-        break;
-    }
-    if (!NumberOperator(a, b, node.op))
-        return kNoNumber;
-    x = a;
-    return kFloat;
+    return CombineNumbers(node.op, left, a, ia, right, b, ib, x, i);
 }
 
 // ReplayNumber for a node that is not a leaf holding a number.
@@ -1057,6 +1086,187 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
     return true;
 }
 
+// ---- Steps ----
+
+// Appends the steps of node n: false when it is not made of numbers only.
+bool AddNumberSteps(CompiledExpression& e, int32_t n) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    NumberStep step;
+    switch (node.kind) {
+    case NodeKind::Constant: {
+        const Value& c = e.constants[size_t(node.a)];
+        if (c.type == ValueString)
+            return false;
+        step.kind = uint8_t(c.type == ValueInteger ? kInteger : kFloat);
+        step.number = c.number;
+        step.integer = c.integer;
+        break;
+    }
+    case NodeKind::Variable:
+        step.code = StepCode::Variable;
+        step.name = &e.names[size_t(node.a)];
+        break;
+    case NodeKind::Plus: // a number as it is
+        return AddNumberSteps(e, node.a);
+    case NodeKind::Negate:
+    case NodeKind::Not:
+        if (!AddNumberSteps(e, node.a))
+            return false;
+        step.code = node.kind == NodeKind::Negate ? StepCode::Negate : StepCode::Not;
+        break;
+    case NodeKind::Binary:
+        if (!AddNumberSteps(e, node.a) || !AddNumberSteps(e, node.b))
+            return false;
+        step.code = StepCode::Binary;
+        step.op = node.op;
+        break;
+    case NodeKind::Builtin: {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        const int64_t count = int64_t(call.arguments.size());
+        if (call.numberOfNumber) {
+            step.code = StepCode::Function;
+        } else if (IsNumberOfNumbers(*call.function, count)) {
+            step.code = StepCode::Functions;
+            step.count = uint8_t(count);
+            e.stepsChangeState = true;
+        } else {
+            return false;
+        }
+        step.function = call.function;
+        for (int32_t argument : call.arguments)
+            if (!AddNumberSteps(e, argument))
+                return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    e.steps.push_back(step);
+    return true;
+}
+
+// Gives e its steps when it is made of numbers only (and is more than a leaf, which the
+// tree replays as fast) and they fit the stack.
+void BuildNumberSteps(CompiledExpression& e) {
+    const NodeKind root = e.nodes[size_t(e.root)].kind;
+    if (root == NodeKind::Constant || root == NodeKind::Variable || !AddNumberSteps(e, e.root)) {
+        e.steps.clear();
+        e.stepsChangeState = false;
+        return;
+    }
+    int depth = 0, deepest = 0;
+    for (const NumberStep& step : e.steps) {
+        if (step.code == StepCode::Constant || step.code == StepCode::Variable)
+            ++depth;
+        else if (step.code == StepCode::Binary)
+            --depth;
+        else if (step.code == StepCode::Functions)
+            depth += 1 - step.count;
+        deepest = std::max(deepest, depth);
+    }
+    if (deepest > kMaxStepDepth) {
+        e.steps.clear();
+        e.stepsChangeState = false;
+    }
+}
+
+// The scalar a Variable step reads when it holds a number now, else nullptr.
+[[gnu::always_inline]] inline const Variable* NumberVariable(RecordedName& r) {
+    const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+    return var && !var->isString ? var : nullptr;
+}
+
+// e replayed from its steps, as ReplayNumber replays its root: the kind, with a float in
+// x or an integer in i and x; kNoNumber after an error; -1, with nothing done, when a
+// name does not hold a number now (a string, or not declared): the tree replays it then.
+// Only the generator of RND can change on the way, and no step changes what a name
+// finds, so the names are looked at first when that may happen.
+int RunNumberSteps(CompiledExpression& e, double& x, int64_t& i) {
+    if (e.stepsChangeState) {
+        for (const NumberStep& step : e.steps)
+            if (step.code == StepCode::Variable && !NumberVariable(*step.name))
+                return -1;
+    }
+    double xs[kMaxStepDepth + 2];
+    int64_t is[kMaxStepDepth + 2];
+    int ks[kMaxStepDepth + 2];
+    int top = -1;
+    for (const NumberStep& step : e.steps) {
+        switch (step.code) {
+        case StepCode::Constant:
+            ++top;
+            xs[top] = step.number;
+            is[top] = step.integer;
+            ks[top] = step.kind;
+            break;
+        case StepCode::Variable: {
+            const Variable* var = NumberVariable(*step.name);
+            if (!var)
+                return -1;
+            ++top;
+            xs[top] = var->number;
+            is[top] = var->integer;
+            ks[top] = var->isInteger ? kInteger : kFloat;
+            break;
+        }
+        case StepCode::Negate:
+            if (ks[top] == kInteger) {
+                is[top] = int64_t(0 - uint64_t(is[top]));
+                xs[top] = double(is[top]);
+            } else {
+                xs[top] = -xs[top];
+            }
+            break;
+        case StepCode::Not:
+            xs[top] = xs[top] == 0 ? 1 : 0;
+            ks[top] = kFloat;
+            break;
+        case StepCode::Binary: {
+            --top;
+            double r = 0;
+            int64_t ri = 0;
+            const int kind =
+                CombineNumbers(step.op, ks[top], xs[top], is[top], ks[top + 1], xs[top + 1], is[top + 1], r, ri);
+            if (!kind)
+                return kNoNumber;
+            xs[top] = r;
+            is[top] = ri;
+            ks[top] = kind;
+            break;
+        }
+        case StepCode::Function:
+            if (!EvaluateNumberOfNumber(*step.function, xs[top], xs[top]))
+                return kNoNumber;
+            ks[top] = kFloat;
+            break;
+        case StepCode::Functions:
+            top += 1 - step.count;
+            xs[top] = EvaluateNumberOfNumbers(*step.function, xs + top);
+            ks[top] = kFloat;
+            break;
+        }
+    }
+    x = xs[0];
+    i = is[0];
+    return ks[0];
+}
+
+// The root of e replayed into v.
+void ReplayRoot(CompiledExpression& e, Value& v) {
+    if (!e.steps.empty()) {
+        double x;
+        int64_t i;
+        const int kind = RunNumberSteps(e, x, i);
+        if (kind == kNoNumber)
+            InitValue(v, 0);
+        if (kind >= 0) {
+            SetReplayedNumber(kind, x, i, v);
+            return;
+        }
+    }
+    Replay(e, e.root, v);
+}
+
 // Index k of an element from node n. False after an error.
 bool ReplayIndex(CompiledExpression& e, int32_t n, ElementAccess& access, int k) {
     double x;
@@ -1104,7 +1314,7 @@ bool EvaluateCompiledExpression(Value& v) {
         if (!ReplayableNow(e))
             return false;
         const int64_t start = ParsePosition;
-        Replay(e, e.root, v);
+        ReplayRoot(e, v);
         ParsePosition = start + e.length;
         return true;
     }
@@ -1125,6 +1335,7 @@ bool EvaluateCompiledExpression(Value& v) {
         fresh.root = RecordedNode;
         fresh.length = ParsePosition - start;
         Compiled.push_back(std::move(fresh));
+        BuildNumberSteps(Compiled.back()); // its steps point into it where it stays
         site->data = int32_t(Compiled.size() - 1);
     } else {
         ++site->tries;
@@ -1281,10 +1492,7 @@ bool CompiledExpressionPending(int offset) {
 
 int64_t CompiledExpressionLength(int index) { return Compiled[size_t(index)].length; }
 
-void ReplayCompiledExpression(int index, Value& v) {
-    CompiledExpression& e = Compiled[size_t(index)];
-    Replay(e, e.root, v);
-}
+void ReplayCompiledExpression(int index, Value& v) { ReplayRoot(Compiled[size_t(index)], v); }
 
 namespace {
 
@@ -1331,10 +1539,17 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
 bool ReplayCompiledNumber(int index, double& x, Value& v) {
     CompiledExpression& e = Compiled[size_t(index)];
     int64_t i;
-    const int kind = ReplayNumber(e, e.root, x, i, v);
+    int kind = e.steps.empty() ? -1 : RunNumberSteps(e, x, i);
+    if (kind < 0)
+        kind = ReplayNumber(e, e.root, x, i, v);
     if (kind == kInteger)
         IntegerValue(v, i);
     return kind == kFloat;
+}
+
+int ReplayCompiledSteps(int index, double& x, int64_t& i) {
+    CompiledExpression& e = Compiled[size_t(index)];
+    return e.steps.empty() ? -1 : RunNumberSteps(e, x, i);
 }
 
 // An evaluated value as a number: 0 after an error, or "Expected a number" for a string.

@@ -252,9 +252,45 @@ int CompiledAssignmentOf(std::u16string_view text) {
     return site ? site->data : -1;
 }
 
+namespace {
+
+// A number stored in a scalar as AssignNumber (a float, kind 1) or AssignVariable (an
+// integer in i, kind 2) stores it, with their errors.
+inline void StoreNumber(Variable& target, int kind, double x, int64_t i) {
+    if (target.isConstant || target.isString) {
+        AssignNumber(target, x);
+        return;
+    }
+    if (kind == 1) {
+        if (!target.isInteger) {
+            target.number = x;
+            return;
+        }
+        i = NumberToInt64(x);
+    }
+    target.number = double(i);
+    if (target.isInteger)
+        target.integer = i;
+}
+
+} // namespace
+
 void RunCompiledAssignmentAt(int index) {
-    RunningAssignment running;
     CompiledAssignment& a = Assignments[size_t(index)];
+    if (!a.isElement) {
+        // An expression of numbers only into a scalar that exists: no FUNCTION can run,
+        // no entry be deleted, no value be needed.
+        if (Variable* target = FindVariableRemembered(a.name, a.hash, a.lookup)) {
+            double x;
+            int64_t i;
+            const int kind = ReplayCompiledSteps(a.expression, x, i);
+            if (kind > 0)
+                StoreNumber(*target, kind, x, i);
+            if (kind >= 0)
+                return;
+        }
+    }
+    RunningAssignment running;
     if (a.isElement) {
         RunCompiledElementAssignment(a.element, a.expression);
         return;

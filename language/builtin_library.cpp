@@ -387,6 +387,21 @@ bool NumberOfNumber(BuiltinId id, double x, double& out) {
     }
 }
 
+// The functions that make a number from at most two numbers, or none, whatever their
+// kinds (RND reads no argument at all).
+bool OfFewNumbers(BuiltinId id) {
+    return id == BuiltinId::Atan2 || id == BuiltinId::Pi || id == BuiltinId::Rnd;
+}
+
+// The functions of OfFewNumbers, with their arguments' numbers in x.
+double NumberOfFewNumbers(BuiltinId id, const double* x) {
+    switch (id) {
+    case BuiltinId::Atan2: return AngleOut(std::atan2(x[0], x[1]));
+    case BuiltinId::Pi: return kPi;
+    default: return double(NextRandomInteger()) / 2147483647.0; // RND
+    }
+}
+
 bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
     const double x = count > 0 ? args[0].number : 0;
     if (OfOneNumber(id)) {
@@ -396,10 +411,12 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         InitValue(out, y);
         return true;
     }
+    if (OfFewNumbers(id)) {
+        const double numbers[2] = {x, count > 1 ? args[1].number : 0};
+        InitValue(out, NumberOfFewNumbers(id, numbers));
+        return true;
+    }
     switch (id) {
-    case BuiltinId::Atan2: InitValue(out, AngleOut(std::atan2(x, args[1].number))); return true;
-    case BuiltinId::Pi: InitValue(out, kPi); return true;
-    case BuiltinId::Rnd: InitValue(out, double(NextRandomInteger()) / 2147483647.0); return true;
     case BuiltinId::Max:
     case BuiltinId::Min: {
         double best = x;
@@ -705,6 +722,14 @@ bool IsNumberOfNumber(const BuiltinFunction& f) { return OfOneNumber(f.id); }
 
 bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result) {
     return NumberOfNumber(f.id, x, result);
+}
+
+bool IsNumberOfNumbers(const BuiltinFunction& f, int64_t count) {
+    return OfFewNumbers(f.id) && count <= 2;
+}
+
+double EvaluateNumberOfNumbers(const BuiltinFunction& f, const double* x) {
+    return NumberOfFewNumbers(f.id, x);
 }
 
 void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name, const Value* args,

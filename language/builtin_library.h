@@ -34,6 +34,11 @@ void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name,
 // caller that has the number (its kind checked): false after an error.
 bool IsNumberOfNumber(const BuiltinFunction& f);
 bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result);
+// RND, PI and ATAN2, for a caller that has the numbers of their count arguments (right
+// when the call was recorded, the kinds checked): IsNumberOfNumbers tells whether f
+// with count arguments is one; the number it gives cannot fail.
+bool IsNumberOfNumbers(const BuiltinFunction& f, int64_t count);
+double EvaluateNumberOfNumbers(const BuiltinFunction& f, const double* x);
 
 // An argument as a view: a number, or a string whose text stays valid during the call.
 struct ArgumentView {
