@@ -210,17 +210,8 @@ template <typename T> struct NameMap {
     // Empties the map but keeps its slot table and (values reset) its nodes, so a level
     // that is filled and emptied on every call does not allocate.
     void Clear() {
-        if (count != 0) {
-            for (Slot& s : slots) {
-                if (s.node) {
-                    s.node->value = T();
-                    spare.push_back(s.node);
-                }
-                s = Slot();
-            }
-            ++NameMapChanges;
-        }
-        count = 0;
+        if (count != 0)
+            ClearEntries();
     }
 
     // fn(const Text& key, T& value) for every entry, in no particular order. The map
@@ -245,6 +236,17 @@ template <typename T> struct NameMap {
     }
 
   private:
+    [[gnu::noinline]] void ClearEntries() {
+        for (Slot& s : slots) {
+            if (s.node) {
+                s.node->value = T();
+                spare.push_back(s.node);
+            }
+            s = Slot();
+        }
+        ++NameMapChanges;
+        count = 0;
+    }
     void Place(Node* node) {
         const size_t mask = slots.size() - 1;
         size_t i = size_t(node->hash) & mask;

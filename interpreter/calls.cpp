@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <type_traits>
 
 #include "core/clock.h"
 #include "core/parse_state.h"
@@ -216,7 +218,9 @@ struct RoutineShape {
   bool simple = false;
 };
 
-std::vector<RoutineShape> Shapes; // by definition line
+// By definition line, each in a block of its own: records of calls and the bindings of
+// open levels point at them.
+std::vector<std::unique_ptr<RoutineShape>> Shapes;
 uint64_t ShapeGeneration = 1;     // changes whenever the shapes are dropped
 
 // What the call open at each level bound, so that the return can park the level.
@@ -330,7 +334,9 @@ void ReadRoutineShape(RoutineShape& shape) {
 // The shape of the routine defined at statement defLine, read on its first call.
 const RoutineShape& ShapeAt(int defLine) {
   if (Shapes.size() <= size_t(defLine)) Shapes.resize(size_t(ProgramLineCount) + 1);
-  RoutineShape& shape = Shapes[size_t(defLine)];
+  std::unique_ptr<RoutineShape>& made = Shapes[size_t(defLine)];
+  if (!made) made = std::make_unique<RoutineShape>();
+  RoutineShape& shape = *made;
   if (shape.made) return shape;
   // Read with a parse and error state of its own: the caller's statement is in the
   // middle of its arguments, and a fault is raised only when a call reaches it.
@@ -361,7 +367,7 @@ VarRef ArgumentTarget(const Value& a) {
   return FindRefAt(a.refScope, a.refName, true);
 }
 
-void AddKeyBindings(std::vector<ReferenceBinding>& bindings, std::u16string_view lines) {
+void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
   // LOCAL TAB LEVEL TAB CALLER per line, as a structure argument gives them.
   while (!lines.empty()) {
     const size_t end = lines.find(u'\n');
@@ -370,7 +376,7 @@ void AddKeyBindings(std::vector<ReferenceBinding>& bindings, std::u16string_view
     const size_t tab1 = line.find(u'\t');
     const size_t tab2 = tab1 == std::u16string_view::npos ? tab1 : line.find(u'\t', tab1 + 1);
     if (tab2 == std::u16string_view::npos) continue;
-    ReferenceBinding& b = bindings.emplace_back();
+    ReferenceBinding& b = bindings.Add();
     b.localKey = line.substr(0, tab1);
     b.callerLevel = 0;
     for (char16_t c : line.substr(tab1 + 1, tab2 - tab1 - 1))
@@ -417,7 +423,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     }
     return 0;
   };
-  std::vector<ReferenceBinding>& bindings = ScopeBindings[level];
+  LevelBindings& bindings = ScopeBindings[level];
   const int64_t n = int64_t(shape.parameters.size());
   for (int64_t i = 0; i < n; ++i) {
     const ParameterShape& p = shape.parameters[size_t(i)];
@@ -441,8 +447,8 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
         CopyVariable(dst, *src);
         dst.isConstant = false;
       }
-      ReferenceBinding& b = bindings.emplace_back();
-      b.localKey = p.key;
+      ReferenceBinding& b = bindings.Add();
+      b.localName = &p.key;
       b.callerLevel = a->refScope;
       b.callerKey = a->refName;
       continue;
@@ -473,8 +479,8 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     AssignVariable(*v, *a);
     if (ErrorPending) return fail();
     if (!p.byValue && !a->refName.empty() && a->IsString() == isString && a->refName[0] != u'{') {
-      ReferenceBinding& b = bindings.emplace_back();
-      b.localKey = p.key;
+      ReferenceBinding& b = bindings.Add();
+      b.localName = &p.key;
       b.callerLevel = a->refScope;
       b.callerKey = a->refName;
       b.local = VarRef(v);
@@ -520,9 +526,9 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   CallDepth = level;
   scope.kind = kind;
   scope.returnLine = returnLine;
-  scope.routineName = routine;
+  if (scope.routineName != routine) scope.routineName = routine;
   scope.forDepth = ForStackCount;
-  scope.staticNames.clear();
+  if (!scope.staticNames.empty()) scope.staticNames.clear();
   call.parkable = shape.simple;
   call.owner = owner;
   call.deletions = EntryDeletionCount;
@@ -537,24 +543,30 @@ void ReturnFromRoutine() {
   const int64_t level = CallDepth;
   Scope& scope = Scopes[level];
   const bool interruptRoutine = scope.kind == RoutineKindInterrupt;
+  LevelCall& call = LevelCalls[level];
+  // Nothing was added to or deleted from the level since its call bound it.
+  const bool asBound = call.parkable && call.deletions == EntryDeletionCount &&
+                       scope.variables.Size() == call.entries.size();
   if (scope.kind == RoutineKindFunction) {
-    const Variable* result = scope.variables.Find(scope.routineName);
+    // The result is the last entry the call bound, else found by its name.
+    const Variable* result = asBound && !call.entries.empty()
+                                 ? call.entries.back()
+                                 : scope.variables.Find(scope.routineName);
     if (result)
       ValueFromVariable(*result, FunctionResult);
     else
       InitValue(FunctionResult, 0);
   }
-  CopyBackReferenceArguments(level);
+  if (!scope.refList.empty() || !ScopeBindings[level].Empty()) CopyBackReferenceArguments(level);
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
   NextLine = int(scope.returnLine);
-  SaveStaticVariables(level);
+  if (!scope.staticNames.empty()) SaveStaticVariables(level);
   // A level that holds just what its call bound waits for the next call of the routine.
-  LevelCall& call = LevelCalls[level];
-  if (call.parkable && scope.staticNames.empty() && call.deletions == EntryDeletionCount &&
-      scope.variables.Size() == call.entries.size())
-    ParkScopeLevel(level, call.owner, call.entries);
+  const bool park = call.parkable && scope.staticNames.empty() &&
+                    call.deletions == EntryDeletionCount &&
+                    scope.variables.Size() == call.entries.size();
   call.parkable = false;
-  ClearScopeLevel(level);
+  CloseScopeLevel(level, park ? call.owner : 0, call.entries);
   scope.kind = RoutineKindNone;
   CallDepth = level - 1;
   if (interruptRoutine) EndInterrupt();
@@ -586,7 +598,22 @@ struct SubCall {
   enum { kUnknown, kNames, kText } arguments = kUnknown;
   std::vector<Text> argumentNames; // upper case
   std::vector<uint64_t> argumentHashes;
+  // Where each name was found (see CallByNames), for a few call levels at once.
+  struct Found {
+    Variable* variable = nullptr;
+    int64_t level = 0;
+    int64_t depth = -1;
+    uint64_t changes = 0;
+  };
+  struct ArgumentLookup {
+    static constexpr int kLevels = 4; // a power of two
+    Found found[kLevels];
+  };
+  std::vector<ArgumentLookup> argumentLookups;
+  const RoutineShape* shape = nullptr; // the routine's, once a call by names has read it
 };
+static_assert(std::is_nothrow_move_constructible_v<SubCall>,
+              "bindings point at the argument names of records that move");
 
 // The caller's variables a call by names bound, by argument (see SubCall).
 std::vector<Variable*> NameTargets;
@@ -622,6 +649,148 @@ bool AllPlainNames(const std::vector<Value>& args, int64_t count) {
   return true;
 }
 std::vector<SubCall> SubCalls;
+
+// The record of each statement's SUB call found the last time (by statement index), for a
+// call that comes back with the same texts: its names and arguments are the same view of
+// the same statement, so the record is too.
+struct LineCall {
+  uint64_t epoch = 0; // StatementCacheEpoch
+  const char16_t* name = nullptr;
+  const char16_t* args = nullptr;
+  uint32_t nameSize = 0, argsSize = 0;
+  int32_t record = -1;
+};
+std::vector<LineCall> LineCalls;
+
+// The record of the call of name with argsText in the current statement when the last
+// one there was the same (-1 when it is not known).
+int32_t KnownLineCall(std::u16string_view name, std::u16string_view argsText) {
+  if (CurrentLine < 1 || size_t(CurrentLine) >= LineCalls.size()) return -1;
+  const LineCall& c = LineCalls[size_t(CurrentLine)];
+  if (c.epoch != StatementCacheEpoch || c.args != argsText.data() || c.name != name.data() ||
+      c.argsSize != argsText.size() || c.nameSize != name.size())
+    return -1;
+  return c.record;
+}
+
+// Remembers the record for KnownLineCall when both texts are pieces of the statement.
+void RememberLineCall(std::u16string_view name, std::u16string_view argsText, int32_t record) {
+  if (StatementOffsetOfView(name) < 0 || StatementOffsetOfView(argsText) < 0) return;
+  if (LineCalls.size() <= size_t(CurrentLine)) LineCalls.resize(size_t(ProgramLineCount) + 1);
+  LineCall& c = LineCalls[size_t(CurrentLine)];
+  c.epoch = StatementCacheEpoch;
+  c.name = name.data();
+  c.args = argsText.data();
+  c.nameSize = uint32_t(name.size());
+  c.argsSize = uint32_t(argsText.size());
+  c.record = record;
+}
+
+constexpr size_t kMaxNameArguments = 16; // a call by more names takes the general way
+
+// A call by plain names (record call) of a routine whose level its last call parked,
+// bound straight from the caller's variables: what BindNameArguments and CallUserRoutine
+// do, without argument values and without copying a name. false, with nothing changed,
+// when the call is not that simple (the general way then binds it and raises any error).
+bool CallByNames(SubCall& call, int returnLine) {
+  const int64_t level = CallDepth + 1;
+  if (level > kMaxCallDepth || call.defLine < 1 || call.defLine > ProgramLineCount ||
+      StructuresInUse())
+    return false;
+  if (!call.shape) call.shape = &ShapeAt(call.defLine);
+  const RoutineShape& shape = *call.shape;
+  const size_t n = shape.parameters.size();
+  const size_t count = call.argumentNames.size();
+  const uint64_t owner = RoutineOwner(call.defLine, call.kind);
+  ParkedLevel& parked = ParkedLevels[level];
+  const bool function = call.kind == RoutineKindFunction;
+  if (!shape.simple || count > n || count > kMaxNameArguments || parked.owner != owner ||
+      parked.entries.size() != n + (function ? 1 : 0) || !ScopeLevelEmpty(level))
+    return false;
+  // The caller's variables, as ReferenceTarget finds them.
+  Variable* targets[kMaxNameArguments];
+  int64_t levels[kMaxNameArguments];
+  for (size_t i = 0; i < count; ++i) {
+    SubCall::Found& f =
+        call.argumentLookups[i].found[CallDepth & (SubCall::ArgumentLookup::kLevels - 1)];
+    if (f.changes != NameMapChanges || f.depth != CallDepth) {
+      f.level = CallDepth;
+      f.variable = CallDepth > 0
+                       ? Scopes[CallDepth].variables.Find(call.argumentNames[i], call.argumentHashes[i])
+                       : nullptr;
+      if (!f.variable) {
+        f.level = 0;
+        f.variable = Scopes[0].variables.Find(call.argumentNames[i], call.argumentHashes[i]);
+      }
+      f.depth = CallDepth;
+      f.changes = NameMapChanges;
+    }
+    Variable* v = f.variable;
+    if (!v || v->ndims != 0 || v->isConstant || parked.entries[i]->isConstant) return false;
+    bool isString = false, isInteger = false;
+    TypeOf(shape.parameters[i], isString, isInteger);
+    if (v->isString != isString) return false;
+    targets[i] = v;
+    levels[i] = f.level;
+  }
+
+  if (LevelOccupant[level] != owner) {
+    LevelOccupant[level] = owner;
+    ++NameMapChanges;
+  }
+  // The level as its last call left it (UnparkScopeLevel).
+  LevelCall& lc = LevelCalls[level];
+  Scope& scope = Scopes[level];
+  scope.variables.Swap(parked.variables);
+  lc.entries.swap(parked.entries);
+  parked.owner = 0;
+  LevelBindings& bindings = ScopeBindings[level];
+  for (size_t i = 0; i < n; ++i) {
+    const ParameterShape& p = shape.parameters[i];
+    Variable& v = *lc.entries[i];
+    TypeOf(p, v.isString, v.isInteger);
+    v.number = 0;
+    v.integer = 0;
+    v.text.clear();
+    if (i >= count) continue; // left out: the parameter keeps 0 or ""
+    const Variable& from = *targets[i];
+    // As AssignVariable takes the caller's value.
+    if (v.isString) {
+      v.text.assign(from.text);
+    } else if (v.isInteger) {
+      v.integer = from.isInteger ? from.integer : NumberToInt64(from.number);
+      v.number = double(v.integer);
+    } else {
+      v.number = from.isInteger ? double(from.integer) : from.number;
+    }
+    if (p.byValue) continue;
+    ReferenceBinding& b = bindings.Add();
+    b.localName = &p.key;
+    b.callerName = &call.argumentNames[i];
+    b.callerLevel = levels[i];
+    b.local = VarRef(&v);
+    b.caller = VarRef(targets[i]);
+    b.deletions = EntryDeletionCount;
+    b.byKey = false;
+  }
+  if (function) {
+    Variable& result = *lc.entries[n];
+    result.number = 0;
+    result.integer = 0;
+    result.text.clear();
+    result.isString = shape.resultTypeFixed ? shape.resultIsString : OptionDefault == 2;
+    result.isInteger = shape.resultTypeFixed ? shape.resultIsInteger : OptionDefault == 1;
+  }
+  CallDepth = level;
+  scope.kind = call.kind;
+  scope.returnLine = returnLine;
+  if (scope.routineName != shape.routine) scope.routineName = shape.routine;
+  scope.forDepth = ForStackCount;
+  lc.parkable = true;
+  lc.owner = owner;
+  lc.deletions = EntryDeletionCount;
+  return true;
+}
 
 // The caller's statement text is parked here while a FUNCTION runs, one buffer per
 // nesting level kept from call to call, so a call copies no text.
@@ -752,6 +921,13 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
 } // namespace
 
 void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
+  if (const int32_t known = KnownLineCall(name, argsText); known >= 0) {
+    SubCall& call = SubCalls[size_t(known)];
+    if (call.arguments == SubCall::kNames && CallByNames(call, int(CurrentLine) + 1)) {
+      NextLine = call.defLine + 1;
+      return;
+    }
+  }
   const std::u16string_view text = TrimSpaces(argsText);
   // A call in the statement table is found out once.
   StatementSite* site = StatementSiteAt(StatementOffsetOfView(argsText), SiteKind::SubCall);
@@ -815,8 +991,10 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
           kept.argumentNames.push_back(args[size_t(i)].refName);
           kept.argumentHashes.push_back(NameHash(args[size_t(i)].refName));
         }
+        kept.argumentLookups.resize(size_t(count));
       }
     }
+    RememberLineCall(name, argsText, record);
   }
   if (CallUserRoutine(call.defLine, args, count, call.kind, int(CurrentLine) + 1))
     NextLine = call.defLine + 1;
@@ -860,6 +1038,9 @@ struct FunctionCall {
 };
 std::vector<FunctionCall> FunctionCalls;
 
+std::vector<std::vector<std::unique_ptr<RoutineShape>>> RetiredShapes;
+std::vector<std::vector<SubCall>> RetiredSubCalls;
+
 } // namespace
 
 int CompiledFunctionCall(std::u16string_view name) {
@@ -879,9 +1060,19 @@ void RunCompiledFunctionCall(int call, std::vector<Value>& args, int64_t argCoun
 }
 
 void DropRoutineCaches() {
+  // The bindings of an open level may read their keys from the texts of these records
+  // (ReferenceBinding): kept until no level is open.
+  if (CallDepth > 0) {
+    RetiredShapes.push_back(std::move(Shapes));
+    RetiredSubCalls.push_back(std::move(SubCalls));
+  } else {
+    RetiredShapes.clear();
+    RetiredSubCalls.clear();
+  }
   Shapes.clear();
   ++ShapeGeneration;
   SubCalls.clear();
+  LineCalls.clear();
   FunctionCalls.clear();
 }
 

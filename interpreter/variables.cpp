@@ -625,7 +625,7 @@ void CopyBackByKey(int64_t level, std::u16string_view localKey, int64_t callerLe
 
 } // namespace
 
-std::vector<ReferenceBinding> ScopeBindings[kScopeLevels];
+LevelBindings ScopeBindings[kScopeLevels];
 
 void CopyBackReferenceArguments(int64_t level) {
     if (level <= 0 || level >= kScopeLevels)
@@ -653,11 +653,31 @@ void CopyBackReferenceArguments(int64_t level) {
     }
     for (const ReferenceBinding& b : ScopeBindings[level]) {
         if (b.byKey || b.deletions != EntryDeletionCount) {
-            CopyBackByKey(level, b.localKey, b.callerLevel, b.callerKey);
+            CopyBackByKey(level, b.LocalKey(), b.callerLevel, b.CallerKey());
         } else if (b.callerLevel >= 0 && b.callerLevel < level) {
             // Both records are the ones their keys name (an element was marked as
             // reached when it was found).
-            CopyBackScalar(b.local, b.caller);
+            Variable* to = b.caller.variable;
+            const Variable* from = b.local.variable;
+            if (b.local.IsElement() || b.caller.IsElement() || !to || !from || to->isString ||
+                from->isString) {
+                CopyBackScalar(b.local, b.caller);
+            } else if (!to->isConstant) {
+                // Two numeric scalars, as CopyBackScalar copies them.
+                if (from->isInteger) {
+                    const int64_t n = from->integer;
+                    to->number = double(n);
+                    if (to->isInteger)
+                        to->integer = n;
+                } else if (to->isInteger) {
+                    to->integer = NumberToInt64(from->number);
+                    to->number = double(to->integer);
+                } else {
+                    to->number = from->number;
+                }
+                if (!from->text.empty() || !to->text.empty())
+                    to->text.assign(from->text);
+            }
         }
     }
 }
@@ -723,41 +743,27 @@ void ListVariables() { PrintTextLines(0, VariablesListingText()); }
 
 // ---- Resets ----
 
+namespace {
+int64_t ScopeActivations = 0; // the last value given to ScopeActivation
+} // namespace
+
 void ClearScopeLevel(int64_t level) {
     if (level < 0 || level >= kScopeLevels)
         return;
-    static int64_t activations = 0;
-    ScopeActivation[level] = ++activations;
+    ScopeActivation[level] = ++ScopeActivations;
     Scopes[level].variables.Clear();
     Scopes[level].staticNames.clear();
     Scopes[level].refList.clear();
-    ScopeBindings[level].clear();
+    ScopeBindings[level].Clear();
     ReleaseScopeCaches(level);
 }
 
-bool ScopeLevelEmpty(int64_t level) {
-    if (level < 0 || level >= kScopeLevels)
-        return true;
-    const Scope& scope = Scopes[level];
-    return scope.variables.Empty() && scope.staticNames.empty() && scope.refList.empty() &&
-           ScopeBindings[level].empty();
-}
-
-namespace {
-
-struct ParkedLevel {
-    VariableMap variables;
-    uint64_t owner = 0; // 0: nothing parked
-    std::vector<Variable*> entries;
-};
-ParkedLevel Parked[kScopeLevels];
-
-} // namespace
+ParkedLevel ParkedLevels[kScopeLevels];
 
 void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
     if (level <= 0 || level >= kScopeLevels)
         return;
-    ParkedLevel& p = Parked[level];
+    ParkedLevel& p = ParkedLevels[level];
     p.variables.Clear(); // another routine's entries
     p.variables.Swap(Scopes[level].variables);
     p.entries.swap(entries);
@@ -767,7 +773,7 @@ void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entri
 bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
     if (level <= 0 || level >= kScopeLevels)
         return false;
-    ParkedLevel& p = Parked[level];
+    ParkedLevel& p = ParkedLevels[level];
     if (owner == 0 || p.owner != owner || !Scopes[level].variables.Empty())
         return false;
     Scopes[level].variables.Swap(p.variables);
@@ -776,10 +782,31 @@ bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& ent
     return true;
 }
 
+void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
+    if (level <= 0 || level >= kScopeLevels)
+        return;
+    Scope& scope = Scopes[level];
+    if (owner != 0) {
+        ParkedLevel& p = ParkedLevels[level];
+        p.variables.Clear(); // another routine's entries
+        p.variables.Swap(scope.variables);
+        p.entries.swap(entries);
+        p.owner = owner;
+    }
+    ScopeActivation[level] = ++ScopeActivations;
+    scope.variables.Clear();
+    if (!scope.staticNames.empty())
+        scope.staticNames.clear();
+    if (!scope.refList.empty())
+        scope.refList.clear();
+    ScopeBindings[level].Clear();
+    ReleaseScopeCaches(level);
+}
+
 void ResetVariables(bool keepGlobals) {
     for (int64_t level = 1; level < kScopeLevels; ++level) {
-        Parked[level].variables.Clear();
-        Parked[level].owner = 0;
+        ParkedLevels[level].variables.Clear();
+        ParkedLevels[level].owner = 0;
         LevelOccupant[level] = 0;
         ClearScopeLevel(level);
         Scopes[level].kind = RoutineKindNone;

@@ -127,6 +127,10 @@ Text FormatDeclarationLine(std::u16string_view key, const Variable& variable);
 // call was bound are used while no scope entry has been deleted since (ERASE, REDIM,
 // CLEAR); otherwise, and for structure members, both sides are found again by key.
 struct ReferenceBinding {
+    // A key is read from a lasting text (a routine's parameter, a call's argument name)
+    // when its pointer is set, else from the copy here: most calls copy no text.
+    const Text* localName = nullptr;
+    const Text* callerName = nullptr;
     Text localKey;  // NAME, NAME() for an array, or a structure member key
     int64_t callerLevel = 0;
     Text callerKey; // a variable, an element NAME(i[,j]), NAME() or a member key
@@ -134,10 +138,37 @@ struct ReferenceBinding {
     VarRef caller;
     uint64_t deletions = 0; // EntryDeletionCount when bound
     bool byKey = true;      // found by key at the return
+
+    std::u16string_view LocalKey() const { return localName ? *localName : localKey; }
+    std::u16string_view CallerKey() const { return callerName ? *callerName : callerKey; }
 };
 // The bindings of each level's activation, in parameter order (kept with the level's
-// refList, which holds the same in text form for callers that build one).
-extern std::vector<ReferenceBinding> ScopeBindings[kScopeLevels];
+// refList, which holds the same in text form for callers that build one). Emptying the
+// list keeps its records, so binding the next call allocates nothing.
+struct LevelBindings {
+    std::vector<ReferenceBinding> items; // the first count are this activation's
+    size_t count = 0;
+
+    bool Empty() const { return count == 0; }
+    void Clear() { count = 0; }
+    const ReferenceBinding* begin() const { return items.data(); }
+    const ReferenceBinding* end() const { return items.data() + count; }
+    // A new binding at the end: no keys, no records, byKey set.
+    ReferenceBinding& Add() {
+        if (count == items.size())
+            items.emplace_back();
+        ReferenceBinding& b = items[count++];
+        b.localName = nullptr;
+        b.callerName = nullptr;
+        b.callerLevel = 0;
+        b.local = VarRef();
+        b.caller = VarRef();
+        b.deletions = 0;
+        b.byKey = true;
+        return b;
+    }
+};
+extern LevelBindings ScopeBindings[kScopeLevels];
 
 // ---- At a routine's return, in this order, before the level is emptied ----
 void CopyBackReferenceArguments(int64_t level);
@@ -148,10 +179,19 @@ void SaveStaticVariables(int64_t level);
 // same routine at that level (owner tells them apart): the same names at the same
 // addresses, so what was found in it while it ran is still right. A parked level reads
 // as empty (it is not in Scopes) and never comes back under another owner.
+struct ParkedLevel {
+    VariableMap variables;
+    uint64_t owner = 0; // 0: nothing parked
+    std::vector<Variable*> entries;
+};
+extern ParkedLevel ParkedLevels[kScopeLevels];
 void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
 // true, with the records in entries, when the level was parked by that owner; the level
 // must be empty.
 bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
+// The return's end of a level (1 to kMaxCallDepth): parked for owner with entries when
+// owner is not 0, then emptied as ClearScopeLevel does.
+void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
 
 // Empties every level (level 0 too unless keepGlobals), starts new generations,
 // and sets CallDepth and the three options back to 0. StaticStore is emptied.
@@ -160,6 +200,12 @@ void ResetVariables(bool keepGlobals);
 void ClearScopeLevel(int64_t level);
 // Whether ClearScopeLevel would find nothing to empty at level (as the return that
 // closed the level leaves it).
-bool ScopeLevelEmpty(int64_t level);
+inline bool ScopeLevelEmpty(int64_t level) {
+    if (level < 0 || level >= kScopeLevels)
+        return true;
+    const Scope& scope = Scopes[level];
+    return scope.variables.Empty() && scope.staticNames.empty() && scope.refList.empty() &&
+           ScopeBindings[level].Empty();
+}
 
 } // namespace tav
