@@ -7,7 +7,9 @@
 //   gui_startup [--runs N] [--tavrino PATH]
 //
 // Prints one line per run and, last, the median run:
-//   gui start: window N ms, rss M MB, children K
+//   gui start: window N ms, rss M MB, children K, cpu C ms
+// where C is the processor time the program itself had until its window was drawn, a
+// figure that a busy machine changes far less than the time to the window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -61,23 +63,39 @@ Window FindTitled(Display* display, Window from, const char* prefix) {
 }
 
 // Whether the window shows the Run button's green (30, 160, 60): its toolbar is drawn.
+// Read from the screen where the window lies, not from the window: under a window manager
+// the window may reach past the screen's edge, and a window's own picture can then not be
+// read at all.
 bool ToolbarDrawn(Display* display, Window window) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(display, window, &a) || a.width < 1 || a.height < 1)
     return false;
-  const int height = std::min(a.height, 200);
-  XImage* image = XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(height),
-                            AllPlanes, ZPixmap);
+  const Window root = DefaultRootWindow(display);
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+    return false;
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + a.width, DisplayWidth(display, DefaultScreen(display)));
+  const int bottom =
+      std::min({y + a.height, y + 200, DisplayHeight(display, DefaultScreen(display))});
+  if (right <= left || bottom <= top)
+    return false;
+  XImage* image = XGetImage(display, root, left, top, unsigned(right - left),
+                            unsigned(bottom - top), AllPlanes, ZPixmap);
   if (!image)
     return false;
   int green = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if ((XGetPixel(image, x, y) & 0xFFFFFF) == 0x1EA03C)
+  for (int row = 0; row < bottom - top; ++row)
+    for (int column = 0; column < right - left; ++column)
+      if ((XGetPixel(image, column, row) & 0xFFFFFF) == 0x1EA03C)
         ++green;
   XDestroyImage(image);
   return green >= 20;
 }
+
+// A window that goes while it is looked at is no fault here: the search goes on.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 // The parent of every process, from /proc.
 std::vector<std::pair<int, int>> ProcessParents() {
@@ -113,8 +131,25 @@ long ResidentKb(int pid) {
   return 0;
 }
 
+// The processor time the process has had so far (user and system), in ms.
+long CpuMs(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos)
+    return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) // fields 3 to 13: state to cmajflt
+    rest >> field;
+  long user = 0, system = 0;
+  rest >> user >> system;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 struct Run {
   long WindowMs = -1;
+  long CpuMs = -1; // the program's own processor time until the window was drawn
   long RssMb = 0;
   int Children = 0;
 };
@@ -132,20 +167,31 @@ Run StartOnce(const std::string& tavrino) {
   std::string program = tavrino;
   char* argv[] = {program.data(), nullptr};
   Display* display = XOpenDisplay(nullptr);
+  XSetErrorHandler(IgnoreXError);
   const Clock::time_point start = Clock::now();
   pid_t child = 0;
   const bool spawned =
       display && posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
+  if (!spawned)
+    std::fprintf(stderr, "gui_startup: %s\n",
+                 display ? "the program could not be started" : "the X display cannot be opened");
   if (spawned) {
+    bool seen = false;
     while (MsSince(start) < 60000) {
       const Window main = FindTitled(display, DefaultRootWindow(display), "Tavrino (Ver 1.2a)");
+      seen = seen || main;
       if (main && ToolbarDrawn(display, main)) {
         run.WindowMs = MsSince(start);
+        run.CpuMs = CpuMs(child);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (run.WindowMs < 0)
+      std::fprintf(stderr, "gui_startup: %s\n",
+                   seen ? "the main window never showed its toolbar's Run picture"
+                        : "no main window was shown in 60 s");
     // Start-up over (the program, the last file and the first idle passes): what it and
     // the processes it started hold now.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
@@ -178,8 +224,8 @@ Run StartOnce(const std::string& tavrino) {
 }
 
 void Print(const char* what, const Run& run) {
-  std::printf("%sgui start: window %ld ms, rss %ld MB, children %d\n", what, run.WindowMs,
-              run.RssMb, run.Children);
+  std::printf("%sgui start: window %ld ms, rss %ld MB, children %d, cpu %ld ms\n", what,
+              run.WindowMs, run.RssMb, run.Children, run.CpuMs);
 }
 
 } // namespace

@@ -356,7 +356,18 @@ bool InitToolkit(int& argc, char** argv) {
     if (Started)
         return true;
     wxApp::SetInstance(new TavApp);
-    if (!wxEntryStart(argc, argv))
+    // GTK opens OpenGL while it opens the display, only to choose the windows' visuals:
+    // the driver it loads (with a whole compiler where GL is drawn in software) holds some
+    // 50 MB and takes a good part of the start, and no window of Tavrino draws with GL.
+    // The switch is for GTK's start only: what Tavrino starts later gets the user's
+    // environment, and a GDK_GL the user set is left as it is.
+    const bool glChosen = std::getenv("GDK_GL") != nullptr;
+    if (!glChosen)
+        setenv("GDK_GL", "disable", 1);
+    const bool entered = wxEntryStart(argc, argv);
+    if (!glChosen)
+        unsetenv("GDK_GL");
+    if (!entered)
         return false;
     if (!wxTheApp || !wxTheApp->CallOnInit()) {
         wxEntryCleanup();
