@@ -225,6 +225,9 @@ uint64_t ShapeGeneration = 1;     // changes whenever the shapes are dropped
 
 // What the call open at each level bound, so that the return can park the level.
 struct LevelCall {
+  // The shape whose routine name the level's routineName was last given: a call of the
+  // same routine copies no name (the name is only ever emptied elsewhere).
+  const RoutineShape* named = nullptr;
   bool parkable = false;
   uint64_t owner = 0;     // the routine and kind (see RoutineOwner)
   uint64_t deletions = 0; // EntryDeletionCount when bound
@@ -385,6 +388,110 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
   }
 }
 
+// ---- Quick binding ----
+// A call of a routine with only scalar parameters, whose level its last call left parked
+// with nothing else there, takes that level back and binds the parameters in place. The
+// quick ways check everything first: a call that is not that simple has changed nothing
+// and takes the general way, which raises any error.
+
+// Whether the level can be taken back for a quick call of the routine of owner.
+[[gnu::always_inline]] inline bool QuickLevelReady(int64_t level, const RoutineShape& shape,
+                                                   uint64_t owner, int kind) {
+  const ParkedLevel& parked = ParkedLevels[level];
+  return shape.simple && parked.owner == owner &&
+         parked.entries.size() ==
+             shape.parameters.size() + (kind == RoutineKindFunction ? 1 : 0) &&
+         ScopeLevelEmpty(level);
+}
+
+// The parked level back in place, as UnparkScopeLevel gives it.
+[[gnu::always_inline]] inline LevelCall& TakeParkedLevel(int64_t level, uint64_t owner) {
+  if (LevelOccupant[level] != owner) {
+    LevelOccupant[level] = owner;
+    ++NameMapChanges;
+  }
+  LevelCall& call = LevelCalls[level];
+  ParkedLevel& parked = ParkedLevels[level];
+  Scopes[level].variables.Swap(parked.variables);
+  call.entries.swap(parked.entries);
+  parked.owner = 0;
+  return call;
+}
+
+// A parameter's record before its argument: the type of this call, 0 and "".
+[[gnu::always_inline]] inline void ResetParameter(const ParameterShape& p, Variable& v) {
+  TypeOf(p, v.isString, v.isInteger);
+  v.number = 0;
+  v.integer = 0;
+  v.text.clear();
+}
+
+// The end of a quick call: a FUNCTION's result starts empty, and the level becomes the
+// running routine's, as CallUserRoutine leaves it.
+[[gnu::always_inline]] inline void FinishQuickCall(int64_t level, LevelCall& call,
+                                                   const RoutineShape& shape, int kind,
+                                                   int returnLine, uint64_t owner) {
+  if (kind == RoutineKindFunction) {
+    Variable& result = *call.entries[shape.parameters.size()];
+    result.number = 0;
+    result.integer = 0;
+    result.text.clear();
+    result.isString = shape.resultTypeFixed ? shape.resultIsString : OptionDefault == 2;
+    result.isInteger = shape.resultTypeFixed ? shape.resultIsInteger : OptionDefault == 1;
+  }
+  Scope& scope = Scopes[level];
+  CallDepth = level;
+  scope.kind = kind;
+  scope.returnLine = returnLine;
+  if (call.named != &shape || scope.routineName.size() != shape.routine.size()) {
+    scope.routineName = shape.routine;
+    call.named = &shape;
+  }
+  scope.forDepth = ForStackCount;
+  call.parkable = true;
+  call.owner = owner;
+  call.deletions = EntryDeletionCount;
+}
+
+// A call whose arguments are all values (no variable passed by reference), bound
+// quickly: what the general binding does with them. false, with nothing changed, when
+// the call is not that simple.
+bool CallWithValues(int defLine, const RoutineShape& shape, const std::vector<Value>& args,
+                    int64_t argCount, int kind, int returnLine) {
+  const int64_t level = CallDepth + 1;
+  const size_t n = shape.parameters.size();
+  const uint64_t owner = RoutineOwner(defLine, kind);
+  if (argCount < 0 || size_t(argCount) > n || !QuickLevelReady(level, shape, owner, kind))
+    return false;
+  const size_t count = size_t(argCount);
+  const ParkedLevel& parked = ParkedLevels[level];
+  for (size_t i = 0; i < count; ++i) {
+    const Value& a = args[i];
+    if (!a.refName.empty() || parked.entries[i]->isConstant) return false;
+    bool isString = false, isInteger = false;
+    TypeOf(shape.parameters[i], isString, isInteger);
+    if (a.IsString() != isString) return false;
+  }
+  LevelCall& call = TakeParkedLevel(level, owner);
+  for (size_t i = 0; i < n; ++i) {
+    Variable& v = *call.entries[i];
+    ResetParameter(shape.parameters[i], v);
+    if (i >= count) continue; // left out: the parameter keeps 0 or ""
+    const Value& a = args[i];
+    // As AssignVariable takes the value.
+    if (v.isString) {
+      v.text.assign(a.text);
+    } else if (v.isInteger) {
+      v.integer = IntegerOf(a);
+      v.number = double(v.integer);
+    } else {
+      v.number = a.number;
+    }
+  }
+  FinishQuickCall(level, call, shape, kind, returnLine, owner);
+  return true;
+}
+
 } // namespace
 
 
@@ -399,11 +506,12 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     return 0;
   }
   const int64_t level = CallDepth + 1;
+  const RoutineShape& shape = ShapeAt(defLine);
+  if (CallWithValues(defLine, shape, args, argCount, kind, returnLine)) return 1;
   // The return that closed the level last emptied it and started its new generation;
   // only what something else left there must go.
   if (!ScopeLevelEmpty(level)) ClearScopeLevel(level);
   Scope& scope = Scopes[level];
-  const RoutineShape& shape = ShapeAt(defLine);
   const Text& routine = shape.routine;
   const uint64_t occupant = RoutineOwner(defLine, kind);
   if (LevelOccupant[level] != occupant) {
@@ -526,7 +634,10 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   CallDepth = level;
   scope.kind = kind;
   scope.returnLine = returnLine;
-  if (scope.routineName != routine) scope.routineName = routine;
+  if (call.named != &shape || scope.routineName.size() != routine.size()) {
+    scope.routineName = routine;
+    call.named = &shape;
+  }
   scope.forDepth = ForStackCount;
   if (!scope.staticNames.empty()) scope.staticNames.clear();
   call.parkable = shape.simple;
@@ -702,11 +813,9 @@ bool CallByNames(SubCall& call, int returnLine) {
   const size_t n = shape.parameters.size();
   const size_t count = call.argumentNames.size();
   const uint64_t owner = RoutineOwner(call.defLine, call.kind);
-  ParkedLevel& parked = ParkedLevels[level];
-  const bool function = call.kind == RoutineKindFunction;
-  if (!shape.simple || count > n || count > kMaxNameArguments || parked.owner != owner ||
-      parked.entries.size() != n + (function ? 1 : 0) || !ScopeLevelEmpty(level))
+  if (count > n || count > kMaxNameArguments || !QuickLevelReady(level, shape, owner, call.kind))
     return false;
+  const ParkedLevel& parked = ParkedLevels[level];
   // The caller's variables, as ReferenceTarget finds them.
   Variable* targets[kMaxNameArguments];
   int64_t levels[kMaxNameArguments];
@@ -714,13 +823,13 @@ bool CallByNames(SubCall& call, int returnLine) {
     SubCall::Found& f =
         call.argumentLookups[i].found[CallDepth & (SubCall::ArgumentLookup::kLevels - 1)];
     if (f.changes != NameMapChanges || f.depth != CallDepth) {
+      const Text& name = call.argumentNames[i];
+      const uint64_t hash = call.argumentHashes[i];
       f.level = CallDepth;
-      f.variable = CallDepth > 0
-                       ? Scopes[CallDepth].variables.Find(call.argumentNames[i], call.argumentHashes[i])
-                       : nullptr;
+      f.variable = CallDepth > 0 ? Scopes[CallDepth].variables.Find(name, hash) : nullptr;
       if (!f.variable) {
         f.level = 0;
-        f.variable = Scopes[0].variables.Find(call.argumentNames[i], call.argumentHashes[i]);
+        f.variable = Scopes[0].variables.Find(name, hash);
       }
       f.depth = CallDepth;
       f.changes = NameMapChanges;
@@ -734,24 +843,12 @@ bool CallByNames(SubCall& call, int returnLine) {
     levels[i] = f.level;
   }
 
-  if (LevelOccupant[level] != owner) {
-    LevelOccupant[level] = owner;
-    ++NameMapChanges;
-  }
-  // The level as its last call left it (UnparkScopeLevel).
-  LevelCall& lc = LevelCalls[level];
-  Scope& scope = Scopes[level];
-  scope.variables.Swap(parked.variables);
-  lc.entries.swap(parked.entries);
-  parked.owner = 0;
+  LevelCall& lc = TakeParkedLevel(level, owner);
   LevelBindings& bindings = ScopeBindings[level];
   for (size_t i = 0; i < n; ++i) {
     const ParameterShape& p = shape.parameters[i];
     Variable& v = *lc.entries[i];
-    TypeOf(p, v.isString, v.isInteger);
-    v.number = 0;
-    v.integer = 0;
-    v.text.clear();
+    ResetParameter(p, v);
     if (i >= count) continue; // left out: the parameter keeps 0 or ""
     const Variable& from = *targets[i];
     // As AssignVariable takes the caller's value.
@@ -773,22 +870,7 @@ bool CallByNames(SubCall& call, int returnLine) {
     b.deletions = EntryDeletionCount;
     b.byKey = false;
   }
-  if (function) {
-    Variable& result = *lc.entries[n];
-    result.number = 0;
-    result.integer = 0;
-    result.text.clear();
-    result.isString = shape.resultTypeFixed ? shape.resultIsString : OptionDefault == 2;
-    result.isInteger = shape.resultTypeFixed ? shape.resultIsInteger : OptionDefault == 1;
-  }
-  CallDepth = level;
-  scope.kind = call.kind;
-  scope.returnLine = returnLine;
-  if (scope.routineName != shape.routine) scope.routineName = shape.routine;
-  scope.forDepth = ForStackCount;
-  lc.parkable = true;
-  lc.owner = owner;
-  lc.deletions = EntryDeletionCount;
+  FinishQuickCall(level, lc, shape, call.kind, returnLine, owner);
   return true;
 }
 
@@ -1032,11 +1114,13 @@ void CallFunctionInExpression(std::u16string_view name, Value& result) {
 namespace {
 
 // FUNCTION calls held by compiled expressions: the routine and the name it was called by.
+// A deque: a record stays in place while its FUNCTION runs and records calls of its own.
 struct FunctionCall {
   int defLine = 0;
   Text name;
 };
-std::vector<FunctionCall> FunctionCalls;
+std::deque<FunctionCall> FunctionCalls;
+std::vector<std::deque<FunctionCall>> RetiredFunctionCalls;
 
 std::vector<std::vector<std::unique_ptr<RoutineShape>>> RetiredShapes;
 std::vector<std::vector<SubCall>> RetiredSubCalls;
@@ -1054,22 +1138,25 @@ int CompiledFunctionCall(std::u16string_view name) {
 
 void RunCompiledFunctionCall(int call, std::vector<Value>& args, int64_t argCount,
                              Value& result) {
-  // Copied: the FUNCTION's statements may record calls of their own.
-  const FunctionCall f = FunctionCalls[size_t(call)];
+  const FunctionCall& f = FunctionCalls[size_t(call)];
   RunFunctionAt(f.defLine, f.name, args, argCount, result);
 }
 
 void DropRoutineCaches() {
   // The bindings of an open level may read their keys from the texts of these records
-  // (ReferenceBinding): kept until no level is open.
+  // (ReferenceBinding), and a FUNCTION running reads its name from its call's: kept until
+  // no level is open.
   if (CallDepth > 0) {
     RetiredShapes.push_back(std::move(Shapes));
     RetiredSubCalls.push_back(std::move(SubCalls));
+    RetiredFunctionCalls.push_back(std::move(FunctionCalls));
   } else {
     RetiredShapes.clear();
     RetiredSubCalls.clear();
+    RetiredFunctionCalls.clear();
   }
   Shapes.clear();
+  for (LevelCall& call : LevelCalls) call.named = nullptr;
   ++ShapeGeneration;
   SubCalls.clear();
   LineCalls.clear();

@@ -156,7 +156,7 @@ struct LevelBindings {
     // A new binding at the end: no keys, no records, byKey set.
     ReferenceBinding& Add() {
         if (count == items.size())
-            items.emplace_back();
+            Grow();
         ReferenceBinding& b = items[count++];
         b.localName = nullptr;
         b.callerName = nullptr;
@@ -167,6 +167,9 @@ struct LevelBindings {
         b.byKey = true;
         return b;
     }
+
+  private:
+    [[gnu::noinline]] void Grow() { items.emplace_back(); }
 };
 extern LevelBindings ScopeBindings[kScopeLevels];
 

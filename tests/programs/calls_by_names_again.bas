@@ -28,6 +28,15 @@ FOR R = 1 TO 2
   Twice V2
 NEXT R
 PRINT V2
+' A FUNCTION called again and again with values: each converted as an assignment would,
+' parameters left out at 0 and "" again, and a name among the calls still passed by
+' reference.
+N = 1
+FOR R = 1 TO 3
+  PRINT Mix(R * 1.4, LEFT$("abc", R)); Mix(R + 0); N
+NEXT R
+PRINT Mix(N, "z"); N
+PRINT Mix(2)
 
 SUB Mixed(N%, X, T$, C)
   N% = N% + 1
@@ -49,6 +58,12 @@ SUB Erasing(N)
   N = N * 2
   IF R = 2 THEN ERASE W
 END SUB
+
+FUNCTION Mix(K%, S$)
+  Mix = K% * 10 + LEN(S$)
+  K% = K% + 100
+  S$ = "changed"
+END FUNCTION
 
 FUNCTION Twice(N)
   N = N * 2
