@@ -40,6 +40,9 @@ double Eval(std::u16string_view expression) {
 // half way, so the next test can open its own Display window.
 class DisplayTouchGui : public ::testing::Test {
 protected:
+    // The pointer where a new X server has it (with no window manager the keyboard and the
+    // activation follow it), not where an earlier test's click left it.
+    void SetUp() override { CentrePointer(); }
     void TearDown() override {
         ResetGraphicsState();
         DisplayWindowShown = 0;

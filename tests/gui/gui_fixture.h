@@ -17,14 +17,23 @@
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
+#include "display/display.h"
 #include "editor/code_editor.h"
+#include "editor/watch_window.h"
+#include "hardware/com_ports.h"
+#include "hardware/hardware.h"
+#include "hardware/ir.h"
+#include "hardware/servos.h"
+#include "hardware/ws2812.h"
 #include "interpreter/run_control.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/event_dispatch.h"
 #include "shell/message_dialog.h"
+#include "shell/windows.h"
 #include "support/events.h"
 #include "support/program_state.h"
+#include "x11_helpers.h"
 
 namespace tav {
 
@@ -59,6 +68,16 @@ inline bool ConsoleHolds(const Text& line) {
   return false;
 }
 
+// The marks of the shown tool windows as a new process has them: the windows of an earlier
+// test's Tavrino are closed at its end, their marks stay (and would tick their modules).
+inline void ForgetShownWindows() {
+  for (int* shown : {&ConsoleShown, &I2cDevicesShown, &KeypadShown, &PicoDeviceShown,
+                     &Ds18b20Shown, &WifiSimShown, &DisplayWindowShown, &SerialTerminalShown,
+                     &PulseDistanceShown, &IrRemoteShown, &ServosShown, &Ws2812Shown,
+                     &WatchWindowShown})
+    *shown = 0;
+}
+
 // Each test starts Tavrino afresh in the one test process, with a settings folder of its
 // own (Folder / "config"); what one test leaves behind (a running program, a dialog's
 // answer, a pending event, the program file) is put away before the next starts.
@@ -71,6 +90,10 @@ protected:
     std::filesystem::create_directories(Folder / "config");
     ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
     test::ForgetProgramFile();
+    ForgetShownWindows();
+    // With no window manager the keys go to the window under the pointer: it starts where
+    // a new X server has it, not where an earlier test's click left it.
+    CentrePointer();
     FlushEvents();
     ASSERT_EQ(StartTavrino(Options), 0);
     Started = true;

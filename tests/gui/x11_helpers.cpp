@@ -150,10 +150,24 @@ void PressCloseBox(Display* display, Window window) {
                     {long(AtomNamed(display, "WM_DELETE_WINDOW")), CurrentTime});
 }
 
+// A window manager names a window of its own on the root window; the name outlives a
+// window manager that was stopped, its window does not.
 bool WindowManagerRunning(Display* display) {
-  return ListProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK",
-                      XA_WINDOW, 1)
-             .size() == 1;
+  const Window root = DefaultRootWindow(display);
+  const std::vector<long> check =
+      ListProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  if (check.size() != 1)
+    return false;
+  Window top = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool alive = false;
+  if (XQueryTree(display, root, &top, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !alive; i++)
+      alive = children[i] == Window(check[0]);
+    if (children)
+      XFree(children);
+  }
+  return alive;
 }
 
 // The managed windows, bottom first (the window manager's stacking list).
@@ -347,6 +361,15 @@ bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs) {
 bool MovePointer(int x, int y) {
   return WithXTest([&](Display* display) {
     XTestFakeMotionEvent(display, -1, x, y, 0);
+    return true;
+  });
+}
+
+bool CentrePointer() {
+  return WithXTest([&](Display* display) {
+    const int screen = DefaultScreen(display);
+    XTestFakeMotionEvent(display, screen, DisplayWidth(display, screen) / 2,
+                         DisplayHeight(display, screen) / 2, 0);
     return true;
   });
 }

@@ -45,6 +45,8 @@ bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs);
 // ---- Mouse and keyboard. false when there is no display with the XTEST extension.
 
 bool MovePointer(int x, int y);
+// Moves the pointer to the middle of the screen, where the X server starts it.
+bool CentrePointer();
 // Moves the pointer to (x, y) and presses (down) or lets go of a button there (1 left,
 // 3 right).
 bool MouseButtonAt(int x, int y, bool down, int button = 1);
