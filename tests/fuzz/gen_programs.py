@@ -566,8 +566,8 @@ def frag_call_edges(p):
               "  %s = %s + 1" % (j, j), "  PRINT \"two\"; a%%; b; %s" % j, "END SUB")
     p.routine("FUNCTION %s(a)" % fx, "  a = a + 1", "  %s = a * 10" % fx, "END FUNCTION")
     calls = ["%s %s, %s" % (s2, x, x), "%s %s, %s" % (s2, y, y), "%s %s, %s" % (s2, x, y),
-             "%s %s(%s), %s" % (s2, arr, j, j), "%s %s, %s(%s)" % (s2, j, arr, j),
-             "%s (%s), %s" % (s2, y, x), "%s %s(%s + 1), %s(%s)" % (s2, arr, j, arr, j),
+             "%s %s(%s MOD 9 + 1), %s" % (s2, arr, j, j), "%s %s, %s(%s MOD 9 + 1)" % (s2, j, arr, j),
+             "%s (%s), %s" % (s2, y, x), "%s %s(%s MOD 9 + 2), %s(%s MOD 9 + 1)" % (s2, arr, j, arr, j),
              "PRINT \"fx\"; %s(%s) + %s; %s" % (fx, x, x, x),
              "PRINT \"fx\"; %s + %s(%s); %s(%s(%s))" % (x, fx, x, fx, fx, y),
              "%s = %s(%s) : PRINT \"fa\"; %s" % (x, fx, x, x)]
@@ -653,14 +653,48 @@ def frag_arg_lists(p):
            "  IF %s > 1E9 THEN %s = 0" % (t, t), "NEXT", "PRINT \"al\"; %s; %s" % (t, i))
 
 
+def frag_hot(p):
+    """Many turns of one loop body (calls, elements, strings), so that whatever the
+    interpreter remembers about a statement after its first runs is used at length."""
+    rng = p.rng
+    lo = p.base
+    n = rng.choice([50, 200, 1000])
+    i, t, s = p.fresh("i") + pick(rng, "", "%"), p.fresh("t"), p.fresh("hs") + "$"
+    a, b = p.fresh("ha") + pick(rng, "", "%"), p.fresh("hb") + "$"
+    sub, fn = p.fresh("HotS"), p.fresh("HotF")
+    size = rng.randint(5, 40)
+    p.emit("DIM %s(%d), %s(%d)" % (a, size, b, 4), "%s = 0 : %s = \"\"" % (t, s))
+    p.routine("SUB %s(x, y$, z)" % sub,
+              "  %s" % pick(rng, "LOCAL k = x MOD 7", "STATIC k", "LOCAL k$ = y$"),
+              "  x = x + 1", "  z = z + LEN(y$)",
+              "  IF x MOD %d = 0 THEN y$ = LEFT$(y$ + \"%s\", 6)" % (rng.randint(2, 9), pick(rng, "q", "rs")),
+              "END SUB")
+    p.routine("FUNCTION %s(v, w%%)" % fn, "  %s = v * 2 - w%% + %s" % (fn, pick(rng, "0", "0.5", "k")),
+              "  IF w%% MOD 3 = 0 THEN %s = %s + %s(%d)" % (fn, fn, a, lo), "END FUNCTION")
+    body = ["  %s(%s MOD %d + %d) = %s(%s MOD %d + %d) + %s" % (a, i, size + 1 - lo, lo, a, i, size + 1 - lo, lo,
+                                                           pick(rng, i, "1", "%s \\ 3" % i)),
+            "  %s = %s + %s(%s, %s)" % (t, t, fn, i, pick(rng, i, "%s MOD 7" % i)),
+            "  %s %s, %s(%s MOD 4 + %d), %s" % (sub, pick(rng, t, "(%s)" % t, "%s(%d)" % (a, lo)),
+                                               b, i, lo, t),
+            "  %s = RIGHT$(%s + MID$(\"abcdefghij\", %s MOD 10 + 1, 2), 12)" % (s, s, i),
+            "  IF %s > 1E12 THEN %s = %s / 7" % (t, t, t),
+            "  IF INSTR(%s, \"ab\") THEN %s = %s + 1" % (s, t, t)]
+    rng.shuffle(body)
+    p.emit("FOR %s = 1 TO %d" % (i, n), *body[:rng.randint(3, 6)], "NEXT")
+    k = p.fresh("k")
+    p.emit("FOR %s = %d TO %d : %s = (%s * 7 + %s(%s)) MOD 1000003 : NEXT" % (k, lo, size, t, t, a, k))
+    p.emit("PRINT \"hot\"; %s; \" \"; %s; \" \"; %s(%d)" % (t, s, b, lo))
+
+
 FRAGMENTS = [frag_for, frag_for, frag_while, frag_array, frag_array, frag_array2d, frag_byref,
              frag_byref, frag_shadow, frag_recursion, frag_static, frag_gosub, frag_functions,
              frag_strings, frag_strings, frag_string_array, frag_integers, frag_mixed,
              frag_on_error, frag_control, frag_late_vars, frag_call_edges, frag_call_edges,
-             frag_for_edges, frag_string_alias, frag_string_alias, frag_arg_lists]
+             frag_for_edges, frag_string_alias, frag_string_alias, frag_arg_lists, frag_hot,
+             frag_hot]
 
 TRACEABLE = [frag_for, frag_while, frag_array2d, frag_strings, frag_string_array, frag_integers,
-             frag_mixed, frag_control, frag_late_vars, frag_for_edges, frag_gosub, frag_byref,
+             frag_mixed, frag_control, frag_late_vars, frag_gosub, frag_byref,
              frag_string_alias]
 
 
@@ -670,15 +704,15 @@ def make_program(seed):
     p.emit("' generated, seed %d" % seed)
     for _ in range(rng.randint(3, 8)):
         frag = rng.choice(FRAGMENTS)
-        # TRACE shows each statement's line as it runs. Only pieces whose PRINTs call no
-        # FUNCTION run under it: the trace of a FUNCTION called inside a PRINT is shown
-        # or not depending on when the console is next written out.
+        # TRACE shows each statement's line as it runs. Only pieces that call no FUNCTION
+        # run under it, and a PRINT ends the trace's open line: a FUNCTION running for
+        # over 20 ms writes out the console's open line, so when it does depends on load.
         traced = frag in TRACEABLE and rng.random() < 0.05
         if traced:
             p.emit("TRACE ON")
         frag(p)
         if traced:
-            p.emit("TRACE OFF")
+            p.emit("TRACE OFF", "PRINT")
     if rng.random() < 0.1:
         frag_fatal(p)
     return p.text()
