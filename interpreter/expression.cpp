@@ -82,25 +82,38 @@ struct RecordedUserCall {
 // An expression of numbers only (numeric constants, scalar names, the operators, and
 // the functions that make a number from numbers) is also kept as a list of steps on a
 // stack of numbers, in the order the tree is replayed, so its replay visits no tree.
-enum class StepCode : uint8_t { Constant, Variable, Negate, Not, Binary, Function, Functions };
+// A binary operator takes its right operand from the stack, or, when that operand is a
+// constant or a name, from the step itself (the operand's own step is left out).
+enum class StepCode : uint8_t {
+    Constant, Variable, Negate, Not, Function, Functions,
+    Binary, BinaryConstant, BinaryVariable,
+};
 
 struct NumberStep {
     StepCode code = StepCode::Constant;
-    Op op = Op::None;   // Binary
-    uint8_t kind = 0;   // Constant: kFloat or kInteger
+    Op op = Op::None;   // Binary...
+    uint8_t kind = 0;   // a constant's: kFloat or kInteger
     uint8_t count = 0;  // Functions: the arguments it takes from the stack
-    double number = 0;  // Constant
-    int64_t integer = 0; // Constant of kind kInteger
-    RecordedName* name = nullptr; // Variable
+    double number = 0;  // a constant
+    int64_t integer = 0; // a constant of kind kInteger
+    RecordedName* name = nullptr; // Variable, BinaryVariable
     const BuiltinFunction* function = nullptr; // Function, Functions
 };
 // The deepest stack the steps may need.
 constexpr int kMaxStepDepth = 16;
 
+} // namespace
+
+struct NumberProgram {
+    std::vector<NumberStep> steps;
+    bool changesState = false; // RND's generator moves on
+};
+
+namespace {
+
 struct CompiledExpression {
     // The steps when the expression has them (see BuildNumberSteps), else empty.
-    std::vector<NumberStep> steps;
-    bool stepsChangeState = false; // RND's generator moves on
+    NumberProgram program;
     std::vector<ExpressionNode> nodes;
     std::vector<Value> constants;
     std::vector<RecordedName> names;
@@ -1090,6 +1103,7 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
 
 // Appends the steps of node n: false when it is not made of numbers only.
 bool AddNumberSteps(CompiledExpression& e, int32_t n) {
+    std::vector<NumberStep>& steps = e.program.steps;
     const ExpressionNode& node = e.nodes[size_t(n)];
     NumberStep step;
     switch (node.kind) {
@@ -1119,6 +1133,17 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
             return false;
         step.code = StepCode::Binary;
         step.op = node.op;
+        if (steps.back().code == StepCode::Constant || steps.back().code == StepCode::Variable) {
+            // The right operand read by the operator's step.
+            const bool constant = steps.back().code == StepCode::Constant;
+            const NumberStep operand = steps.back();
+            steps.pop_back();
+            step.code = constant ? StepCode::BinaryConstant : StepCode::BinaryVariable;
+            step.kind = operand.kind;
+            step.number = operand.number;
+            step.integer = operand.integer;
+            step.name = operand.name;
+        }
         break;
     case NodeKind::Builtin: {
         const RecordedCall& call = e.calls[size_t(node.a)];
@@ -1128,7 +1153,7 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
         } else if (IsNumberOfNumbers(*call.function, count)) {
             step.code = StepCode::Functions;
             step.count = uint8_t(count);
-            e.stepsChangeState = true;
+            e.program.changesState = true;
         } else {
             return false;
         }
@@ -1141,7 +1166,7 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
     default:
         return false;
     }
-    e.steps.push_back(step);
+    steps.push_back(step);
     return true;
 }
 
@@ -1149,114 +1174,204 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
 // tree replays as fast) and they fit the stack.
 void BuildNumberSteps(CompiledExpression& e) {
     const NodeKind root = e.nodes[size_t(e.root)].kind;
-    if (root == NodeKind::Constant || root == NodeKind::Variable || !AddNumberSteps(e, e.root)) {
-        e.steps.clear();
-        e.stepsChangeState = false;
-        return;
-    }
     int depth = 0, deepest = 0;
-    for (const NumberStep& step : e.steps) {
-        if (step.code == StepCode::Constant || step.code == StepCode::Variable)
-            ++depth;
-        else if (step.code == StepCode::Binary)
-            --depth;
-        else if (step.code == StepCode::Functions)
-            depth += 1 - step.count;
-        deepest = std::max(deepest, depth);
+    if (root != NodeKind::Constant && root != NodeKind::Variable && AddNumberSteps(e, e.root)) {
+        for (const NumberStep& step : e.program.steps) {
+            if (step.code == StepCode::Constant || step.code == StepCode::Variable)
+                ++depth;
+            else if (step.code == StepCode::Binary)
+                --depth;
+            else if (step.code == StepCode::Functions)
+                depth += 1 - step.count;
+            deepest = std::max(deepest, depth);
+        }
+        if (deepest <= kMaxStepDepth)
+            return;
     }
-    if (deepest > kMaxStepDepth) {
-        e.steps.clear();
-        e.stepsChangeState = false;
-    }
+    e.program = NumberProgram();
 }
 
-// The scalar a Variable step reads when it holds a number now, else nullptr.
+// The scalar a Variable step reads when it holds a number now, else nullptr: the
+// lookup remembered for this call level in line, FindVariableRemembered otherwise.
 [[gnu::always_inline]] inline const Variable* NumberVariable(RecordedName& r) {
-    const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+    const RememberedLookup::Entry& e = r.lookup.entries[CallDepth & (RememberedLookup::kLevels - 1)];
+    const Variable* var = e.changes == NameMapChanges && e.depth == CallDepth
+                              ? e.variable
+                              : FindVariableRemembered(r.name, r.hash, r.lookup);
     return var && !var->isString ? var : nullptr;
 }
 
-// e replayed from its steps, as ReplayNumber replays its root: the kind, with a float in
-// x or an integer in i and x; kNoNumber after an error; -1, with nothing done, when a
-// name does not hold a number now (a string, or not declared): the tree replays it then.
-// Only the generator of RND can change on the way, and no step changes what a name
-// finds, so the names are looked at first when that may happen.
-int RunNumberSteps(CompiledExpression& e, double& x, int64_t& i) {
-    if (e.stepsChangeState) {
-        for (const NumberStep& step : e.steps)
-            if (step.code == StepCode::Variable && !NumberVariable(*step.name))
+// A number on the stack of the steps.
+struct NumberSlot {
+    double x;  // the number (an integer's as a float)
+    int64_t i; // an integer's value
+    int kind;  // kFloat or kInteger
+};
+
+// Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers; false
+// after an error. + - * in line.
+[[gnu::always_inline]] inline bool ApplyStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
+    const bool integers = (a.kind & bk) == kInteger;
+    switch (op) {
+    case Op::Add:
+        if (integers) { // wrapping as two's complement
+            a.i = int64_t(uint64_t(a.i) + uint64_t(bi));
+            a.x = double(a.i);
+            return true;
+        }
+        a.x += bx;
+        a.kind = kFloat;
+        return true;
+    case Op::Sub:
+        if (integers) { // wrapping as two's complement
+            a.i = int64_t(uint64_t(a.i) - uint64_t(bi));
+            a.x = double(a.i);
+            return true;
+        }
+        a.x -= bx;
+        a.kind = kFloat;
+        return true;
+    case Op::Mul:
+        if (integers) { // wrapping as two's complement
+            a.i = int64_t(uint64_t(a.i) * uint64_t(bi));
+            a.x = double(a.i);
+            return true;
+        }
+        a.x *= bx;
+        a.kind = kFloat;
+        return true;
+    default:
+        break;
+    }
+    double x = 0;
+    int64_t i = 0;
+    const int kind = CombineNumbers(op, a.kind, a.x, a.i, bk, bx, bi, x, i);
+    a = NumberSlot{x, i, kind};
+    return kind != kNoNumber;
+}
+
+} // namespace
+
+// The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
+// a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
+// when a name does not hold a number now (a string, or not declared): the tree replays
+// it then. Only the generator of RND can change on the way, and no step changes what a
+// name finds, so the names are looked at first when that may happen.
+int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
+    const NumberStep* step = p.steps.data();
+    const NumberStep* const end = step + p.steps.size();
+    if (end - step == 2 && step->code == StepCode::Variable &&
+        (step[1].code == StepCode::BinaryConstant || step[1].code == StepCode::BinaryVariable)) {
+        // NAME op constant, NAME op NAME: the commonest, without the stack.
+        const Variable* var = NumberVariable(*step->name);
+        if (!var)
+            return -1;
+        NumberSlot a{var->number, var->integer, var->isInteger ? kInteger : kFloat};
+        const NumberStep& op = step[1];
+        if (op.code == StepCode::BinaryConstant) {
+            if (!ApplyStep(op.op, a, op.number, op.integer, op.kind))
+                return kNoNumber;
+        } else {
+            const Variable* right = NumberVariable(*op.name);
+            if (!right)
+                return -1;
+            if (!ApplyStep(op.op, a, right->number, right->integer, right->isInteger ? kInteger : kFloat))
+                return kNoNumber;
+        }
+        x = a.x;
+        i = a.i;
+        return a.kind;
+    }
+    if (p.changesState) {
+        for (const NumberStep* s = step; s != end; ++s)
+            if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable) &&
+                !NumberVariable(*s->name))
                 return -1;
     }
-    double xs[kMaxStepDepth + 2];
-    int64_t is[kMaxStepDepth + 2];
-    int ks[kMaxStepDepth + 2];
-    int top = -1;
-    for (const NumberStep& step : e.steps) {
-        switch (step.code) {
+    // The top of the stack is kept apart from the slots below it.
+    NumberSlot below[kMaxStepDepth + 1];
+    int depth = 0;
+    NumberSlot top{0, 0, kFloat};
+    for (; step != end; ++step) {
+        switch (step->code) {
         case StepCode::Constant:
-            ++top;
-            xs[top] = step.number;
-            is[top] = step.integer;
-            ks[top] = step.kind;
+            below[depth++] = top;
+            top = NumberSlot{step->number, step->integer, step->kind};
             break;
         case StepCode::Variable: {
-            const Variable* var = NumberVariable(*step.name);
+            const Variable* var = NumberVariable(*step->name);
             if (!var)
                 return -1;
-            ++top;
-            xs[top] = var->number;
-            is[top] = var->integer;
-            ks[top] = var->isInteger ? kInteger : kFloat;
+            below[depth++] = top;
+            top = NumberSlot{var->number, var->integer, var->isInteger ? kInteger : kFloat};
             break;
         }
         case StepCode::Negate:
-            if (ks[top] == kInteger) {
-                is[top] = int64_t(0 - uint64_t(is[top]));
-                xs[top] = double(is[top]);
+            if (top.kind == kInteger) {
+                top.i = int64_t(0 - uint64_t(top.i));
+                top.x = double(top.i);
             } else {
-                xs[top] = -xs[top];
+                top.x = -top.x;
             }
             break;
         case StepCode::Not:
-            xs[top] = xs[top] == 0 ? 1 : 0;
-            ks[top] = kFloat;
+            top.x = top.x == 0 ? 1 : 0;
+            top.kind = kFloat;
             break;
-        case StepCode::Binary: {
-            --top;
-            double r = 0;
-            int64_t ri = 0;
-            const int kind =
-                CombineNumbers(step.op, ks[top], xs[top], is[top], ks[top + 1], xs[top + 1], is[top + 1], r, ri);
-            if (!kind)
+        case StepCode::Function:
+            if (!EvaluateNumberOfNumber(*step->function, top.x, top.x))
                 return kNoNumber;
-            xs[top] = r;
-            is[top] = ri;
-            ks[top] = kind;
+            top.kind = kFloat;
+            break;
+        case StepCode::Functions: {
+            // Its arguments are the top count numbers; none pushes a new top.
+            double arguments[2] = {0, 0};
+            if (step->count == 2) {
+                arguments[0] = below[depth - 1].x;
+                arguments[1] = top.x;
+                top = below[--depth];
+            } else if (step->count == 1) {
+                arguments[0] = top.x;
+            } else {
+                below[depth++] = top;
+            }
+            top = NumberSlot{EvaluateNumberOfNumbers(*step->function, arguments), 0, kFloat};
             break;
         }
-        case StepCode::Function:
-            if (!EvaluateNumberOfNumber(*step.function, xs[top], xs[top]))
+        case StepCode::Binary: {
+            const NumberSlot right = top;
+            top = below[--depth];
+            if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
                 return kNoNumber;
-            ks[top] = kFloat;
             break;
-        case StepCode::Functions:
-            top += 1 - step.count;
-            xs[top] = EvaluateNumberOfNumbers(*step.function, xs + top);
-            ks[top] = kFloat;
+        }
+        case StepCode::BinaryConstant:
+            if (!ApplyStep(step->op, top, step->number, step->integer, step->kind))
+                return kNoNumber;
             break;
+        case StepCode::BinaryVariable: {
+            const Variable* var = NumberVariable(*step->name);
+            if (!var)
+                return -1;
+            if (!ApplyStep(step->op, top, var->number, var->integer, var->isInteger ? kInteger : kFloat))
+                return kNoNumber;
+            break;
+        }
         }
     }
-    x = xs[0];
-    i = is[0];
-    return ks[0];
+    x = top.x;
+    i = top.i;
+    return top.kind;
 }
+
+namespace {
 
 // The root of e replayed into v.
 void ReplayRoot(CompiledExpression& e, Value& v) {
-    if (!e.steps.empty()) {
+    if (!e.program.steps.empty()) {
         double x;
         int64_t i;
-        const int kind = RunNumberSteps(e, x, i);
+        const int kind = RunNumberProgram(e.program, x, i);
         if (kind == kNoNumber)
             InitValue(v, 0);
         if (kind >= 0) {
@@ -1268,7 +1383,7 @@ void ReplayRoot(CompiledExpression& e, Value& v) {
 }
 
 // Index k of an element from node n. False after an error.
-bool ReplayIndex(CompiledExpression& e, int32_t n, ElementAccess& access, int k) {
+[[gnu::always_inline]] inline bool ReplayIndex(CompiledExpression& e, int32_t n, ElementAccess& access, int k) {
     double x;
     int64_t i;
     Value value;
@@ -1539,7 +1654,7 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
 bool ReplayCompiledNumber(int index, double& x, Value& v) {
     CompiledExpression& e = Compiled[size_t(index)];
     int64_t i;
-    int kind = e.steps.empty() ? -1 : RunNumberSteps(e, x, i);
+    int kind = e.program.steps.empty() ? -1 : RunNumberProgram(e.program, x, i);
     if (kind < 0)
         kind = ReplayNumber(e, e.root, x, i, v);
     if (kind == kInteger)
@@ -1547,9 +1662,9 @@ bool ReplayCompiledNumber(int index, double& x, Value& v) {
     return kind == kFloat;
 }
 
-int ReplayCompiledSteps(int index, double& x, int64_t& i) {
-    CompiledExpression& e = Compiled[size_t(index)];
-    return e.steps.empty() ? -1 : RunNumberSteps(e, x, i);
+NumberProgram* NumberProgramOf(int index) {
+    NumberProgram& p = Compiled[size_t(index)].program;
+    return p.steps.empty() ? nullptr : &p;
 }
 
 // An evaluated value as a number: 0 after an error, or "Expected a number" for a string.

@@ -35,11 +35,15 @@ void ReplayCompiledExpression(int index, Value& v);
 // The same, true with the value in x when it is a number (v may have been used on the way);
 // false with a string value in v, or after an error.
 bool ReplayCompiledNumber(int index, double& x, Value& v);
-// The same for an expression of numbers only that needs nothing but numbers now: 1 with
-// a float in x, 2 with an integer in i (and as a float in x), 0 after an error; -1, with
-// nothing done, when it must be replayed with a value (ReplayCompiledNumber). It runs no
-// FUNCTION and changes no variable.
-int ReplayCompiledSteps(int index, double& x, int64_t& i);
+// A compiled expression of numbers only (constants, scalar names, operators, functions
+// of numbers) as steps: nullptr for any other; valid as long as the expression. Its run
+// gives 1 with a float in x, 2 with an integer in i (and as a float in x), 0 after an
+// error; -1, with nothing done, when a name holds no number now and the expression must
+// be replayed with a value (ReplayCompiledNumber). It runs no FUNCTION and changes no
+// variable.
+struct NumberProgram;
+NumberProgram* NumberProgramOf(int index);
+int RunNumberProgram(NumberProgram& p, double& x, int64_t& i);
 int64_t CompiledExpressionLength(int index); // characters of text it stands for
 struct CompiledElement;
 // NAME(i [, j]) = value with the indexes and the value compiled (expression is the

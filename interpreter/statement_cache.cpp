@@ -31,6 +31,7 @@ struct CompiledAssignment {
     uint64_t hash = 0;
     RememberedLookup lookup;
     int expression = -1;
+    NumberProgram* program = nullptr; // the expression's steps, when it has them
     bool isElement = false;
     CompiledElement element; // its indexes are compiled expressions
 };
@@ -240,6 +241,7 @@ bool RunCompiledAssignment(std::u16string_view text) {
         a.name = UpperText(text.substr(nameStart, n));
         a.hash = NameHash(a.name);
         a.expression = e;
+        a.program = NumberProgramOf(e);
         Assignments.push_back(std::move(a));
         site->data = int32_t(Assignments.size() - 1);
     }
@@ -273,23 +275,9 @@ inline void StoreNumber(Variable& target, int kind, double x, int64_t i) {
         target.integer = i;
 }
 
-} // namespace
-
-void RunCompiledAssignmentAt(int index) {
-    CompiledAssignment& a = Assignments[size_t(index)];
-    if (!a.isElement) {
-        // An expression of numbers only into a scalar that exists: no FUNCTION can run,
-        // no entry be deleted, no value be needed.
-        if (Variable* target = FindVariableRemembered(a.name, a.hash, a.lookup)) {
-            double x;
-            int64_t i;
-            const int kind = ReplayCompiledSteps(a.expression, x, i);
-            if (kind > 0)
-                StoreNumber(*target, kind, x, i);
-            if (kind >= 0)
-                return;
-        }
-    }
+// RunCompiledAssignmentAt for an element, an expression that is not of numbers only, a
+// target not made yet, or a name in the expression that holds no number now.
+[[gnu::noinline]] void RunCompiledAssignmentSlowly(CompiledAssignment& a) {
     RunningAssignment running;
     if (a.isElement) {
         RunCompiledElementAssignment(a.element, a.expression);
@@ -320,6 +308,30 @@ void RunCompiledAssignmentAt(int index) {
         AssignNumber(*target, number);
     else
         AssignVariable(*target, value);
+}
+
+} // namespace
+
+void RunCompiledAssignmentAt(int index) {
+    CompiledAssignment& a = Assignments[size_t(index)];
+    // An expression of numbers only into a scalar that exists: no FUNCTION can run, no
+    // entry be deleted, no value be needed.
+    if (a.program) {
+        if (Variable* target = FindVariableRemembered(a.name, a.hash, a.lookup)) {
+            double x;
+            int64_t i;
+            const int kind = RunNumberProgram(*a.program, x, i);
+            if (kind > 0)
+                StoreNumber(*target, kind, x, i);
+            if (kind >= 0)
+                return;
+        }
+    } else if (a.isElement) {
+        RunningAssignment running;
+        RunCompiledElementAssignment(a.element, a.expression);
+        return;
+    }
+    RunCompiledAssignmentSlowly(a);
 }
 
 int StatementOffsetOfView(std::u16string_view text) {
