@@ -32,6 +32,9 @@ void FitToColumn(Text& line, int64_t column) {
 
 // Set when an item of the console PRINT running printed something itself.
 bool PrintItemOutput = false;
+// Console PRINT statements begun so far: a FUNCTION in an item that printed is seen by
+// this count even when it left the open line exactly as long as it found it.
+uint64_t ConsolePrintCount = 0;
 
 int64_t CellIndex(double pixels, double cell) {
     const int64_t n = TruncToInt64(pixels / cell);
@@ -100,8 +103,7 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
                 const int64_t column = CellIndex(x, kCellWidth);
                 if (hasY) {
                     Text before = std::move(line);
-                    line.clear();
-                    PendingConsoleOutput.clear();
+                    line.clear(); // for the console, line is the open console line
                     if (!before.empty())
                         Host.ConsolePrintLine(before);
                     const int64_t row = CellIndex(y, kCellHeight);
@@ -121,10 +123,11 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
             line.append(size_t(kPrintZone - int64_t(line.size()) % kPrintZone), u' ');
         } else {
             const size_t before = line.size();
+            const uint64_t printsBefore = ConsolePrintCount;
             EvaluateExpression(item);
             // For the console, line is the open console line: a FUNCTION in the item
-            // that printed has changed it.
-            if (toConsole && line.size() != before)
+            // that printed has changed it or run a PRINT of its own.
+            if (toConsole && (line.size() != before || ConsolePrintCount != printsBefore))
                 PrintItemOutput = true;
             if (ErrorPending)
                 break;
@@ -176,6 +179,7 @@ void CmdPrint(std::u16string_view rest) {
     // is never written over. An error prints nothing of the statement's own items,
     // unless such output already came between them.
     const size_t base = PendingConsoleOutput.size();
+    ++ConsolePrintCount;
     PrintItemOutput = false;
     FormatPrintItems(PendingConsoleOutput, endsLine, 1);
     if (ErrorPending) {

@@ -9,6 +9,11 @@ PRINT "wxyz"; : PRINT MM.INFO(HPOS); MM.INFO(HPOS)
 ON ERROR SKIP
 PRINT "gone"; 1/0; "y"
 PRINT "after"
+' A FUNCTION that prints a line and leaves an open line as long as the one it found.
+ON ERROR SKIP
+PRINT "ab"; H(1); 1/0
+PRINT
+PRINT "end"
 FUNCTION F(n)
   PRINT "in F";
   F = n
@@ -16,4 +21,9 @@ END FUNCTION
 FUNCTION G(n)
   PRINT "line G"
   G = n
+END FUNCTION
+FUNCTION H(n)
+  PRINT "line H"
+  PRINT "xy";
+  H = n
 END FUNCTION
