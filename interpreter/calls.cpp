@@ -959,7 +959,8 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
         const int64_t now = SliceClockMs();
         if (now - lastPump >= kSliceTimeMs) {
           lastPump = now;
-          FlushPendingOutput();
+          // An open console line stays open: the window's events are no place to end it,
+          // else whether a line breaks would depend on how fast the machine runs.
           const int stop = PumpWindowEvents(0);
           Host.UpdateHasBreakpoints();
           if (stop) {
