@@ -2,6 +2,7 @@
 // message dialog answered from the keyboard, and the main window's place over restarts.
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -100,6 +101,7 @@ TEST(TavrinoOnADesktop, KeepsItsPlaceOverRestartsAndPrintsNoToolkitWarnings) {
   const long wm = StartWindowManager();
   if (wm < 0)
     GTEST_SKIP() << "no window manager could be started (openbox)";
+  const StopProcessAtExit stopWm{wm};
   const std::filesystem::path folder = FreshFolder("tav_gui_restarts");
   std::filesystem::create_directories(folder / "config");
   ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
@@ -118,10 +120,13 @@ TEST(TavrinoOnADesktop, KeepsItsPlaceOverRestartsAndPrintsNoToolkitWarnings) {
     places.push_back({x, y});
     const bool closed = SendCloseToWindowTitled(child, kMainTitle, 5000);
     const int status = WaitForExit(child, closed ? 15000 : 0);
+    if (status == -1) { // not ended: killed, so it outlives no failed check
+      kill(child, SIGKILL);
+      WaitForExit(child, 60000);
+    }
     ASSERT_TRUE(shown) << "the main window did not appear";
     ASSERT_TRUE(closed && status != -1) << "Tavrino did not end after its close box";
   }
-  StopProcess(wm);
   EXPECT_EQ(places[1], places[0]);
   EXPECT_EQ(places[2], places[0]);
   std::ifstream in(output);

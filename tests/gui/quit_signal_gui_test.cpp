@@ -47,6 +47,7 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
   const long wm = StartWindowManager();
   if (wm < 0)
     GTEST_SKIP() << "no window manager could be started (openbox)";
+  const StopProcessAtExit stopWm{wm};
   ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
   const std::filesystem::path program = Folder / "ends.bas";
   WriteBytes(program, "PRINT \"running\"\r\nDO : LOOP\r\n");
@@ -78,7 +79,6 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
   }
   kill(child, GetParam());
   const int status = WaitForExit(child, 60000);
-  StopProcess(wm);
   ASSERT_TRUE(shown) << "the main window did not appear";
   EXPECT_TRUE(changed) << "the typed line did not mark the program changed";
   EXPECT_TRUE(running) << "the program's console did not appear";

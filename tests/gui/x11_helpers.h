@@ -18,6 +18,11 @@ long StartScreen(int width, int height, std::string& display);
 long StartWindowManager();
 // Ends a process started here (SIGTERM) and waits for it; nothing for a pid <= 0.
 void StopProcess(long pid);
+// Ends the process when the scope ends, also when a failed check leaves the test early.
+struct StopProcessAtExit {
+  long pid;
+  ~StopProcessAtExit() { StopProcess(pid); }
+};
 
 // ---- Top-level windows, found by their title: exactly, or starting so.
 
