@@ -2,7 +2,7 @@
 // in the code editor only after Apply.
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
+#include "editor_window.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_appearance.h"
@@ -17,14 +17,7 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-void Pump(int ms) {
-    const int64_t end = NowMs() + ms;
-    while (NowMs() < end) {
-        WindowEvent e = WaitWindowEvent(10);
-        if (e.Kind == EventKind::Gadget)
-            HandleEvent(e);
-    }
-}
+void Pump(int ms) { PumpEvents(ms, {EventKind::Gadget}); }
 
 void Click(int gadget) {
     SimulateGadgetClick(gadget);
@@ -39,14 +32,7 @@ uint32_t EditorBackground(int window, int gadget) {
 }
 
 TEST(CodeAppearanceGuiTest, DarkShowsInThePreviewThenInTheEditorOnApply) {
-    ResetSettings(Settings);
-    RunState = kStopped;
-    Paused = 0;
-    if (GadgetExists(G))
-        FreeGadget(G);
-    ASSERT_EQ(OpenWindow(WindowMain, 0, 0, 700, 400, u"Tavrino", WindowTitleBar), WindowMain);
-    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 700, 400), G);
-    SetupEditor();
+    ASSERT_TRUE(OpenEditorWindow(WindowMain, 0, 0, 700, 400, u"Tavrino", 700, 400));
     EditorApplyStyles();
     SetEditorText(u"PRINT 1\n");
     Pump(200);

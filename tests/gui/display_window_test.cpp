@@ -7,17 +7,15 @@
 #include "interpreter/expression.h"
 #include "platform/ui/ui.h"
 
+#include "editor_window.h"
 #include "gui_fixture.h"
 
 using namespace tav;
 
 namespace {
 
-void Settle(int ms = 300) {
-    const int64_t end = NowMs() + ms;
-    while (NowMs() < end)
-        WaitWindowEvent(10);
-}
+// Lets the toolkit draw and lay out, handing no event on.
+void Settle(int ms = 300) { PumpEvents(ms, {}); }
 
 void Draw(std::u16string_view keyword, std::u16string_view rest) {
     ClearError();

@@ -2,7 +2,7 @@
 // notifications (Enter gives CR LF and reports both characters).
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
+#include "editor_window.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
@@ -20,15 +20,8 @@ std::string LineText(int line) {
 }
 
 TEST(EditingAidsGuiTest, BracketsCloseAndEnterCompletesTheBlock) {
-    ResetSettings(Settings);
+    ASSERT_TRUE(OpenEditorWindow(W, 0, 0, 700, 400, u"Editing aids", 680, 380));
     Settings.Editor.CapitaliseKeywords = false;
-    RunState = kStopped;
-    Paused = 0;
-    if (GadgetExists(G))
-        FreeGadget(G);
-    ASSERT_EQ(OpenWindow(W, 0, 0, 700, 400, u"Editing aids", WindowTitleBar), W);
-    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(W), 0, 0, 680, 380), G);
-    SetupEditor();
     SetEditorKeywords();
     SetEditorText(u"");
 

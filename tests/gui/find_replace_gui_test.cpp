@@ -2,7 +2,7 @@
 // selected word as the search text, and Enter in the window finds the next match.
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
+#include "editor_window.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "editor/code_editor.h"
@@ -17,25 +17,11 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-void Pump(int ms) {
-    const int64_t end = NowMs() + ms;
-    while (NowMs() < end) {
-        WindowEvent e = WaitWindowEvent(10);
-        if (e.Kind == EventKind::Menu || e.Kind == EventKind::Gadget || e.Kind == EventKind::Close)
-            HandleEvent(e);
-    }
-}
+void Pump(int ms) { PumpEvents(ms, {EventKind::Menu, EventKind::Gadget, EventKind::Close}); }
 
 TEST(FindReplaceGuiTest, CtrlFTakesTheSelectedWord) {
-    ResetSettings(Settings);
-    RunState = kStopped;
-    Paused = 0;
     FindReplace = FindReplaceOptions();
-    if (GadgetExists(G))
-        FreeGadget(G);
-    ASSERT_EQ(OpenWindow(WindowMain, 100, 100, 800, 500, u"Tavrino", WindowTitleBar), WindowMain);
-    ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, G, GadgetParent(WindowMain), 0, 0, 780, 480), G);
-    SetupEditor();
+    ASSERT_TRUE(OpenEditorWindow(WindowMain, 100, 100, 800, 500, u"Tavrino", 780, 480));
     SetEditorKeywords();
     AddWindowShortcuts(WindowMain);
     SetEditorText(u"count% = 1\nDO\n  count% = count% + 1\nLOOP UNTIL count% > 9\n");

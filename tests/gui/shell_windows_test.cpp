@@ -10,17 +10,15 @@
 
 #include <set>
 
+#include "editor_window.h"
 #include "gui_fixture.h"
 
 using namespace tav;
 
 namespace {
 
-void Settle(int ms = 300) {
-    const int64_t end = NowMs() + ms;
-    while (NowMs() < end)
-        WaitWindowEvent(10);
-}
+// Lets the toolkit draw and lay out, handing no event on.
+void Settle(int ms = 300) { PumpEvents(ms, {}); }
 
 class ShellWindowsGui : public ::testing::Test {
 protected:
