@@ -214,7 +214,7 @@ struct RoutineShape {
   bool resultDeclareAtCall = false;
   Text resultFault; // a bad AS after the list, or a name the result can't take
   // Only scalar parameters, and no fault: a level bound from it may be parked (see
-  // ParkScopeLevel) and taken back by its next call.
+  // CloseScopeLevel) and taken back by its next call.
   bool simple = false;
 };
 
@@ -394,24 +394,29 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 // quick ways check everything first: a call that is not that simple has changed nothing
 // and takes the general way, which raises any error.
 
-// Whether the level can be taken back for a quick call of the routine of owner.
-[[gnu::always_inline]] inline bool QuickLevelReady(int64_t level, const RoutineShape& shape,
-                                                   uint64_t owner, int kind) {
-  const ParkedLevel& parked = ParkedLevels[level];
-  return shape.simple && parked.owner == owner &&
-         parked.entries.size() ==
-             shape.parameters.size() + (kind == RoutineKindFunction ? 1 : 0) &&
-         ScopeLevelEmpty(level);
+// The level the routine of owner parked, when it can be taken back for a quick call of
+// it; else nullptr.
+[[gnu::always_inline]] inline ParkedLevel* QuickLevelReady(int64_t level,
+                                                          const RoutineShape& shape,
+                                                          uint64_t owner, int kind) {
+  if (!shape.simple) return nullptr;
+  ParkedLevel* parked = ParkedLevels[level].Find(owner);
+  return parked &&
+                 parked->entries.size() ==
+                     shape.parameters.size() + (kind == RoutineKindFunction ? 1 : 0) &&
+                 ScopeLevelEmpty(level)
+             ? parked
+             : nullptr;
 }
 
 // The parked level back in place, as UnparkScopeLevel gives it.
-[[gnu::always_inline]] inline LevelCall& TakeParkedLevel(int64_t level, uint64_t owner) {
+[[gnu::always_inline]] inline LevelCall& TakeParkedLevel(int64_t level, uint64_t owner,
+                                                         ParkedLevel& parked) {
   if (LevelOccupant[level] != owner) {
     LevelOccupant[level] = owner;
     ++NameMapChanges;
   }
   LevelCall& call = LevelCalls[level];
-  ParkedLevel& parked = ParkedLevels[level];
   Scopes[level].variables.Swap(parked.variables);
   call.entries.swap(parked.entries);
   parked.owner = 0;
@@ -461,18 +466,18 @@ bool CallWithValues(int defLine, const RoutineShape& shape, const std::vector<Va
   const int64_t level = CallDepth + 1;
   const size_t n = shape.parameters.size();
   const uint64_t owner = RoutineOwner(defLine, kind);
-  if (argCount < 0 || size_t(argCount) > n || !QuickLevelReady(level, shape, owner, kind))
-    return false;
+  if (argCount < 0 || size_t(argCount) > n) return false;
+  ParkedLevel* const parked = QuickLevelReady(level, shape, owner, kind);
+  if (!parked) return false;
   const size_t count = size_t(argCount);
-  const ParkedLevel& parked = ParkedLevels[level];
   for (size_t i = 0; i < count; ++i) {
     const Value& a = args[i];
-    if (!a.refName.empty() || parked.entries[i]->isConstant) return false;
+    if (!a.refName.empty() || parked->entries[i]->isConstant) return false;
     bool isString = false, isInteger = false;
     TypeOf(shape.parameters[i], isString, isInteger);
     if (a.IsString() != isString) return false;
   }
-  LevelCall& call = TakeParkedLevel(level, owner);
+  LevelCall& call = TakeParkedLevel(level, owner, *parked);
   for (size_t i = 0; i < n; ++i) {
     Variable& v = *call.entries[i];
     ResetParameter(shape.parameters[i], v);
@@ -813,9 +818,9 @@ bool CallByNames(SubCall& call, int returnLine) {
   const size_t n = shape.parameters.size();
   const size_t count = call.argumentNames.size();
   const uint64_t owner = RoutineOwner(call.defLine, call.kind);
-  if (count > n || count > kMaxNameArguments || !QuickLevelReady(level, shape, owner, call.kind))
-    return false;
-  const ParkedLevel& parked = ParkedLevels[level];
+  if (count > n || count > kMaxNameArguments) return false;
+  ParkedLevel* const parked = QuickLevelReady(level, shape, owner, call.kind);
+  if (!parked) return false;
   // The caller's variables, as ReferenceTarget finds them.
   Variable* targets[kMaxNameArguments];
   int64_t levels[kMaxNameArguments];
@@ -835,7 +840,7 @@ bool CallByNames(SubCall& call, int returnLine) {
       f.changes = NameMapChanges;
     }
     Variable* v = f.variable;
-    if (!v || v->ndims != 0 || v->isConstant || parked.entries[i]->isConstant) return false;
+    if (!v || v->ndims != 0 || v->isConstant || parked->entries[i]->isConstant) return false;
     bool isString = false, isInteger = false;
     TypeOf(shape.parameters[i], isString, isInteger);
     if (v->isString != isString) return false;
@@ -843,7 +848,7 @@ bool CallByNames(SubCall& call, int returnLine) {
     levels[i] = f.level;
   }
 
-  LevelCall& lc = TakeParkedLevel(level, owner);
+  LevelCall& lc = TakeParkedLevel(level, owner, *parked);
   LevelBindings& bindings = ScopeBindings[level];
   for (size_t i = 0; i < n; ++i) {
     const ParameterShape& p = shape.parameters[i];

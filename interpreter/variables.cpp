@@ -758,27 +758,17 @@ void ClearScopeLevel(int64_t level) {
     ReleaseScopeCaches(level);
 }
 
-ParkedLevel ParkedLevels[kScopeLevels];
-
-void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
-    if (level <= 0 || level >= kScopeLevels)
-        return;
-    ParkedLevel& p = ParkedLevels[level];
-    p.variables.Clear(); // another routine's entries
-    p.variables.Swap(Scopes[level].variables);
-    p.entries.swap(entries);
-    p.owner = owner;
-}
+ParkedLevelSet ParkedLevels[kScopeLevels];
 
 bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
-    if (level <= 0 || level >= kScopeLevels)
+    if (level <= 0 || level >= kScopeLevels || !Scopes[level].variables.Empty())
         return false;
-    ParkedLevel& p = ParkedLevels[level];
-    if (owner == 0 || p.owner != owner || !Scopes[level].variables.Empty())
+    ParkedLevel* p = ParkedLevels[level].Find(owner);
+    if (!p)
         return false;
-    Scopes[level].variables.Swap(p.variables);
-    entries.swap(p.entries);
-    p.owner = 0;
+    Scopes[level].variables.Swap(p->variables);
+    entries.swap(p->entries);
+    p->owner = 0;
     return true;
 }
 
@@ -787,11 +777,20 @@ void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entr
         return;
     Scope& scope = Scopes[level];
     if (owner != 0) {
-        ParkedLevel& p = ParkedLevels[level];
-        p.variables.Clear(); // another routine's entries
-        p.variables.Swap(scope.variables);
-        p.entries.swap(entries);
-        p.owner = owner;
+        // A free place, else the one whose turn it is to be given up.
+        ParkedLevelSet& set = ParkedLevels[level];
+        ParkedLevel* p = set.Find(owner);
+        for (int i = 0; !p && i < ParkedLevelSet::kSize; ++i)
+            if (set.levels[i].owner == 0)
+                p = &set.levels[i];
+        if (!p) {
+            p = &set.levels[set.next];
+            set.next = (set.next + 1) % ParkedLevelSet::kSize;
+        }
+        p->variables.Clear(); // another routine's entries
+        p->variables.Swap(scope.variables);
+        p->entries.swap(entries);
+        p->owner = owner;
     }
     ScopeActivation[level] = ++ScopeActivations;
     scope.variables.Clear();
@@ -805,8 +804,10 @@ void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entr
 
 void ResetVariables(bool keepGlobals) {
     for (int64_t level = 1; level < kScopeLevels; ++level) {
-        ParkedLevels[level].variables.Clear();
-        ParkedLevels[level].owner = 0;
+        for (ParkedLevel& p : ParkedLevels[level].levels) {
+            p.variables.Clear();
+            p.owner = 0;
+        }
         LevelOccupant[level] = 0;
         ClearScopeLevel(level);
         Scopes[level].kind = RoutineKindNone;

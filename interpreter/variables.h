@@ -180,15 +180,31 @@ void SaveStaticVariables(int64_t level);
 // A level whose entries are exactly those its call bound is parked at the return instead
 // of emptied, with the records of those entries, and taken back by the next call of the
 // same routine at that level (owner tells them apart): the same names at the same
-// addresses, so what was found in it while it ran is still right. A parked level reads
-// as empty (it is not in Scopes) and never comes back under another owner.
+// addresses, so what was found in it while it ran is still right. Each level keeps a few
+// routines' levels aside at once, so routines called in turn (a loop calling Move, then
+// Draw) each find their own. A parked level reads as empty (it is not in Scopes) and
+// never comes back under another owner.
 struct ParkedLevel {
     VariableMap variables;
     uint64_t owner = 0; // 0: nothing parked
     std::vector<Variable*> entries;
 };
-extern ParkedLevel ParkedLevels[kScopeLevels];
-void ParkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
+struct ParkedLevelSet {
+    static constexpr int kSize = 4;
+    ParkedLevel levels[kSize];
+    int next = 0; // the one given up next when all are taken
+
+    // The level owner parked, or nullptr.
+    [[gnu::always_inline]] ParkedLevel* Find(uint64_t owner) {
+        if (owner == 0)
+            return nullptr;
+        for (ParkedLevel& p : levels)
+            if (p.owner == owner)
+                return &p;
+        return nullptr;
+    }
+};
+extern ParkedLevelSet ParkedLevels[kScopeLevels];
 // true, with the records in entries, when the level was parked by that owner; the level
 // must be empty.
 bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
