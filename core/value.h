@@ -95,7 +95,7 @@ struct ArrayStore {
     int64_t columns = 0; // ub2 + 1 (1 for one dimension)
     std::vector<double> numbers;      // a numeric array's values
     std::vector<CompactText> strings; // a string array's values
-    std::vector<bool> made;
+    std::vector<uint8_t> made; // 1 for an element reached (a byte, for the hot paths)
     // Text held by elements of a numeric array (a long string keeps its characters in
     // its first element): slot -> text, rarely more than one entry.
     std::unordered_map<int64_t, Text> numericTexts;

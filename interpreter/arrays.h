@@ -81,6 +81,7 @@ VarRef ParseArrayElement(std::u16string_view name, double (*readIndex)() = nullp
 // descriptor was found, remembered until a scope map gains or loses an entry or the
 // call level changes. Its indexes are evaluated by the caller between StartElement and
 // FinishElement, which together do what ParseArrayElement does, with its errors.
+struct CompiledExpression; // see expression.cpp
 struct CompiledElement {
     Text name;          // upper case, suffix included
     int32_t indexes[2] = {-1, -1}; // the compiled indexes (nodes or expressions)
@@ -89,6 +90,16 @@ struct CompiledElement {
     int64_t level = -1;
     int64_t depth = -1;
     uint64_t changes = 0;
+    // An assigned element's index expressions and value, found on its first run (they
+    // live as long as the assignment).
+    CompiledExpression* compiled[3] = {};
+    // Indexes that are leaves, noted when the element was last found the whole way: per
+    // index a numeric scalar, or (nullptr) a constant already rounded. They and the
+    // descriptor hold while no scope map has changed and the call level is the same.
+    Variable* leafVariables[2] = {};
+    int64_t leafConstants[2] = {};
+    uint64_t leafChanges = 0;
+    int64_t leafDepth = -1; // -1: nothing noted
 };
 struct ElementAccess {
     Variable* descriptor = nullptr;
@@ -100,7 +111,7 @@ CompiledElement MakeCompiledElement(std::u16string_view name, const int32_t* ind
 // The descriptor looked up again; false after "not declared".
 bool FindElementDescriptor(CompiledElement& e);
 // The descriptor, before the indexes are evaluated; false after "not declared".
-inline bool StartElement(CompiledElement& e, ElementAccess& a) {
+[[gnu::always_inline]] inline bool StartElement(CompiledElement& e, ElementAccess& a) {
     if ((e.changes != NameMapChanges || e.depth != CallDepth || !e.descriptor) &&
         !FindElementDescriptor(e))
         return false;
@@ -110,7 +121,7 @@ inline bool StartElement(CompiledElement& e, ElementAccess& a) {
     return true;
 }
 // An index as the text path rounds it (a whole number is itself).
-inline int64_t RoundIndex(double x) {
+[[gnu::always_inline]] inline int64_t RoundIndex(double x) {
     if (x >= -1e15 && x <= 1e15) {
         const int64_t whole = int64_t(x);
         if (double(whole) == x)
@@ -127,25 +138,58 @@ inline bool TakeElementIndex(ElementAccess& a, int k, const Value& index) {
 }
 // FinishElement's every case, with its errors.
 VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a);
-// The element once its indexes are in, or none after an error. The usual case first:
-// nothing re-dimensioned or erased, the indexes in bounds, the storage already shaped,
-// no element watch.
-inline VarRef FinishElement(const CompiledElement& e, ElementAccess& a) {
-    Variable* d = a.descriptor;
+// The element (i, j) of descriptor d in the usual case: the indexes in bounds, the
+// storage already shaped, no element watch; marked as reached, with the indexes noted as
+// the last ones parsed. None when the usual case does not hold.
+[[gnu::always_inline]] inline VarRef UsualElement(Variable* d, int64_t count, int64_t i,
+                                                  int64_t j) {
     ArrayStore* s = d->elements.get();
-    const int64_t i = a.index[0], j = a.index[1];
-    if (s && ScopeGenerations[a.level] == a.generation && !ElementCacheBypass &&
-        d->ndims == e.count && i >= OptionBase && i <= d->ub1 && s->rows == d->ub1 + 1 &&
-        (e.count == 1 ? s->columns == 1
-                      : j >= OptionBase && j <= d->ub2 && s->columns == d->ub2 + 1)) {
+    if (s && !ElementCacheBypass && d->ndims == count && i >= OptionBase && i <= d->ub1 &&
+        s->rows == d->ub1 + 1 &&
+        (count == 1 ? s->columns == 1
+                    : j >= OptionBase && j <= d->ub2 && s->columns == d->ub2 + 1)) {
         LastElementIndex1 = i;
         LastElementIndex2 = j;
-        LastElementIndexCount = e.count;
+        LastElementIndexCount = count;
         const int64_t slot = i + j * s->rows;
         s->made[size_t(slot)] = true;
         return VarRef(d, slot);
     }
+    return {};
+}
+// The element once its indexes are in, or none after an error. The usual case first:
+// nothing re-dimensioned or erased, the indexes in bounds, the storage already shaped,
+// no element watch.
+[[gnu::always_inline]] inline VarRef FinishElement(const CompiledElement& e, ElementAccess& a) {
+    if (ScopeGenerations[a.level] == a.generation)
+        if (const VarRef ref = UsualElement(a.descriptor, e.count, a.index[0], a.index[1]))
+            return ref;
     return FinishElementChecked(e, a);
+}
+// Index k of an element from its noted leaf; false when the whole path must read it.
+// An integer is taken as it is: it differs from the rounding of the text path only far
+// outside any array's bounds, where the whole path decides.
+[[gnu::always_inline]] inline bool NotedIndex(const CompiledElement& e, int k, int64_t& index) {
+    const Variable* v = e.leafVariables[k];
+    if (!v) {
+        index = e.leafConstants[k];
+        return true;
+    }
+    if (v->isString)
+        return false;
+    index = v->isInteger ? v->integer : RoundIndex(v->number);
+    return true;
+}
+// The element from its noted leaf indexes when they hold and it is a usual one (reading
+// them runs nothing, so nothing can have changed since its descriptor was found); none
+// when the whole path must be taken, which gives the same element or the error.
+[[gnu::always_inline]] inline VarRef NotedElement(const CompiledElement& e) {
+    if (e.leafChanges != NameMapChanges || e.leafDepth != CallDepth)
+        return {};
+    int64_t i, j = 0;
+    if (!NotedIndex(e, 0, i) || (e.count == 2 && !NotedIndex(e, 1, j)))
+        return {};
+    return UsualElement(e.descriptor, e.count, i, j);
 }
 // The descriptor NAME() visible from the running level (its own, then the globals) and
 // its level; nullptr when there is none.

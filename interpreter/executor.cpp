@@ -456,14 +456,36 @@ int ForRecordOf(const VarRef& v, int floor) {
   return -1;
 }
 
+// A loop variable that is a plain scalar stepped in place as AssignNumber steps it, its
+// new value in x; false, with nothing done, for any other variable.
+[[gnu::always_inline]] inline bool StepScalar(const ForRecord& r, double& x) {
+  Variable* var = r.variable.variable;
+  if (r.variable.IsElement() || var->isString || var->isConstant) return false;
+  x = var->number + r.step;
+  if (var->isInteger) {
+    var->integer = NumberToInt64(x);
+    x = double(var->integer);
+  }
+  var->number = x;
+  return true;
+}
+
+// Whether the loop of record r goes on with its variable at x.
+[[gnu::always_inline]] inline bool LoopGoesOn(const ForRecord& r, double x) {
+  return (r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit);
+}
+
 // Steps the loop of record c: true when it goes on (NextLine is then its body); false
 // when it has ended (its record dropped) or after an error.
 bool StepForLoop(int c) {
   ForRecord& r = ForStack[c];
-  AssignNumber(r.variable, r.variable.Number() + r.step);
-  if (ErrorPending) return false;
-  const double x = r.variable.Number();
-  if ((r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit)) {
+  double x;
+  if (!StepScalar(r, x)) {
+    AssignNumber(r.variable, r.variable.Number() + r.step);
+    if (ErrorPending) return false;
+    x = r.variable.Number();
+  }
+  if (LoopGoesOn(r, x)) {
     NextLine = r.bodyLine;
     return true;
   }
@@ -475,6 +497,23 @@ bool StepForLoop(int c) {
 // does for it when no EXIT FOR or CONTINUE FOR has led here.
 void NextOfName(int name) {
   const int floor = CurrentForDepth();
+  const int top = ForStackCount - 1;
+  if (top >= floor) {
+    // The usual case: the innermost loop of this level, which this NEXT stepped last
+    // with the same names in the scopes (a level has one record per variable).
+    const ForRecord& r = ForStack[top];
+    if (r.nextName == name && r.nextChanges == NameMapChanges && r.callDepth == CallDepth &&
+        r.nextEpoch == StatementCacheEpoch) {
+      double x;
+      if (!StepScalar(r, x))
+        StepForLoop(top);
+      else if (LoopGoesOn(r, x))
+        NextLine = r.bodyLine;
+      else
+        ForStackCount = top;
+      return;
+    }
+  }
   if (ForStackCount <= floor) {
     RaiseError(u"NEXT without FOR");
     return;
@@ -487,6 +526,10 @@ void NextOfName(int name) {
     return;
   }
   ForStackCount = c + 1;
+  ForRecord& r = ForStack[c];
+  r.nextName = name;
+  r.nextChanges = NameMapChanges;
+  r.nextEpoch = StatementCacheEpoch;
   StepForLoop(c);
 }
 

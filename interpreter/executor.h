@@ -63,6 +63,12 @@ struct ForRecord {
   double limit = 0;
   double step = 1;
   int bodyLine = 0; // the statement after the FOR: NEXT jumps there
+  // The NEXT name (its PlainNameSite index) last found to name this loop, and when: while
+  // no scope map has changed and the statement caches are the same, that NEXT needs no
+  // lookup.
+  int nextName = -1;
+  uint64_t nextChanges = 0;
+  uint64_t nextEpoch = 0;
 };
 // The return points of the open GOSUBs: the statement after each GOSUB.
 constexpr int kGosubStackSize = 65;

@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "interpreter/arrays.h"
 #include "interpreter/calls.h"
+#include "interpreter/executor.h"
 #include "interpreter/statement_cache.h"
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
@@ -11,6 +12,7 @@
 #include "language/builtin_library.h"
 #include "language/operands.h"
 
+#include <bit>
 #include <charconv>
 #include <deque>
 #include <cmath>
@@ -109,8 +111,6 @@ struct NumberProgram {
     bool changesState = false; // RND's generator moves on
 };
 
-namespace {
-
 struct CompiledExpression {
     // The steps when the expression has them (see BuildNumberSteps), else empty.
     NumberProgram program;
@@ -123,6 +123,8 @@ struct CompiledExpression {
     int32_t root = -1;
     int64_t length = 0; // characters of text the expression takes
 };
+
+namespace {
 
 // A deque, so a replay that runs a FUNCTION keeps its expression where it is while the
 // FUNCTION's statements compile theirs; expressions dropped meanwhile wait in Retired
@@ -663,7 +665,9 @@ void ReplayBuiltin(CompiledExpression& e, const RecordedCall& call, Value& v);
 int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t n, double& x,
                      int64_t& i, Value& v);
 void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Value& v);
-VarRef ReplayElement(CompiledExpression& e, CompiledElement& element);
+inline VarRef ReplayElement(CompiledExpression& e, CompiledElement& element);
+int ReplayElementNumber(CompiledExpression& e, const ExpressionNode& node, double& x, int64_t& i,
+                        Value& v);
 
 void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
@@ -777,6 +781,8 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
     if (const int kind = NumberLeaf(e, node, x, i))
         return kind;
+    if (node.kind == NodeKind::Element)
+        return ReplayElementNumber(e, node, x, i, v);
     return ReplayNumberNode(e, node, n, x, i, v);
 }
 
@@ -927,22 +933,8 @@ int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t 
         }
         return kind;
     }
-    if (node.kind == NodeKind::Element) {
-        const VarRef ref = ReplayElement(e, e.elements[size_t(node.a)]);
-        if (!ref)
-            return kNoNumber;
-        if (ref.IsString()) {
-            RefToValue(ref, v);
-            return kNoNumber;
-        }
-        if (ref.IsInteger()) {
-            i = ref.Integer();
-            x = double(i);
-            return kInteger;
-        }
-        x = ref.Number();
-        return kFloat;
-    }
+    if (node.kind == NodeKind::Element)
+        return ReplayElementNumber(e, node, x, i, v);
     if (node.kind == NodeKind::Builtin) {
         const RecordedCall& call = e.calls[size_t(node.a)];
         if (call.numberOfNumber) {
@@ -1382,27 +1374,124 @@ void ReplayRoot(CompiledExpression& e, Value& v) {
     Replay(e, e.root, v);
 }
 
-// Index k of an element from node n. False after an error.
-[[gnu::always_inline]] inline bool ReplayIndex(CompiledExpression& e, int32_t n, ElementAccess& access, int k) {
+// ReplayIndex for an index that is not a leaf holding a number.
+[[gnu::noinline]] bool ReplayIndexNode(CompiledExpression& e, int32_t n, ElementAccess& access,
+                                       int k) {
     double x;
     int64_t i;
     Value value;
-    if (!ReplayNumber(e, n, x, i, value))
+    if (!ReplayNumberNode(e, e.nodes[size_t(n)], n, x, i, value))
         return !ErrorPending && TakeElementIndex(access, k, value); // a string: its error
     access.index[k] = RoundIndex(x);
     return true;
 }
 
-// An array element: the descriptor, the indexes, then the element, as ParseArrayElement;
-// none after an error.
-VarRef ReplayElement(CompiledExpression& e, CompiledElement& element) {
+// Index k of an element from node n. False after an error. An index that is a number
+// constant or a numeric scalar (the usual I, K or 3) is read where it is.
+[[gnu::always_inline]] inline bool ReplayIndex(CompiledExpression& e, int32_t n,
+                                               ElementAccess& access, int k) {
+    double x;
+    int64_t i;
+    if (NumberLeaf(e, e.nodes[size_t(n)], x, i)) {
+        access.index[k] = RoundIndex(x);
+        return true;
+    }
+    return ReplayIndexNode(e, n, access, k);
+}
+
+// Index k of an element noted for NotedElement when node n is a leaf that holds a number
+// now: false when it is anything else.
+bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        if (c.type == ValueString)
+            return false;
+        element.leafVariables[k] = nullptr;
+        element.leafConstants[k] = c.type == ValueInteger ? c.integer : RoundIndex(c.number);
+        return true;
+    }
+    if (node.kind == NodeKind::Variable) {
+        RecordedName& r = e.names[size_t(node.a)];
+        Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        if (!var || var->isString)
+            return false;
+        element.leafVariables[k] = var;
+        return true;
+    }
+    return false;
+}
+
+// After an element was found the whole way: its indexes noted when each is a leaf (the
+// first in node n0 of e0, the second in n1 of e1), with the descriptor found.
+void NoteIndexes(CompiledElement& element, CompiledExpression& e0, int32_t n0,
+                 CompiledExpression& e1, int32_t n1) {
+    element.leafDepth = -1;
+    if (element.changes != NameMapChanges || element.depth != CallDepth || !element.descriptor)
+        return;
+    if (!NoteIndex(element, 0, e0, n0) || (element.count == 2 && !NoteIndex(element, 1, e1, n1)))
+        return;
+    element.leafChanges = NameMapChanges;
+    element.leafDepth = CallDepth;
+}
+
+// ReplayElement's whole path: the descriptor, the indexes, then the element, as
+// ParseArrayElement; none after an error.
+[[gnu::noinline]] VarRef ReplayElementPath(CompiledExpression& e, CompiledElement& element) {
     ElementAccess access;
     if (!StartElement(element, access))
         return {};
-    for (int k = 0; k < element.count; ++k)
-        if (!ReplayIndex(e, element.indexes[k], access, k))
-            return {};
-    return FinishElement(element, access);
+    if (!ReplayIndex(e, element.indexes[0], access, 0))
+        return {};
+    if (element.count == 2 && !ReplayIndex(e, element.indexes[1], access, 1))
+        return {};
+    const VarRef ref = FinishElement(element, access);
+    if (ref)
+        NoteIndexes(element, e, element.indexes[0], e, element.indexes[1]);
+    return ref;
+}
+
+// An array element as ParseArrayElement gives it; none after an error. Indexes that are
+// leaves (A(I), A(I, 3)) go the quick way once noted.
+[[gnu::always_inline]] inline VarRef ReplayElement(CompiledExpression& e, CompiledElement& element) {
+    if (const VarRef ref = NotedElement(element))
+        return ref;
+    return ReplayElementPath(e, element);
+}
+
+// A numeric element's number: kFloat with it in x, or kInteger with it in i and x.
+[[gnu::always_inline]] inline int ElementNumber(const VarRef& ref, double& x, int64_t& i) {
+    const Variable* d = ref.variable;
+    // A numeric element found is in its shaped storage.
+    const double raw = d->elements.get()->numbers[size_t(ref.slot)];
+    if (d->isInteger) {
+        i = std::bit_cast<int64_t>(raw);
+        x = double(i);
+        return kInteger;
+    }
+    x = raw;
+    return kFloat;
+}
+
+// ReplayElementNumber's whole path.
+[[gnu::noinline]] int ReplayElementNumberPath(CompiledExpression& e, const ExpressionNode& node,
+                                              double& x, int64_t& i, Value& v) {
+    const VarRef ref = ReplayElementPath(e, e.elements[size_t(node.a)]);
+    if (!ref)
+        return kNoNumber;
+    if (ref.IsString()) {
+        RefToValue(ref, v);
+        return kNoNumber;
+    }
+    return ElementNumber(ref, x, i);
+}
+
+// An element node replayed for a number (see ReplayNumber).
+int ReplayElementNumber(CompiledExpression& e, const ExpressionNode& node, double& x, int64_t& i,
+                        Value& v) {
+    if (const VarRef ref = NotedElement(e.elements[size_t(node.a)]); ref && !ref.IsString())
+        return ElementNumber(ref, x, i);
+    return ReplayElementNumberPath(e, node, x, i, v);
 }
 
 // Where structures exist, NAME(i) may be a structure array's member.
@@ -1611,27 +1700,63 @@ void ReplayCompiledExpression(int index, Value& v) { ReplayRoot(Compiled[size_t(
 
 namespace {
 
-// The element an assignment writes, its indexes being the compiled expressions given.
-VarRef AssignedElement(CompiledElement& element, CompiledExpression* const* indexes) {
+// AssignedElement's whole path.
+[[gnu::noinline]] VarRef AssignedElementPath(CompiledElement& element,
+                                             CompiledExpression* const* indexes) {
     ElementAccess access;
     if (!StartElement(element, access))
         return {};
-    for (int k = 0; k < element.count; ++k)
-        if (!ReplayIndex(*indexes[k], indexes[k]->root, access, k))
-            return {};
-    return FinishElement(element, access);
+    if (!ReplayIndex(*indexes[0], indexes[0]->root, access, 0))
+        return {};
+    if (element.count == 2 && !ReplayIndex(*indexes[1], indexes[1]->root, access, 1))
+        return {};
+    const VarRef ref = FinishElement(element, access);
+    if (ref) {
+        CompiledExpression& second = element.count == 2 ? *indexes[1] : *indexes[0];
+        NoteIndexes(element, *indexes[0], indexes[0]->root, second, second.root);
+    }
+    return ref;
 }
 
-} // namespace
+// The element an assignment writes, its indexes being the compiled expressions given.
+[[gnu::always_inline]] inline VarRef AssignedElement(CompiledElement& element,
+                                                     CompiledExpression* const* indexes) {
+    if (const VarRef ref = NotedElement(element))
+        return ref;
+    return AssignedElementPath(element, indexes);
+}
 
-void RunCompiledElementAssignment(CompiledElement& element, int expression) {
+// A number replayed (kFloat or kInteger, see ReplayNumber) stored in an element, as
+// AssignVariable stores it: an integer array takes a float rounded, a float array an
+// integer as a float.
+[[gnu::always_inline]] inline void StoreElementNumber(const VarRef& target, int kind, double x,
+                                                      int64_t i) {
+    Variable* d = target.variable;
+    if (d->isString) {
+        RaiseError(u"Expected a string");
+        return;
+    }
+    ArrayStore* s = d->elements.get();
+    double& slot = s->numbers[size_t(target.slot)];
+    if (d->isInteger)
+        slot = std::bit_cast<double>(kind == kInteger ? i : NumberToInt64(x));
+    else
+        slot = kind == kInteger ? double(i) : x;
+    s->made[size_t(target.slot)] = true;
+}
+
+// RunCompiledElementAssignment's every case.
+[[gnu::noinline]] void RunElementAssignmentPath(CompiledElement& element, int expression) {
     // A FUNCTION in the indexes or the value may run statements that drop the compiled
     // expressions: they stay alive while it runs, but not at their indexes, so all are
-    // found first.
-    CompiledExpression* indexes[2] = {};
-    for (int k = 0; k < element.count; ++k)
-        indexes[k] = &Compiled[size_t(element.indexes[k])];
-    CompiledExpression& value = Compiled[size_t(expression)];
+    // found first (once: they stay where they are as long as this assignment).
+    if (!element.compiled[2]) {
+        for (int k = 0; k < element.count; ++k)
+            element.compiled[k] = &Compiled[size_t(element.indexes[k])];
+        element.compiled[2] = &Compiled[size_t(expression)];
+    }
+    CompiledExpression* const* indexes = element.compiled;
+    CompiledExpression& value = *element.compiled[2];
     // As CmdLet: the element first, then the value, then the element found again (its
     // indexes evaluated again) when the value deleted entries (a FUNCTION that ran ERASE
     // or REDIM).
@@ -1639,8 +1764,23 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
     VarRef target = AssignedElement(element, indexes);
     if (!target)
         return;
-    Value v;
-    Replay(value, value.root, v);
+    double x;
+    int64_t i;
+    const bool numeric = !target.IsString();
+    AssignValueLease lease;
+    Value& v = *lease.value;
+    if (numeric) {
+        // Any other number goes to the slot without a Value.
+        const int kind = ReplayNumber(value, value.root, x, i, v);
+        if (kind && EntryDeletionCount == deletions) {
+            StoreElementNumber(target, kind, x, i);
+            return;
+        }
+        if (kind)
+            SetReplayedNumber(kind, x, i, v);
+    } else {
+        Replay(value, value.root, v);
+    }
     if (ErrorPending)
         return;
     if (EntryDeletionCount != deletions) {
@@ -1649,6 +1789,23 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
             return;
     }
     AssignVariable(target, v);
+}
+
+} // namespace
+
+void RunCompiledElementAssignment(CompiledElement& element, int expression) {
+    // The usual case: noted leaf indexes, a numeric element, and a number constant or
+    // numeric scalar as the value (F(K) = 0), which goes to the slot as it is.
+    if (CompiledExpression* value = element.compiled[2])
+        if (const VarRef target = NotedElement(element); target && !target.IsString()) {
+            double x;
+            int64_t i;
+            if (const int kind = NumberLeaf(*value, value->nodes[size_t(value->root)], x, i)) {
+                StoreElementNumber(target, kind, x, i);
+                return;
+            }
+        }
+    RunElementAssignmentPath(element, expression);
 }
 
 bool ReplayCompiledNumber(int index, double& x, Value& v) {

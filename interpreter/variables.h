@@ -51,7 +51,7 @@ struct RememberedLookup {
     };
     Entry entries[kLevels];
 };
-inline Variable* FindVariableRemembered(std::u16string_view key, uint64_t hash,
+[[gnu::always_inline]] inline Variable* FindVariableRemembered(std::u16string_view key, uint64_t hash,
                                         RememberedLookup& r) {
     RememberedLookup::Entry& e = r.entries[CallDepth & (RememberedLookup::kLevels - 1)];
     if (e.changes != NameMapChanges || e.depth != CallDepth) {
