@@ -940,11 +940,16 @@ int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t 
         if (call.numberOfNumber) {
             double a;
             int64_t ia;
-            if (!ReplayNumber(e, call.arguments[0], a, ia, v)) {
+            const int kind = ReplayNumber(e, call.arguments[0], a, ia, v);
+            if (!kind) {
                 if (!ErrorPending)
                     ExpectNumber(v); // the argument is a string
                 InitValue(v, 0);
                 return kNoNumber;
+            }
+            if (kind == kInteger && EvaluateIntegerOfInteger(*call.function, ia, i)) {
+                x = double(i);
+                return kInteger;
             }
             if (!EvaluateNumberOfNumber(*call.function, a, x)) {
                 InitValue(v, 0);
@@ -1311,6 +1316,10 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
             top.kind = kFloat;
             break;
         case StepCode::Function:
+            if (top.kind == kInteger && EvaluateIntegerOfInteger(*step->function, top.i, top.i)) {
+                top.x = double(top.i);
+                break;
+            }
             if (!EvaluateNumberOfNumber(*step->function, top.x, top.x))
                 return kNoNumber;
             top.kind = kFloat;

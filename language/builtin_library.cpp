@@ -20,6 +20,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <random>
 #include <string>
@@ -387,6 +388,20 @@ bool NumberOfNumber(BuiltinId id, double x, double& out) {
     }
 }
 
+bool IntegerOfInteger(BuiltinId id, int64_t x, int64_t& out) {
+    switch (id) {
+    case BuiltinId::Abs:
+        if (x == std::numeric_limits<int64_t>::min())
+            return false;
+        out = x < 0 ? -x : x;
+        return true;
+    case BuiltinId::Int: case BuiltinId::Fix: case BuiltinId::Cint: out = x; return true;
+    case BuiltinId::Sgn: out = x > 0 ? 1 : x < 0 ? -1 : 0; return true;
+    default:
+        return false;
+    }
+}
+
 // The functions that make a number from at most two numbers, or none, whatever their
 // kinds (RND reads no argument at all).
 bool OfFewNumbers(BuiltinId id) {
@@ -405,6 +420,11 @@ double NumberOfFewNumbers(BuiltinId id, const double* x) {
 bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t count, Value& out) {
     const double x = count > 0 ? args[0].number : 0;
     if (OfOneNumber(id)) {
+        int64_t n;
+        if (args[0].type == ValueInteger && IntegerOfInteger(id, args[0].integer, n)) {
+            IntegerValue(out, n);
+            return true;
+        }
         double y;
         if (!NumberOfNumber(id, x, y))
             return false;
@@ -419,6 +439,20 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
     switch (id) {
     case BuiltinId::Max:
     case BuiltinId::Min: {
+        // Integers only: compared and given back as integers, exact however large.
+        bool integers = true;
+        for (int64_t i = 0; i < count; ++i)
+            integers = integers && args[i].type == ValueInteger;
+        if (integers) {
+            int64_t best = args[0].integer;
+            for (int64_t i = 1; i < count; ++i) {
+                const int64_t y = args[i].integer;
+                if (id == BuiltinId::Max ? y > best : y < best)
+                    best = y;
+            }
+            IntegerValue(out, best);
+            return true;
+        }
         double best = x;
         for (int64_t i = 1; i < count; ++i) {
             const double y = args[i].number;
@@ -722,6 +756,10 @@ bool IsNumberOfNumber(const BuiltinFunction& f) { return OfOneNumber(f.id); }
 
 bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result) {
     return NumberOfNumber(f.id, x, result);
+}
+
+bool EvaluateIntegerOfInteger(const BuiltinFunction& f, int64_t x, int64_t& result) {
+    return IntegerOfInteger(f.id, x, result);
 }
 
 bool IsNumberOfNumbers(const BuiltinFunction& f, int64_t count) {

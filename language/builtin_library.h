@@ -34,6 +34,10 @@ void EvaluateRecordedBuiltin(const BuiltinFunction& f, std::u16string_view name,
 // caller that has the number (its kind checked): false after an error.
 bool IsNumberOfNumber(const BuiltinFunction& f);
 bool EvaluateNumberOfNumber(const BuiltinFunction& f, double x, double& result);
+// ABS, INT, FIX, CINT and SGN of an integer give an integer, exact however large: true
+// with it in result; false for the other functions and for ABS of the lowest integer,
+// whose value no integer holds (EvaluateNumberOfNumber then gives the float).
+bool EvaluateIntegerOfInteger(const BuiltinFunction& f, int64_t x, int64_t& result);
 // RND, PI and ATAN2, for a caller that has the numbers of their count arguments (right
 // when the call was recorded, the kinds checked): IsNumberOfNumbers tells whether f
 // with count arguments is one; the number it gives cannot fail.
