@@ -466,7 +466,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         const int64_t p = Whole(args[1]);
         if (p < 0 || p > 63)
             return OutOfBounds();
-        InitValue(out, double((uint64_t(RoundHalfEvenToInt64(x)) >> p) & 1));
+        InitValue(out, double((uint64_t(Whole(args[0])) >> p) & 1));
         return true;
     }
     case BuiltinId::Choice: {

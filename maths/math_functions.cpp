@@ -35,9 +35,24 @@ void ScalarFunction(const Text& word, Value& result) {
     }
 }
 
+// The elements of the integer array just read from start as integers, for a SUM, MAX or
+// MIN exact however large they are; false for a float array.
+bool IntegerElements(int64_t start, std::vector<int64_t>& elements) {
+    const int64_t end = ParsePosition;
+    ParsePosition = start;
+    ArrayTarget t;
+    bool integers = ParseArrayTarget(t) && t.isInteger;
+    ParsePosition = start;
+    integers = integers && IntegerArrayArgument(elements) >= 0;
+    ParsePosition = end;
+    return integers;
+}
+
 // SUM | MEAN | MEDIAN | SD | MAGNITUDE a(); MAX | MIN a() [, index]; DOTPRODUCT a(), b()
 void ArrayStatistic(const Text& word, Value& result) {
     std::vector<double> a;
+    SkipBlanks();
+    const int64_t start = ParsePosition;
     const int64_t n = NumericArrayArgument(a);
     if (n < 0)
         return;
@@ -45,10 +60,18 @@ void ArrayStatistic(const Text& word, Value& result) {
         RaiseError(u"The array is empty");
         return;
     }
+    std::vector<int64_t> integers;
+    const bool exact = (word == u"SUM" || word == u"MAX" || word == u"MIN") &&
+                       IntegerElements(start, integers);
     double sum = 0;
     for (double x : a)
         sum += x;
-    if (word == u"SUM") {
+    if (word == u"SUM" && exact) {
+        uint64_t total = 0; // wrapping as integer + does
+        for (int64_t x : integers)
+            total += uint64_t(x);
+        IntegerValue(result, int64_t(total));
+    } else if (word == u"SUM") {
         InitValue(result, sum);
     } else if (word == u"MEAN") {
         InitValue(result, sum / double(n));
@@ -60,7 +83,8 @@ void ArrayStatistic(const Text& word, Value& result) {
         const bool max = word == u"MAX";
         size_t at = 0;
         for (size_t k = 1; k < a.size(); ++k)
-            if (max ? a[k] > a[at] : a[k] < a[at])
+            if (exact ? (max ? integers[k] > integers[at] : integers[k] < integers[at])
+                      : (max ? a[k] > a[at] : a[k] < a[at]))
                 at = k;
         if (AcceptToken(",")) {
             const VarRef index = ParseVariableRef();
@@ -70,7 +94,10 @@ void ArrayStatistic(const Text& word, Value& result) {
             if (ErrorPending)
                 return;
         }
-        InitValue(result, a[at]);
+        if (exact)
+            IntegerValue(result, integers[at]);
+        else
+            InitValue(result, a[at]);
     } else if (word == u"SD") {
         double squares = 0;
         const double mean = sum / double(n);

@@ -8,3 +8,8 @@ FOR k = 1 TO 2
   ' Beyond the integers, or with a float among the arguments: a float.
   PRINT ABS(-9223372036854775807 - 1); MAX(b%, 1.5); ABS(-2.5); INT(-2.5)
 NEXT
+' MATH SUM, MAX and MIN of an integer array, and BIT of an integer, are exact too.
+DIM x%(2) = (9007199254740993, 1, -5)
+PRINT MATH(SUM x%()); MATH(MAX x%(), i); i; MATH(MIN x%()); BIT(x%(0), 0); BIT(x%(0), 1)
+DIM y(1) = (1.5, 2)
+PRINT MATH(SUM y()); MATH(MAX y())
