@@ -8,6 +8,9 @@ namespace tav {
 struct ProgramLine {
   Text text;            // trimmed, as written; never empty, never a REM
   int sourceLine = 0;   // 1-based editor line; negative for library lines
+  // The statement before it in the table is on the same editor line (never for a
+  // library line): run straight after it, it continues that line's visit.
+  bool continuesLine = false;
   int link = 0;         // partner block statement (0 none)
   int blockEnd = 0;     // END IF / END SELECT of an IF, ELSEIF, ELSE, SELECT or CASE
   int enclosingDo = 0;  // innermost DO open here (0 none)
@@ -24,7 +27,8 @@ struct ProgramLine {
   // (a compiled assignment, a NEXT's name, a jump's target); valid only while fastEpoch
   // is the statement caches' epoch.
   uint64_t fastEpoch = 0;
-  int fastKind = 0;
+  using Shortcut = void (*)(const ProgramLine&);
+  Shortcut fastRun = nullptr;
   int fastData = 0;
   int fastTries = 0; // runs without learning one
 };

@@ -1281,74 +1281,80 @@ int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& 
   }
 }
 
-// Runs a learnt statement; false when it must run from its text this time.
-bool RunLearntStatement(const ProgramLine& line) {
-  switch (line.fastKind) {
-  case kFastAssign:
-    if (StructuresInUse()) return false;
-    Guarded([&] { RunCompiledAssignmentAt(line.fastData); });
-    return true;
-  case kFastNext:
-    if (PendingNextJump.loop) return false;
-    Guarded([&] { NextOfName(line.fastData); });
-    return true;
-  case kFastGoto:
-    NextLine = line.fastData;
-    return true;
-  case kFastGosub:
-    if (GosubCount >= kGosubStackSize) {
-      RaiseError(u"GOSUB nested too deeply");
-      return true;
-    }
-    NextLine = line.fastData;
-    GosubStack[GosubCount++] = int(CurrentLine) + 1;
-    return true;
-  case kFastReturn: CmdReturn(); return true;
-  case kFastBlockIf:
-    Guarded([&] { RunLearntBlockIf(line); });
-    return true;
-  case kFastElse:
-    if (!EnteredByBranch) NextLine = line.blockEnd + 1;
-    return true;
-  case kFastNothing: return true;
-  case kFastLoopBack: NextLine = line.link; return true;
-  case kFastDoCond:
-    Guarded([&] {
-      if (!LearntLoopStays(line.fastData) && !ErrorPending) NextLine = line.link + 1;
-    });
-    return true;
-  case kFastLoopCond:
-    Guarded([&] {
-      if (LearntLoopStays(line.fastData)) NextLine = line.link;
-    });
-    return true;
-  case kFastWhile:
-    Guarded([&] {
-      double x = 0;
-      if (LearntNumber(line.fastData, x) && x == 0) NextLine = line.link + 1;
-    });
-    return true;
-  case kFastInlineIf:
-    Guarded([&] { RunLearntInlineIf(line); });
-    return true;
-  case kFastFor:
-    if (StructuresInUse()) return false;
-    Guarded([&] { RunLearntFor(LearntFors[size_t(line.fastData)]); });
-    return true;
-  case kFastCall: {
-    // The keyword and the rest as the first run split them.
-    if (line.cachedAction < 0) return false;
-    const std::u16string_view text = line.text;
-    Guarded([&] {
-      CallSubByName(text.substr(0, size_t(line.cachedKeywordLength)),
-                    text.substr(size_t(line.cachedRestStart)));
-    });
-    return true;
-  }
-  case kFastReturnFromRoutine: Guarded([] { ReturnFromRoutine(); }); return true;
-  default: return false;
-  }
+void ExecuteStatementText(int index);
+
+// The shortcuts, one for each kind of learnt statement, indexed by FastKind. Each does
+// what the handler does with the statement's text, or runs the text where its shortcut
+// cannot be taken this time. What escapes them is their caller's to catch.
+void RunFromText(const ProgramLine& line) {
+  ExecuteStatementText(int(&line - ProgramLines.data()));
 }
+void RunLearntAssign(const ProgramLine& line) {
+  if (StructuresInUse()) return RunFromText(line);
+  RunCompiledAssignmentAt(line.fastData);
+}
+void RunLearntNext(const ProgramLine& line) {
+  if (PendingNextJump.loop) return RunFromText(line);
+  NextOfName(line.fastData);
+}
+void RunLearntGoto(const ProgramLine& line) { NextLine = line.fastData; }
+void RunLearntGosub(const ProgramLine& line) {
+  if (GosubCount >= kGosubStackSize) {
+    RaiseError(u"GOSUB nested too deeply");
+    return;
+  }
+  NextLine = line.fastData;
+  GosubStack[GosubCount++] = int(CurrentLine) + 1;
+}
+void RunLearntReturn(const ProgramLine&) { CmdReturn(); }
+void RunLearntElse(const ProgramLine& line) {
+  if (!EnteredByBranch) NextLine = line.blockEnd + 1;
+}
+void RunLearntNothing(const ProgramLine&) {}
+void RunLearntLoopBack(const ProgramLine& line) { NextLine = line.link; }
+void RunLearntDoCond(const ProgramLine& line) {
+  if (!LearntLoopStays(line.fastData) && !ErrorPending) NextLine = line.link + 1;
+}
+void RunLearntLoopCond(const ProgramLine& line) {
+  if (LearntLoopStays(line.fastData)) NextLine = line.link;
+}
+void RunLearntWhile(const ProgramLine& line) {
+  double x = 0;
+  if (LearntNumber(line.fastData, x) && x == 0) NextLine = line.link + 1;
+}
+void RunLearntForLine(const ProgramLine& line) {
+  if (StructuresInUse()) return RunFromText(line);
+  RunLearntFor(LearntFors[size_t(line.fastData)]);
+}
+void RunLearntCall(const ProgramLine& line) {
+  // The keyword and the rest as the first run split them.
+  if (line.cachedAction < 0) return RunFromText(line);
+  const std::u16string_view text = line.text;
+  CallSubByName(text.substr(0, size_t(line.cachedKeywordLength)),
+                text.substr(size_t(line.cachedRestStart)));
+}
+void RunLearntRoutineEnd(const ProgramLine&) { ReturnFromRoutine(); }
+
+constexpr ProgramLine::Shortcut kLearntRuns[] = {
+    RunFromText,       // kFastNone
+    RunLearntAssign,   // kFastAssign
+    RunLearntNext,     // kFastNext
+    RunLearntGoto,     // kFastGoto
+    RunLearntGosub,    // kFastGosub
+    RunLearntReturn,   // kFastReturn
+    RunLearntBlockIf,  // kFastBlockIf
+    RunLearntElse,     // kFastElse
+    RunLearntNothing,  // kFastNothing
+    RunLearntLoopBack, // kFastLoopBack
+    RunLearntForLine,  // kFastFor
+    RunLearntDoCond,   // kFastDoCond
+    RunLearntLoopCond, // kFastLoopCond
+    RunLearntWhile,    // kFastWhile
+    RunLearntInlineIf, // kFastInlineIf
+    RunLearntCall,     // kFastCall
+    RunLearntRoutineEnd, // kFastReturnFromRoutine
+};
+static_assert(std::size(kLearntRuns) == kFastReturnFromRoutine + 1);
 } // namespace
 
 void RaiseInternalError(std::string_view what) {
@@ -1399,7 +1405,7 @@ namespace {
   int data = 0;
   const int kind = LearnStatement(s, text, data);
   if (kind != kFastNone || ++line.fastTries >= kFastLearnRuns) {
-    line.fastKind = kind;
+    line.fastRun = kLearntRuns[kind];
     line.fastData = data;
     line.fastEpoch = epoch;
   }
@@ -1408,8 +1414,20 @@ namespace {
 
 void ExecuteProgramStatement(int index) {
   const ProgramLine& line = ProgramLines[size_t(index)];
-  if (line.fastEpoch == StatementCacheEpoch && !InlineMode && RunLearntStatement(line)) return;
-  ExecuteStatementText(index);
+  if (line.fastEpoch == StatementCacheEpoch && !InlineMode)
+    Guarded([&] { line.fastRun(line); });
+  else
+    ExecuteStatementText(index);
+}
+
+void RaiseStatementFault() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    RaiseInternalError(e.what());
+  } catch (...) {
+    RaiseInternalError("unknown exception");
+  }
 }
 
 // [LET] variable = expression, or TIMER = n

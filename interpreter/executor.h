@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core/name_map.h"
+#include "core/parse_state.h"
+#include "core/program_line.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "interpreter/statement_cache.h"
 
 namespace tav {
 
@@ -48,8 +51,19 @@ inline NameMap<bool> CheckedKeywordCache;
 void RaiseInternalError(std::string_view what);
 // Runs one statement (never two joined by ":", except inside a single-line IF).
 void ExecuteStatement(std::u16string_view statement);
-// Runs statement index of the table; its keyword is looked up once per load.
+// Runs statement index of the table (CurrentLine); its keyword is looked up once per
+// load, and a statement learnt from its earlier runs goes straight to the work.
 void ExecuteProgramStatement(int index);
+// The same for the run loop: what escapes a learnt statement's shortcut is left to the
+// caller, which catches it and calls RaiseStatementFault.
+inline void RunProgramStatement(const ProgramLine& line, int index) {
+  if (line.fastEpoch == StatementCacheEpoch && !InlineMode)
+    line.fastRun(line);
+  else
+    ExecuteProgramStatement(index);
+}
+// Inside a catch block: the exception caught becomes the run error "Internal error: ...".
+void RaiseStatementFault();
 // A statement whose first word is no keyword: assignment, SUB call or error.
 void ExecuteImpliedStatement(std::u16string_view keyword, std::u16string_view rest,
                              std::u16string_view statement);

@@ -186,6 +186,8 @@ void AddProgramLine(std::u16string_view text, int sourceLine) {
   ProgramLine& line = ProgramLines[size_t(ProgramLineCount)];
   line.text.assign(t);
   line.sourceLine = sourceLine;
+  line.continuesLine = sourceLine >= 1 && ProgramLineCount > 1 &&
+                       ProgramLines[size_t(ProgramLineCount) - 1].sourceLine == sourceLine;
   line.link = 0;
   line.blockEnd = 0;
   line.enclosingDo = 0;

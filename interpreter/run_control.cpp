@@ -232,7 +232,7 @@ namespace {
 
 // Statement index of the table (in range) as the current statement.
 inline void ExecuteTableStatement(int index) {
-  TraceRecordLine(ProgramLines[size_t(index)].sourceLine);
+  TraceRecordStatement(ProgramLines[size_t(index)], index);
   NextLine = index + 1;
   EnteredByBranch = BranchTaken;
   BranchTaken = 0;
@@ -289,18 +289,6 @@ inline void RunStatement() {
   CurrentLine = NextLine;
 }
 
-// The same for statement index of the table, as the run loop has found it in range.
-inline void RunTableStatement(int index) {
-  ErrorPending = 0;
-  const int64_t depth = CallDepth;
-  ExecuteTableStatement(index);
-  if ((ErrorPending | OnErrorSkipArmed | OnErrorSkipCount) != 0 || RunState == kStopped) {
-    FinishStatementSlowly(depth);
-    return;
-  }
-  CurrentLine = NextLine;
-}
-
 } // namespace
 
 void ExecuteCurrentLine() { ExecuteCurrentStatement(); }
@@ -347,6 +335,88 @@ int RunInlineStatements(std::u16string_view text) {
 
 // ---- Slices ----
 
+namespace {
+
+// The checks before a statement that the usual statement needs none of: an interrupt
+// to start, a wait an interrupt cut short, a breakpoint, a step that ends, Trace mode.
+// False when the slice ends here.
+[[gnu::noinline]] bool LookBeforeStatement(bool tracing) {
+  if (InterruptSignal || InterruptedWait) {
+    if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
+      if (AnyInterruptPending())
+        StartNextInterrupt();
+      else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
+        InterruptSignal = 0;
+    }
+    if (!InInterrupt && InterruptedWait) {
+      // The interrupt that cut the wait short could not start: the wait goes on.
+      ResumeInterruptedWait();
+      return false;
+    }
+  }
+  const int64_t ran = CurrentLine;
+  if (!InTable(ran)) return true; // the run loop ends the run
+  if (HasBreakpoints || StepMode != kStepNone || tracing) {
+    const ProgramLine& line = ProgramLines[size_t(ran)];
+    if (HasBreakpoints && ran != LastBreakLine && Host.LineHasBreakpoint(line.sourceLine) &&
+        (ran == 1 || ProgramLines[size_t(ran - 1)].sourceLine != line.sourceLine)) {
+      PauseProgram();
+      Host.SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
+                         u" - Run to continue, or step");
+      return false;
+    }
+    if (StepMode != kStepNone && StepShouldStop()) {
+      PauseProgram();
+      return false;
+    }
+    if (tracing) {
+      Host.HighlightStatement(int(ran));
+      Host.SetStatusText(u"Trace: line " + Num(line.sourceLine));
+    }
+  }
+  return true;
+}
+
+// After a statement that left something to look at (see RunSlice): the error or
+// ON ERROR skip of the statement, the step to the next one, a stop or pause, Break On
+// and the slice's clock. False when the slice ends here.
+[[gnu::noinline]] bool LookAfterStatement(int64_t ran, int64_t depth, int count, int limit,
+                                          int64_t sliceStart) {
+  if ((ErrorPending | OnErrorSkipArmed | OnErrorSkipCount) != 0 || RunState == kStopped)
+    FinishStatementSlowly(depth);
+  else
+    CurrentLine = NextLine;
+  ++StepStatementCount;
+  LastBreakLine = -1;
+  // A Pause handled by a FUNCTION's event pump during the statement holds here too.
+  if (RunState != kRunning || Paused) return false;
+  if (BreakOnActive) {
+    Text message;
+    int row = Host.CheckBreakOn(message);
+    if (row >= 0) {
+      PauseProgram();
+      SetBreakOnFiredRow(row);
+      Host.HighlightStatement(int(ran));
+      if (InTable(ran))
+        Host.SetStatusText(message + u" at line " + Num(SourceLineOf(ran)) +
+                           u" - Run to continue, or step");
+      else
+        Host.SetStatusText(message + u" - Run to continue, or step");
+      return false;
+    }
+  }
+  if (count >= limit) return false;
+  // The clock is read every few dozen statements, and after any that may have taken
+  // long (see SliceClockDue), so a slice still ends soon after its 20 ms.
+  if (SliceClockDue || count % kSliceClockStride == 0) {
+    SliceClockDue = 0;
+    if (SliceClockMs() - sliceStart > kSliceTimeMs) return false;
+  }
+  return true;
+}
+
+} // namespace
+
 void RunSlice() {
   SimulationTick();
   // The tick, and the events handled since the last slice, may have raised anything.
@@ -368,7 +438,8 @@ void RunSlice() {
   if (RunState != kRunning) return;
 
   int limit = kSliceStatementLimit;
-  if (TraceOn) {
+  const bool tracing = TraceOn != 0;
+  if (tracing) {
     const int64_t now = NowMs();
     if (now < NextTraceTime) return;
     NextTraceTime = now + kTraceIntervalMs;
@@ -376,72 +447,49 @@ void RunSlice() {
   }
   const int64_t sliceStart = SliceClockMs();
   Host.UpdateHasBreakpoints();
-  const bool breakpoints = HasBreakpoints != 0;
 
-  for (int count = 0;;) {
-    if (InterruptSignal || InterruptedWait) {
-      if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
-        if (AnyInterruptPending())
-          StartNextInterrupt();
-        else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
-          InterruptSignal = 0;
-      }
-      if (!InInterrupt && InterruptedWait) {
-        // The interrupt that cut the wait short could not start: the wait goes on.
-        ResumeInterruptedWait();
-        return;
-      }
-    }
+  // Every condition that takes a statement off the usual path is a flag that whoever
+  // raises it sets: an interrupt or a cut-short wait, a breakpoint, a step, Trace mode
+  // (before the statement); an error or ON ERROR skip, a stop, a wait or a pause,
+  // Break On, a statement that may have taken long (after it). The usual statement
+  // tests them all at once after it runs, and the clock is read only at the stride.
+  // After any of them, the next statement takes the full look before it.
+  int count = 0;
+  int clockCount = std::min(kSliceClockStride, limit); // count at which the clock is read
+  bool look = true;
+  for (;;) {
+    if (look && !LookBeforeStatement(tracing)) return;
     const int64_t ran = CurrentLine;
     if (!InTable(ran)) {
       EndRun(u"Program finished");
       return;
     }
-    if (breakpoints || StepMode != kStepNone || TraceOn) {
-      const ProgramLine& line = ProgramLines[size_t(ran)];
-      if (breakpoints && ran != LastBreakLine && Host.LineHasBreakpoint(line.sourceLine) &&
-          (ran == 1 || ProgramLines[size_t(ran - 1)].sourceLine != line.sourceLine)) {
-        PauseProgram();
-        Host.SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
-                      u" - Run to continue, or step");
-        return;
-      }
-      if (StepMode != kStepNone && StepShouldStop()) {
-        PauseProgram();
-        return;
-      }
-      if (TraceOn) {
-        Host.HighlightStatement(int(ran));
-        Host.SetStatusText(u"Trace: line " + Num(line.sourceLine));
-      }
+    const ProgramLine& line = ProgramLines[size_t(ran)];
+    ErrorPending = 0;
+    const int64_t depth = CallDepth;
+    TraceRecordStatement(line, ran);
+    NextLine = int(ran) + 1;
+    EnteredByBranch = BranchTaken;
+    BranchTaken = 0;
+    try {
+      RunProgramStatement(line, int(ran));
+    } catch (...) {
+      RaiseStatementFault();
     }
-    RunTableStatement(int(ran));
+    ++count;
+    if ((ErrorPending | OnErrorSkipArmed | OnErrorSkipCount | (RunState ^ kRunning) | Paused |
+         BreakOnActive | SliceClockDue | InterruptSignal | InterruptedWait | HasBreakpoints |
+         StepMode | TraceOn) != 0 ||
+        count >= clockCount) {
+      if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
+      if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
+      look = true;
+      continue;
+    }
+    CurrentLine = NextLine;
     ++StepStatementCount;
     LastBreakLine = -1;
-    // A Pause handled by a FUNCTION's event pump during the statement holds here too.
-    if (RunState != kRunning || Paused) return;
-    if (BreakOnActive) {
-      Text message;
-      int row = Host.CheckBreakOn(message);
-      if (row >= 0) {
-        PauseProgram();
-        SetBreakOnFiredRow(row);
-        Host.HighlightStatement(int(ran));
-        if (InTable(ran))
-          Host.SetStatusText(message + u" at line " + Num(SourceLineOf(ran)) +
-                        u" - Run to continue, or step");
-        else
-          Host.SetStatusText(message + u" - Run to continue, or step");
-        return;
-      }
-    }
-    if (++count >= limit) return;
-    // The clock is read every few dozen statements, and after any that may have taken
-    // long (see SliceClockDue), so a slice still ends soon after its 20 ms.
-    if (SliceClockDue || count % kSliceClockStride == 0) {
-      SliceClockDue = 0;
-      if (SliceClockMs() - sliceStart > kSliceTimeMs) return;
-    }
+    look = false;
   }
 }
 

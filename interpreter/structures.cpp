@@ -79,10 +79,6 @@ bool IsScalarMemberAhead(int64_t level, std::u16string_view name) {
 
 } // namespace
 
-bool StructuresInUse() {
-    return !StructTypes.Empty();
-}
-
 bool IsStructureName(std::u16string_view name) {
     if (!StructuresInUse())
         return false;

@@ -6,6 +6,7 @@
 // NAME.M() with the structure array's dimensions.
 #pragma once
 #include "core/value.h"
+#include "language/type_definitions.h"
 
 #include <cstdint>
 #include <string_view>
@@ -70,7 +71,7 @@ Text BindStructureArgument(int64_t level, std::u16string_view paramName,
 
 // True when any structure marker may exist (a TYPE is defined): lets hot paths skip
 // the structure checks in programs without structures.
-bool StructuresInUse();
+inline bool StructuresInUse() { return !StructTypes.Empty(); }
 // True when a structure marker NAME{} is visible from the current level.
 bool IsStructureName(std::u16string_view name);
 

@@ -32,6 +32,13 @@ constexpr int64_t kLongestMs = int64_t(100) * 366 * 24 * 3600 * 1000;
 
 // ---- TRACE ----
 
+void TraceEnterLine(int sourceLine, int64_t index) {
+  if (sourceLine < 1) return; // library lines are not recorded
+  TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = sourceLine;
+  LastTracedIndex = index;
+  if (TraceStatementOn) PrintTracedLine(sourceLine);
+}
+
 void PrintTracedLine(int sourceLine) {
   if (CommandBoxActive) return;
   // Shares the console line with PRINT output left open by ";" or ",".
@@ -57,10 +64,10 @@ void CmdTrace(std::u16string_view text) {
     }
     ExpectEndOfStatement();
     if (ErrorPending) return;
-    n = std::min<int64_t>(n, TraceCount);
+    n = std::min<int64_t>(n, TraceEntries());
     Text list;
     for (int64_t k = n; k >= 1; --k)
-      list += u"[" + Num(TraceRing[(TraceNext - k + kTraceRingSize) % kTraceRingSize]) + u"]";
+      list += u"[" + Num(TraceRing[(TraceWritten - uint64_t(k)) % kTraceRingSize]) + u"]";
     FlushPendingOutput();
     Host.ConsoleWriteLine(list);
     return;
@@ -70,7 +77,6 @@ void CmdTrace(std::u16string_view text) {
 
 void ResetTraceForRun() {
   TraceStatementOn = 0;
-  LastTracedSourceLine = 0;
   LastTracedIndex = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/program_line.h"
 #include "core/run_state.h"
 #include "core/text.h"
 
@@ -16,28 +17,33 @@ constexpr int kTraceRingSize = 256; // a power of two
 // The source lines most recently entered, round-robin; kept for the life of Tavrino so
 // TRACE LIST can show lines of an earlier run.
 inline int TraceRing[kTraceRingSize] = {};
-inline int TraceNext = 0;  // slot written next
-inline int TraceCount = 0; // valid entries, 0..256
-inline int LastTracedSourceLine = 0;
+inline uint64_t TraceWritten = 0; // entries ever written; the next goes to slot TraceWritten % 256
 inline int64_t LastTracedIndex = 0; // statement index of the last recorded entry
+
+// Valid entries of the ring, 0..256.
+inline int TraceEntries() {
+  return TraceWritten < kTraceRingSize ? int(TraceWritten) : kTraceRingSize;
+}
 
 // TRACE ON's [n] for a newly entered source line.
 void PrintTracedLine(int sourceLine);
 
-// Called before every statement of the table: one ring entry per visit of a line.
-inline void TraceRecordLine(int sourceLine) {
-  if (sourceLine < 1) return; // library lines are not recorded
-  if (sourceLine == LastTracedSourceLine && CurrentLine == LastTracedIndex + 1) {
-    // The next statement of the same visit of this line.
-    LastTracedIndex = CurrentLine;
+// The first statement of a visit of a line (index, as CurrentLine) that is a library
+// line (never recorded) or is to be printed by TRACE ON.
+void TraceEnterLine(int sourceLine, int64_t index);
+// Called before every statement of the table, index being CurrentLine: one ring entry
+// per visit of a line. The next statement of the same visit only moves the index.
+inline void TraceRecordStatement(const ProgramLine& line, int64_t index) {
+  if (line.continuesLine && index == LastTracedIndex + 1) {
+    LastTracedIndex = index;
     return;
   }
-  LastTracedSourceLine = sourceLine;
-  LastTracedIndex = CurrentLine;
-  TraceRing[TraceNext] = sourceLine;
-  TraceNext = (TraceNext + 1) & (kTraceRingSize - 1);
-  if (TraceCount < kTraceRingSize) ++TraceCount;
-  if (TraceStatementOn) PrintTracedLine(sourceLine);
+  if (line.sourceLine < 1 || TraceStatementOn) {
+    TraceEnterLine(line.sourceLine, index);
+    return;
+  }
+  TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = line.sourceLine;
+  LastTracedIndex = index;
 }
 // TRACE ON | TRACE OFF | TRACE LIST n
 void CmdTrace(std::u16string_view text);

@@ -30,8 +30,7 @@ protected:
   void SetUp() override {
     SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
     SetClockSourceForTests([this] { return now; });
-    TraceCount = 0;
-    TraceNext = 0;
+    TraceWritten = 0;
   }
   void TearDown() override {
     StopRunningProgram();
@@ -67,20 +66,24 @@ TEST_F(TraceSync, TraceListLimitsAndWrap) {
   EXPECT_EQ(StatusText(), u"Error in line 1: TRACE LIST: 1 to 256 lines");
   Run(u"TRACE");
   EXPECT_EQ(StatusText(), u"Error in line 1: Expected TRACE ON, TRACE OFF or TRACE LIST n");
-  // 300 lines recorded: the ring keeps the 256 most recent.
-  for (int line = 1; line <= 300; ++line) {
-    CurrentLine = line * 2; // never the next statement of the line before
-    TraceRecordLine(line);
-  }
-  EXPECT_EQ(TraceCount, 256);
-  Run(u"TRACE LIST 256");
+  // 300 lines run, then the listing's own: the ring keeps the 256 most recent.
+  Text program;
+  for (int line = 1; line <= 300; ++line) program += u"A = 1\n";
+  program += u"TRACE LIST 256";
+  Run(program.c_str());
+  EXPECT_EQ(TraceEntries(), 256);
   const Text list = ConsoleLines().back();
-  EXPECT_EQ(list.substr(0, 6), u"[46][4");
-  EXPECT_EQ(list.substr(list.size() - 8), u"[300][1]");
-  // Library lines are never recorded.
-  const int before = TraceCount;
-  TraceRecordLine(-3);
-  EXPECT_EQ(TraceCount, before);
+  EXPECT_EQ(list.substr(0, 10), u"[46][47][4");
+  EXPECT_EQ(list.substr(list.size() - 10), u"[300][301]");
+}
+
+TEST_F(TraceSync, LibraryLinesAreNotRecorded) {
+  // The library SUB's lines leave no entry, so the rest of line 1 continues its visit.
+  LibraryText = u"SUB LIB\nX = 1 : Y = 2\nEND SUB";
+  Run(u"LIB : Z = 3\nTRACE LIST 5");
+  LibraryText.clear();
+  EXPECT_EQ(StatusText(), u"Program finished");
+  EXPECT_EQ(ConsoleLines().back(), u"[1][2]");
 }
 
 TEST_F(TraceSync, NothingRecordedListsAnEmptyLine) {

@@ -41,6 +41,12 @@ protected:
     SetClockSourceForTests({});
     TraceOn = 0;
   }
+  // The test clock: a member, so it outlives the stop in TearDown, which still reads it.
+  int64_t now = 0;
+  void UseTestClock(int64_t start) {
+    now = start;
+    SetClockSourceForTests([this] { return now; });
+  }
 };
 
 } // namespace
@@ -98,8 +104,7 @@ TEST_F(RunControl, BlockStatementRefusedInsideSingleLineIf) {
 }
 
 TEST_F(RunControl, InlinePartsStopAtAWait) {
-  int64_t now = 1000;
-  SetClockSourceForTests([&] { return now; });
+  UseTestClock(1000);
   EditorTextStandIn = u"X = 1\nIF X THEN PAUSE 10 : X = 2\nY = 1";
   RunProgram();
   RunSlice();
@@ -115,8 +120,7 @@ TEST_F(RunControl, InlinePartsStopAtAWait) {
 }
 
 TEST_F(RunControl, PauseFreezesATimedWait) {
-  int64_t now = 0;
-  SetClockSourceForTests([&] { return now; });
+  UseTestClock(0);
   EditorTextStandIn = u"PAUSE 1000\nA = 1";
   RunProgram();
   RunSlice();
@@ -188,8 +192,7 @@ TEST_F(RunControl, BreakAndStop) {
 }
 
 TEST_F(RunControl, TraceRunsOneStatementPerInterval) {
-  int64_t now = 0;
-  SetClockSourceForTests([&] { return now; });
+  UseTestClock(0);
   SetTrace(1);
   EditorTextStandIn = u"A = 1\nB = 2\nC = 3";
   RunProgram();
