@@ -85,10 +85,11 @@ struct RecordedUserCall {
 // the functions that make a number from numbers) is also kept as a list of steps on a
 // stack of numbers, in the order the tree is replayed, so its replay visits no tree.
 // A binary operator takes its right operand from the stack, or, when that operand is a
-// constant or a name, from the step itself (the operand's own step is left out).
+// constant, a name or an element, from the step itself (the operand's own step is left
+// out). An element's indexes are constants or names (A(I), A(I, 3)).
 enum class StepCode : uint8_t {
-    Constant, Variable, Negate, Not, Function, Functions,
-    Binary, BinaryConstant, BinaryVariable,
+    Constant, Variable, Element, Negate, Not, Function, Functions,
+    Binary, BinaryConstant, BinaryVariable, BinaryElement,
 };
 
 struct NumberStep {
@@ -99,6 +100,7 @@ struct NumberStep {
     double number = 0;  // a constant
     int64_t integer = 0; // a constant of kind kInteger
     RecordedName* name = nullptr; // Variable, BinaryVariable
+    CompiledElement* element = nullptr; // Element, BinaryElement
     const BuiltinFunction* function = nullptr; // Function, Functions
 };
 // The deepest stack the steps may need.
@@ -1117,6 +1119,21 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
         step.code = StepCode::Variable;
         step.name = &e.names[size_t(node.a)];
         break;
+    case NodeKind::Element: {
+        CompiledElement& element = e.elements[size_t(node.a)];
+        if (!element.name.empty() && element.name.back() == u'$')
+            return false; // a string
+        for (int k = 0; k < element.count; ++k) {
+            const ExpressionNode& index = e.nodes[size_t(element.indexes[k])];
+            if (index.kind != NodeKind::Variable &&
+                !(index.kind == NodeKind::Constant &&
+                  e.constants[size_t(index.a)].type != ValueString))
+                return false;
+        }
+        step.code = StepCode::Element;
+        step.element = &element;
+        break;
+    }
     case NodeKind::Plus: // a number as it is
         return AddNumberSteps(e, node.a);
     case NodeKind::Negate:
@@ -1130,16 +1147,19 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
             return false;
         step.code = StepCode::Binary;
         step.op = node.op;
-        if (steps.back().code == StepCode::Constant || steps.back().code == StepCode::Variable) {
+        if (steps.back().code == StepCode::Constant || steps.back().code == StepCode::Variable ||
+            steps.back().code == StepCode::Element) {
             // The right operand read by the operator's step.
-            const bool constant = steps.back().code == StepCode::Constant;
             const NumberStep operand = steps.back();
             steps.pop_back();
-            step.code = constant ? StepCode::BinaryConstant : StepCode::BinaryVariable;
+            step.code = operand.code == StepCode::Constant   ? StepCode::BinaryConstant
+                        : operand.code == StepCode::Variable ? StepCode::BinaryVariable
+                                                             : StepCode::BinaryElement;
             step.kind = operand.kind;
             step.number = operand.number;
             step.integer = operand.integer;
             step.name = operand.name;
+            step.element = operand.element;
         }
         break;
     case NodeKind::Builtin: {
@@ -1167,14 +1187,16 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
     return true;
 }
 
-// Gives e its steps when it is made of numbers only (and is more than a leaf, which the
-// tree replays as fast) and they fit the stack.
+// Gives e its steps when it is made of numbers only (and is more than a leaf or an
+// element, which the tree replays as fast) and they fit the stack.
 void BuildNumberSteps(CompiledExpression& e) {
     const NodeKind root = e.nodes[size_t(e.root)].kind;
     int depth = 0, deepest = 0;
-    if (root != NodeKind::Constant && root != NodeKind::Variable && AddNumberSteps(e, e.root)) {
+    if (root != NodeKind::Constant && root != NodeKind::Variable && root != NodeKind::Element &&
+        AddNumberSteps(e, e.root)) {
         for (const NumberStep& step : e.program.steps) {
-            if (step.code == StepCode::Constant || step.code == StepCode::Variable)
+            if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
+                step.code == StepCode::Element)
                 ++depth;
             else if (step.code == StepCode::Binary)
                 --depth;
@@ -1204,6 +1226,29 @@ struct NumberSlot {
     int64_t i; // an integer's value
     int kind;  // kFloat or kInteger
 };
+
+// The number an Element step reads, when the element is found from its noted indexes
+// (see NotedElement) and is a number: else false, and the tree replays it (which notes
+// its indexes, or gives the error).
+[[gnu::always_inline]] inline bool ElementSlot(const CompiledElement& element, NumberSlot& slot) {
+    const VarRef ref = NotedElement(element);
+    if (!ref)
+        return false;
+    const Variable* d = ref.variable;
+    if (d->isString)
+        return false;
+    // A numeric element found is in its shaped storage.
+    const double raw = d->elements.get()->numbers[size_t(ref.slot)];
+    if (d->isInteger) {
+        slot.i = std::bit_cast<int64_t>(raw);
+        slot.x = double(slot.i);
+        slot.kind = kInteger;
+    } else {
+        slot.x = raw;
+        slot.kind = kFloat;
+    }
+    return true;
+}
 
 // Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers; false
 // after an error. + - * in line.
@@ -1251,9 +1296,10 @@ struct NumberSlot {
 
 // The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
 // a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
-// when a name does not hold a number now (a string, or not declared): the tree replays
-// it then. Only the generator of RND can change on the way, and no step changes what a
-// name finds, so the names are looked at first when that may happen.
+// when a name does not hold a number now (a string, or not declared), or an element is
+// not found from its noted indexes: the tree replays it then. Only the generator of RND
+// can change on the way, and no step changes what a name or an element finds, so they
+// are looked at first when that may happen.
 int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
     const NumberStep* step = p.steps.data();
     const NumberStep* const end = step + p.steps.size();
@@ -1284,6 +1330,11 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
             if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable) &&
                 !NumberVariable(*s->name))
                 return -1;
+            else if (s->code == StepCode::Element || s->code == StepCode::BinaryElement) {
+                NumberSlot slot;
+                if (!ElementSlot(*s->element, slot))
+                    return -1;
+            }
     }
     // The top of the stack is kept apart from the slots below it.
     NumberSlot below[kMaxStepDepth + 1];
@@ -1301,6 +1352,14 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
                 return -1;
             below[depth++] = top;
             top = NumberSlot{var->number, var->integer, var->isInteger ? kInteger : kFloat};
+            break;
+        }
+        case StepCode::Element: {
+            NumberSlot element;
+            if (!ElementSlot(*step->element, element))
+                return -1;
+            below[depth++] = top;
+            top = element;
             break;
         }
         case StepCode::Negate:
@@ -1355,6 +1414,14 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
             if (!var)
                 return -1;
             if (!ApplyStep(step->op, top, var->number, var->integer, var->isInteger ? kInteger : kFloat))
+                return kNoNumber;
+            break;
+        }
+        case StepCode::BinaryElement: {
+            NumberSlot right;
+            if (!ElementSlot(*step->element, right))
+                return -1;
+            if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
                 return kNoNumber;
             break;
         }
@@ -1803,8 +1870,9 @@ namespace {
 } // namespace
 
 void RunCompiledElementAssignment(CompiledElement& element, int expression) {
-    // The usual case: noted leaf indexes, a numeric element, and a number constant or
-    // numeric scalar as the value (F(K) = 0), which goes to the slot as it is.
+    // The usual case: noted leaf indexes, a numeric element, and as the value a number
+    // constant or numeric scalar (F(K) = 0) or steps of numbers only (C(I, J) = S + R),
+    // which run nothing: the number goes to the slot as it is.
     if (CompiledExpression* value = element.compiled[2])
         if (const VarRef target = NotedElement(element); target && !target.IsString()) {
             double x;
@@ -1812,6 +1880,13 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
             if (const int kind = NumberLeaf(*value, value->nodes[size_t(value->root)], x, i)) {
                 StoreElementNumber(target, kind, x, i);
                 return;
+            }
+            if (!value->program.steps.empty()) {
+                const int kind = RunNumberProgram(value->program, x, i);
+                if (kind > 0)
+                    StoreElementNumber(target, kind, x, i);
+                if (kind >= 0)
+                    return;
             }
         }
     RunElementAssignmentPath(element, expression);
