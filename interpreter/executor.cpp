@@ -1121,8 +1121,9 @@ int LearnFor(std::u16string_view rest) {
   return int(LearntFors.size() - 1);
 }
 
-// A compiled number as EvaluateNumber gives it; false after an error.
-[[gnu::noinline]] bool LearntNumber(int expression, double& x) {
+// LearntNumber for an expression that is not of numbers only, or holds a name whose
+// value is no number now.
+[[gnu::noinline]] bool LearntNumberSlowly(int expression, double& x) {
   Value v;
   if (ReplayCompiledNumber(expression, x, v)) return true;
   if (!ErrorPending && v.IsInteger()) {
@@ -1131,6 +1132,16 @@ int LearnFor(std::u16string_view rest) {
   }
   if (!ErrorPending) RaiseError(u"Expected a number");
   return false;
+}
+
+// A compiled number as EvaluateNumber gives it; false after an error.
+inline bool LearntNumber(int expression, double& x) {
+  if (NumberProgram* p = NumberProgramOf(expression)) {
+    int64_t i;
+    const int kind = RunNumberProgram(*p, x, i); // an integer is in x too
+    if (kind >= 0) return kind > 0;
+  }
+  return LearntNumberSlowly(expression, x);
 }
 
 // What CmdFor does with the text LearnFor read.
@@ -1168,14 +1179,76 @@ bool LearntLoopStays(int data) {
   return (data & 1) ? x == 0 : x != 0;
 }
 
-// A single-line IF: its compiled condition and where its THEN and ELSE parts stand in
-// the statement.
+// One statement of the THEN or ELSE part of a learnt single-line IF, split off as
+// RunInlineStatements splits it: where it stands in the IF's text, its first word once
+// it has run (so the keyword is not looked up again), and the compiled assignment that
+// it is, once it has one.
+struct LearntPart {
+  uint32_t start = 0, length = 0;
+  int action = -1; // StatementAction; -1 while not learnt
+  uint32_t keywordLength = 0, restStart = 0; // restStart counts from the part's start
+  int assignment = -1;
+  int tries = 0; // runs without finding a compiled assignment
+};
+
+// A THEN or ELSE part: where it stands, and what RunInlineStatements makes of it.
+struct LearntBranch {
+  enum Kind : uint8_t { kEmpty, kLineNumber, kParts };
+  uint32_t start = 0, length = 0;
+  Kind kind = kEmpty;
+  uint32_t first = 0, count = 0; // its LearntParts (kParts), or its trimmed number
+};
+
+// A single-line IF: its compiled condition and its THEN and ELSE parts.
 struct LearntIf {
   int condition = -1;
-  uint32_t thenStart = 0, thenLength = 0, elseStart = 0, elseLength = 0;
+  LearntBranch yes, no;
 };
 std::vector<LearntIf> LearntIfs;
+std::vector<LearntPart> LearntParts;
 uint64_t LearntIfsEpoch = 0;
+
+// The branch text read as RunInlineStatements reads it: nothing, a bare line number, or
+// statements joined by ":" outside quotes (a REM ends them); the parts go to LearntParts.
+LearntBranch LearnBranch(std::u16string_view branch, std::u16string_view statement) {
+  LearntBranch b;
+  b.start = branch.empty() ? 0 : uint32_t(branch.data() - statement.data());
+  b.length = uint32_t(branch.size());
+  const std::u16string_view t = TrimSpaces(branch);
+  if (t.empty()) return b;
+  if (IsDigitChar(t[0])) {
+    bool digitsOnly = t.size() <= 18;
+    for (char16_t c : t) digitsOnly = digitsOnly && IsDigitChar(c);
+    if (digitsOnly && (t.size() == 1 || t[0] != u'0')) {
+      b.kind = LearntBranch::kLineNumber;
+      b.first = uint32_t(t.data() - statement.data());
+      b.count = uint32_t(t.size());
+      return b;
+    }
+  }
+  b.kind = LearntBranch::kParts;
+  b.first = uint32_t(LearntParts.size());
+  bool inQuotes = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i < t.size()) {
+      if (t[i] == u'"') inQuotes = !inQuotes;
+      if (inQuotes || t[i] != u':') continue;
+    }
+    std::u16string_view part = TrimSpaces(t.substr(start, i - start));
+    start = i + 1;
+    if (part.empty()) continue;
+    if (part.size() >= 3 && EqualsNoCase(part.substr(0, 3), u"REM") &&
+        (part.size() == 3 || !IsNameChar(part[3])))
+      break;
+    LearntPart p;
+    p.start = uint32_t(part.data() - statement.data());
+    p.length = uint32_t(part.size());
+    LearntParts.push_back(p);
+    ++b.count;
+  }
+  return b;
+}
 
 // IF's rest split as CmdIf splits it: the LearntIfs index, or -1 (a block IF, or a
 // condition that is not compiled).
@@ -1190,16 +1263,93 @@ int LearnInlineIf(std::u16string_view rest, std::u16string_view statement) {
   const int e = FindWordOutsideQuotes(after, u"ELSE");
   const std::u16string_view thenPart = e > 0 ? after.substr(0, size_t(e - 1)) : after;
   const std::u16string_view elsePart = e > 0 ? after.substr(size_t(e - 1) + 4) : std::u16string_view();
-  f.thenStart = uint32_t(thenPart.data() - statement.data());
-  f.thenLength = uint32_t(thenPart.size());
-  f.elseStart = elsePart.empty() ? 0 : uint32_t(elsePart.data() - statement.data());
-  f.elseLength = uint32_t(elsePart.size());
   if (LearntIfsEpoch != StatementCacheEpoch) {
     LearntIfs.clear();
+    LearntParts.clear();
     LearntIfsEpoch = StatementCacheEpoch;
   }
+  f.yes = LearnBranch(thenPart, statement);
+  f.no = LearnBranch(elsePart, statement);
   LearntIfs.push_back(f);
   return int(LearntIfs.size() - 1);
+}
+
+// The text whose compiled assignment CmdLet would run for a split statement, or empty
+// when it is no assignment.
+std::u16string_view AssignmentText(const SplitStatement& s, std::u16string_view statement) {
+  if (s.action == StatementAction::Let) return s.rest;
+  if (s.action != StatementAction::Implied || s.rest.empty()) return {};
+  if (s.rest[0] == u'=') return statement;
+  if (s.rest[0] == u'(' && !RoutineLines.Contains(s.keyword)) return statement;
+  return {};
+}
+
+// Statement index of LearntParts, part of the IF text, as ExecuteStatement runs it: its
+// compiled assignment when it has one, else its text with the split it learnt.
+void RunLearntPart(std::u16string_view text, uint32_t index) {
+  const LearntPart p = LearntParts[index];
+  const std::u16string_view part = text.substr(p.start, p.length);
+  if (p.assignment >= 0 && !StructuresInUse()) {
+    Guarded([&] { RunCompiledAssignmentAt(p.assignment); });
+    return;
+  }
+  SplitStatement s;
+  if (p.action >= 0) {
+    s.action = StatementAction(p.action);
+    s.keyword = part.substr(0, p.keywordLength);
+    s.rest = part.substr(p.restStart);
+  } else {
+    s = Split(part);
+    if (s.empty) {
+      RaiseError(u"Syntax error");
+      return;
+    }
+  }
+  if (!PassesBoardCheck(s)) return;
+  const uint64_t epoch = StatementCacheEpoch;
+  Run(s, part);
+  // Learnt only from a run without an error, while the entry is still this part's.
+  if (ErrorPending || StatementCacheEpoch != epoch) return;
+  LearntPart& q = LearntParts[index];
+  if (q.action < 0 && s.keyword.data() >= part.data() &&
+      s.keyword.data() < part.data() + part.size()) {
+    q.action = int(s.action);
+    q.keywordLength = uint32_t(s.keyword.size());
+    q.restStart = uint32_t(s.rest.data() - part.data());
+  }
+  if (q.assignment < 0 && q.tries < kFastLearnRuns) {
+    const std::u16string_view assignment = AssignmentText(s, part);
+    ++q.tries;
+    if (!assignment.empty()) q.assignment = CompiledAssignmentOf(assignment);
+  }
+}
+
+// A THEN or ELSE part as RunInlineStatements runs its text.
+void RunLearntBranch(std::u16string_view text, const LearntBranch b) {
+  if (b.kind == LearntBranch::kEmpty) return;
+  if (b.kind == LearntBranch::kLineNumber) {
+    GotoLabel(text.substr(b.first, b.count));
+    return;
+  }
+  const int savedInline = InlineMode;
+  const int startNext = NextLine;
+  const int startState = RunState;
+  const uint64_t epoch = StatementCacheEpoch;
+  uint32_t done = b.start; // where the parts not run yet begin
+  for (uint32_t k = 0; k < b.count; ++k) {
+    if (StatementCacheEpoch != epoch) {
+      // The caches were dropped under the part before: the rest runs from its text.
+      RunInlineStatements(text.substr(done, b.start + b.length - done));
+      return;
+    }
+    const LearntPart& p = LearntParts[b.first + k];
+    done = p.start + p.length;
+    InlineMode = 1;
+    EnteredByBranch = 0;
+    RunLearntPart(text, b.first + k);
+    InlineMode = savedInline;
+    if (ErrorPending || NextLine != startNext || RunState != startState) break;
+  }
 }
 
 // What CmdIf does with a single-line IF that LearnInlineIf read.
@@ -1207,9 +1357,7 @@ int LearnInlineIf(std::u16string_view rest, std::u16string_view statement) {
   const LearntIf f = LearntIfs[size_t(line.fastData)];
   double x = 0;
   if (!LearntNumber(f.condition, x)) return;
-  const std::u16string_view text = line.text;
-  RunInlineStatements(x != 0 ? text.substr(f.thenStart, f.thenLength)
-                             : text.substr(f.elseStart, f.elseLength));
+  RunLearntBranch(line.text, x != 0 ? f.yes : f.no);
 }
 
 // The shortcut for a statement of the table (CurrentLine) that has just run without an

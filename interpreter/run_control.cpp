@@ -458,14 +458,16 @@ void RunSlice() {
   int clockCount = std::min(kSliceClockStride, limit); // count at which the clock is read
   bool look = true;
   for (;;) {
-    if (look && !LookBeforeStatement(tracing)) return;
+    if (look) {
+      if (!LookBeforeStatement(tracing)) return;
+      ErrorPending = 0; // (after the usual statement there is none)
+    }
     const int64_t ran = CurrentLine;
-    if (!InTable(ran)) {
+    if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
       EndRun(u"Program finished");
       return;
     }
     const ProgramLine& line = ProgramLines[size_t(ran)];
-    ErrorPending = 0;
     const int64_t depth = CallDepth;
     TraceRecordStatement(line, ran);
     NextLine = int(ran) + 1;
