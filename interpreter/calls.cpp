@@ -707,14 +707,19 @@ struct SubCall {
   int defLine = 0;
   int kind = RoutineKindSub;
   bool bracketed = false; // the arguments are one group in brackets: NAME (a, b)
-  // When the first reading found every argument to be a plain name passed by reference
-  // (the commonest call), those names: later calls find the variables by them instead
-  // of reading the text again. A name that no longer finds such a variable sends that
-  // call back to the text.
-  enum { kUnknown, kNames, kText } arguments = kUnknown;
-  std::vector<Text> argumentNames; // upper case
+  // kRecorded: a reading found every argument to be a plain name or an expression with a
+  // compiled form that runs no FUNCTION of the program. Later calls find the variables
+  // by those names (passed by reference) and replay the expressions for their values
+  // instead of reading the text again; a name that no longer finds such a variable sends
+  // that call back to the text. kText: the text is read each time (after a few readings
+  // that could not be recorded).
+  enum { kUnknown, kRecorded, kText } arguments = kUnknown;
+  int readings = 0;      // of the text that could not be recorded
+  bool hasValues = false; // some argument is an expression
+  std::vector<Text> argumentNames; // upper case; empty for an expression
   std::vector<uint64_t> argumentHashes;
-  // Where each name was found (see CallByNames), for a few call levels at once.
+  std::vector<int32_t> argumentExpressions; // the compiled expression, -1 for a name
+  // Where each name was found (see ArgumentVariable), for a few call levels at once.
   struct Found {
     Variable* variable = nullptr;
     int64_t level = 0;
@@ -726,44 +731,66 @@ struct SubCall {
     Found found[kLevels];
   };
   std::vector<ArgumentLookup> argumentLookups;
-  const RoutineShape* shape = nullptr; // the routine's, once a call by names has read it
+  const RoutineShape* shape = nullptr; // the routine's, once a recorded call has read it
 };
 static_assert(std::is_nothrow_move_constructible_v<SubCall>,
               "bindings point at the argument names of records that move");
 
-// The caller's variables a call by names bound, by argument (see SubCall).
-std::vector<Variable*> NameTargets;
+constexpr size_t kMaxRecordedArguments = 16; // a call with more is read from its text
+constexpr int kRecordingReadings = 3; // readings that may still record a call
 
-// The plain-name arguments of a known call found again without its text: true with the
-// values, references and variables in place, false when one of them is no longer a
-// variable passed by reference.
-bool BindNameArguments(const SubCall& call, std::vector<Value>& args) {
-  const size_t n = call.argumentNames.size();
-  if (args.size() < n) args.resize(n);
-  NameTargets.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    int64_t level = 0;
-    Variable* v = ReferenceTarget(call.argumentNames[i], call.argumentHashes[i], level);
-    if (!v) return false;
-    Value& arg = args[i];
-    ValueFromVariable(*v, arg);
-    arg.refName.assign(call.argumentNames[i]);
-    arg.refScope = level;
-    NameTargets[i] = v;
+// The text of a call's argument when it is a plain name (a name and at most one type
+// suffix), else empty.
+std::u16string_view PlainNameText(std::u16string_view text) {
+  if (text.empty() || !IsNameStartChar(text[0])) return {};
+  size_t p = 1;
+  while (p < text.size() && IsNameChar(text[p])) ++p;
+  if (p < text.size() && IsTypeSuffixChar(text[p])) ++p;
+  return p == text.size() ? text : std::u16string_view();
+}
+
+// Records the arguments of a call just read from its text (count of them in args, each
+// from 1-based position starts[i] to ends[i] of the parse text) when every one can be
+// found again without it: true when done.
+bool RecordArguments(SubCall& call, const std::vector<Value>& args, int64_t count,
+                     const int64_t* starts, const int64_t* ends) {
+  if (count <= 0 || size_t(count) > kMaxRecordedArguments || call.bracketed || StructuresInUse())
+    return false;
+  std::vector<Text> names(static_cast<size_t>(count));
+  std::vector<int32_t> expressions(static_cast<size_t>(count), -1);
+  bool hasValues = false;
+  for (size_t i = 0; i < size_t(count); ++i) {
+    const Text& ref = args[i].refName;
+    if (!ref.empty()) {
+      if (ref.find(u'(') != Text::npos || ref[0] == u'{') return false; // an element, an array
+      names[i] = ref;
+      continue;
+    }
+    const std::u16string_view text(StatementText.data() + (starts[i] - 1),
+                                   size_t(ends[i] - starts[i]));
+    if (const std::u16string_view name = PlainNameText(text); !name.empty()) {
+      // A name that found no variable this time may find one next time.
+      if (FunctionNames.Find(name)) return false;
+      names[i] = UpperText(name);
+      continue;
+    }
+    const int e = CompiledExpressionAt(StatementOffsetOf(starts[i]));
+    if (e < 0 || CompiledExpressionLength(e) != ends[i] - starts[i] ||
+        CompiledExpressionCallsFunctions(e))
+      return false;
+    expressions[i] = e;
+    hasValues = true;
   }
+  call.argumentHashes.clear();
+  for (const Text& name : names) call.argumentHashes.push_back(NameHash(name));
+  call.argumentNames = std::move(names);
+  call.argumentExpressions = std::move(expressions);
+  call.argumentLookups.assign(size_t(count), SubCall::ArgumentLookup());
+  call.hasValues = hasValues;
+  call.arguments = SubCall::kRecorded;
   return true;
 }
 
-// Whether the arguments just read are plain names passed by reference, and so can be
-// found again by their names alone.
-bool AllPlainNames(const std::vector<Value>& args, int64_t count) {
-  if (count <= 0) return false;
-  for (int64_t i = 0; i < count; ++i) {
-    const Text& r = args[size_t(i)].refName;
-    if (r.empty() || r.find(u'(') != Text::npos || r[0] == u'{') return false;
-  }
-  return true;
-}
 std::vector<SubCall> SubCalls;
 
 // The record of each statement's SUB call found the last time (by statement index), for a
@@ -802,52 +829,101 @@ void RememberLineCall(std::u16string_view name, std::u16string_view argsText, in
   c.record = record;
 }
 
-constexpr size_t kMaxNameArguments = 16; // a call by more names takes the general way
+// The variable a name argument (i) of a recorded call finds, as ReferenceTarget finds it,
+// with its level: nullptr when it is none that can be passed by reference.
+[[gnu::always_inline]] inline Variable* ArgumentVariable(SubCall& call, size_t i,
+                                                         int64_t& level) {
+  SubCall::Found& f =
+      call.argumentLookups[i].found[CallDepth & (SubCall::ArgumentLookup::kLevels - 1)];
+  if (f.changes != NameMapChanges || f.depth != CallDepth) {
+    const Text& name = call.argumentNames[i];
+    const uint64_t hash = call.argumentHashes[i];
+    f.level = CallDepth;
+    f.variable = CallDepth > 0 ? Scopes[CallDepth].variables.Find(name, hash) : nullptr;
+    if (!f.variable) {
+      f.level = 0;
+      f.variable = Scopes[0].variables.Find(name, hash);
+    }
+    f.depth = CallDepth;
+    f.changes = NameMapChanges;
+  }
+  Variable* v = f.variable;
+  level = f.level;
+  return v && v->ndims == 0 && !v->isConstant ? v : nullptr;
+}
 
-// A call by plain names (record call) of a routine whose level its last call parked,
-// bound straight from the caller's variables: what BindNameArguments and CallUserRoutine
-// do, without argument values and without copying a name. false, with nothing changed,
-// when the call is not that simple (the general way then binds it and raises any error).
-bool CallByNames(SubCall& call, int returnLine) {
+enum class RecordedCallEnd { NotTaken, Called, Failed };
+
+// The general binding of a recorded call whose arguments are found: targets[i] is the
+// caller's variable of a name argument (at levels[i]), values[i] the value of an
+// expression.
+[[gnu::noinline]] RecordedCallEnd CallRecordedGenerally(SubCall& call, Variable* const* targets,
+                                                        const int64_t* levels,
+                                                        std::vector<Value>* values,
+                                                        int returnLine) {
+  ArgumentArrayLease lease;
+  std::vector<Value>& args = values ? *values : lease.args;
+  const size_t count = call.argumentExpressions.size();
+  if (args.size() < count) args.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!targets[i]) continue;
+    Value& arg = args[i];
+    ValueFromVariable(*targets[i], arg);
+    arg.refName.assign(call.argumentNames[i]);
+    arg.refScope = levels[i];
+  }
+  return CallUserRoutine(call.defLine, args, int64_t(count), call.kind, returnLine, targets)
+             ? RecordedCallEnd::Called
+             : RecordedCallEnd::Failed;
+}
+
+// A recorded call (see SubCall) without its text: its names found, its expressions
+// replayed, then bound in place when the routine's level is parked (see QuickLevelReady),
+// else by the general way. NotTaken, with nothing evaluated, when a name no longer finds
+// a variable passed by reference: the text is read then, and raises any error.
+template <bool kValues>
+[[gnu::always_inline]] inline RecordedCallEnd
+CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* values) {
   const int64_t level = CallDepth + 1;
+  const size_t count = call.argumentExpressions.size();
   if (level > kMaxCallDepth || call.defLine < 1 || call.defLine > ProgramLineCount ||
-      StructuresInUse())
-    return false;
+      count > kMaxRecordedArguments || StructuresInUse())
+    return RecordedCallEnd::NotTaken;
+  Variable* targets[kMaxRecordedArguments];
+  int64_t levels[kMaxRecordedArguments];
+  for (size_t i = 0; i < count; ++i) {
+    targets[i] = nullptr;
+    if (call.argumentExpressions[i] < 0 && !(targets[i] = ArgumentVariable(call, i, levels[i])))
+      return RecordedCallEnd::NotTaken;
+  }
+  if (kValues) {
+    // None of them runs a FUNCTION: nothing they do changes the names found.
+    if (values->size() < count) values->resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      if (targets[i]) continue;
+      Value& a = (*values)[i];
+      ReplayCompiledExpression(call.argumentExpressions[i], a);
+      if (ErrorPending) return RecordedCallEnd::Failed;
+      a.refName.clear();
+      a.refScope = 0;
+    }
+  }
   if (!call.shape) call.shape = &ShapeAt(call.defLine);
   const RoutineShape& shape = *call.shape;
   const size_t n = shape.parameters.size();
-  const size_t count = call.argumentNames.size();
   const uint64_t owner = RoutineOwner(call.defLine, call.kind);
-  if (count > n || count > kMaxNameArguments) return false;
-  ParkedLevel* const parked = QuickLevelReady(level, shape, owner, call.kind);
-  if (!parked) return false;
-  // The caller's variables, as ReferenceTarget finds them.
-  Variable* targets[kMaxNameArguments];
-  int64_t levels[kMaxNameArguments];
+  ParkedLevel* const parked =
+      count <= n ? QuickLevelReady(level, shape, owner, call.kind) : nullptr;
+  if (!parked) return CallRecordedGenerally(call, targets, levels, values, returnLine);
   for (size_t i = 0; i < count; ++i) {
-    SubCall::Found& f =
-        call.argumentLookups[i].found[CallDepth & (SubCall::ArgumentLookup::kLevels - 1)];
-    if (f.changes != NameMapChanges || f.depth != CallDepth) {
-      const Text& name = call.argumentNames[i];
-      const uint64_t hash = call.argumentHashes[i];
-      f.level = CallDepth;
-      f.variable = CallDepth > 0 ? Scopes[CallDepth].variables.Find(name, hash) : nullptr;
-      if (!f.variable) {
-        f.level = 0;
-        f.variable = Scopes[0].variables.Find(name, hash);
-      }
-      f.depth = CallDepth;
-      f.changes = NameMapChanges;
-    }
-    Variable* v = f.variable;
-    if (!v || v->ndims != 0 || v->isConstant || parked->entries[i]->isConstant) return false;
     bool isString = false, isInteger = false;
     TypeOf(shape.parameters[i], isString, isInteger);
-    if (v->isString != isString) return false;
-    targets[i] = v;
-    levels[i] = f.level;
+    if ((!kValues || targets[i] ? targets[i]->isString : (*values)[i].IsString()) != isString ||
+        parked->entries[i]->isConstant)
+      return CallRecordedGenerally(call, targets, levels, values, returnLine);
   }
 
+  // What CallUserRoutine does with these arguments, in place.
   LevelCall& lc = TakeParkedLevel(level, owner, *parked);
   LevelBindings& bindings = ScopeBindings[level];
   for (size_t i = 0; i < n; ++i) {
@@ -855,28 +931,49 @@ bool CallByNames(SubCall& call, int returnLine) {
     Variable& v = *lc.entries[i];
     ResetParameter(p, v);
     if (i >= count) continue; // left out: the parameter keeps 0 or ""
-    const Variable& from = *targets[i];
-    // As AssignVariable takes the caller's value.
-    if (v.isString) {
-      v.text.assign(from.text);
-    } else if (v.isInteger) {
-      v.integer = from.isInteger ? from.integer : NumberToInt64(from.number);
-      v.number = double(v.integer);
+    if (const Variable* from = targets[i]; !kValues || from) {
+      // As AssignVariable takes the caller's value.
+      if (v.isString) {
+        v.text.assign(from->text);
+      } else if (v.isInteger) {
+        v.integer = from->isInteger ? from->integer : NumberToInt64(from->number);
+        v.number = double(v.integer);
+      } else {
+        v.number = from->isInteger ? double(from->integer) : from->number;
+      }
+      if (p.byValue) continue;
+      ReferenceBinding& b = bindings.Add();
+      b.localName = &p.key;
+      b.callerName = &call.argumentNames[i];
+      b.callerLevel = levels[i];
+      b.local = VarRef(&v);
+      b.caller = VarRef(targets[i]);
+      b.deletions = EntryDeletionCount;
+      b.byKey = false;
     } else {
-      v.number = from.isInteger ? double(from.integer) : from.number;
+      const Value& a = (*values)[i];
+      if (v.isString) {
+        v.text.assign(a.text);
+      } else if (v.isInteger) {
+        v.integer = IntegerOf(a);
+        v.number = double(v.integer);
+      } else {
+        v.number = a.number;
+      }
     }
-    if (p.byValue) continue;
-    ReferenceBinding& b = bindings.Add();
-    b.localName = &p.key;
-    b.callerName = &call.argumentNames[i];
-    b.callerLevel = levels[i];
-    b.local = VarRef(&v);
-    b.caller = VarRef(targets[i]);
-    b.deletions = EntryDeletionCount;
-    b.byKey = false;
   }
   FinishQuickCall(level, lc, shape, call.kind, returnLine, owner);
-  return true;
+  return RecordedCallEnd::Called;
+}
+
+// A recorded call, with somewhere to put the values of its expressions when it has some.
+[[gnu::noinline]] RecordedCallEnd CallRecordedWithValues(SubCall& call, int returnLine) {
+  ArgumentArrayLease lease;
+  return CallWithRecordedArguments<true>(call, returnLine, &lease.args);
+}
+RecordedCallEnd CallRecorded(SubCall& call, int returnLine) {
+  if (call.hasValues) return CallRecordedWithValues(call, returnLine);
+  return CallWithRecordedArguments<false>(call, returnLine, nullptr);
 }
 
 // The caller's statement text is parked here while a FUNCTION runs, one buffer per
@@ -1008,14 +1105,12 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
 
 } // namespace
 
-void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
-  if (const int32_t known = KnownLineCall(name, argsText); known >= 0) {
-    SubCall& call = SubCalls[size_t(known)];
-    if (call.arguments == SubCall::kNames && CallByNames(call, int(CurrentLine) + 1)) {
-      NextLine = call.defLine + 1;
-      return;
-    }
-  }
+namespace {
+
+// The SUB call statement when it is not the recorded call its statement made last time:
+// found out from the texts, and its arguments read from argsText.
+[[gnu::noinline]] void CallSubFromText(std::u16string_view name, std::u16string_view argsText,
+                                       int returnLine) {
   const std::u16string_view text = TrimSpaces(argsText);
   // A call in the statement table is found out once.
   StatementSite* site = StatementSiteAt(StatementOffsetOfView(argsText), SiteKind::SubCall);
@@ -1043,16 +1138,17 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
   }
   // The record by index: reading the arguments may make other sites and records.
   const int32_t record = site ? site->data : -1;
+  if (same && known->arguments == SubCall::kRecorded) {
+    // The same call reached another way (the statement's last call was another one).
+    const RecordedCallEnd end = CallRecorded(SubCalls[size_t(record)], returnLine);
+    if (end == RecordedCallEnd::Called) NextLine = call.defLine + 1;
+    if (end != RecordedCallEnd::NotTaken) return;
+  }
   ArgumentArrayLease lease;
   std::vector<Value>& args = lease.args;
-  if (same && known->arguments == SubCall::kNames && !StructuresInUse() &&
-      BindNameArguments(*known, args)) {
-    if (CallUserRoutine(call.defLine, args, int64_t(known->argumentNames.size()), call.kind,
-                        int(CurrentLine) + 1, NameTargets.data()))
-      NextLine = call.defLine + 1;
-    return;
-  }
   int64_t count = 0;
+  // Where each argument's text starts and ends, for recording the call.
+  int64_t starts[kMaxRecordedArguments], ends[kMaxRecordedArguments];
   SetStatementText(text);
   if (call.bracketed) {
     AcceptToken(std::string_view("("));
@@ -1060,8 +1156,14 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
   } else if (!text.empty()) {
     for (;;) {
       if (int64_t(args.size()) <= count) args.resize(size_t(count + 1));
+      SkipBlanks();
+      const int64_t start = ParsePosition;
       ParseCallArgument(args[size_t(count)]);
       if (ErrorPending) return;
+      if (size_t(count) < kMaxRecordedArguments) {
+        starts[count] = start;
+        ends[count] = ParsePosition;
+      }
       ++count;
       if (!AcceptToken(std::string_view(","))) break;
     }
@@ -1071,21 +1173,30 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
   if (ErrorPending) return;
   if (record >= 0 && NameEquals(SubCalls[size_t(record)].name, name)) {
     SubCall& kept = SubCalls[size_t(record)];
-    if (kept.arguments == SubCall::kUnknown) {
+    if (kept.arguments != SubCall::kRecorded && kept.readings < kRecordingReadings) {
       kept.arguments = SubCall::kText;
-      if (!StructuresInUse() && AllPlainNames(args, count)) {
-        kept.arguments = SubCall::kNames;
-        for (int64_t i = 0; i < count; ++i) {
-          kept.argumentNames.push_back(args[size_t(i)].refName);
-          kept.argumentHashes.push_back(NameHash(args[size_t(i)].refName));
-        }
-        kept.argumentLookups.resize(size_t(count));
-      }
+      ++kept.readings;
+      RecordArguments(kept, args, count, starts, ends);
     }
     RememberLineCall(name, argsText, record);
   }
-  if (CallUserRoutine(call.defLine, args, count, call.kind, int(CurrentLine) + 1))
+  if (CallUserRoutine(call.defLine, args, count, call.kind, returnLine))
     NextLine = call.defLine + 1;
+}
+
+} // namespace
+
+void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
+  const int returnLine = int(CurrentLine) + 1;
+  if (const int32_t known = KnownLineCall(name, argsText); known >= 0) {
+    SubCall& call = SubCalls[size_t(known)];
+    if (call.arguments == SubCall::kRecorded) {
+      const RecordedCallEnd end = CallRecorded(call, returnLine);
+      if (end == RecordedCallEnd::Called) NextLine = call.defLine + 1;
+      if (end != RecordedCallEnd::NotTaken) return;
+    }
+  }
+  CallSubFromText(name, argsText, returnLine);
 }
 
 void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t argCount,

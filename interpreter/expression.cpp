@@ -1772,6 +1772,10 @@ bool CompiledExpressionPending(int offset) {
 
 int64_t CompiledExpressionLength(int index) { return Compiled[size_t(index)].length; }
 
+bool CompiledExpressionCallsFunctions(int index) {
+    return !Compiled[size_t(index)].userCalls.empty();
+}
+
 void ReplayCompiledExpression(int index, Value& v) { ReplayRoot(Compiled[size_t(index)], v); }
 
 namespace {

@@ -45,6 +45,9 @@ struct NumberProgram;
 NumberProgram* NumberProgramOf(int index);
 int RunNumberProgram(NumberProgram& p, double& x, int64_t& i);
 int64_t CompiledExpressionLength(int index); // characters of text it stands for
+// Whether it calls a FUNCTION of the program (whose statements may drop every compiled
+// form while it runs).
+bool CompiledExpressionCallsFunctions(int index);
 struct CompiledElement;
 // NAME(i [, j]) = value with the indexes and the value compiled (expression is the
 // value's), as CmdLet runs it, with its errors.

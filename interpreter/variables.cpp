@@ -777,9 +777,10 @@ void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entr
         return;
     Scope& scope = Scopes[level];
     if (owner != 0) {
-        // A free place, else the one whose turn it is to be given up.
+        // A free place, else the one whose turn it is to be given up (the owner's own
+        // was freed when its call took it back).
         ParkedLevelSet& set = ParkedLevels[level];
-        ParkedLevel* p = set.Find(owner);
+        ParkedLevel* p = nullptr;
         for (int i = 0; !p && i < ParkedLevelSet::kSize; ++i)
             if (set.levels[i].owner == 0)
                 p = &set.levels[i];
