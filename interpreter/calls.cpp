@@ -431,6 +431,19 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
   v.text.clear();
 }
 
+// A parameter set up by ResetParameter takes an argument's value of its own kind, as
+// AssignVariable takes it.
+[[gnu::always_inline]] inline void TakeArgumentValue(Variable& v, const Value& a) {
+  if (v.isString) {
+    v.text.assign(a.text);
+  } else if (v.isInteger) {
+    v.integer = IntegerOf(a);
+    v.number = double(v.integer);
+  } else {
+    v.number = a.number;
+  }
+}
+
 // The end of a quick call: a FUNCTION's result starts empty, and the level becomes the
 // running routine's, as CallUserRoutine leaves it.
 [[gnu::always_inline]] inline void FinishQuickCall(int64_t level, LevelCall& call,
@@ -482,16 +495,7 @@ bool CallWithValues(int defLine, const RoutineShape& shape, const std::vector<Va
     Variable& v = *call.entries[i];
     ResetParameter(shape.parameters[i], v);
     if (i >= count) continue; // left out: the parameter keeps 0 or ""
-    const Value& a = args[i];
-    // As AssignVariable takes the value.
-    if (v.isString) {
-      v.text.assign(a.text);
-    } else if (v.isInteger) {
-      v.integer = IntegerOf(a);
-      v.number = double(v.integer);
-    } else {
-      v.number = a.number;
-    }
+    TakeArgumentValue(v, args[i]);
   }
   FinishQuickCall(level, call, shape, kind, returnLine, owner);
   return true;
@@ -951,15 +955,7 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
       b.deletions = EntryDeletionCount;
       b.byKey = false;
     } else {
-      const Value& a = (*values)[i];
-      if (v.isString) {
-        v.text.assign(a.text);
-      } else if (v.isInteger) {
-        v.integer = IntegerOf(a);
-        v.number = double(v.integer);
-      } else {
-        v.number = a.number;
-      }
+      TakeArgumentValue(v, (*values)[i]);
     }
   }
   FinishQuickCall(level, lc, shape, call.kind, returnLine, owner);
