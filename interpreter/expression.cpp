@@ -74,6 +74,10 @@ struct RecordedCall {
     std::vector<Text> plainNames;
     bool numberOfNumber = false; // a number from one number (IsNumberOfNumber)
     bool views = false; // arguments handed as views (TakesArgumentViews, PureNode)
+    // Views whose text arguments are constants or names: every argument is read without
+    // a Value (see LeafViews).
+    bool leafViews = false;
+    bool givesText = false; // LEFT$, RIGHT$ or MID$ on views: a part of a text
 };
 
 struct RecordedUserCall {
@@ -629,9 +633,17 @@ void EvaluatePrimary(Value& v) {
                     bool views = TakesArgumentViews(*f, int64_t(arguments.size()));
                     for (int32_t argument : arguments)
                         views = views && PureNode(*Recording, argument);
+                    bool leafViews = views;
+                    for (size_t k = 0; k < arguments.size(); ++k) {
+                        const NodeKind kind = Recording->nodes[size_t(arguments[k])].kind;
+                        if (TextArgumentOnViews(*f, int64_t(k)) && kind != NodeKind::Constant &&
+                            kind != NodeKind::Variable)
+                            leafViews = false;
+                    }
                     Recording->calls.push_back(RecordedCall{f, UpperText(name), std::move(arguments),
                                                             std::move(plainNames), numberOfNumber,
-                                                            views});
+                                                            views, leafViews,
+                                                            views && GivesTextOnViews(*f)});
                     AddNode(NodeKind::Builtin, Op::None, int32_t(Recording->calls.size() - 1));
                 } else {
                     StopRecording();
@@ -670,6 +682,7 @@ void ReplayUserFunction(CompiledExpression& e, const RecordedUserCall& call, Val
 inline VarRef ReplayElement(CompiledExpression& e, CompiledElement& element);
 int ReplayElementNumber(CompiledExpression& e, const ExpressionNode& node, double& x, int64_t& i,
                         Value& v);
+void ReplayLeafCall(CompiledExpression& e, const RecordedCall& call, Value& v);
 
 void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const ExpressionNode& node = e.nodes[size_t(n)];
@@ -706,7 +719,9 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
         const RecordedCall& call = e.calls[size_t(node.a)];
         double x;
         int64_t i;
-        if (!call.numberOfNumber) {
+        if (call.leafViews) {
+            ReplayLeafCall(e, call, v);
+        } else if (!call.numberOfNumber) {
             ReplayBuiltin(e, call, v);
         } else {
             const int kind = ReplayNumberNode(e, node, n, x, i, v);
@@ -788,24 +803,170 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     return ReplayNumberNode(e, node, n, x, i, v);
 }
 
+// A leaf as an argument view: a constant, or a variable as it is now; false for a name
+// not declared.
+[[gnu::always_inline]] inline bool LeafView(CompiledExpression& e, const ExpressionNode& node,
+                                            ArgumentView& view) {
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        view.isString = c.type == ValueString;
+        view.number = c.number;
+        view.text = c.text;
+        return true;
+    }
+    if (node.kind == NodeKind::Variable) {
+        RecordedName& r = e.names[size_t(node.a)];
+        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        if (!var)
+            return false;
+        view.isString = var->isString;
+        view.number = var->number;
+        view.text = var->text;
+        return true;
+    }
+    return false;
+}
+
+// An argument that is no leaf (a number where the function wants one), or a name not
+// declared: replayed for a number (v may be used on the way). A string there only needs
+// its kind, for the error the function's check raises. False after an error.
+[[gnu::noinline]] bool ReplayedArgumentView(CompiledExpression& e, int32_t n, ArgumentView& view,
+                                            Value& v) {
+    int64_t i;
+    if (ReplayNumberNode(e, e.nodes[size_t(n)], n, view.number, i, v)) {
+        view.isString = false;
+        return true;
+    }
+    if (ErrorPending)
+        return false;
+    view.isString = true;
+    view.text = {}; // "" for a string name not declared; else only its kind counts
+    return true;
+}
+
+// The arguments of a call whose text arguments are leaves (leafViews), in order, each
+// read where it is: only a number that is no leaf may use v on the way. False after an
+// error.
+[[gnu::always_inline]] inline bool LeafViews(CompiledExpression& e, const RecordedCall& call,
+                                             ArgumentView* views, Value& v) {
+    const size_t count = call.arguments.size();
+    for (size_t k = 0; k < count; ++k) {
+        const int32_t n = call.arguments[k];
+        if (!LeafView(e, e.nodes[size_t(n)], views[k]) && !ReplayedArgumentView(e, n, views[k], v))
+            return false;
+    }
+    return true;
+}
+
+// LEFT$, RIGHT$ or MID$ of leaves: true with its result, a part of a leaf's text (valid
+// until a variable changes); false after an error. v may be used on the way.
+bool LeafTextCall(CompiledExpression& e, const RecordedCall& call, std::u16string_view& text,
+                  Value& v) {
+    ArgumentView views[3];
+    return LeafViews(e, call, views, v) &&
+           TextOnViews(*call.function, views, int64_t(call.arguments.size()), text);
+}
+
+// LEN, VAL, ASC or INSTR of leaves: true with its number in x; false after an error. v
+// may be used on the way.
+bool LeafNumberCall(CompiledExpression& e, const RecordedCall& call, double& x, Value& v) {
+    ArgumentView views[3];
+    return LeafViews(e, call, views, v) &&
+           NumberOnViews(*call.function, views, int64_t(call.arguments.size()), x);
+}
+
+void ReplayLeafCall(CompiledExpression& e, const RecordedCall& call, Value& v) {
+    if (call.givesText) {
+        std::u16string_view text;
+        if (LeafTextCall(e, call, text, v))
+            StringValue(v, text);
+        else
+            InitValue(v, 0);
+        return;
+    }
+    double x;
+    const bool done = LeafNumberCall(e, call, x, v);
+    InitValue(v, done ? x : 0);
+}
+
+bool ReplayJoin(CompiledExpression& e, const ExpressionNode& node, std::u16string_view& text,
+                Value& v);
+
+// Node n replayed for a string: true with its text, read where it is when the node is a
+// leaf or LEFT$, RIGHT$ or MID$ of leaves, else v's (valid until a variable changes or v
+// is used); false with the value in v when it is a number, or after an error.
+bool ReplayText(CompiledExpression& e, int32_t n, std::u16string_view& text, Value& v) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    if (StringLeaf(e, node, text))
+        return true;
+    if (node.kind == NodeKind::Builtin) {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        if (call.givesText && call.leafViews) {
+            if (LeafTextCall(e, call, text, v))
+                return true;
+            InitValue(v, 0);
+            return false;
+        }
+    } else if (node.kind == NodeKind::Binary && node.op == Op::Add) {
+        return ReplayJoin(e, node, text, v);
+    }
+    Replay(e, n, v);
+    if (ErrorPending || v.type != ValueString)
+        return false;
+    text = v.text;
+    return true;
+}
+
+// "+" replayed for a string: the left operand's text put in v (a joining on the left
+// builds there already), then the right one's read where it is and joined to it; the
+// result is v's text. With a number on the left, the evaluator's own operation on values.
+bool ReplayJoin(CompiledExpression& e, const ExpressionNode& node, std::u16string_view& text,
+                Value& v) {
+    std::u16string_view left;
+    Value right;
+    if (!ReplayText(e, node.a, left, v)) {
+        if (ErrorPending)
+            return false;
+        Replay(e, node.b, right);
+        if (!ErrorPending)
+            ApplyOperator(v, right, Op::Add); // numbers, or the error of a number and a string
+        return false;
+    }
+    if (left.data() != v.text.data())
+        StringValue(v, left);
+    std::u16string_view more;
+    if (!ReplayText(e, node.b, more, right)) {
+        if (!ErrorPending)
+            ApplyOperator(v, right, Op::Add); // "Expected a string"
+        return false;
+    }
+    JoinText(v, more);
+    if (ErrorPending)
+        return false;
+    text = v.text;
+    return true;
+}
+
 // A binary operator whose left operand is a string (in v): the right operand, then the
-// evaluator's own operation on values.
+// operator. A joining or a comparison reads a text on the right where it is.
 [[gnu::noinline]] bool ReplayStringOperator(CompiledExpression& e, const ExpressionNode& node,
                                             double& x, Value& v) {
+    const bool joins = node.op == Op::Add;
+    Value right;
     std::u16string_view text;
-    if ((node.op == Op::Add || IsComparison(node.op)) && StringLeaf(e, e.nodes[size_t(node.b)], text)) {
-        // A string on the right read where it is.
-        if (node.op == Op::Add) {
+    if ((joins || IsComparison(node.op)) && ReplayText(e, node.b, text, right)) {
+        if (joins) {
             JoinText(v, text);
             return false;
         }
         x = ComparisonHolds(node.op, CompareText(v.text, text)) ? 1 : 0;
         return true;
     }
-    Value right;
-    Replay(e, node.b, right);
+    if (!joins && !IsComparison(node.op))
+        Replay(e, node.b, right);
     if (ErrorPending)
         return false;
+    // The evaluator's own operation on values, with its error.
     if (IsComparison(node.op))
         ApplyComparison(v, right, node.op);
     else
@@ -826,15 +987,34 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
         ApplyOperator(left, v, op);
 }
 
-// A comparison of two leaves that hold strings, read where they are: true with its
-// result in x; false when the operands are anything else.
-[[gnu::noinline]] bool CompareStringLeaves(CompiledExpression& e, const ExpressionNode& node,
-                                           double& x) {
+// An operand of a comparison that CompareTexts reads where it is: a leaf holding a
+// string, or LEFT$, RIGHT$ or MID$ of leaves. 1 with its text; 0 after an error; -1,
+// with nothing replayed, for anything else. v may be used on the way.
+int TextOperand(CompiledExpression& e, const ExpressionNode& node, std::u16string_view& text,
+                Value& v) {
+    if (node.kind == NodeKind::Builtin) {
+        const RecordedCall& call = e.calls[size_t(node.a)];
+        if (!call.givesText || !call.leafViews)
+            return -1;
+        return LeafTextCall(e, call, text, v) ? 1 : 0;
+    }
+    return StringLeaf(e, node, text) ? 1 : -1;
+}
+
+// A comparison of two texts read where they are: kFloat with its result in x, kNoNumber
+// after an error; -1 when an operand is anything else (then nothing that changes a
+// variable or raises an error has been replayed: a text operand is pure).
+[[gnu::noinline]] int CompareTexts(CompiledExpression& e, const ExpressionNode& node, double& x,
+                                   Value& v) {
     std::u16string_view left, right;
-    if (!StringLeaf(e, e.nodes[size_t(node.a)], left) || !StringLeaf(e, e.nodes[size_t(node.b)], right))
-        return false;
+    int got = TextOperand(e, e.nodes[size_t(node.a)], left, v);
+    if (got <= 0)
+        return got < 0 ? -1 : kNoNumber;
+    got = TextOperand(e, e.nodes[size_t(node.b)], right, v);
+    if (got <= 0)
+        return got < 0 ? -1 : kNoNumber;
     x = ComparisonHolds(node.op, CompareText(left, right)) ? 1 : 0;
-    return true;
+    return kFloat;
 }
 
 // A binary operator on two integers: an integer, or a float for a comparison, / and ^.
@@ -893,8 +1073,11 @@ int ReplayNumberBinary(CompiledExpression& e, const ExpressionNode& node, double
                        Value& v) {
     double a;
     int64_t ia;
-    if (IsComparison(node.op) && CompareStringLeaves(e, node, x))
-        return kFloat;
+    if (IsComparison(node.op)) {
+        const int texts = CompareTexts(e, node, x, v);
+        if (texts >= 0)
+            return texts;
+    }
     const int left = ReplayNumber(e, node.a, a, ia, v);
     if (!left)
         return !ErrorPending && ReplayStringOperator(e, node, x, v) ? kFloat : kNoNumber;
@@ -939,6 +1122,12 @@ int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t 
         return ReplayElementNumber(e, node, x, i, v);
     if (node.kind == NodeKind::Builtin) {
         const RecordedCall& call = e.calls[size_t(node.a)];
+        if (call.leafViews && !call.givesText) {
+            if (LeafNumberCall(e, call, x, v))
+                return kFloat;
+            InitValue(v, 0);
+            return kNoNumber;
+        }
         if (call.numberOfNumber) {
             double a;
             int64_t ia;
@@ -1910,6 +2099,11 @@ bool ReplayCompiledNumber(int index, double& x, Value& v) {
 NumberProgram* NumberProgramOf(int index) {
     NumberProgram& p = Compiled[size_t(index)].program;
     return p.steps.empty() ? nullptr : &p;
+}
+
+bool ReplayCompiledText(int index, std::u16string_view& text, Value& v) {
+    CompiledExpression& e = Compiled[size_t(index)];
+    return ReplayText(e, e.root, text, v);
 }
 
 // An evaluated value as a number: 0 after an error, or "Expected a number" for a string.

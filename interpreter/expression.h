@@ -35,6 +35,10 @@ void ReplayCompiledExpression(int index, Value& v);
 // The same, true with the value in x when it is a number (v may have been used on the way);
 // false with a string value in v, or after an error.
 bool ReplayCompiledNumber(int index, double& x, Value& v);
+// The same for a string: true with its text, which is read where it is (a variable's, a
+// constant's, a part of one of them, or v's own) and stays valid until a variable changes
+// or v is used; false with a number in v, or after an error.
+bool ReplayCompiledText(int index, std::u16string_view& text, Value& v);
 // A compiled expression of numbers only (constants, scalar names, operators, functions
 // of numbers) as steps: nullptr for any other; valid as long as the expression. Its run
 // gives 1 with a float in x, 2 with an integer in i (and as a float in x), 0 after an

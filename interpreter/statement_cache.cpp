@@ -295,8 +295,12 @@ inline void StoreNumber(Variable& target, int kind, double x, int64_t i) {
         return;
     AssignValueLease lease;
     Value& value = *lease.value;
+    // A string is read where it is (see ReplayCompiledText), a number without a Value.
+    const bool toText = target->isString;
+    std::u16string_view text;
     double number = 0;
-    const bool isNumber = ReplayCompiledNumber(a.expression, number, value);
+    const bool read = toText ? ReplayCompiledText(a.expression, text, value)
+                             : ReplayCompiledNumber(a.expression, number, value);
     if (ErrorPending)
         return;
     if (EntryDeletionCount != deletions) {
@@ -304,10 +308,12 @@ inline void StoreNumber(Variable& target, int kind, double x, int64_t i) {
         if (!target)
             return;
     }
-    if (isNumber)
-        AssignNumber(*target, number);
-    else
+    if (!read)
         AssignVariable(*target, value);
+    else if (toText)
+        AssignText(*target, text, value);
+    else
+        AssignNumber(*target, number);
 }
 
 } // namespace

@@ -224,6 +224,21 @@ void AssignVariable(Variable& variable, const Value& value) {
     }
 }
 
+void AssignText(Variable& variable, std::u16string_view text, Value& scratch) {
+    if (variable.isConstant) {
+        RaiseError(u"Cannot change a constant");
+        return;
+    }
+    if (!variable.isString) {
+        RaiseError(u"Expected a number");
+        return;
+    }
+    if (text.data() == scratch.text.data() && text.size() == scratch.text.size())
+        variable.text.swap(scratch.text);
+    else
+        variable.text.assign(text.data(), text.size()); // into the buffer it has
+}
+
 void AssignNumber(Variable& variable, double x) {
     if (variable.isConstant) {
         RaiseError(u"Cannot change a constant");

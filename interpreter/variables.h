@@ -91,6 +91,10 @@ bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t 
 // ---- Reading and writing ----
 void AssignVariable(Variable& variable, const Value& value);
 void AssignNumber(Variable& variable, double x);
+// AssignVariable with a string's text, which may be a part of the variable's own;
+// scratch's text, when the text is all of it, is taken over rather than copied (scratch
+// then holds what the variable held).
+void AssignText(Variable& variable, std::u16string_view text, Value& scratch);
 // The same for a scalar or an array element.
 void AssignVariable(const VarRef& ref, const Value& value);
 void AssignNumber(const VarRef& ref, double x);

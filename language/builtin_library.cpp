@@ -654,37 +654,13 @@ void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name,
 
 namespace {
 
-bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value& out) {
+// LEN, VAL, ASC and INSTR of two or three arguments; false after an error (INSTR checks
+// its own kinds, the others' are checked before).
+bool NumberFromViews(BuiltinId id, const ArgumentView* args, int64_t count, double& out) {
     switch (id) {
-    case BuiltinId::Len: InitValue(out, double(args[0].text.size())); return true;
-    case BuiltinId::Val: InitValue(out, ValOfText(args[0].text)); return true;
-    case BuiltinId::Asc:
-        InitValue(out, args[0].text.empty() ? 0 : double(args[0].text[0]));
-        return true;
-    case BuiltinId::Left:
-    case BuiltinId::Right: {
-        const std::u16string_view s = args[0].text;
-        int64_t n = RoundHalfEvenToInt64(args[1].number);
-        if (n < 0)
-            n = 0;
-        if (n > int64_t(s.size()))
-            n = int64_t(s.size());
-        StringValue(out, id == BuiltinId::Left ? s.substr(0, size_t(n)) : s.substr(s.size() - size_t(n)));
-        return true;
-    }
-    case BuiltinId::Mid: {
-        const std::u16string_view s = args[0].text;
-        const int64_t p = RoundHalfEvenToInt64(args[1].number);
-        if (p < 1)
-            return OutOfBounds();
-        const int64_t n = count == 3 ? RoundHalfEvenToInt64(args[2].number) : int64_t(s.size());
-        if (p > int64_t(s.size()) || n < 0) {
-            StringValue(out, u"");
-            return true;
-        }
-        StringValue(out, s.substr(size_t(p - 1), size_t(n)));
-        return true;
-    }
+    case BuiltinId::Len: out = double(args[0].text.size()); return true;
+    case BuiltinId::Val: out = ValOfText(args[0].text); return true;
+    case BuiltinId::Asc: out = args[0].text.empty() ? 0 : double(args[0].text[0]); return true;
     case BuiltinId::Instr: {
         // INSTR( [start,] text$, find$ ): the kinds here, the pattern form has its own.
         const ArgumentView* text = count == 3 ? &args[1] : &args[0];
@@ -705,7 +681,7 @@ bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value
             const size_t at = s.find(find, size_t(start - 1));
             pos = at == std::u16string_view::npos ? 0 : int64_t(at) + 1;
         }
-        InitValue(out, double(pos));
+        out = double(pos);
         return true;
     }
     default:
@@ -713,18 +689,57 @@ bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value
     }
 }
 
-// The kinds of LEN, VAL, ASC, LEFT$, RIGHT$ and MID$ (INSTR checks its own).
-bool CheckViewKinds(BuiltinId id, const ArgumentView* args, int64_t count) {
-    const char* kinds = id == BuiltinId::Mid                               ? "snn"
-                        : id == BuiltinId::Left || id == BuiltinId::Right ? "sn"
-                        : id == BuiltinId::Instr                          ? ""
-                                                                          : "s";
-    for (int64_t i = 0; i < count && kinds[i]; ++i) {
-        if (kinds[i] == 's' && !args[i].isString) {
-            RaiseError(u"Expected a string");
+// LEFT$, RIGHT$ and MID$ (their kinds checked before): a part of the first argument's
+// text; false after an error.
+bool TextFromViews(BuiltinId id, const ArgumentView* args, int64_t count, std::u16string_view& out) {
+    const std::u16string_view s = args[0].text;
+    if (id == BuiltinId::Mid) {
+        const int64_t p = RoundHalfEvenToInt64(args[1].number);
+        if (p < 1)
+            return OutOfBounds();
+        const int64_t n = count == 3 ? RoundHalfEvenToInt64(args[2].number) : int64_t(s.size());
+        out = p > int64_t(s.size()) || n < 0 ? std::u16string_view() : s.substr(size_t(p - 1), size_t(n));
+        return true;
+    }
+    int64_t n = RoundHalfEvenToInt64(args[1].number);
+    if (n < 0)
+        n = 0;
+    if (n > int64_t(s.size()))
+        n = int64_t(s.size());
+    out = id == BuiltinId::Left ? s.substr(0, size_t(n)) : s.substr(s.size() - size_t(n));
+    return true;
+}
+
+bool TextResult(BuiltinId id) {
+    return id == BuiltinId::Left || id == BuiltinId::Right || id == BuiltinId::Mid;
+}
+
+bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value& out) {
+    if (TextResult(id)) {
+        std::u16string_view text;
+        if (!TextFromViews(id, args, count, text))
             return false;
-        }
-        if (kinds[i] == 'n' && args[i].isString) {
+        StringValue(out, text);
+        return true;
+    }
+    double x;
+    if (!NumberFromViews(id, args, count, x))
+        return false;
+    InitValue(out, x);
+    return true;
+}
+
+// The kinds of LEN, VAL, ASC, LEFT$, RIGHT$ and MID$, a text and then numbers (INSTR
+// checks its own).
+bool CheckViewKinds(BuiltinId id, const ArgumentView* args, int64_t count) {
+    if (id == BuiltinId::Instr || count < 1)
+        return true;
+    if (!args[0].isString) {
+        RaiseError(u"Expected a string");
+        return false;
+    }
+    for (int64_t i = 1; i < count; ++i) {
+        if (args[i].isString) {
             RaiseError(u"Expected a number");
             return false;
         }
@@ -750,6 +765,21 @@ void EvaluateBuiltinOnViews(const BuiltinFunction& f, const ArgumentView* args, 
                             Value& result) {
     if (CheckViewKinds(f.id, args, count))
         ComputeOnViews(f.id, args, count, result);
+}
+
+bool GivesTextOnViews(const BuiltinFunction& f) { return TextResult(f.id); }
+
+bool TextArgumentOnViews(const BuiltinFunction& f, int64_t i) {
+    return i == 0 || (i == 1 && f.id == BuiltinId::Instr);
+}
+
+bool NumberOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count, double& result) {
+    return CheckViewKinds(f.id, args, count) && NumberFromViews(f.id, args, count, result);
+}
+
+bool TextOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
+                 std::u16string_view& result) {
+    return CheckViewKinds(f.id, args, count) && TextFromViews(f.id, args, count, result);
 }
 
 bool IsNumberOfNumber(const BuiltinFunction& f) { return OfOneNumber(f.id); }

@@ -56,6 +56,14 @@ struct ArgumentView {
 bool TakesArgumentViews(const BuiltinFunction& f, int64_t count);
 void EvaluateBuiltinOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
                             Value& result);
+// The same without a Value: LEFT$, RIGHT$ and MID$ give a part of their first argument's
+// text (GivesTextOnViews), the others a number; false after an error. The argument that
+// TextArgumentOnViews names is a string, the others numbers.
+bool GivesTextOnViews(const BuiltinFunction& f);
+bool TextArgumentOnViews(const BuiltinFunction& f, int64_t i);
+bool NumberOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count, double& result);
+bool TextOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
+                 std::u16string_view& result);
 
 // Entered just after INSTR's "(": reads the arguments up to ")" like ParseArgumentList,
 // and gives an argument that is a plain variable or array element its by-reference
