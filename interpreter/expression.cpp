@@ -78,6 +78,9 @@ struct RecordedCall {
     // a Value (see LeafViews).
     bool leafViews = false;
     bool givesText = false; // LEFT$, RIGHT$ or MID$ on views: a part of a text
+    // leafViews: where the steps of its arguments start in argumentSteps (one for each
+    // argument, empty for a leaf or a text), or -1 when none has steps.
+    int32_t steps = -1;
 };
 
 struct RecordedUserCall {
@@ -90,22 +93,30 @@ struct RecordedUserCall {
 // stack of numbers, in the order the tree is replayed, so its replay visits no tree.
 // A binary operator takes its right operand from the stack, or, when that operand is a
 // constant, a name or an element, from the step itself (the operand's own step is left
-// out). An element's indexes are constants or names (A(I), A(I, 3)).
+// out). An element's indexes are constants or names (A(I), A(I, 3)). LEN, VAL, ASC and
+// INSTR of constants and names are a step of their own that reads its arguments where
+// they are (Text).
 enum class StepCode : uint8_t {
     Constant, Variable, Element, Negate, Not, Function, Functions,
-    Binary, BinaryConstant, BinaryVariable, BinaryElement,
+    Binary, BinaryConstant, BinaryVariable, BinaryElement, Text,
 };
 
 struct NumberStep {
     StepCode code = StepCode::Constant;
     Op op = Op::None;   // Binary...
     uint8_t kind = 0;   // a constant's: kFloat or kInteger
-    uint8_t count = 0;  // Functions: the arguments it takes from the stack
+    uint8_t count = 0;  // Functions: the arguments it takes from the stack; Text: its arguments
     double number = 0;  // a constant
-    int64_t integer = 0; // a constant of kind kInteger
+    int64_t integer = 0; // a constant of kind kInteger; Text: its arguments' place in texts
     RecordedName* name = nullptr; // Variable, BinaryVariable
     CompiledElement* element = nullptr; // Element, BinaryElement
-    const BuiltinFunction* function = nullptr; // Function, Functions
+    const BuiltinFunction* function = nullptr; // Function, Functions, Text
+};
+
+// The arguments of a Text step: each a constant or a name of the expression.
+struct TextArguments {
+    const Value* constant[2] = {nullptr, nullptr};
+    RecordedName* name[2] = {nullptr, nullptr};
 };
 // The deepest stack the steps may need.
 constexpr int kMaxStepDepth = 16;
@@ -114,6 +125,7 @@ constexpr int kMaxStepDepth = 16;
 
 struct NumberProgram {
     std::vector<NumberStep> steps;
+    std::vector<TextArguments> texts; // of the Text steps
     bool changesState = false; // RND's generator moves on
 };
 
@@ -126,6 +138,8 @@ struct CompiledExpression {
     std::vector<RecordedCall> calls;
     std::vector<RecordedUserCall> userCalls;
     std::vector<CompiledElement> elements; // their indexes are nodes
+    // The steps of the number arguments of calls read on views (see RecordedCall::steps).
+    std::vector<NumberProgram> argumentSteps;
     int32_t root = -1;
     int64_t length = 0; // characters of text the expression takes
 };
@@ -827,12 +841,26 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     return false;
 }
 
-// An argument that is no leaf (a number where the function wants one), or a name not
-// declared: replayed for a number (v may be used on the way). A string there only needs
-// its kind, for the error the function's check raises. False after an error.
-[[gnu::noinline]] bool ReplayedArgumentView(CompiledExpression& e, int32_t n, ArgumentView& view,
-                                            Value& v) {
+// Argument k of a call, when it is no leaf (a number where the function wants one) or a
+// name not declared: its steps run when it has them, else it is replayed for a number (v
+// may be used on the way). A string there only needs its kind, for the error the
+// function's check raises. False after an error.
+[[gnu::noinline]] bool ReplayedArgumentView(CompiledExpression& e, const RecordedCall& call,
+                                            size_t k, ArgumentView& view, Value& v) {
+    const int32_t n = call.arguments[k];
     int64_t i;
+    if (call.steps >= 0) {
+        NumberProgram& p = e.argumentSteps[size_t(call.steps) + k];
+        if (!p.steps.empty()) {
+            const int kind = RunNumberProgram(p, view.number, i);
+            if (kind > 0) {
+                view.isString = false;
+                return true;
+            }
+            if (kind == kNoNumber)
+                return false;
+        }
+    }
     if (ReplayNumberNode(e, e.nodes[size_t(n)], n, view.number, i, v)) {
         view.isString = false;
         return true;
@@ -852,7 +880,7 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     const size_t count = call.arguments.size();
     for (size_t k = 0; k < count; ++k) {
         const int32_t n = call.arguments[k];
-        if (!LeafView(e, e.nodes[size_t(n)], views[k]) && !ReplayedArgumentView(e, n, views[k], v))
+        if (!LeafView(e, e.nodes[size_t(n)], views[k]) && !ReplayedArgumentView(e, call, k, views[k], v))
             return false;
     }
     return true;
@@ -1289,9 +1317,9 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
 
 // ---- Steps ----
 
-// Appends the steps of node n: false when it is not made of numbers only.
-bool AddNumberSteps(CompiledExpression& e, int32_t n) {
-    std::vector<NumberStep>& steps = e.program.steps;
+// Appends the steps of node n to p: false when it is not made of numbers only.
+bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
+    std::vector<NumberStep>& steps = p.steps;
     const ExpressionNode& node = e.nodes[size_t(n)];
     NumberStep step;
     switch (node.kind) {
@@ -1324,15 +1352,15 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
         break;
     }
     case NodeKind::Plus: // a number as it is
-        return AddNumberSteps(e, node.a);
+        return AddNumberSteps(e, p, node.a);
     case NodeKind::Negate:
     case NodeKind::Not:
-        if (!AddNumberSteps(e, node.a))
+        if (!AddNumberSteps(e, p, node.a))
             return false;
         step.code = node.kind == NodeKind::Negate ? StepCode::Negate : StepCode::Not;
         break;
     case NodeKind::Binary:
-        if (!AddNumberSteps(e, node.a) || !AddNumberSteps(e, node.b))
+        if (!AddNumberSteps(e, p, node.a) || !AddNumberSteps(e, p, node.b))
             return false;
         step.code = StepCode::Binary;
         step.op = node.op;
@@ -1354,18 +1382,35 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
     case NodeKind::Builtin: {
         const RecordedCall& call = e.calls[size_t(node.a)];
         const int64_t count = int64_t(call.arguments.size());
+        if (call.leafViews && !call.givesText && count <= 2) {
+            // Its arguments are all texts (LEN, VAL, ASC, INSTR of two), and leaves.
+            TextArguments arguments;
+            for (int64_t k = 0; k < count; ++k) {
+                const ExpressionNode& argument = e.nodes[size_t(call.arguments[size_t(k)])];
+                if (argument.kind == NodeKind::Constant)
+                    arguments.constant[k] = &e.constants[size_t(argument.a)];
+                else
+                    arguments.name[k] = &e.names[size_t(argument.a)];
+            }
+            step.code = StepCode::Text;
+            step.count = uint8_t(count);
+            step.function = call.function;
+            step.integer = int64_t(p.texts.size());
+            p.texts.push_back(arguments);
+            break;
+        }
         if (call.numberOfNumber) {
             step.code = StepCode::Function;
         } else if (IsNumberOfNumbers(*call.function, count)) {
             step.code = StepCode::Functions;
             step.count = uint8_t(count);
-            e.program.changesState = true;
+            p.changesState = true;
         } else {
             return false;
         }
         step.function = call.function;
         for (int32_t argument : call.arguments)
-            if (!AddNumberSteps(e, argument))
+            if (!AddNumberSteps(e, p, argument))
                 return false;
         break;
     }
@@ -1376,16 +1421,17 @@ bool AddNumberSteps(CompiledExpression& e, int32_t n) {
     return true;
 }
 
-// Gives e its steps when it is made of numbers only (and is more than a leaf or an
-// element, which the tree replays as fast) and they fit the stack.
-void BuildNumberSteps(CompiledExpression& e) {
-    const NodeKind root = e.nodes[size_t(e.root)].kind;
+// Gives p the steps of node n when it is made of numbers only (and is more than a leaf or
+// an element, which the tree replays as fast) and they fit the stack; false, with p left
+// empty, otherwise.
+bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
+    const NodeKind kind = e.nodes[size_t(n)].kind;
     int depth = 0, deepest = 0;
-    if (root != NodeKind::Constant && root != NodeKind::Variable && root != NodeKind::Element &&
-        AddNumberSteps(e, e.root)) {
-        for (const NumberStep& step : e.program.steps) {
+    if (kind != NodeKind::Constant && kind != NodeKind::Variable && kind != NodeKind::Element &&
+        AddNumberSteps(e, p, n)) {
+        for (const NumberStep& step : p.steps) {
             if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
-                step.code == StepCode::Element)
+                step.code == StepCode::Element || step.code == StepCode::Text)
                 ++depth;
             else if (step.code == StepCode::Binary)
                 --depth;
@@ -1394,9 +1440,31 @@ void BuildNumberSteps(CompiledExpression& e) {
             deepest = std::max(deepest, depth);
         }
         if (deepest <= kMaxStepDepth)
-            return;
+            return true;
     }
-    e.program = NumberProgram();
+    p = NumberProgram();
+    return false;
+}
+
+// Gives e its steps (see BuildNumberSteps), and the number arguments of its calls read
+// on views theirs.
+void BuildExpressionSteps(CompiledExpression& e) {
+    BuildNumberSteps(e, e.program, e.root);
+    for (RecordedCall& call : e.calls) {
+        if (!call.leafViews)
+            continue;
+        const size_t first = e.argumentSteps.size();
+        bool any = false;
+        for (size_t k = 0; k < call.arguments.size(); ++k) {
+            e.argumentSteps.emplace_back();
+            if (!TextArgumentOnViews(*call.function, int64_t(k)))
+                any = BuildNumberSteps(e, e.argumentSteps.back(), call.arguments[k]) || any;
+        }
+        if (any)
+            call.steps = int32_t(first);
+        else
+            e.argumentSteps.resize(first);
+    }
 }
 
 // The scalar a Variable step reads when it holds a number now, else nullptr: the
@@ -1407,6 +1475,42 @@ void BuildNumberSteps(CompiledExpression& e) {
                               ? e.variable
                               : FindVariableRemembered(r.name, r.hash, r.lookup);
     return var && !var->isString ? var : nullptr;
+}
+
+// A Text step's function of its arguments, each read where it is: 1 with its number in
+// x; 0 after an error (their kinds are the function's to check); -1, with nothing done,
+// for a name not declared, which the tree reads (and reports) as a value.
+[[gnu::noinline]] int RunTextStep(const NumberProgram& p, const NumberStep& step, double& x) {
+    const TextArguments& arguments = p.texts[size_t(step.integer)];
+    ArgumentView views[2];
+    for (int k = 0; k < step.count; ++k) {
+        ArgumentView& view = views[k];
+        if (const Value* c = arguments.constant[k]) {
+            view.isString = c->type == ValueString;
+            view.number = c->number;
+            view.text = c->text;
+            continue;
+        }
+        RecordedName& r = *arguments.name[k];
+        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        if (!var)
+            return -1;
+        view.isString = var->isString;
+        view.number = var->number;
+        view.text = var->text;
+    }
+    return NumberOnViews(*step.function, views, step.count, x) ? 1 : 0;
+}
+
+// True when every name a Text step reads is declared now.
+bool TextStepNamesFound(const NumberProgram& p, const NumberStep& step) {
+    const TextArguments& arguments = p.texts[size_t(step.integer)];
+    for (int k = 0; k < step.count; ++k) {
+        RecordedName* r = arguments.name[k];
+        if (r && !FindVariableRemembered(r->name, r->hash, r->lookup))
+            return false;
+    }
+    return true;
 }
 
 // A number on the stack of the steps.
@@ -1485,10 +1589,11 @@ struct NumberSlot {
 
 // The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
 // a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
-// when a name does not hold a number now (a string, or not declared), or an element is
-// not found from its noted indexes: the tree replays it then. Only the generator of RND
-// can change on the way, and no step changes what a name or an element finds, so they
-// are looked at first when that may happen.
+// when a name does not hold a number now (a string, or not declared), an element is not
+// found from its noted indexes, or a name LEN, VAL, ASC or INSTR reads is not declared:
+// the tree replays it then. Only the generator of RND can change on the way, and no step
+// changes what a name or an element finds, so they are looked at first when that may
+// happen.
 int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
     const NumberStep* step = p.steps.data();
     const NumberStep* const end = step + p.steps.size();
@@ -1515,7 +1620,7 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
         return a.kind;
     }
     if (p.changesState) {
-        for (const NumberStep* s = step; s != end; ++s)
+        for (const NumberStep* s = step; s != end; ++s) {
             if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable) &&
                 !NumberVariable(*s->name))
                 return -1;
@@ -1523,7 +1628,10 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
                 NumberSlot slot;
                 if (!ElementSlot(*s->element, slot))
                     return -1;
+            } else if (s->code == StepCode::Text && !TextStepNamesFound(p, *s)) {
+                return -1;
             }
+        }
     }
     // The top of the stack is kept apart from the slots below it.
     NumberSlot below[kMaxStepDepth + 1];
@@ -1612,6 +1720,15 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
                 return -1;
             if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
                 return kNoNumber;
+            break;
+        }
+        case StepCode::Text: {
+            double number;
+            const int done = RunTextStep(p, *step, number);
+            if (done <= 0)
+                return done < 0 ? -1 : kNoNumber;
+            below[depth++] = top;
+            top = NumberSlot{number, 0, kFloat};
             break;
         }
         }
@@ -1804,7 +1921,7 @@ bool EvaluateCompiledExpression(Value& v) {
         fresh.root = RecordedNode;
         fresh.length = ParsePosition - start;
         Compiled.push_back(std::move(fresh));
-        BuildNumberSteps(Compiled.back()); // its steps point into it where it stays
+        BuildExpressionSteps(Compiled.back()); // its steps point into it where it stays
         site->data = int32_t(Compiled.size() - 1);
     } else {
         ++site->tries;
