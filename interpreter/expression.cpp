@@ -95,25 +95,27 @@ struct RecordedUserCall {
 // constant, a name or an element, from the step itself (the operand's own step is left
 // out). An element's indexes are constants or names (A(I), A(I, 3)). LEN, VAL, ASC and
 // INSTR of constants and names are a step of their own that reads its arguments where
-// they are (Text).
+// they are (Text), and so is a comparison of two constants or names that held strings
+// when it was compiled (CompareTexts).
 enum class StepCode : uint8_t {
     Constant, Variable, Element, Negate, Not, Function, Functions,
-    Binary, BinaryConstant, BinaryVariable, BinaryElement, Text,
+    Binary, BinaryConstant, BinaryVariable, BinaryElement, Text, CompareTexts,
 };
 
 struct NumberStep {
     StepCode code = StepCode::Constant;
     Op op = Op::None;   // Binary...
     uint8_t kind = 0;   // a constant's: kFloat or kInteger
-    uint8_t count = 0;  // Functions: the arguments it takes from the stack; Text: its arguments
+    uint8_t count = 0;  // Functions: the arguments it takes from the stack; Text...: its arguments
     double number = 0;  // a constant
-    int64_t integer = 0; // a constant of kind kInteger; Text: its arguments' place in texts
+    int64_t integer = 0; // a constant of kind kInteger; Text...: its arguments' place in texts
     RecordedName* name = nullptr; // Variable, BinaryVariable
     CompiledElement* element = nullptr; // Element, BinaryElement
     const BuiltinFunction* function = nullptr; // Function, Functions, Text
 };
 
-// The arguments of a Text step: each a constant or a name of the expression.
+// The arguments of a Text or CompareTexts step: each a constant or a name of the
+// expression.
 struct TextArguments {
     const Value* constant[2] = {nullptr, nullptr};
     RecordedName* name[2] = {nullptr, nullptr};
@@ -1317,6 +1319,39 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
 
 // ---- Steps ----
 
+// A constant or a name that holds a string now: in arguments as argument k.
+bool TextLeafArgument(CompiledExpression& e, const ExpressionNode& node, TextArguments& arguments,
+                      int k) {
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        arguments.constant[k] = &c;
+        return c.type == ValueString;
+    }
+    if (node.kind != NodeKind::Variable)
+        return false;
+    RecordedName& r = e.names[size_t(node.a)];
+    const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+    arguments.name[k] = &r;
+    return var && var->isString;
+}
+
+// A comparison of two constants or names that hold strings now appended to p as a
+// CompareTexts step; false, with nothing appended, for any other.
+bool AddTextComparison(CompiledExpression& e, NumberProgram& p, const ExpressionNode& node) {
+    TextArguments arguments;
+    if (!TextLeafArgument(e, e.nodes[size_t(node.a)], arguments, 0) ||
+        !TextLeafArgument(e, e.nodes[size_t(node.b)], arguments, 1))
+        return false;
+    NumberStep step;
+    step.code = StepCode::CompareTexts;
+    step.op = node.op;
+    step.count = 2;
+    step.integer = int64_t(p.texts.size());
+    p.texts.push_back(arguments);
+    p.steps.push_back(step);
+    return true;
+}
+
 // Appends the steps of node n to p: false when it is not made of numbers only.
 bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     std::vector<NumberStep>& steps = p.steps;
@@ -1360,6 +1395,8 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         step.code = node.kind == NodeKind::Negate ? StepCode::Negate : StepCode::Not;
         break;
     case NodeKind::Binary:
+        if (IsComparison(node.op) && AddTextComparison(e, p, node))
+            return true;
         if (!AddNumberSteps(e, p, node.a) || !AddNumberSteps(e, p, node.b))
             return false;
         step.code = StepCode::Binary;
@@ -1431,7 +1468,8 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         AddNumberSteps(e, p, n)) {
         for (const NumberStep& step : p.steps) {
             if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
-                step.code == StepCode::Element || step.code == StepCode::Text)
+                step.code == StepCode::Element || step.code == StepCode::Text ||
+                step.code == StepCode::CompareTexts)
                 ++depth;
             else if (step.code == StepCode::Binary)
                 --depth;
@@ -1502,12 +1540,36 @@ void BuildExpressionSteps(CompiledExpression& e) {
     return NumberOnViews(*step.function, views, step.count, x) ? 1 : 0;
 }
 
-// True when every name a Text step reads is declared now.
+// A CompareTexts step: 1 with its result in x; -1, with nothing done, when an operand
+// does not hold a string now (the tree compares it, or reports why it cannot).
+[[gnu::noinline]] int RunTextComparison(const NumberProgram& p, const NumberStep& step, double& x) {
+    const TextArguments& arguments = p.texts[size_t(step.integer)];
+    std::u16string_view texts[2];
+    for (int k = 0; k < 2; ++k) {
+        if (const Value* c = arguments.constant[k]) {
+            texts[k] = c->text;
+            continue;
+        }
+        RecordedName& r = *arguments.name[k];
+        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+        if (!var || !var->isString)
+            return -1;
+        texts[k] = var->text;
+    }
+    x = ComparisonHolds(step.op, CompareText(texts[0], texts[1])) ? 1 : 0;
+    return 1;
+}
+
+// True when every name a Text step reads is declared now, and every name a CompareTexts
+// step reads holds a string.
 bool TextStepNamesFound(const NumberProgram& p, const NumberStep& step) {
     const TextArguments& arguments = p.texts[size_t(step.integer)];
     for (int k = 0; k < step.count; ++k) {
         RecordedName* r = arguments.name[k];
-        if (r && !FindVariableRemembered(r->name, r->hash, r->lookup))
+        if (!r)
+            continue;
+        const Variable* var = FindVariableRemembered(r->name, r->hash, r->lookup);
+        if (!var || (step.code == StepCode::CompareTexts && !var->isString))
             return false;
     }
     return true;
@@ -1590,10 +1652,10 @@ struct NumberSlot {
 // The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
 // a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
 // when a name does not hold a number now (a string, or not declared), an element is not
-// found from its noted indexes, or a name LEN, VAL, ASC or INSTR reads is not declared:
-// the tree replays it then. Only the generator of RND can change on the way, and no step
-// changes what a name or an element finds, so they are looked at first when that may
-// happen.
+// found from its noted indexes, a name LEN, VAL, ASC or INSTR reads is not declared, or a
+// name compared as a text holds no string: the tree replays it then. Only the generator
+// of RND can change on the way, and no step changes what a name or an element finds, so
+// they are looked at first when that may happen.
 int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
     const NumberStep* step = p.steps.data();
     const NumberStep* const end = step + p.steps.size();
@@ -1628,7 +1690,8 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
                 NumberSlot slot;
                 if (!ElementSlot(*s->element, slot))
                     return -1;
-            } else if (s->code == StepCode::Text && !TextStepNamesFound(p, *s)) {
+            } else if ((s->code == StepCode::Text || s->code == StepCode::CompareTexts) &&
+                       !TextStepNamesFound(p, *s)) {
                 return -1;
             }
         }
@@ -1727,6 +1790,14 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
             const int done = RunTextStep(p, *step, number);
             if (done <= 0)
                 return done < 0 ? -1 : kNoNumber;
+            below[depth++] = top;
+            top = NumberSlot{number, 0, kFloat};
+            break;
+        }
+        case StepCode::CompareTexts: {
+            double number;
+            if (RunTextComparison(p, *step, number) < 0)
+                return -1;
             below[depth++] = top;
             top = NumberSlot{number, 0, kFloat};
             break;

@@ -40,11 +40,12 @@ bool ReplayCompiledNumber(int index, double& x, Value& v);
 // or v is used; false with a number in v, or after an error.
 bool ReplayCompiledText(int index, std::u16string_view& text, Value& v);
 // A compiled expression of numbers only (constants, scalar names, operators, functions
-// of numbers, and LEN, VAL, ASC or INSTR of constants and names) as steps: nullptr for
-// any other; valid as long as the expression. Its run gives 1 with a float in x, 2 with
-// an integer in i (and as a float in x), 0 after an error; -1, with nothing done, when a
-// name holds no number now (or a name a text function reads is not declared) and the
-// expression must be replayed with a value (ReplayCompiledNumber). It runs no FUNCTION and changes no
+// of numbers, LEN, VAL, ASC or INSTR of constants and names, comparisons of two of them
+// that held strings) as steps: nullptr for any other; valid as long as the expression.
+// Its run gives 1 with a float in x, 2 with an integer in i (and as a float in x), 0
+// after an error; -1, with nothing done, when a name holds no number now (or a name a
+// text function reads is not declared, or one compared as a text holds no string) and
+// the expression must be replayed with a value (ReplayCompiledNumber). It runs no FUNCTION and changes no
 // variable.
 struct NumberProgram;
 NumberProgram* NumberProgramOf(int index);

@@ -1,7 +1,8 @@
 ' Numbers made from strings by LEN, VAL, ASC and INSTR inside number expressions, each
 ' statement run often enough to be replayed: the texts change between runs, a name
 ' changes its kind from one call to the next, a name is not declared at all, and RND
-' sits beside them. The numbers LEFT$ and MID$ take are worked out the same way.
+' sits beside them. The numbers LEFT$ and MID$ take are worked out the same way, and a
+' name compared with a text holds a string in some calls and a number in others.
 A$ = "abc"
 FOR I = 1 TO 5
   N = LEN(A$) * 10 + INSTR(A$, "c") - ASC(A$) + VAL("1.5")
@@ -61,4 +62,8 @@ SUB Kinds(K)
   ON ERROR SKIP
   B$ = MID$("abcdef", W + 1, 2)
   PRINT B$; MM.ERRMSG$; "|";
+  N = -1
+  ON ERROR SKIP
+  N = (W >= "a f4") * 2 + (K > 4)
+  PRINT N; MM.ERRMSG$; "|";
 END SUB
