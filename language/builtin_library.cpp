@@ -561,8 +561,8 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         if (!SizeAllowed(name, size(m)) || !SizeAllowed(name, size(n)))
             return false;
         const std::u16string_view pad = count == 4 ? std::u16string_view(args[3].text) : u" ";
-        if (args[0].IsInteger() && count == 2)
-            MoveStringValue(out, FormatIntegerField(args[0].integer, m, pad));
+        if (args[0].IsInteger() && n >= 0) // the exponent form (n < 0) goes by the float
+            MoveStringValue(out, FormatIntegerField(args[0].integer, m, pad, n));
         else
             MoveStringValue(out, FormatNumberField(x, m, n, count >= 3 ? 1 : 0, pad));
         return true;

@@ -2,6 +2,7 @@
 
 #include "core/rounding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -240,7 +241,7 @@ Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u
     return PaddedField(sign, body, width, padChar);
 }
 
-Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad) {
+Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad, int64_t decimals) {
     const char16_t padChar = pad.empty() ? u' ' : pad[0];
     const Text sign = n < 0 ? u"-" : m < 0 ? u"+" : u"";
     int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
@@ -249,7 +250,10 @@ Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad) {
     const uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
-    return PaddedField(sign, Ascii(buf, r.ptr), width, padChar);
+    Text body = Ascii(buf, r.ptr);
+    if (decimals > 0) // as FixedText: at most 512 decimals, all zeros
+        body.append(1, u'.').append(size_t(std::min<int64_t>(decimals, 512)), u'0');
+    return PaddedField(sign, body, width, padChar);
 }
 
 Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer) {

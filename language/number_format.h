@@ -35,8 +35,9 @@ Text NumberValueToText(const Value& v);
 Text FixedText(double x, int64_t decimals);
 // STR$(x, m [, n [, pad$]]).
 Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u16string_view pad);
-// STR$(n, m [, , pad$]) of an integer: all its digits, in the same field.
-Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad);
+// STR$(n, m [, decimals [, pad$]]) of an integer: all its digits and that many zero
+// decimals, in the same field.
+Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad, int64_t decimals = 0);
 // FORMAT$(x [, pattern$]).
 // An integer's own value (integer, when not null) for %d, %i, %x and %X.
 Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer = nullptr);

@@ -13,3 +13,5 @@ DIM x%(2) = (9007199254740993, 1, -5)
 PRINT MATH(SUM x%()); MATH(MAX x%(), i); i; MATH(MIN x%()); BIT(x%(0), 0); BIT(x%(0), 1)
 DIM y(1) = (1.5, 2)
 PRINT MATH(SUM y()); MATH(MAX y())
+' STR$ of an integer with decimals: all its digits, then the zeros.
+PRINT STR$(x%(0), 20, 2); STR$(-x%(0), 5, 0, "*"); STR$(x%(0), -3, 1)
