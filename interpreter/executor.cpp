@@ -59,6 +59,7 @@
 #include "maths/maths.h"
 #include "wifi/wifi.h"
 
+#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -392,9 +393,63 @@ void CmdContinue(std::u16string_view rest) {
   }
 }
 
+// A FOR statement's start, limit or step: its number, and an integer's own value.
+struct ForNumber {
+  double x = 0;
+  bool isInteger = false;
+  int64_t i = 0;
+};
+
+ForNumber EvaluateForNumber() {
+  Value v;
+  EvaluateExpression(v);
+  if (ErrorPending) return {};
+  if (v.type == ValueString) {
+    RaiseError(u"Expected a number");
+    return {};
+  }
+  return ForNumber{v.number, v.type == ValueInteger, v.integer};
+}
+
+// Whether the loop of an integer variable can run in integers: its step whole and its
+// limit made whole toward the start (in the record); false for a fraction, NaN, or a
+// limit that no integer reaches from the start's side.
+bool IntegerLoop(const ForNumber& limit, const ForNumber& step, ForRecord& r) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (step.isInteger) {
+    r.integerStep = step.i;
+  } else {
+    if (!(std::trunc(step.x) == step.x && step.x >= -kTwo63 && step.x < kTwo63)) return false;
+    r.integerStep = int64_t(step.x);
+  }
+  const bool up = r.integerStep >= 0;
+  if (limit.isInteger) {
+    r.integerLimit = limit.i;
+    return true;
+  }
+  const double whole = up ? std::floor(limit.x) : std::ceil(limit.x);
+  if (std::isnan(whole) || (up && whole < -kTwo63) || (!up && whole >= kTwo63)) return false;
+  if (whole >= kTwo63)
+    r.integerLimit = std::numeric_limits<int64_t>::max();
+  else if (whole < -kTwo63)
+    r.integerLimit = std::numeric_limits<int64_t>::min();
+  else
+    r.integerLimit = int64_t(whole);
+  return true;
+}
+
+// Whether an integer loop goes on with its variable at n.
+[[gnu::always_inline]] inline bool IntegerLoopGoesOn(const ForRecord& r, int64_t n) {
+  return r.integerStep >= 0 ? n <= r.integerLimit : n >= r.integerLimit;
+}
+
 // The FOR statement's work once its variable and numbers are known.
-void EnterForLoop(const VarRef& v, double start, double limit, double step) {
-  AssignNumber(v, start);
+void EnterForLoop(const VarRef& v, const ForNumber& start, const ForNumber& limit,
+                  const ForNumber& step) {
+  if (start.isInteger && v.IsInteger() && !v.IsConstant())
+    v.SetInteger(start.i);
+  else
+    AssignNumber(v, start.x);
   if (ErrorPending) return;
   // Running the same FOR again (a GOTO out of the loop) replaces its record.
   for (int i = ForStackCount - 1; i >= CurrentForDepth(); --i) {
@@ -403,8 +458,11 @@ void EnterForLoop(const VarRef& v, double start, double limit, double step) {
       break;
     }
   }
+  ForRecord r{v, CallDepth, limit.x, step.x, int(CurrentLine) + 1};
+  r.exact = v.IsInteger() && IntegerLoop(limit, step, r);
   const double x = v.Number();
-  if ((step >= 0 && x > limit) || (step < 0 && x < limit)) {
+  if (r.exact ? !IntegerLoopGoesOn(r, v.Integer())
+              : (step.x >= 0 && x > limit.x) || (step.x < 0 && x < limit.x)) {
     if (CurrentInTable()) NextLine = Current().link + 1;
     return;
   }
@@ -412,14 +470,14 @@ void EnterForLoop(const VarRef& v, double start, double limit, double step) {
     RaiseError(u"FOR loops nested too deeply");
     return;
   }
-  ForStack[ForStackCount++] = ForRecord{v, CallDepth, limit, step, int(CurrentLine) + 1};
+  ForStack[ForStackCount++] = r;
 }
 
 // FOR variable = start TO limit [STEP step]
 void CmdFor(std::u16string_view rest) {
   RefuseInSingleLineIf(std::string_view("FOR"));
   if (ErrorPending) return;
-  double step = 1;
+  ForNumber step{1, true, 1};
   SetStatementText(rest);
   const int64_t targetStart = ParsePosition;
   const uint64_t deletions = EntryDeletionCount;
@@ -433,15 +491,15 @@ void CmdFor(std::u16string_view rest) {
     RaiseError(u"Expected =");
     return;
   }
-  double start = EvaluateNumber();
+  const ForNumber start = EvaluateForNumber();
   if (ErrorPending) return;
   if (!MatchKeyword(std::string_view("TO"))) {
     RaiseError(u"Expected TO");
     return;
   }
-  double limit = EvaluateNumber();
+  const ForNumber limit = EvaluateForNumber();
   if (ErrorPending) return;
-  if (MatchKeyword(std::string_view("STEP"))) step = EvaluateNumber();
+  if (MatchKeyword(std::string_view("STEP"))) step = EvaluateForNumber();
   ExpectEndOfStatement();
   if (ErrorPending) return;
   v = RefreshVariableRef(v, targetStart, deletions);
@@ -456,36 +514,59 @@ int ForRecordOf(const VarRef& v, int floor) {
   return -1;
 }
 
-// A loop variable that is a plain scalar stepped in place as AssignNumber steps it, its
-// new value in x; false, with nothing done, for any other variable.
-[[gnu::always_inline]] inline bool StepScalar(const ForRecord& r, double& x) {
+// Whether the loop of record r goes on with its variable at x.
+[[gnu::always_inline]] inline bool LoopGoesOn(const ForRecord& r, double x) {
+  return (r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit);
+}
+
+// The next value of an integer loop's variable now at n: false when it would pass the
+// largest or the smallest integer.
+[[gnu::always_inline]] inline bool NextInteger(const ForRecord& r, int64_t n, int64_t& next) {
+  return !__builtin_add_overflow(n, r.integerStep, &next);
+}
+
+// A loop variable that is a plain scalar stepped in place as AssignNumber steps it: 1
+// when the loop goes on, 0 when it has ended; -1, with nothing done, for any other
+// variable.
+[[gnu::always_inline]] inline int StepScalar(const ForRecord& r) {
   Variable* var = r.variable.variable;
-  if (r.variable.IsElement() || var->isString || var->isConstant) return false;
-  x = var->number + r.step;
+  if (r.variable.IsElement() || var->isString || var->isConstant) return -1;
+  if (r.exact) {
+    int64_t n;
+    if (!NextInteger(r, var->integer, n)) return 0;
+    var->integer = n;
+    var->number = double(n);
+    return IntegerLoopGoesOn(r, n);
+  }
+  double x = var->number + r.step;
   if (var->isInteger) {
     var->integer = NumberToInt64(x);
     x = double(var->integer);
   }
   var->number = x;
-  return true;
-}
-
-// Whether the loop of record r goes on with its variable at x.
-[[gnu::always_inline]] inline bool LoopGoesOn(const ForRecord& r, double x) {
-  return (r.step >= 0 && x <= r.limit) || (r.step < 0 && x >= r.limit);
+  return LoopGoesOn(r, x);
 }
 
 // Steps the loop of record c: true when it goes on (NextLine is then its body); false
 // when it has ended (its record dropped) or after an error.
 bool StepForLoop(int c) {
   ForRecord& r = ForStack[c];
-  double x;
-  if (!StepScalar(r, x)) {
-    AssignNumber(r.variable, r.variable.Number() + r.step);
-    if (ErrorPending) return false;
-    x = r.variable.Number();
+  int goesOn = StepScalar(r);
+  if (goesOn < 0) {
+    int64_t n;
+    if (r.exact && !r.variable.IsConstant()) {
+      goesOn = NextInteger(r, r.variable.Integer(), n);
+      if (goesOn) {
+        r.variable.SetInteger(n);
+        goesOn = IntegerLoopGoesOn(r, n);
+      }
+    } else {
+      AssignNumber(r.variable, r.variable.Number() + r.step);
+      if (ErrorPending) return false;
+      goesOn = LoopGoesOn(r, r.variable.Number());
+    }
   }
-  if (LoopGoesOn(r, x)) {
+  if (goesOn) {
     NextLine = r.bodyLine;
     return true;
   }
@@ -504,10 +585,10 @@ void NextOfName(int name) {
     const ForRecord& r = ForStack[top];
     if (r.nextName == name && r.nextChanges == NameMapChanges && r.callDepth == CallDepth &&
         r.nextEpoch == StatementCacheEpoch) {
-      double x;
-      if (!StepScalar(r, x))
+      const int goesOn = StepScalar(r);
+      if (goesOn < 0)
         StepForLoop(top);
-      else if (LoopGoesOn(r, x))
+      else if (goesOn)
         NextLine = r.bodyLine;
       else
         ForStackCount = top;
@@ -1144,6 +1225,26 @@ inline bool LearntNumber(int expression, double& x) {
   return LearntNumberSlowly(expression, x);
 }
 
+// A compiled number as EvaluateForNumber gives it; false after an error.
+bool LearntForNumber(int expression, ForNumber& n) {
+  if (NumberProgram* p = NumberProgramOf(expression)) {
+    const int kind = RunNumberProgram(*p, n.x, n.i);
+    if (kind >= 0) {
+      n.isInteger = kind == 2;
+      return kind > 0;
+    }
+  }
+  Value v;
+  n.isInteger = false;
+  if (ReplayCompiledNumber(expression, n.x, v)) return true;
+  if (!ErrorPending && v.IsInteger()) {
+    n = ForNumber{v.number, true, v.integer};
+    return true;
+  }
+  if (!ErrorPending) RaiseError(u"Expected a number");
+  return false;
+}
+
 // What CmdFor does with the text LearnFor read.
 [[gnu::noinline]] void RunLearntFor(const LearntFor f) {
   const uint64_t deletions = EntryDeletionCount;
@@ -1153,9 +1254,9 @@ inline bool LearntNumber(int expression, double& x) {
     RaiseError(u"FOR needs a numeric variable");
     return;
   }
-  double start = 0, limit = 0, step = 1;
-  if (!LearntNumber(f.start, start) || !LearntNumber(f.limit, limit)) return;
-  if (f.step >= 0 && !LearntNumber(f.step, step)) return;
+  ForNumber start, limit, step{1, true, 1};
+  if (!LearntForNumber(f.start, start) || !LearntForNumber(f.limit, limit)) return;
+  if (f.step >= 0 && !LearntForNumber(f.step, step)) return;
   if (EntryDeletionCount != deletions) {
     v = VarRef(PlainNameVariable(f.name));
     if (ErrorPending || !v) return;

@@ -77,6 +77,12 @@ struct ForRecord {
   double limit = 0;
   double step = 1;
   int bodyLine = 0; // the statement after the FOR: NEXT jumps there
+  // An integer variable with a whole step is stepped in integers, exact past 2^53, and
+  // tested against a limit made whole (rounded toward the loop's start); a step past the
+  // largest or the smallest integer ends the loop.
+  bool exact = false;
+  int64_t integerLimit = 0;
+  int64_t integerStep = 0;
   // The NEXT name (its PlainNameSite index) last found to name this loop, and when: while
   // no scope map has changed and the statement caches are the same, that NEXT needs no
   // lookup.
