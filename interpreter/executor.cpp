@@ -1317,31 +1317,16 @@ LearntBranch LearnBranch(std::u16string_view branch, std::u16string_view stateme
   b.length = uint32_t(branch.size());
   const std::u16string_view t = TrimSpaces(branch);
   if (t.empty()) return b;
-  if (IsDigitChar(t[0])) {
-    bool digitsOnly = t.size() <= 18;
-    for (char16_t c : t) digitsOnly = digitsOnly && IsDigitChar(c);
-    if (digitsOnly && (t.size() == 1 || t[0] != u'0')) {
-      b.kind = LearntBranch::kLineNumber;
-      b.first = uint32_t(t.data() - statement.data());
-      b.count = uint32_t(t.size());
-      return b;
-    }
+  if (IsInlineLineNumber(t)) {
+    b.kind = LearntBranch::kLineNumber;
+    b.first = uint32_t(t.data() - statement.data());
+    b.count = uint32_t(t.size());
+    return b;
   }
   b.kind = LearntBranch::kParts;
   b.first = uint32_t(LearntParts.size());
-  bool inQuotes = false;
-  size_t start = 0;
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (i < t.size()) {
-      if (t[i] == u'"') inQuotes = !inQuotes;
-      if (inQuotes || t[i] != u':') continue;
-    }
-    std::u16string_view part = TrimSpaces(t.substr(start, i - start));
-    start = i + 1;
-    if (part.empty()) continue;
-    if (part.size() >= 3 && EqualsNoCase(part.substr(0, 3), u"REM") &&
-        (part.size() == 3 || !IsNameChar(part[3])))
-      break;
+  std::u16string_view part;
+  for (size_t pos = 0; NextInlinePart(t, pos, part);) {
     LearntPart p;
     p.start = uint32_t(part.data() - statement.data());
     p.length = uint32_t(part.size());

@@ -295,35 +295,48 @@ void ExecuteCurrentLine() { ExecuteCurrentStatement(); }
 
 void RunCurrentStatement() { RunStatement(); }
 
+bool IsInlineLineNumber(std::u16string_view t) {
+  if (t.empty() || !IsDigitChar(t[0])) return false;
+  bool digitsOnly = t.size() <= 18;
+  for (char16_t c : t) digitsOnly = digitsOnly && IsDigitChar(c);
+  return digitsOnly && (t.size() == 1 || t[0] != u'0');
+}
+
+bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& part) {
+  while (pos <= t.size()) {
+    bool inQuotes = false;
+    size_t i = pos;
+    for (; i < t.size(); ++i) {
+      if (t[i] == u'"')
+        inQuotes = !inQuotes;
+      else if (!inQuotes && t[i] == u':')
+        break;
+    }
+    part = TrimSpaces(t.substr(pos, i - pos));
+    pos = i + 1;
+    if (part.empty()) continue;
+    if (part.size() >= 3 && EqualsNoCase(part.substr(0, 3), u"REM") &&
+        (part.size() == 3 || !IsNameChar(part[3]))) {
+      pos = t.size() + 1;
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
 int RunInlineStatements(std::u16string_view text) {
   std::u16string_view t = TrimSpaces(text);
   if (t.empty()) return 1;
-  if (IsDigitChar(t[0])) {
-    // A bare line number, written exactly as its own value (100, not 0100).
-    bool digitsOnly = t.size() <= 18;
-    for (char16_t c : t) digitsOnly = digitsOnly && IsDigitChar(c);
-    if (digitsOnly && (t.size() == 1 || t[0] != u'0')) {
-      GotoLabel(t);
-      return 0;
-    }
+  if (IsInlineLineNumber(t)) {
+    GotoLabel(t);
+    return 0;
   }
   const int savedInline = InlineMode;
   const int startNext = NextLine;
   const int startState = RunState;
-  bool inQuotes = false;
-  size_t start = 0;
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (i < t.size()) {
-      if (t[i] == u'"') inQuotes = !inQuotes;
-      if (inQuotes || t[i] != u':') continue;
-    }
-    std::u16string_view part = TrimSpaces(t.substr(start, i - start));
-    start = i + 1;
-    if (part.empty()) continue;
-    // REM makes the rest of the text a comment, colons included.
-    if (part.size() >= 3 && EqualsNoCase(part.substr(0, 3), u"REM") &&
-        (part.size() == 3 || !IsNameChar(part[3])))
-      break;
+  std::u16string_view part;
+  for (size_t pos = 0; NextInlinePart(t, pos, part);) {
     InlineMode = 1;
     EnteredByBranch = 0;
     ExecuteStatement(part);

@@ -24,6 +24,13 @@ void RunCurrentStatement();
 void ExecuteCurrentLine();
 // The THEN or ELSE part of a single-line IF.
 int RunInlineStatements(std::u16string_view text);
+// How RunInlineStatements reads that part (trimmed): a bare line number, written exactly
+// as its own value (100, not 0100)...
+bool IsInlineLineNumber(std::u16string_view t);
+// ...or its statements joined by ":" outside quotes, one at a time from pos (0 at first):
+// true with the next one, trimmed and not empty, in part; false at the end or at a REM,
+// which makes the rest a comment, colons included.
+bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& part);
 
 int PauseProgram(); // 1 when nothing was paused
 void ContinueRun();
