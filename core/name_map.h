@@ -200,7 +200,7 @@ template <typename T> struct NameMap {
     // Exchanges the entries of two maps, each entry keeping its address. Not counted as a
     // change: the one user (the scope levels, CloseScopeLevel) puts a routine's level aside
     // at its return and gives it back to that routine's next call, with the same records;
-    // another routine taking the level renews remembered lookups itself (LevelOccupant).
+    // a remembered lookup holds only for the routine it was made under (LevelOccupant).
     void Swap(NameMap& other) noexcept {
         slots.swap(other.slots);
         std::swap(count, other.count);

@@ -399,7 +399,7 @@ CompiledElement MakeCompiledElement(std::u16string_view name, const int32_t* ind
 
 bool FindElementDescriptor(CompiledElement& e) {
     e.descriptor = FindArrayDescriptor(e.name, e.level);
-    e.depth = CallDepth;
+    e.levelKey = RunningLevelKey;
     e.changes = NameMapChanges;
     if (!e.descriptor) {
         RaiseNotDeclared(e.name);

@@ -79,7 +79,7 @@ VarRef ParseArrayElement(std::u16string_view name, double (*readIndex)() = nullp
 // ---- Elements of compiled expressions and assignments ----
 // An element NAME(i [, j]) whose text has been read once: the array's name and where its
 // descriptor was found, remembered until a scope map gains or loses an entry or the
-// call level changes. Its indexes are evaluated by the caller between StartElement and
+// call level or the routine running there changes (see LookupHolds). Its indexes are evaluated by the caller between StartElement and
 // FinishElement, which together do what ParseArrayElement does, with its errors.
 struct CompiledExpression; // see expression.cpp
 struct CompiledElement {
@@ -88,18 +88,19 @@ struct CompiledElement {
     int32_t count = 1;  // 1 or 2 indexes
     Variable* descriptor = nullptr;
     int64_t level = -1;
-    int64_t depth = -1;
+    uint64_t levelKey = kNoLevelKey; // RunningLevelKey when found
     uint64_t changes = 0;
     // An assigned element's index expressions and value, found on its first run (they
     // live as long as the assignment).
     CompiledExpression* compiled[3] = {};
     // Indexes that are leaves, noted when the element was last found the whole way: per
     // index a numeric scalar, or (nullptr) a constant already rounded. They and the
-    // descriptor hold while no scope map has changed and the call level is the same.
+    // descriptor hold while no scope map has changed and the call level and its routine
+    // are the same.
     Variable* leafVariables[2] = {};
     int64_t leafConstants[2] = {};
     uint64_t leafChanges = 0;
-    int64_t leafDepth = -1; // -1: nothing noted
+    uint64_t leafLevelKey = kNoLevelKey; // kNoLevelKey: nothing noted
 };
 struct ElementAccess {
     Variable* descriptor = nullptr;
@@ -112,7 +113,7 @@ CompiledElement MakeCompiledElement(std::u16string_view name, const int32_t* ind
 bool FindElementDescriptor(CompiledElement& e);
 // The descriptor, before the indexes are evaluated; false after "not declared".
 [[gnu::always_inline]] inline bool StartElement(CompiledElement& e, ElementAccess& a) {
-    if ((e.changes != NameMapChanges || e.depth != CallDepth || !e.descriptor) &&
+    if ((!LookupHolds(e.levelKey, e.changes) || !e.descriptor) &&
         !FindElementDescriptor(e))
         return false;
     a.descriptor = e.descriptor;
@@ -184,7 +185,7 @@ VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a);
 // them runs nothing, so nothing can have changed since its descriptor was found); none
 // when the whole path must be taken, which gives the same element or the error.
 [[gnu::always_inline]] inline VarRef NotedElement(const CompiledElement& e) {
-    if (e.leafChanges != NameMapChanges || e.leafDepth != CallDepth)
+    if (!LookupHolds(e.leafLevelKey, e.leafChanges))
         return {};
     int64_t i, j = 0;
     if (!NotedIndex(e, 0, i) || (e.count == 2 && !NotedIndex(e, 1, j)))

@@ -412,10 +412,7 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 // The parked level back in place, as UnparkScopeLevel gives it.
 [[gnu::always_inline]] inline LevelCall& TakeParkedLevel(int64_t level, uint64_t owner,
                                                          ParkedLevel& parked) {
-  if (LevelOccupant[level] != owner) {
-    LevelOccupant[level] = owner;
-    ++NameMapChanges;
-  }
+  LevelOccupant[level] = owner;
   LevelCall& call = LevelCalls[level];
   Scopes[level].variables.Swap(parked.variables);
   call.entries.swap(parked.entries);
@@ -458,7 +455,7 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
     result.isInteger = shape.resultTypeFixed ? shape.resultIsInteger : OptionDefault == 1;
   }
   Scope& scope = Scopes[level];
-  CallDepth = level;
+  SetCallDepth(level);
   scope.kind = kind;
   scope.returnLine = returnLine;
   if (call.named != &shape || scope.routineName.size() != shape.routine.size()) {
@@ -522,11 +519,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   if (!ScopeLevelEmpty(level)) ClearScopeLevel(level);
   Scope& scope = Scopes[level];
   const Text& routine = shape.routine;
-  const uint64_t occupant = RoutineOwner(defLine, kind);
-  if (LevelOccupant[level] != occupant) {
-    LevelOccupant[level] = occupant;
-    ++NameMapChanges;
-  }
+  LevelOccupant[level] = RoutineOwner(defLine, kind);
   // The level the last call of this routine here parked is taken back as it was left.
   LevelCall& call = LevelCalls[level];
   call.parkable = false;
@@ -640,7 +633,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
       if (shape.simple) call.entries.push_back(&result);
     }
   }
-  CallDepth = level;
+  SetCallDepth(level);
   scope.kind = kind;
   scope.returnLine = returnLine;
   if (call.named != &shape || scope.routineName.size() != routine.size()) {
@@ -688,7 +681,7 @@ void ReturnFromRoutine() {
   call.parkable = false;
   CloseScopeLevel(level, park ? call.owner : 0, call.entries);
   scope.kind = RoutineKindNone;
-  CallDepth = level - 1;
+  SetCallDepth(level - 1);
   if (interruptRoutine) EndInterrupt();
 }
 
@@ -698,7 +691,7 @@ void AbandonRoutineLevels(int64_t depth) {
     if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
     ClearScopeLevel(CallDepth);
     scope.kind = RoutineKindNone;
-    --CallDepth;
+    SetCallDepth(CallDepth - 1);
   }
 }
 
@@ -727,7 +720,7 @@ struct SubCall {
   struct Found {
     Variable* variable = nullptr;
     int64_t level = 0;
-    int64_t depth = -1;
+    uint64_t levelKey = kNoLevelKey;
     uint64_t changes = 0;
   };
   struct ArgumentLookup {
@@ -839,7 +832,7 @@ void RememberLineCall(std::u16string_view name, std::u16string_view argsText, in
                                                          int64_t& level) {
   SubCall::Found& f =
       call.argumentLookups[i].found[CallDepth & (SubCall::ArgumentLookup::kLevels - 1)];
-  if (f.changes != NameMapChanges || f.depth != CallDepth) {
+  if (!LookupHolds(f.levelKey, f.changes)) {
     const Text& name = call.argumentNames[i];
     const uint64_t hash = call.argumentHashes[i];
     f.level = CallDepth;
@@ -848,7 +841,7 @@ void RememberLineCall(std::u16string_view name, std::u16string_view argsText, in
       f.level = 0;
       f.variable = Scopes[0].variables.Find(name, hash);
     }
-    f.depth = CallDepth;
+    f.levelKey = RunningLevelKey;
     f.changes = NameMapChanges;
   }
   Variable* v = f.variable;

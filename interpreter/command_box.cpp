@@ -170,7 +170,7 @@ void DropCommandScopes(int64_t savedDepth) {
     Scopes[level].kind = RoutineKindNone;
     Scopes[level].routineName.clear();
   }
-  if (CallDepth > savedDepth) CallDepth = savedDepth;
+  if (CallDepth > savedDepth) SetCallDepth(savedDepth);
 }
 
 void AddToHistory(const Text& line) {

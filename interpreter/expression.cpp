@@ -1509,7 +1509,7 @@ void BuildExpressionSteps(CompiledExpression& e) {
 // lookup remembered for this call level in line, FindVariableRemembered otherwise.
 [[gnu::always_inline]] inline const Variable* NumberVariable(RecordedName& r) {
     const RememberedLookup::Entry& e = r.lookup.entries[CallDepth & (RememberedLookup::kLevels - 1)];
-    const Variable* var = e.changes == NameMapChanges && e.depth == CallDepth
+    const Variable* var = LookupHolds(e.levelKey, e.changes)
                               ? e.variable
                               : FindVariableRemembered(r.name, r.hash, r.lookup);
     return var && !var->isString ? var : nullptr;
@@ -1879,13 +1879,13 @@ bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n
 // first in node n0 of e0, the second in n1 of e1), with the descriptor found.
 void NoteIndexes(CompiledElement& element, CompiledExpression& e0, int32_t n0,
                  CompiledExpression& e1, int32_t n1) {
-    element.leafDepth = -1;
-    if (element.changes != NameMapChanges || element.depth != CallDepth || !element.descriptor)
+    element.leafLevelKey = kNoLevelKey;
+    if (!LookupHolds(element.levelKey, element.changes) || !element.descriptor)
         return;
     if (!NoteIndex(element, 0, e0, n0) || (element.count == 2 && !NoteIndex(element, 1, e1, n1)))
         return;
     element.leafChanges = NameMapChanges;
-    element.leafDepth = CallDepth;
+    element.leafLevelKey = RunningLevelKey;
 }
 
 // ReplayElement's whole path: the descriptor, the indexes, then the element, as

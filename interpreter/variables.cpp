@@ -832,7 +832,7 @@ void ResetVariables(bool keepGlobals) {
     if (!keepGlobals)
         Scopes[0].variables.Clear();
     ReleaseScopeCaches(0);
-    CallDepth = 0;
+    SetCallDepth(0);
     OptionDefault = 0;
     OptionExplicit = 0;
     OptionBase = 0;

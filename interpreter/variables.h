@@ -19,10 +19,22 @@ extern int64_t CallDepth; // level of the running routine, 0 when none
 // Per level: changes each time the level is emptied (a routine entered or left), so a
 // device that keeps a routine's array can tell that routine's activation has ended.
 inline int64_t ScopeActivation[kScopeLevels] = {};
-// Per level: the routine that last ran there (0 none). When another routine takes the level
-// every remembered name lookup is renewed: code reached by GOSUB from both must not find
-// the first one's variables, which its level may still keep put aside for its next call.
+// Per level: the routine that last ran there (0 none). A remembered name lookup holds for
+// the routine it was made under: code reached by GOSUB from two routines must not find the
+// first one's variables, which its level may still keep put aside for its next call, while
+// a routine that takes its level back (the same records at the same addresses) finds its
+// names where they were.
 inline uint64_t LevelOccupant[kScopeLevels] = {};
+// The call level and the routine running there in one number, LevelOccupant[CallDepth] << 7
+// | CallDepth: what a remembered lookup is made under. Kept by SetCallDepth.
+inline uint64_t RunningLevelKey = 0;
+constexpr uint64_t kNoLevelKey = ~uint64_t(0); // a lookup never made
+static_assert(kScopeLevels <= 128, "a level number fits the low 7 bits of a level key");
+// CallDepth changes only here (after the level's occupant is set).
+inline void SetCallDepth(int64_t level) {
+    CallDepth = level;
+    RunningLevelKey = LevelOccupant[level] << 7 | uint64_t(level);
+}
 
 // Settings decided by OPTION; all three return to 0 at the start of every run.
 extern int64_t OptionDefault;  // 0 FLOAT, 1 INTEGER, 2 STRING
@@ -39,24 +51,28 @@ Variable* FindVariable(std::u16string_view key);
 // The same with the key's NameHash already computed (the evaluator's hot path).
 Variable* FindVariable(std::u16string_view key, uint64_t hash);
 // FindVariable remembered for one place of the program: valid while no scope map has
-// gained or lost an entry (NameMapChanges) and the call level is the same. A few call
-// levels are remembered at once, so a recursive routine finds its names again at each
-// level it returns to.
+// gained or lost an entry (NameMapChanges) and the call level and the routine running
+// there (LevelOccupant) are the same. A few call levels are remembered at once, so a
+// recursive routine finds its names again at each level it returns to.
 struct RememberedLookup {
     static constexpr int kLevels = 8; // a power of two
     struct Entry {
         Variable* variable = nullptr;
-        int64_t depth = -1;
+        uint64_t levelKey = kNoLevelKey;
         uint64_t changes = 0;
     };
     Entry entries[kLevels];
 };
+// Whether a lookup made under levelKey (RunningLevelKey) with changes counted still holds.
+[[gnu::always_inline]] inline bool LookupHolds(uint64_t levelKey, uint64_t changes) {
+    return changes == NameMapChanges && levelKey == RunningLevelKey;
+}
 [[gnu::always_inline]] inline Variable* FindVariableRemembered(std::u16string_view key, uint64_t hash,
                                         RememberedLookup& r) {
     RememberedLookup::Entry& e = r.entries[CallDepth & (RememberedLookup::kLevels - 1)];
-    if (e.changes != NameMapChanges || e.depth != CallDepth) {
+    if (!LookupHolds(e.levelKey, e.changes)) {
         e.variable = FindVariable(key, hash);
-        e.depth = CallDepth;
+        e.levelKey = RunningLevelKey;
         e.changes = NameMapChanges;
     }
     return e.variable;
@@ -223,7 +239,7 @@ void ResetVariables(bool keepGlobals);
 void ClearScopeLevel(int64_t level);
 // Whether ClearScopeLevel would find nothing to empty at level (as the return that
 // closed the level leaves it).
-inline bool ScopeLevelEmpty(int64_t level) {
+[[gnu::always_inline]] inline bool ScopeLevelEmpty(int64_t level) {
     if (level < 0 || level >= kScopeLevels)
         return true;
     const Scope& scope = Scopes[level];
