@@ -511,7 +511,10 @@ inline void SlotsAs(const double* raw, int64_t count, bool isInteger, int64_t* o
         out[k] = isInteger ? std::bit_cast<int64_t>(raw[k]) : RoundToInt64(raw[k]);
 }
 
-template <typename T> int64_t ReadArrayAs(std::vector<T>& values) {
+// integers, when given, gets an integer array's elements exactly as well (it is left
+// empty for a float array).
+template <typename T>
+int64_t ReadArrayAs(std::vector<T>& values, std::vector<int64_t>* integers = nullptr) {
     int64_t level = 0;
     const Variable* d = ParseArrayArgument(level);
     if (!d)
@@ -531,6 +534,11 @@ template <typename T> int64_t ReadArrayAs(std::vector<T>& values) {
     ArrayDim1Size = d->ub1 - OptionBase + 1;
     ArrayDim2Size = d->ndims == 2 ? d->ub2 - OptionBase + 1 : 1;
     values.assign(size_t(count), T(0));
+    if (integers) {
+        integers->clear();
+        if (d->isInteger)
+            integers->assign(size_t(count), 0);
+    }
     Variable& array = const_cast<Variable&>(*d);
     if (count == 0 || !array.elements)
         return count; // nothing reached yet: every element reads 0
@@ -544,6 +552,8 @@ template <typename T> int64_t ReadArrayAs(std::vector<T>& values) {
     for (int64_t j = 0; j < columns; ++j) {
         const int64_t first = OptionBase + (array.ndims == 2 ? (j + OptionBase) * store->rows : 0);
         SlotsAs(store->numbers.data() + first, size1, array.isInteger, values.data() + n);
+        if (integers && array.isInteger)
+            SlotsAs(store->numbers.data() + first, size1, true, integers->data() + n);
         n += size_t(size1);
     }
     return count;
@@ -552,6 +562,10 @@ template <typename T> int64_t ReadArrayAs(std::vector<T>& values) {
 } // namespace
 
 int64_t ReadNumericArray(std::vector<double>& values) { return ReadArrayAs(values); }
+
+int64_t ReadNumericArray(std::vector<double>& values, std::vector<int64_t>& integers) {
+    return ReadArrayAs(values, &integers);
+}
 
 int64_t ReadIntegerArray(std::vector<int64_t>& values) { return ReadArrayAs(values); }
 

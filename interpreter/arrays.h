@@ -227,6 +227,9 @@ void SkipVariableOrArray();
 // A whole numeric array into values (flat order, a missing element 0): its element
 // count, or -1 after an error. Sets ArrayDimCount, ArrayDim1Size and ArrayDim2Size.
 int64_t ReadNumericArray(std::vector<double>& values);
+// The same, and for an integer array its elements exactly in integers too (emptied for a
+// float array), so a caller that wants integers exact reads the array once.
+int64_t ReadNumericArray(std::vector<double>& values, std::vector<int64_t>& integers);
 // The same as 64-bit integers: an integer array's exactly, a float array's rounded half
 // away from zero.
 int64_t ReadIntegerArray(std::vector<int64_t>& values);

@@ -99,7 +99,7 @@ struct RecordedUserCall {
 // when it was compiled (CompareTexts).
 enum class StepCode : uint8_t {
     Constant, Variable, Element, Negate, Not, Function, Functions,
-    Binary, BinaryConstant, BinaryVariable, BinaryElement, Text, CompareTexts,
+    Binary, BinaryConstant, BinaryVariable, BinaryElement, Text, TextInteger, CompareTexts,
 };
 
 struct NumberStep {
@@ -111,11 +111,11 @@ struct NumberStep {
     int64_t integer = 0; // a constant of kind kInteger; Text...: its arguments' place in texts
     RecordedName* name = nullptr; // Variable, BinaryVariable
     CompiledElement* element = nullptr; // Element, BinaryElement
-    const BuiltinFunction* function = nullptr; // Function, Functions, Text
+    const BuiltinFunction* function = nullptr; // Function, Functions, Text, TextInteger
 };
 
-// The arguments of a Text or CompareTexts step: each a constant or a name of the
-// expression.
+// The arguments of a Text, TextInteger or CompareTexts step: each a constant or a name
+// of the expression.
 struct TextArguments {
     const Value* constant[2] = {nullptr, nullptr};
     RecordedName* name[2] = {nullptr, nullptr};
@@ -897,12 +897,19 @@ bool LeafTextCall(CompiledExpression& e, const RecordedCall& call, std::u16strin
            TextOnViews(*call.function, views, int64_t(call.arguments.size()), text);
 }
 
-// LEN, VAL, ASC or INSTR of leaves: true with its number in x; false after an error. v
-// may be used on the way.
-bool LeafNumberCall(CompiledExpression& e, const RecordedCall& call, double& x, Value& v) {
+// LEN, VAL, ASC or INSTR of leaves: kFloat with its number in x, kInteger with VAL's
+// integer in i and x; kNoNumber after an error. v may be used on the way.
+int LeafNumberCall(CompiledExpression& e, const RecordedCall& call, double& x, int64_t& i,
+                   Value& v) {
     ArgumentView views[3];
-    return LeafViews(e, call, views, v) &&
-           NumberOnViews(*call.function, views, int64_t(call.arguments.size()), x);
+    if (!LeafViews(e, call, views, v))
+        return kNoNumber;
+    const int64_t count = int64_t(call.arguments.size());
+    if (IntegerOnViews(*call.function, views, count, i)) {
+        x = double(i);
+        return kInteger;
+    }
+    return NumberOnViews(*call.function, views, count, x) ? kFloat : kNoNumber;
 }
 
 void ReplayLeafCall(CompiledExpression& e, const RecordedCall& call, Value& v) {
@@ -915,8 +922,12 @@ void ReplayLeafCall(CompiledExpression& e, const RecordedCall& call, Value& v) {
         return;
     }
     double x;
-    const bool done = LeafNumberCall(e, call, x, v);
-    InitValue(v, done ? x : 0);
+    int64_t i;
+    const int kind = LeafNumberCall(e, call, x, i, v);
+    if (kind == kInteger)
+        IntegerValue(v, i);
+    else
+        InitValue(v, kind == kFloat ? x : 0);
 }
 
 bool ReplayJoin(CompiledExpression& e, const ExpressionNode& node, std::u16string_view& text,
@@ -1153,10 +1164,10 @@ int ReplayNumberNode(CompiledExpression& e, const ExpressionNode& node, int32_t 
     if (node.kind == NodeKind::Builtin) {
         const RecordedCall& call = e.calls[size_t(node.a)];
         if (call.leafViews && !call.givesText) {
-            if (LeafNumberCall(e, call, x, v))
-                return kFloat;
-            InitValue(v, 0);
-            return kNoNumber;
+            const int kind = LeafNumberCall(e, call, x, i, v);
+            if (kind == kNoNumber)
+                InitValue(v, 0);
+            return kind;
         }
         if (call.numberOfNumber) {
             double a;
@@ -1429,7 +1440,9 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
                 else
                     arguments.name[k] = &e.names[size_t(argument.a)];
             }
-            step.code = StepCode::Text;
+            // VAL, which may give an integer, has a step of its own.
+            step.code = MayGiveIntegerOnViews(*call.function) ? StepCode::TextInteger
+                                                               : StepCode::Text;
             step.count = uint8_t(count);
             step.function = call.function;
             step.integer = int64_t(p.texts.size());
@@ -1469,7 +1482,7 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         for (const NumberStep& step : p.steps) {
             if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
                 step.code == StepCode::Element || step.code == StepCode::Text ||
-                step.code == StepCode::CompareTexts)
+                step.code == StepCode::TextInteger || step.code == StepCode::CompareTexts)
                 ++depth;
             else if (step.code == StepCode::Binary)
                 --depth;
@@ -1515,12 +1528,11 @@ void BuildExpressionSteps(CompiledExpression& e) {
     return var && !var->isString ? var : nullptr;
 }
 
-// A Text step's function of its arguments, each read where it is: 1 with its number in
-// x; 0 after an error (their kinds are the function's to check); -1, with nothing done,
-// for a name not declared, which the tree reads (and reports) as a value.
-[[gnu::noinline]] int RunTextStep(const NumberProgram& p, const NumberStep& step, double& x) {
+// The arguments of a Text or TextInteger step as views, each read where it is: false,
+// with nothing done, for a name not declared.
+[[gnu::always_inline]] inline bool TextStepViews(const NumberProgram& p, const NumberStep& step,
+                                                 ArgumentView* views) {
     const TextArguments& arguments = p.texts[size_t(step.integer)];
-    ArgumentView views[2];
     for (int k = 0; k < step.count; ++k) {
         ArgumentView& view = views[k];
         if (const Value* c = arguments.constant[k]) {
@@ -1532,12 +1544,37 @@ void BuildExpressionSteps(CompiledExpression& e) {
         RecordedName& r = *arguments.name[k];
         const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
         if (!var)
-            return -1;
+            return false;
         view.isString = var->isString;
         view.number = var->number;
         view.text = var->text;
     }
+    return true;
+}
+
+// A Text step's function of its arguments, each read where it is: 1 with its number in
+// x; 0 after an error (their kinds are the function's to check); -1, with nothing done,
+// for a name not declared, which the tree reads (and reports) as a value.
+[[gnu::noinline]] int RunTextStep(const NumberProgram& p, const NumberStep& step, double& x) {
+    ArgumentView views[2];
+    if (!TextStepViews(p, step, views))
+        return -1;
     return NumberOnViews(*step.function, views, step.count, x) ? 1 : 0;
+}
+
+// A TextInteger step (VAL), as a Text step, but kInteger with its integer in i and x
+// when it gives one, else kFloat with its number in x (and 0 in i).
+[[gnu::noinline]] int RunTextIntegerStep(const NumberProgram& p, const NumberStep& step, double& x,
+                                         int64_t& i) {
+    ArgumentView views[2];
+    if (!TextStepViews(p, step, views))
+        return -1;
+    if (IntegerOnViews(*step.function, views, step.count, i)) {
+        x = double(i);
+        return kInteger;
+    }
+    i = 0;
+    return NumberOnViews(*step.function, views, step.count, x) ? kFloat : kNoNumber;
 }
 
 // A CompareTexts step: 1 with its result in x; -1, with nothing done, when an operand
@@ -1690,7 +1727,8 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
                 NumberSlot slot;
                 if (!ElementSlot(*s->element, slot))
                     return -1;
-            } else if ((s->code == StepCode::Text || s->code == StepCode::CompareTexts) &&
+            } else if ((s->code == StepCode::Text || s->code == StepCode::TextInteger ||
+                        s->code == StepCode::CompareTexts) &&
                        !TextStepNamesFound(p, *s)) {
                 return -1;
             }
@@ -1792,6 +1830,16 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
                 return done < 0 ? -1 : kNoNumber;
             below[depth++] = top;
             top = NumberSlot{number, 0, kFloat};
+            break;
+        }
+        case StepCode::TextInteger: [[unlikely]] {
+            double number;
+            int64_t integer;
+            const int kind = RunTextIntegerStep(p, *step, number, integer);
+            if (kind <= 0)
+                return kind < 0 ? -1 : kNoNumber;
+            below[depth++] = top;
+            top = NumberSlot{number, integer, kind};
             break;
         }
         case StepCode::CompareTexts: {

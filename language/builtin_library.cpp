@@ -439,27 +439,25 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
     switch (id) {
     case BuiltinId::Max:
     case BuiltinId::Min: {
-        // Integers only: compared and given back as integers, exact however large.
-        bool integers = true;
-        for (int64_t i = 0; i < count; ++i)
-            integers = integers && args[i].type == ValueInteger;
-        if (integers) {
-            int64_t best = args[0].integer;
-            for (int64_t i = 1; i < count; ++i) {
-                const int64_t y = args[i].integer;
-                if (id == BuiltinId::Max ? y > best : y < best)
-                    best = y;
-            }
-            IntegerValue(out, best);
-            return true;
-        }
-        double best = x;
+        // The best argument: the first, replaced by each later one strictly larger
+        // (smaller); two integers compare exactly, any other pair as floats. It is given
+        // back as an integer, exact however large, when every argument is an integer.
+        const bool max = id == BuiltinId::Max;
+        bool integers = args[0].type == ValueInteger;
+        int64_t best = 0;
         for (int64_t i = 1; i < count; ++i) {
-            const double y = args[i].number;
-            if (id == BuiltinId::Max ? y > best : y < best)
-                best = y;
+            const Value& y = args[i];
+            const Value& b = args[best];
+            integers = integers && y.type == ValueInteger;
+            const bool better = integers ? (max ? y.integer > b.integer : y.integer < b.integer)
+                                         : (max ? y.number > b.number : y.number < b.number);
+            if (better)
+                best = i;
         }
-        InitValue(out, best);
+        if (integers)
+            IntegerValue(out, args[best].integer);
+        else
+            InitValue(out, args[best].number);
         return true;
     }
     case BuiltinId::Bit: {
@@ -655,7 +653,7 @@ void EvaluateBuiltinFunction(const BuiltinFunction& f, std::u16string_view name,
 namespace {
 
 // LEN, VAL, ASC and INSTR of two or three arguments; false after an error (INSTR checks
-// its own kinds, the others' are checked before).
+// its own kinds, the others' are checked before). VAL gives a float here (see ValInteger).
 bool NumberFromViews(BuiltinId id, const ArgumentView* args, int64_t count, double& out) {
     switch (id) {
     case BuiltinId::Len: out = double(args[0].text.size()); return true;
@@ -689,6 +687,11 @@ bool NumberFromViews(BuiltinId id, const ArgumentView* args, int64_t count, doub
     }
 }
 
+// VAL of a text in the &H, &B or &O form: true with its integer.
+inline bool ValInteger(BuiltinId id, const ArgumentView* args, int64_t count, int64_t& n) {
+    return id == BuiltinId::Val && count == 1 && args[0].isString && ValIntegerOfText(args[0].text, n);
+}
+
 // LEFT$, RIGHT$ and MID$ (their kinds checked before): a part of the first argument's
 // text; false after an error.
 bool TextFromViews(BuiltinId id, const ArgumentView* args, int64_t count, std::u16string_view& out) {
@@ -720,6 +723,11 @@ bool ComputeOnViews(BuiltinId id, const ArgumentView* args, int64_t count, Value
         if (!TextFromViews(id, args, count, text))
             return false;
         StringValue(out, text);
+        return true;
+    }
+    int64_t n;
+    if (ValInteger(id, args, count, n)) {
+        IntegerValue(out, n);
         return true;
     }
     double x;
@@ -775,6 +783,13 @@ bool TextArgumentOnViews(const BuiltinFunction& f, int64_t i) {
 
 bool NumberOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count, double& result) {
     return CheckViewKinds(f.id, args, count) && NumberFromViews(f.id, args, count, result);
+}
+
+bool MayGiveIntegerOnViews(const BuiltinFunction& f) { return f.id == BuiltinId::Val; }
+
+bool IntegerOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
+                    int64_t& result) {
+    return ValInteger(f.id, args, count, result);
 }
 
 bool TextOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
@@ -914,29 +929,42 @@ double LeadingDecimalNumber(std::u16string_view text) {
     return strtod_l(buffer.c_str(), nullptr, CLocale());
 }
 
-double ValOfText(std::u16string_view text) {
-    const std::u16string_view trimmed = TrimSpaces(text);
-    if (trimmed.size() >= 2 && trimmed[0] == u'&') {
-        const char16_t kind = UpperAscii(trimmed[1]);
-        const unsigned base = kind == u'H' ? 16 : kind == u'B' ? 2 : kind == u'O' ? 8 : 0;
-        if (base) {
-            uint64_t n = 0;
-            for (size_t i = 2; i < trimmed.size(); ++i) {
-                const char16_t c = UpperAscii(trimmed[i]);
-                unsigned d;
-                if (c >= u'0' && c <= u'9')
-                    d = unsigned(c - u'0');
-                else if (c >= u'A' && c <= u'F')
-                    d = unsigned(c - u'A' + 10);
-                else
-                    break;
-                if (d >= base)
-                    break;
-                n = n * base + d;
-            }
-            return double(int64_t(n));
-        }
+uint64_t LeadingBasedDigits(std::u16string_view text, unsigned base, size_t& used) {
+    uint64_t n = 0; // wrapping, as the 64-bit pattern the digits spell
+    for (used = 0; used < text.size(); ++used) {
+        const char16_t c = UpperAscii(text[used]);
+        unsigned d;
+        if (c >= u'0' && c <= u'9')
+            d = unsigned(c - u'0');
+        else if (c >= u'A' && c <= u'F')
+            d = unsigned(c - u'A' + 10);
+        else
+            break;
+        if (d >= base)
+            break;
+        n = n * base + d;
     }
+    return n;
+}
+
+bool ValIntegerOfText(std::u16string_view text, int64_t& n) {
+    const std::u16string_view trimmed = TrimSpaces(text);
+    if (trimmed.size() < 2 || trimmed[0] != u'&')
+        return false;
+    const char16_t kind = UpperAscii(trimmed[1]);
+    const unsigned base = kind == u'H' ? 16 : kind == u'B' ? 2 : kind == u'O' ? 8 : 0;
+    if (!base)
+        return false;
+    size_t used;
+    n = int64_t(LeadingBasedDigits(trimmed.substr(2), base, used));
+    return true;
+}
+
+double ValOfText(std::u16string_view text) {
+    int64_t n;
+    if (ValIntegerOfText(text, n))
+        return double(n);
+    const std::u16string_view trimmed = TrimSpaces(text);
     const Text upper = UpperText(trimmed.substr(0, 9));
     if (upper.rfind(u"+INFINITY", 0) == 0)
         return HUGE_VAL;

@@ -62,6 +62,12 @@ void EvaluateBuiltinOnViews(const BuiltinFunction& f, const ArgumentView* args, 
 bool GivesTextOnViews(const BuiltinFunction& f);
 bool TextArgumentOnViews(const BuiltinFunction& f, int64_t i);
 bool NumberOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count, double& result);
+// VAL of an &H, &B or &O text gives an integer, exact: IntegerOnViews, tried before
+// NumberOnViews, gives true with it, and false for every other call (NumberOnViews then
+// gives its number, or the error). MayGiveIntegerOnViews tells which functions can.
+bool MayGiveIntegerOnViews(const BuiltinFunction& f);
+bool IntegerOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
+                    int64_t& result);
 bool TextOnViews(const BuiltinFunction& f, const ArgumentView* args, int64_t count,
                  std::u16string_view& result);
 
@@ -74,8 +80,14 @@ int64_t ReadInstrArguments(std::vector<Value>& args);
 // The number a text begins with: blanks skipped, then an optional sign, digits, an
 // optional point with digits and an optional exponent; 0 when no number starts it.
 double LeadingDecimalNumber(std::u16string_view text);
-// VAL( text$ ).
+// The digits of base (2, 8 or 16; letters in either case) that text begins with, up to
+// the first other character, wrapping into a 64-bit pattern; used gets their count.
+uint64_t LeadingBasedDigits(std::u16string_view text, unsigned base, size_t& used);
+// VAL( text$ ) as a float.
 double ValOfText(std::u16string_view text);
+// VAL of a text in the &H, &B or &O form (blanks around it allowed): true with the 64-bit
+// integer its digits make, exact; false for any other text (a decimal VAL is a float).
+bool ValIntegerOfText(std::u16string_view text, int64_t& n);
 
 // The one random generator of RND, RANDOMIZE and PIN(TEMP): 0 to 2147483646.
 int64_t NextRandomInteger();

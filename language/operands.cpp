@@ -77,21 +77,14 @@ void ReadBasedLiteral(Value& result) {
         return;
     }
     ParsePosition += 2;
-    uint64_t n = 0;
-    for (;;) {
-        char16_t c = UpperAscii(CurrentChar());
-        unsigned digit;
-        if (c >= u'0' && c <= u'9')
-            digit = unsigned(c - u'0');
-        else if (c >= u'A' && c <= u'F')
-            digit = unsigned(c - u'A' + 10);
-        else
-            break;
-        if (digit >= base)
-            break;
-        n = n * base + digit;
-        ++ParsePosition;
-    }
+    const std::u16string_view rest =
+        ParsePosition <= StatementLength
+            ? std::u16string_view(StatementText).substr(size_t(ParsePosition - 1),
+                                                        size_t(StatementLength - ParsePosition + 1))
+            : std::u16string_view();
+    size_t used;
+    const uint64_t n = LeadingBasedDigits(rest, base, used);
+    ParsePosition += int64_t(used);
     IntegerValue(result, int64_t(n));
 }
 

@@ -13,12 +13,13 @@ namespace tav {
 
 namespace {
 
-template <typename T> int64_t ArrayArgumentAs(std::vector<T>& values) {
+template <typename T>
+int64_t ArrayArgumentAs(std::vector<T>& values, std::vector<int64_t>* integers = nullptr) {
     // The shape record belongs to ReadNumericArray's callers; this reader keeps it.
     const int64_t dims = ArrayDimCount, size1 = ArrayDim1Size, size2 = ArrayDim2Size;
     int64_t count;
     if constexpr (std::is_same_v<T, double>)
-        count = ReadNumericArray(values);
+        count = integers ? ReadNumericArray(values, *integers) : ReadNumericArray(values);
     else
         count = ReadIntegerArray(values);
     ArrayDimCount = dims;
@@ -48,6 +49,10 @@ bool ResultTarget(ArrayTarget& t, int64_t count, int64_t available, int64_t rows
 } // namespace
 
 int64_t NumericArrayArgument(std::vector<double>& values) { return ArrayArgumentAs(values); }
+
+int64_t NumericArrayArgument(std::vector<double>& values, std::vector<int64_t>& integers) {
+    return ArrayArgumentAs(values, &integers);
+}
 
 int64_t IntegerArrayArgument(std::vector<int64_t>& values) { return ArrayArgumentAs(values); }
 

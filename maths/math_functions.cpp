@@ -35,34 +35,19 @@ void ScalarFunction(const Text& word, Value& result) {
     }
 }
 
-// The elements of the integer array just read from start as integers, for a SUM, MAX or
-// MIN exact however large they are; false for a float array.
-bool IntegerElements(int64_t start, std::vector<int64_t>& elements) {
-    const int64_t end = ParsePosition;
-    ParsePosition = start;
-    ArrayTarget t;
-    bool integers = ParseArrayTarget(t) && t.isInteger;
-    ParsePosition = start;
-    integers = integers && IntegerArrayArgument(elements) >= 0;
-    ParsePosition = end;
-    return integers;
-}
-
 // SUM | MEAN | MEDIAN | SD | MAGNITUDE a(); MAX | MIN a() [, index]; DOTPRODUCT a(), b()
 void ArrayStatistic(const Text& word, Value& result) {
     std::vector<double> a;
-    SkipBlanks();
-    const int64_t start = ParsePosition;
-    const int64_t n = NumericArrayArgument(a);
+    // An integer array's elements exactly as well: SUM, MAX and MIN work in integers.
+    std::vector<int64_t> integers;
+    const int64_t n = NumericArrayArgument(a, integers);
     if (n < 0)
         return;
     if (n < 1) {
         RaiseError(u"The array is empty");
         return;
     }
-    std::vector<int64_t> integers;
-    const bool exact = (word == u"SUM" || word == u"MAX" || word == u"MIN") &&
-                       IntegerElements(start, integers);
+    const bool exact = !integers.empty() && (word == u"SUM" || word == u"MAX" || word == u"MIN");
     double sum = 0;
     for (double x : a)
         sum += x;

@@ -17,6 +17,9 @@ namespace tav {
 // NAME() at the cursor read into values as doubles: the element count, or -1 after an
 // error. Like ReadNumericArray, but the shape record (ArrayDimCount...) is left alone.
 int64_t NumericArrayArgument(std::vector<double>& values);
+// The same, and for an integer array its elements exactly in integers too (emptied for a
+// float array).
+int64_t NumericArrayArgument(std::vector<double>& values, std::vector<int64_t>& integers);
 // The same as 64-bit integers: an integer array's exactly, a float array's rounded.
 int64_t IntegerArrayArgument(std::vector<int64_t>& values);
 // Stores values[0..count-1] into the numeric array NAME() at the cursor. Its element
