@@ -103,6 +103,11 @@ struct ArrayStore {
     int64_t Slots() const { return int64_t(made.size()); }
 };
 
+// Counts the changes of arrays: a storage made, re-shaped, handed on or freed, an array's
+// bounds set, OPTION BASE or the element watch changed. What was noted of an array (its
+// bounds, where its numbers lie) holds while the count is the same.
+inline uint64_t ArrayShapeChanges = 0;
+
 // Owns an array descriptor's storage; copying a descriptor copies its elements, as
 // copying a scope copies every entry.
 class ArrayStorePtr {
@@ -110,21 +115,39 @@ class ArrayStorePtr {
     ArrayStorePtr() = default;
     ArrayStorePtr(const ArrayStorePtr& other)
         : store(other.store ? std::make_unique<ArrayStore>(*other.store) : nullptr) {}
-    ArrayStorePtr(ArrayStorePtr&&) noexcept = default;
+    ArrayStorePtr(ArrayStorePtr&& other) noexcept : store(std::move(other.store)) {
+        if (store)
+            ++ArrayShapeChanges;
+    }
+    ~ArrayStorePtr() {
+        if (store)
+            ++ArrayShapeChanges;
+    }
     ArrayStorePtr& operator=(const ArrayStorePtr& other) {
-        if (this != &other)
+        if (this != &other) {
             store = other.store ? std::make_unique<ArrayStore>(*other.store) : nullptr;
+            ++ArrayShapeChanges;
+        }
         return *this;
     }
-    ArrayStorePtr& operator=(ArrayStorePtr&&) noexcept = default;
+    ArrayStorePtr& operator=(ArrayStorePtr&& other) noexcept {
+        store = std::move(other.store);
+        ++ArrayShapeChanges;
+        return *this;
+    }
 
     ArrayStore* get() const { return store.get(); }
     ArrayStore* operator->() const { return store.get(); }
     explicit operator bool() const { return store != nullptr; }
-    void reset() { store.reset(); }
+    void reset() {
+        store.reset();
+        ++ArrayShapeChanges;
+    }
     ArrayStore& Make() {
-        if (!store)
+        if (!store) {
             store = std::make_unique<ArrayStore>();
+            ++ArrayShapeChanges;
+        }
         return *store;
     }
 

@@ -142,6 +142,7 @@ void ReadBreakOnTable() {
     if (EndsWith(row.Name, u"()")) wholeArray = true;
   }
   ElementCacheBypass = wholeArray ? 1 : 0;
+  ++ArrayShapeChanges; // element reads record their keys again, or stop
 }
 
 void StartBreakOnRun() {

@@ -36,6 +36,7 @@ void AppendInteger(Text& t, int64_t n) {
 
 // Reshapes a store to rows x columns slots, keeping each element at its indexes.
 void ShapeStore(ArrayStore& s, bool isString, int64_t rows, int64_t columns) {
+    ++ArrayShapeChanges;
     const int64_t slots = rows > 0 && columns > 0 ? rows * columns : 0;
     if (s.Slots() == 0 || s.rows <= 0 || s.columns <= 0) {
         s.numbers.clear();
@@ -408,6 +409,28 @@ bool FindElementDescriptor(CompiledElement& e) {
     return true;
 }
 
+void NoteElementArray(CompiledElement& e, const Variable* found) {
+    Variable* d = e.descriptor;
+    ArrayStore* s = d ? d->elements.get() : nullptr;
+    const int64_t columns = d && d->ndims == 2 ? d->ub2 + 1 : 1;
+    if (!s || d != found || ElementCacheBypass || d->ndims != e.count || s->rows != d->ub1 + 1 ||
+        s->columns != columns || s->Slots() != s->rows * s->columns ||
+        (!d->isString && s->Slots() != int64_t(s->numbers.size()))) {
+        e.leafLevelKey = kNoLevelKey;
+        return;
+    }
+    const auto span = [](int64_t ub) { return ub < OptionBase ? 0 : uint64_t(ub - OptionBase + 1); };
+    e.lowest[0] = OptionBase;
+    e.span[0] = span(d->ub1);
+    e.lowest[1] = e.count == 2 ? OptionBase : 0;
+    e.span[1] = e.count == 2 ? span(d->ub2) : 1;
+    e.rows = s->rows;
+    e.numbers = d->isString ? nullptr : s->numbers.data();
+    e.made = s->made.data();
+    e.integers = d->isInteger;
+    e.shape = ArrayShapeChanges;
+}
+
 VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a) {
     Variable* d = DescriptorAfterIndexes(e.name, a.descriptor, a.level, a.generation);
     if (!d)
@@ -777,6 +800,7 @@ void CmdRedim(std::u16string_view text) {
         ReleaseScopeCaches(level);
         d->ub1 = b1;
         d->ub2 = ub2;
+        ++ArrayShapeChanges;
         if (!AcceptToken(","))
             break;
     }

@@ -86,6 +86,7 @@ struct CompiledElement {
     Text name;          // upper case, suffix included
     int32_t indexes[2] = {-1, -1}; // the compiled indexes (nodes or expressions)
     int32_t count = 1;  // 1 or 2 indexes
+    bool integers = false; // the array holds integers (noted with the leaves, below)
     Variable* descriptor = nullptr;
     int64_t level = -1;
     uint64_t levelKey = kNoLevelKey; // RunningLevelKey when found
@@ -101,6 +102,16 @@ struct CompiledElement {
     int64_t leafConstants[2] = {};
     uint64_t leafChanges = 0;
     uint64_t leafLevelKey = kNoLevelKey; // kNoLevelKey: nothing noted
+    // The array as it stood when the leaves were noted, which holds while
+    // ArrayShapeChanges is shape: per index its lowest value and the count of values
+    // (one value, 0, for the absent second index), the rows of the storage, where its
+    // numbers (nullptr for strings) and reached marks lie (and integers, above).
+    int64_t lowest[2] = {0, 0};
+    uint64_t span[2] = {0, 1};
+    int64_t rows = 0;
+    double* numbers = nullptr;
+    uint8_t* made = nullptr;
+    uint64_t shape = 0;
 };
 struct ElementAccess {
     Variable* descriptor = nullptr;
@@ -181,16 +192,39 @@ VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a);
     index = v->isInteger ? v->integer : RoundIndex(v->number);
     return true;
 }
-// The element from its noted leaf indexes when they hold and it is a usual one (reading
-// them runs nothing, so nothing can have changed since its descriptor was found); none
-// when the whole path must be taken, which gives the same element or the error.
-[[gnu::always_inline]] inline VarRef NotedElement(const CompiledElement& e) {
+// After an element of array found was found the whole way with its indexes noted: notes
+// the array as it stands for NotedSlot, or drops the noted leaves when it is not a usual
+// one (or not the descriptor noted).
+void NoteElementArray(CompiledElement& e, const Variable* found);
+// The slot of the element from its noted leaf indexes when they hold, the array is as
+// noted and the indexes are in its bounds (reading them runs nothing, so nothing can
+// have changed since its descriptor was found): marked as reached, with the indexes
+// noted as the last ones parsed. False when the whole path must be taken, which gives
+// the same element or the error.
+[[gnu::always_inline]] inline bool NotedSlot(const CompiledElement& e, int64_t& slot) {
     if (!LookupHolds(e.leafLevelKey, e.leafChanges))
-        return {};
+        return false;
+    if (e.shape != ArrayShapeChanges)
+        return false;
     int64_t i, j = 0;
     if (!NotedIndex(e, 0, i) || (e.count == 2 && !NotedIndex(e, 1, j)))
+        return false;
+    if (uint64_t(i - e.lowest[0]) >= e.span[0] || uint64_t(j - e.lowest[1]) >= e.span[1])
+        return false;
+    LastElementIndex1 = i;
+    LastElementIndex2 = j;
+    LastElementIndexCount = e.count;
+    slot = i + j * e.rows;
+    e.made[slot] = true;
+    return true;
+}
+// The element from its noted leaf indexes (see NotedSlot); none when the whole path must
+// be taken.
+[[gnu::always_inline]] inline VarRef NotedElement(const CompiledElement& e) {
+    int64_t slot;
+    if (!NotedSlot(e, slot))
         return {};
-    return UsualElement(e.descriptor, e.count, i, j);
+    return VarRef(e.descriptor, slot);
 }
 // The descriptor NAME() visible from the running level (its own, then the globals) and
 // its level; nullptr when there is none.

@@ -128,7 +128,11 @@ constexpr int kMaxStepDepth = 16;
 struct NumberProgram {
     std::vector<NumberStep> steps;
     std::vector<TextArguments> texts; // of the Text steps
-    bool changesState = false; // RND's generator moves on
+    // After a step that moves RND's generator on, the first step that may give up (-1):
+    // when looksFirst, the steps from there are looked at before any runs (a step that
+    // gives up before such a step has changed nothing).
+    bool looksFirst = false;
+    int32_t checkedFrom = 0;
 };
 
 struct CompiledExpression {
@@ -1454,7 +1458,6 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         } else if (IsNumberOfNumbers(*call.function, count)) {
             step.code = StepCode::Functions;
             step.count = uint8_t(count);
-            p.changesState = true;
         } else {
             return false;
         }
@@ -1469,6 +1472,13 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     }
     steps.push_back(step);
     return true;
+}
+
+// True for a step that gives up (-1) when what it reads does not hold what it needs now.
+bool MayGiveUp(StepCode code) {
+    return code == StepCode::Variable || code == StepCode::BinaryVariable ||
+           code == StepCode::Element || code == StepCode::BinaryElement ||
+           code == StepCode::Text || code == StepCode::CompareTexts;
 }
 
 // Gives p the steps of node n when it is made of numbers only (and is more than a leaf or
@@ -1490,8 +1500,19 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
                 depth += 1 - step.count;
             deepest = std::max(deepest, depth);
         }
-        if (deepest <= kMaxStepDepth)
+        if (deepest <= kMaxStepDepth) {
+            bool changed = false;
+            for (size_t k = 0; k < p.steps.size() && !p.looksFirst; ++k) {
+                const StepCode code = p.steps[k].code;
+                if (code == StepCode::Functions) {
+                    changed = true;
+                } else if (changed && MayGiveUp(code)) {
+                    p.looksFirst = true;
+                    p.checkedFrom = int32_t(k);
+                }
+            }
             return true;
+        }
     }
     p = NumberProgram();
     return false;
@@ -1623,15 +1644,11 @@ struct NumberSlot {
 // (see NotedElement) and is a number: else false, and the tree replays it (which notes
 // its indexes, or gives the error).
 [[gnu::always_inline]] inline bool ElementSlot(const CompiledElement& element, NumberSlot& slot) {
-    const VarRef ref = NotedElement(element);
-    if (!ref)
+    int64_t at;
+    if (!element.numbers || !NotedSlot(element, at))
         return false;
-    const Variable* d = ref.variable;
-    if (d->isString)
-        return false;
-    // A numeric element found is in its shaped storage.
-    const double raw = d->elements.get()->numbers[size_t(ref.slot)];
-    if (d->isInteger) {
+    const double raw = element.numbers[at];
+    if (element.integers) {
         slot.i = std::bit_cast<int64_t>(raw);
         slot.x = double(slot.i);
         slot.kind = kInteger;
@@ -1692,7 +1709,7 @@ struct NumberSlot {
 // found from its noted indexes, a name LEN, VAL, ASC or INSTR reads is not declared, or a
 // name compared as a text holds no string: the tree replays it then. Only the generator
 // of RND can change on the way, and no step changes what a name or an element finds, so
-// they are looked at first when that may happen.
+// the steps that may give up after such a change are looked at first (checkedFrom).
 int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
     const NumberStep* step = p.steps.data();
     const NumberStep* const end = step + p.steps.size();
@@ -1718,8 +1735,8 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
         i = a.i;
         return a.kind;
     }
-    if (p.changesState) {
-        for (const NumberStep* s = step; s != end; ++s) {
+    if (p.looksFirst) {
+        for (const NumberStep* s = step + p.checkedFrom; s != end; ++s) {
             if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable) &&
                 !NumberVariable(*s->name))
                 return -1;
@@ -1923,10 +1940,11 @@ bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n
     return false;
 }
 
-// After an element was found the whole way: its indexes noted when each is a leaf (the
-// first in node n0 of e0, the second in n1 of e1), with the descriptor found.
-void NoteIndexes(CompiledElement& element, CompiledExpression& e0, int32_t n0,
-                 CompiledExpression& e1, int32_t n1) {
+// After an element of array found was found the whole way: its indexes noted when each
+// is a leaf (the first in node n0 of e0, the second in n1 of e1), with the descriptor
+// found and the array as it stands.
+void NoteIndexes(CompiledElement& element, const Variable* found, CompiledExpression& e0,
+                 int32_t n0, CompiledExpression& e1, int32_t n1) {
     element.leafLevelKey = kNoLevelKey;
     if (!LookupHolds(element.levelKey, element.changes) || !element.descriptor)
         return;
@@ -1934,6 +1952,7 @@ void NoteIndexes(CompiledElement& element, CompiledExpression& e0, int32_t n0,
         return;
     element.leafChanges = NameMapChanges;
     element.leafLevelKey = RunningLevelKey;
+    NoteElementArray(element, found);
 }
 
 // ReplayElement's whole path: the descriptor, the indexes, then the element, as
@@ -1948,7 +1967,7 @@ void NoteIndexes(CompiledElement& element, CompiledExpression& e0, int32_t n0,
         return {};
     const VarRef ref = FinishElement(element, access);
     if (ref)
-        NoteIndexes(element, e, element.indexes[0], e, element.indexes[1]);
+        NoteIndexes(element, ref.variable, e, element.indexes[0], e, element.indexes[1]);
     return ref;
 }
 
@@ -1990,8 +2009,17 @@ void NoteIndexes(CompiledElement& element, CompiledExpression& e0, int32_t n0,
 // An element node replayed for a number (see ReplayNumber).
 int ReplayElementNumber(CompiledExpression& e, const ExpressionNode& node, double& x, int64_t& i,
                         Value& v) {
-    if (const VarRef ref = NotedElement(e.elements[size_t(node.a)]); ref && !ref.IsString())
-        return ElementNumber(ref, x, i);
+    const CompiledElement& element = e.elements[size_t(node.a)];
+    if (int64_t at; element.numbers && NotedSlot(element, at)) {
+        const double raw = element.numbers[at];
+        if (element.integers) {
+            i = std::bit_cast<int64_t>(raw);
+            x = double(i);
+            return kInteger;
+        }
+        x = raw;
+        return kFloat;
+    }
     return ReplayElementNumberPath(e, node, x, i, v);
 }
 
@@ -2218,7 +2246,7 @@ namespace {
     const VarRef ref = FinishElement(element, access);
     if (ref) {
         CompiledExpression& second = element.count == 2 ? *indexes[1] : *indexes[0];
-        NoteIndexes(element, *indexes[0], indexes[0]->root, second, second.root);
+        NoteIndexes(element, ref.variable, *indexes[0], indexes[0]->root, second, second.root);
     }
     return ref;
 }
@@ -2248,6 +2276,15 @@ namespace {
     else
         slot = kind == kInteger ? double(i) : x;
     s->made[size_t(target.slot)] = true;
+}
+
+// The same in the slot of a numeric element found by NotedSlot.
+[[gnu::always_inline]] inline void StoreNotedNumber(const CompiledElement& element, int64_t at,
+                                                    int kind, double x, int64_t i) {
+    if (element.integers)
+        element.numbers[at] = std::bit_cast<double>(kind == kInteger ? i : NumberToInt64(x));
+    else
+        element.numbers[at] = kind == kInteger ? double(i) : x;
 }
 
 // RunCompiledElementAssignment's every case.
@@ -2302,22 +2339,23 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
     // The usual case: noted leaf indexes, a numeric element, and as the value a number
     // constant or numeric scalar (F(K) = 0) or steps of numbers only (C(I, J) = S + R),
     // which run nothing: the number goes to the slot as it is.
-    if (CompiledExpression* value = element.compiled[2])
-        if (const VarRef target = NotedElement(element); target && !target.IsString()) {
-            double x;
-            int64_t i;
-            if (const int kind = NumberLeaf(*value, value->nodes[size_t(value->root)], x, i)) {
-                StoreElementNumber(target, kind, x, i);
-                return;
-            }
-            if (!value->program.steps.empty()) {
-                const int kind = RunNumberProgram(value->program, x, i);
-                if (kind > 0)
-                    StoreElementNumber(target, kind, x, i);
-                if (kind >= 0)
-                    return;
-            }
+    int64_t at;
+    if (CompiledExpression* value = element.compiled[2];
+        value && element.numbers && NotedSlot(element, at)) {
+        double x;
+        int64_t i;
+        if (const int kind = NumberLeaf(*value, value->nodes[size_t(value->root)], x, i)) {
+            StoreNotedNumber(element, at, kind, x, i);
+            return;
         }
+        if (!value->program.steps.empty()) {
+            const int kind = RunNumberProgram(value->program, x, i);
+            if (kind > 0)
+                StoreNotedNumber(element, at, kind, x, i);
+            if (kind >= 0)
+                return;
+        }
+    }
     RunElementAssignmentPath(element, expression);
 }
 

@@ -99,8 +99,10 @@ void CmdOption(std::u16string_view rest) {
     if (ErrorPending) return;
     if (n != 0 && n != 1)
       RaiseError(u"OPTION BASE must be 0 or 1");
-    else
+    else {
       OptionBase = n;
+      ++ArrayShapeChanges;
+    }
   } else if (MatchKeyword(std::string_view("ANGLE"))) {
     if (MatchKeyword(std::string_view("DEGREES")))
       OptionAngleDegrees = 1;

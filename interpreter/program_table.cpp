@@ -481,6 +481,7 @@ void PrescanDeclarations(bool refreshViews) {
     if (slot.node) PrescannedGlobals.insert(slot.node->key);
   OptionDefault = 0;
   OptionBase = 0;
+  ++ArrayShapeChanges;
   OptionExplicit = 0;
   ClearError();
   CurrentLine = 1;

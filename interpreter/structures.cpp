@@ -134,6 +134,7 @@ int DimStructure(int64_t scope, std::u16string_view name, std::u16string_view ty
         d->ndims = dims;
         d->ub1 = b1;
         d->ub2 = dims == 2 ? b2 : 0;
+        ++ArrayShapeChanges;
     }
     return 1;
 }

@@ -343,7 +343,7 @@ void CopyVariable(Variable& dst, const Variable& src) {
     dst.ndims = src.ndims;
     dst.ub1 = src.ub1;
     dst.ub2 = src.ub2;
-    dst.elements = src.elements;
+    dst.elements = src.elements; // counts as a change of arrays
 }
 
 VarRef ParseVariableRef() {
@@ -477,6 +477,7 @@ void DeclareVariables(std::u16string_view text, int mode) {
             d->ndims = ndims;
             d->ub1 = b1;
             d->ub2 = ndims == 2 ? b2 : 0;
+            ++ArrayShapeChanges;
             if (AcceptToken("=")) {
                 if (!AcceptToken("(")) {
                     RaiseError(u"Expected ( before the list of values");
@@ -836,6 +837,7 @@ void ResetVariables(bool keepGlobals) {
     OptionDefault = 0;
     OptionExplicit = 0;
     OptionBase = 0;
+    ++ArrayShapeChanges;
     OptionAngleDegrees = 0;
     StaticStore.Clear();
 }

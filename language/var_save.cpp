@@ -282,6 +282,7 @@ void VarRestore() {
         v.ndims = restored.ndims;
         v.ub1 = restored.ub1;
         v.ub2 = restored.ub2;
+        ++ArrayShapeChanges;
         v.number = restored.number;
         v.integer = restored.integer;
         v.text = std::move(restored.text);
