@@ -201,22 +201,27 @@ void NoteElementArray(CompiledElement& e, const Variable* found);
 // have changed since its descriptor was found): marked as reached, with the indexes
 // noted as the last ones parsed. False when the whole path must be taken, which gives
 // the same element or the error.
-[[gnu::always_inline]] inline bool NotedSlot(const CompiledElement& e, int64_t& slot) {
+template <int count>
+[[gnu::always_inline]] inline bool NotedSlotOf(const CompiledElement& e, int64_t& slot) {
     if (!LookupHolds(e.leafLevelKey, e.leafChanges))
         return false;
     if (e.shape != ArrayShapeChanges)
         return false;
     int64_t i, j = 0;
-    if (!NotedIndex(e, 0, i) || (e.count == 2 && !NotedIndex(e, 1, j)))
+    if (!NotedIndex(e, 0, i) || (count == 2 && !NotedIndex(e, 1, j)))
         return false;
-    if (uint64_t(i - e.lowest[0]) >= e.span[0] || uint64_t(j - e.lowest[1]) >= e.span[1])
+    if (uint64_t(i - e.lowest[0]) >= e.span[0] ||
+        (count == 2 && uint64_t(j - e.lowest[1]) >= e.span[1]))
         return false;
     LastElementIndex1 = i;
     LastElementIndex2 = j;
-    LastElementIndexCount = e.count;
-    slot = i + j * e.rows;
+    LastElementIndexCount = count;
+    slot = count == 2 ? i + j * e.rows : i;
     e.made[slot] = true;
     return true;
+}
+[[gnu::always_inline]] inline bool NotedSlot(const CompiledElement& e, int64_t& slot) {
+    return e.count == 2 ? NotedSlotOf<2>(e, slot) : NotedSlotOf<1>(e, slot);
 }
 // The element from its noted leaf indexes (see NotedSlot); none when the whole path must
 // be taken.

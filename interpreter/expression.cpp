@@ -125,13 +125,17 @@ constexpr int kMaxStepDepth = 16;
 
 } // namespace
 
+constexpr uint8_t kLooksFirst = 1;
+constexpr uint8_t kLoneElement = 2;
+
 struct NumberProgram {
     std::vector<NumberStep> steps;
     std::vector<TextArguments> texts; // of the Text steps
-    // After a step that moves RND's generator on, the first step that may give up (-1):
-    // when looksFirst, the steps from there are looked at before any runs (a step that
-    // gives up before such a step has changed nothing).
-    bool looksFirst = false;
+    // How the steps run besides the usual way: kLooksFirst, the steps from checkedFrom
+    // (the first after a step that moves RND's generator on that may give up, -1) are
+    // looked at before any runs (a step that gives up before such a step has changed
+    // nothing); kLoneElement, the steps are one element.
+    uint8_t special = 0;
     int32_t checkedFrom = 0;
 };
 
@@ -1481,14 +1485,13 @@ bool MayGiveUp(StepCode code) {
            code == StepCode::Text || code == StepCode::CompareTexts;
 }
 
-// Gives p the steps of node n when it is made of numbers only (and is more than a leaf or
-// an element, which the tree replays as fast) and they fit the stack; false, with p left
-// empty, otherwise.
+// Gives p the steps of node n when it is made of numbers only (and is more than a leaf,
+// which the tree replays as fast: a lone element is one step, read from its noted
+// indexes) and they fit the stack; false, with p left empty, otherwise.
 bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     const NodeKind kind = e.nodes[size_t(n)].kind;
     int depth = 0, deepest = 0;
-    if (kind != NodeKind::Constant && kind != NodeKind::Variable && kind != NodeKind::Element &&
-        AddNumberSteps(e, p, n)) {
+    if (kind != NodeKind::Constant && kind != NodeKind::Variable && AddNumberSteps(e, p, n)) {
         for (const NumberStep& step : p.steps) {
             if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
                 step.code == StepCode::Element || step.code == StepCode::Text ||
@@ -1502,15 +1505,17 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         }
         if (deepest <= kMaxStepDepth) {
             bool changed = false;
-            for (size_t k = 0; k < p.steps.size() && !p.looksFirst; ++k) {
+            for (size_t k = 0; k < p.steps.size() && !p.special; ++k) {
                 const StepCode code = p.steps[k].code;
                 if (code == StepCode::Functions) {
                     changed = true;
                 } else if (changed && MayGiveUp(code)) {
-                    p.looksFirst = true;
+                    p.special = kLooksFirst;
                     p.checkedFrom = int32_t(k);
                 }
             }
+            if (p.steps.size() == 1 && p.steps[0].code == StepCode::Element)
+                p.special = kLoneElement;
             return true;
         }
     }
@@ -1735,7 +1740,16 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
         i = a.i;
         return a.kind;
     }
-    if (p.looksFirst) {
+    if (p.special) {
+        if (p.special == kLoneElement) {
+            // IF F(I) THEN, X = A(I)
+            NumberSlot element;
+            if (!ElementSlot(*step->element, element))
+                return -1;
+            x = element.x;
+            i = element.i;
+            return element.kind;
+        }
         for (const NumberStep* s = step + p.checkedFrom; s != end; ++s) {
             if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable) &&
                 !NumberVariable(*s->name))
