@@ -1478,11 +1478,12 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     return true;
 }
 
-// True for a step that gives up (-1) when what it reads does not hold what it needs now.
+// False for a step that never gives up (-1); the others give up when what they read does
+// not hold what they need now.
 bool MayGiveUp(StepCode code) {
-    return code == StepCode::Variable || code == StepCode::BinaryVariable ||
-           code == StepCode::Element || code == StepCode::BinaryElement ||
-           code == StepCode::Text || code == StepCode::CompareTexts;
+    return !(code == StepCode::Constant || code == StepCode::Negate || code == StepCode::Not ||
+             code == StepCode::Function || code == StepCode::Functions ||
+             code == StepCode::Binary || code == StepCode::BinaryConstant);
 }
 
 // Gives p the steps of node n when it is made of numbers only (and is more than a leaf,
