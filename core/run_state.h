@@ -85,6 +85,21 @@ inline int LabelInterrupt = 0;
 inline int SliceClockDue = 0;
 inline int InterruptReturnLine = 0;
 
+// The parts of a single-line IF's THEN or ELSE part still to run when a SUB or GOSUB
+// called from one of its parts returns, as on the board: the IF's statement, and where
+// in its text those parts begin and the THEN or ELSE part ends. line 0: none.
+struct InlineContinuation {
+  int line = 0;
+  int start = 0;
+  int end = 0;
+};
+// The continuation that was due when the label interrupt in progress began: IRETURN
+// gives it back.
+inline InlineContinuation InterruptContinuation;
+// Set by a return that brought a continuation back: the run loop takes its full look
+// before the next statement, which runs the IF's remaining parts.
+inline int ContinuationDue = 0;
+
 // Trace mode of the toolbar: one statement every 250 ms.
 inline int TraceOn = 0;
 inline int64_t NextTraceTime = 0;

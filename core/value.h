@@ -4,6 +4,7 @@
 #pragma once
 #include "core/name_map.h"
 #include "core/rounding.h"
+#include "core/run_state.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -300,6 +301,8 @@ struct Scope {
     int64_t forDepth = 0;   // open FOR records when the routine was entered
     Text staticNames;       // "|A||B|" for STATIC A and B of this activation
     Text refList;           // per by-ref parameter: local key TAB caller level TAB caller key LF
+    // A call made from a part of a single-line IF: the parts after it, run on the return.
+    InlineContinuation continuation;
 };
 
 // ---- Constructors and conversions ----

@@ -9,6 +9,7 @@
 #include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
 #include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
 #include "shell/status_bar.h"
@@ -43,6 +44,31 @@ void Locate(SavedPosition& p) {
   if (line < 1) return; // a library statement: the library does not change with an edit
   p.Line = line;
   for (int64_t i = x - 1; i >= 1 && ProgramLines[size_t(i)].sourceLine == line; --i) ++p.Offset;
+}
+
+// A single-line IF whose remaining parts a return is to run: its continuation holds
+// places in the statement's text, so it is dropped unless the statement it finds again
+// reads exactly as before (the return then goes on after the IF).
+struct SavedContinuation {
+  InlineContinuation* Continuation;
+  Text OldText;
+};
+
+std::vector<SavedContinuation> RememberedContinuations(std::vector<SavedPosition>& positions) {
+  std::vector<SavedContinuation> saved;
+  auto remember = [&](InlineContinuation& c) {
+    if (c.line < 1 || c.line > ProgramLineCount) return;
+    saved.push_back({&c, ProgramLines[size_t(c.line)].text});
+    positions.push_back({nullptr, &c.line});
+    Locate(positions.back());
+  };
+  const int64_t depth = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth);
+  for (int64_t level = 1; level <= depth; ++level) remember(Scopes[level].continuation);
+  for (int i = 0; i < std::clamp(GosubCount, 0, kGosubStackSize); ++i)
+    remember(GosubContinuations[i]);
+  for (int64_t level = 0; level <= depth; ++level) remember(ReturnedContinuations[level]);
+  remember(InterruptContinuation);
+  return saved;
 }
 
 std::vector<SavedPosition> RememberedPositions() {
@@ -83,6 +109,7 @@ int ApplyLiveEdit() {
     return 1;
   }
   std::vector<SavedPosition> positions = RememberedPositions();
+  const std::vector<SavedContinuation> continuations = RememberedContinuations(positions);
 
   std::vector<Text> a, b;
   const int oldLines = int(SplitLinesToArray(RunningProgramText, a));
@@ -106,6 +133,11 @@ int ApplyLiveEdit() {
     int line = -1, offset = 0;
     if (p.Line > 0) MoveLiveEditLine(p.Line, p.Offset, oldLines, newLines, head, tail, line, offset);
     Write(p, LineIndexForSourceLine(line, offset));
+  }
+  for (const SavedContinuation& c : continuations) {
+    const int x = c.Continuation->line;
+    if (x < 1 || x > ProgramLineCount || ProgramLines[size_t(x)].text != c.OldText)
+      *c.Continuation = {};
   }
   RunningProgramText = edited;
   return 1;

@@ -458,6 +458,7 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
   SetCallDepth(level);
   scope.kind = kind;
   scope.returnLine = returnLine;
+  scope.continuation.line = 0;
   if (call.named != &shape || scope.routineName.size() != shape.routine.size()) {
     scope.routineName = shape.routine;
     call.named = &shape;
@@ -636,6 +637,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   SetCallDepth(level);
   scope.kind = kind;
   scope.returnLine = returnLine;
+  scope.continuation.line = 0;
   if (call.named != &shape || scope.routineName.size() != routine.size()) {
     scope.routineName = routine;
     call.named = &shape;
@@ -682,6 +684,8 @@ void ReturnFromRoutine() {
   CloseScopeLevel(level, park ? call.owner : 0, call.entries);
   scope.kind = RoutineKindNone;
   SetCallDepth(level - 1);
+  // A call made from a part of a single-line IF goes on with the parts after it.
+  if (scope.continuation.line != 0) ResumeInlineContinuation(level - 1, scope.continuation);
   if (interruptRoutine) EndInterrupt();
 }
 
@@ -691,6 +695,7 @@ void AbandonRoutineLevels(int64_t depth) {
     if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
     ClearScopeLevel(CallDepth);
     scope.kind = RoutineKindNone;
+    ReturnedContinuations[CallDepth] = {};
     SetCallDepth(CallDepth - 1);
   }
 }

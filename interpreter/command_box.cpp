@@ -169,6 +169,7 @@ void DropCommandScopes(int64_t savedDepth) {
     ClearScopeLevel(level);
     Scopes[level].kind = RoutineKindNone;
     Scopes[level].routineName.clear();
+    ReturnedContinuations[level] = {};
   }
   if (CallDepth > savedDepth) SetCallDepth(savedDepth);
 }

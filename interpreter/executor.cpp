@@ -775,7 +775,9 @@ void CmdGosub(std::u16string_view rest) {
     return;
   }
   GotoLabel(rest);
-  if (!ErrorPending) GosubStack[GosubCount++] = int(CurrentLine) + 1;
+  if (ErrorPending) return;
+  GosubContinuations[GosubCount].line = 0;
+  GosubStack[GosubCount++] = int(CurrentLine) + 1;
 }
 
 // RETURN (anything after it is ignored)
@@ -785,6 +787,8 @@ void CmdReturn() {
     return;
   }
   NextLine = GosubStack[--GosubCount];
+  if (GosubContinuations[GosubCount].line != 0)
+    ResumeInlineContinuation(CallDepth, GosubContinuations[GosubCount]);
 }
 
 // ON n GOTO | GOSUB targets, ON KEY ..., ON ERROR ...
@@ -1420,6 +1424,8 @@ void RunLearntBranch(std::u16string_view text, const LearntBranch b) {
   const int savedInline = InlineMode;
   const int startNext = NextLine;
   const int startState = RunState;
+  const int64_t depth = CallDepth;
+  const int gosubs = GosubCount;
   const uint64_t epoch = StatementCacheEpoch;
   uint32_t done = b.start; // where the parts not run yet begin
   for (uint32_t k = 0; k < b.count; ++k) {
@@ -1434,7 +1440,13 @@ void RunLearntBranch(std::u16string_view text, const LearntBranch b) {
     EnteredByBranch = 0;
     RunLearntPart(text, b.first + k);
     InlineMode = savedInline;
-    if (ErrorPending || NextLine != startNext || RunState != startState) break;
+    if (ErrorPending || NextLine != startNext || RunState != startState) {
+      // A SUB or GOSUB the part called comes back to the parts after it.
+      if (k + 1 < b.count && !ErrorPending && RunState == startState)
+        KeepInlineContinuation(text.substr(done, b.start + b.length - done), startNext, depth,
+                               gosubs);
+      return;
+    }
   }
 }
 
@@ -1538,6 +1550,7 @@ void RunLearntGosub(const ProgramLine& line) {
     return;
   }
   NextLine = line.fastData;
+  GosubContinuations[GosubCount].line = 0;
   GosubStack[GosubCount++] = int(CurrentLine) + 1;
 }
 void RunLearntReturn(const ProgramLine&) { CmdReturn(); }

@@ -94,6 +94,8 @@ struct ForRecord {
 constexpr int kGosubStackSize = 65;
 inline int GosubStack[kGosubStackSize];
 inline int GosubCount = 0;
+// Per open GOSUB: the rest of the single-line IF it was made from (line 0: none).
+inline InlineContinuation GosubContinuations[kGosubStackSize];
 
 constexpr int kForStackSize = 65;
 inline ForRecord ForStack[kForStackSize];

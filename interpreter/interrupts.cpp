@@ -14,6 +14,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
 #include "interpreter/variables.h"
 #include "core/console_state.h"
 #include "core/host.h"
@@ -165,6 +166,9 @@ int StartNextInterrupt() {
     InInterrupt = 1;
     LabelInterrupt = 1;
     InterruptReturnLine = resumeAt;
+    // The routine runs at this level: a continuation due here waits for its IRETURN.
+    InterruptContinuation = ReturnedContinuations[CallDepth];
+    ReturnedContinuations[CallDepth] = {};
     CurrentLine = *label;
     return 1;
   }
@@ -299,6 +303,8 @@ void CmdOnKey() {
 void CmdIreturn() {
   if (InInterrupt && LabelInterrupt) {
     NextLine = InterruptReturnLine;
+    if (InterruptContinuation.line != 0) ResumeInlineContinuation(CallDepth, InterruptContinuation);
+    InterruptContinuation = {};
     EndInterrupt();
     return;
   }

@@ -26,6 +26,15 @@ namespace {
 
 Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
+void RunInlineParts(std::u16string_view t, size_t pos);
+
+// No return brings a single-line IF's remaining parts back (the start and end of a run).
+void DropInlineContinuations() {
+  for (InlineContinuation& c : ReturnedContinuations) c = {};
+  InterruptContinuation = {};
+  ContinuationDue = 0;
+}
+
 bool InTable(int64_t index) { return index >= 1 && index <= ProgramLineCount; }
 
 int SourceLineOf(int64_t index) {
@@ -143,6 +152,7 @@ void RunProgram() {
     InInterrupt = 0;
     LabelInterrupt = 0;
     InterruptedWait = 0;
+    DropInlineContinuations();
     OnErrorMode = 0;
     OnErrorSkipCount = 0;
     OnErrorSkipArmed = 0;
@@ -182,6 +192,7 @@ void RunProgram() {
 void EndRun(const Text& message) {
   FlushPendingOutput();
   ResetRunResources();
+  DropInlineContinuations();
   Host.SetConsoleInputLabel(u"Input:");
   Host.EnableConsoleInput(false);
   RunState = kStopped;
@@ -239,8 +250,28 @@ inline void ExecuteTableStatement(int index) {
   ExecuteProgramStatement(index);
 }
 
+// A return has brought a continuation back to this level (ReturnedContinuations): when
+// the current statement is its IF, the IF's remaining parts run as the statement, its
+// condition not tested again. Any other statement drops it (Skip Line passed the IF).
+[[gnu::noinline]] bool RunReturnedContinuation() {
+  InlineContinuation& slot = ReturnedContinuations[CallDepth];
+  const InlineContinuation c = slot;
+  slot.line = 0;
+  if (c.line != CurrentLine || !InTable(c.line)) return false;
+  const ProgramLine& line = ProgramLines[size_t(c.line)];
+  const std::u16string_view text = line.text;
+  if (c.start < 0 || c.start > c.end || size_t(c.end) > text.size()) return false;
+  TraceRecordStatement(line, c.line);
+  NextLine = c.line + 1;
+  EnteredByBranch = BranchTaken;
+  BranchTaken = 0;
+  RunInlineParts(text.substr(0, size_t(c.end)), size_t(c.start));
+  return true;
+}
+
 inline void ExecuteCurrentStatement() {
   if (InTable(CurrentLine)) {
+    if (ReturnedContinuations[CallDepth].line != 0 && RunReturnedContinuation()) return;
     ExecuteTableStatement(int(CurrentLine));
     return;
   }
@@ -325,6 +356,32 @@ bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& par
   return false;
 }
 
+namespace {
+
+// The parts of t from pos on, one at a time, until one leaves an error, jumps or changes
+// the run state; a SUB or GOSUB that a part calls keeps the parts after it for its return.
+void RunInlineParts(std::u16string_view t, size_t pos) {
+  const int savedInline = InlineMode;
+  const int startNext = NextLine;
+  const int startState = RunState;
+  const int64_t depth = CallDepth;
+  const int gosubs = GosubCount;
+  std::u16string_view part;
+  while (NextInlinePart(t, pos, part)) {
+    InlineMode = 1;
+    EnteredByBranch = 0;
+    ExecuteStatement(part);
+    InlineMode = savedInline;
+    if (ErrorPending || NextLine != startNext || RunState != startState) {
+      if (!ErrorPending && RunState == startState && pos < t.size())
+        KeepInlineContinuation(t.substr(pos), startNext, depth, gosubs);
+      return;
+    }
+  }
+}
+
+} // namespace
+
 int RunInlineStatements(std::u16string_view text) {
   std::u16string_view t = TrimSpaces(text);
   if (t.empty()) return 1;
@@ -332,18 +389,29 @@ int RunInlineStatements(std::u16string_view text) {
     GotoLabel(t);
     return 0;
   }
-  const int savedInline = InlineMode;
-  const int startNext = NextLine;
-  const int startState = RunState;
-  std::u16string_view part;
-  for (size_t pos = 0; NextInlinePart(t, pos, part);) {
-    InlineMode = 1;
-    EnteredByBranch = 0;
-    ExecuteStatement(part);
-    InlineMode = savedInline;
-    if (ErrorPending || NextLine != startNext || RunState != startState) break;
-  }
+  RunInlineParts(t, 0);
   return 0;
+}
+
+void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs) {
+  size_t pos = 0;
+  std::u16string_view part;
+  if (!NextInlinePart(rest, pos, part)) return; // nothing (or only a comment) after the call
+  // Only a part of the table's statement can be resumed: not one of the command box or
+  // of EXECUTE.
+  const int start = StatementOffsetOfView(rest);
+  if (start < 0) return;
+  const InlineContinuation c{int(CurrentLine), start, start + int(rest.size())};
+  if (CallDepth == depth + 1 && Scopes[CallDepth].returnLine == startNext)
+    Scopes[CallDepth].continuation = c;
+  else if (GosubCount == gosubs + 1 && GosubStack[GosubCount - 1] == startNext)
+    GosubContinuations[GosubCount - 1] = c;
+}
+
+void ResumeInlineContinuation(int64_t level, const InlineContinuation& c) {
+  NextLine = c.line;
+  ReturnedContinuations[level] = c;
+  ContinuationDue = 1;
 }
 
 // ---- Slices ----
@@ -371,7 +439,8 @@ namespace {
   if (!InTable(ran)) return true; // the run loop ends the run
   if (HasBreakpoints || StepMode != kStepNone || tracing) {
     const ProgramLine& line = ProgramLines[size_t(ran)];
-    if (HasBreakpoints && ran != LastBreakLine && Host.LineHasBreakpoint(line.sourceLine) &&
+    if (HasBreakpoints && ran != LastBreakLine && !ContinuationResumesAt(ran) &&
+        Host.LineHasBreakpoint(line.sourceLine) &&
         (ran == 1 || ProgramLines[size_t(ran - 1)].sourceLine != line.sourceLine)) {
       PauseProgram();
       Host.SetStatusText(u"Breakpoint at line " + Num(line.sourceLine) +
@@ -474,6 +543,17 @@ void RunSlice() {
     if (look) {
       if (!LookBeforeStatement(tracing)) return;
       ErrorPending = 0; // (after the usual statement there is none)
+      ContinuationDue = 0;
+      if (ReturnedContinuations[CallDepth].line != 0) {
+        const int64_t ran = CurrentLine;
+        const int64_t depth = CallDepth;
+        if (RunReturnedContinuation()) {
+          ++count;
+          if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
+          if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
+          continue;
+        }
+      }
     }
     const int64_t ran = CurrentLine;
     if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
@@ -494,7 +574,7 @@ void RunSlice() {
     ++count;
     if ((ErrorPending | OnErrorSkipArmed | OnErrorSkipCount | (RunState ^ kRunning) | Paused |
          BreakOnActive | SliceClockDue | InterruptSignal | InterruptedWait | HasBreakpoints |
-         StepMode | TraceOn) != 0 ||
+         StepMode | TraceOn | ContinuationDue) != 0 ||
         count >= clockCount) {
       if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
       if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);

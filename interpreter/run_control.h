@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/run_state.h"
 #include "core/text.h"
+#include "interpreter/variables.h"
 
 namespace tav {
 
@@ -31,6 +33,24 @@ bool IsInlineLineNumber(std::u16string_view t);
 // true with the next one, trimmed and not empty, in part; false at the end or at a REM,
 // which makes the rest a comment, colons included.
 bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& part);
+
+// A single-line IF's part list goes on after a SUB or GOSUB called from one of its parts
+// returns. When such a call has just been made by a part and rest (a view of the IF's
+// statement text) holds parts still to run, the call's record keeps them: the new level's
+// for a SUB, the GOSUB's entry for a GOSUB. startNext, depth and gosubs are NextLine,
+// CallDepth and GosubCount before the part ran.
+void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs);
+// The return of such a call (END SUB, EXIT SUB, RETURN, IRETURN) back to level: the IF's
+// statement runs next, as its remaining parts.
+void ResumeInlineContinuation(int64_t level, const InlineContinuation& c);
+// Per call level, the continuation a return has brought back to it; the next statement
+// run at that level takes it (and drops it when it is another statement than the IF).
+inline InlineContinuation ReturnedContinuations[kScopeLevels];
+// Whether statement index, at the current level, is an IF that a return came back to:
+// its breakpoint fired already when the IF first ran.
+inline bool ContinuationResumesAt(int64_t index) {
+  return ReturnedContinuations[CallDepth].line == index;
+}
 
 int PauseProgram(); // 1 when nothing was paused
 void ContinueRun();

@@ -26,7 +26,8 @@ Text LineNumberText(int n) { return Utf8ToText(std::to_string(n)); }
 int ShouldBreakInFunction() {
   if (CommandBoxActive || RunState == kStopped) return 0;
   if (Paused) return 1; // Pause or Break pressed while the FUNCTION ran
-  if (HasBreakpoints && CurrentLine != LastBreakLine && StatementInTable(CurrentLine)) {
+  if (HasBreakpoints && CurrentLine != LastBreakLine && StatementInTable(CurrentLine) &&
+      !ContinuationResumesAt(CurrentLine)) {
     const int line = SourceLineOfStatement(CurrentLine);
     if (Host.LineHasBreakpoint(line) &&
         (CurrentLine == 1 || SourceLineOfStatement(CurrentLine - 1) != line))

@@ -124,6 +124,19 @@ TEST_F(DebuggerTest, JumpIntoTheMiddleOfALineDoesNotStop) {
   EXPECT_FALSE(IsGadgetDisabled(GadgetBoardButton));
 }
 
+// A SUB called from a single-line IF's part comes back to the IF's line for the parts after
+// the call: the breakpoint there fired when the IF began and does not fire again.
+TEST_F(DebuggerTest, ReturnIntoASingleLineIfDoesNotStopAgain) {
+  Program("FOR I = 1 TO 2\n  IF I THEN S : A = A + 1\nNEXT\nEND\nSUB S\n  D = D + 1\nEND SUB\n");
+  ToggleBreakpoint(2);
+  int stops = 0;
+  for (RunUntilStop(); Paused && stops < 5; RunUntilStop()) ++stops;
+  EXPECT_EQ(stops, 2);
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(Number(u"D"), 2);
+  EXPECT_EQ(Number(u"A"), 2);
+}
+
 // The status texts seen while the program is held inside a FUNCTION, and Continue.
 std::vector<Text> StatusesSeen;
 int (*ShellHandleEvent)(const WindowEvent&) = nullptr;

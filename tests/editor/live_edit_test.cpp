@@ -147,6 +147,37 @@ TEST_F(LiveEditInALoop, ChangedElementStatementInALoopRunsItsNewText) {
   EXPECT_EQ(element(u"B(5)"), 18);
 }
 
+// Paused inside a SUB called from a single-line IF's part: the parts after the call run on
+// the return while the IF reads as before, wherever an edit moved it; once the IF itself is
+// changed or deleted they are dropped and the return goes on after it.
+TEST_F(DebuggerTest, EditWhilePausedInASubCalledFromASingleLineIf) {
+  const struct {
+    const char* what;
+    void (*edit)();
+    double a, b;
+  } cases[] = {
+      {"line inserted above", [] { InsertAtLine(1, "P = 0\r\n"); }, 1, 2},
+      {"line after changed", [] { ReplaceText(SciPositionFromLine(G, 2), 5, "C = 8"); }, 1, 2},
+      {"IF changed", [] { ReplaceText(SciPositionFromLine(G, 1) + 14, 5, "A = 7"); }, -12345, -12345},
+      {"IF deleted", [] { DeleteLine(2); }, -12345, -12345},
+  };
+  for (const auto& c : cases) {
+    ClearAllBreakpoints();
+    Program("N = 1\nIF N THEN S : A = 1 : B = 2\nC = 3\nEND\nSUB S\n  D = 4\nEND SUB\n");
+    ToggleBreakpoint(6);
+    RunUntilStop();
+    ASSERT_TRUE(Paused) << c.what;
+    c.edit();
+    ClearAllBreakpoints();
+    RunUntilStop();
+    EXPECT_EQ(RunState, kStopped) << c.what;
+    EXPECT_EQ(Number(u"D"), 4) << c.what;
+    EXPECT_EQ(Number(u"A"), c.a) << c.what;
+    EXPECT_EQ(Number(u"B"), c.b) << c.what;
+    EXPECT_GE(Number(u"C"), 3) << c.what;
+  }
+}
+
 TEST_F(DebuggerTest, LineAddedAtTheEndKeepsThePosition) {
   Program("A = 1\nB = B + 1");
   ToggleBreakpoint(2);

@@ -359,3 +359,27 @@ TEST_F(Interrupts, RaisedInsideAFunctionIsServedAfterTheCallingStatement) {
   Slices();
   EXPECT_EQ(String(u"S$"), u"kay");
 }
+
+// An interrupt that begins between the return of a SUB called from a single-line IF's part
+// and the parts after the call runs first; then those parts run, once. Its routine a SUB
+// or a label.
+TEST_F(Interrupts, InterruptBetweenAReturnAndTheRestOfASingleLineIf) {
+  for (const char16_t* routine : {u"T", u"TL"}) {
+    Start(u"IF 1 THEN S : S$ = S$ + \"rest,\"\nS$ = S$ + \"after,\"\nEND\n"
+          u"TL:\nS$ = S$ + \"t,\"\nIRETURN\n"
+          u"SUB S\nS$ = S$ + \"s,\"\nEND SUB\nSUB T\nS$ = S$ + \"t,\"\nEND SUB\n");
+    PauseProgram();
+    for (int step = 0; step < 3; ++step) { // the IF, S's two statements
+      StepProgram(kStepOne);
+      RunSlice();
+    }
+    ASSERT_EQ(CurrentLine, 1);
+    ASSERT_EQ(String(u"S$"), u"s,");
+    SetTickRoutine[1] = routine;
+    SetTickPending[1] = 1;
+    RunProgram(); // continue
+    Slices();
+    EXPECT_EQ(RunState, kStopped);
+    EXPECT_EQ(String(u"S$"), u"s,t,rest,after,") << TextToUtf8(routine);
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
@@ -175,6 +177,41 @@ TEST_F(RunControl, StepFromStoppedAndStepping) {
   EXPECT_EQ(StatusText(), u"Skipped line 2 - end of program");
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(FindVariable(u"C"), nullptr);
+}
+
+// A SUB called from a single-line IF's part: stepping out of it comes back to the IF's line
+// and a further step runs the parts after the call, not the IF's condition again (N is 2
+// by then, so R is set only by the parts after the call). Step Over on the IF's line runs
+// the whole line; inside the SUB it steps out at END SUB.
+TEST_F(RunControl, SteppingOutOfASubCalledFromASingleLineIf) {
+  const struct {
+    const char* what;
+    std::vector<int> modes;
+    std::vector<int> lines; // the source line paused at after each step
+  } cases[] = {
+      {"Step", {kStepOne, kStepOne, kStepOne, kStepOne, kStepOne}, {2, 6, 7, 2, 3}},
+      {"Step Over the IF", {kStepOne, kStepOver}, {2, 3}},
+      {"Step Over in the SUB", {kStepOne, kStepOne, kStepOver, kStepOver, kStepOver},
+       {2, 6, 7, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    EditorTextStandIn = u"N = 0\nIF N = 0 THEN N = N + 1 : S : R = R + 1\nE = 1\nEND\n"
+                        u"SUB S\n  N = N + 1\nEND SUB";
+    StepProgram(kStepOne); // paused before the first statement
+    for (size_t i = 0; i < c.modes.size(); ++i) {
+      StepProgram(c.modes[i]);
+      RunSlice();
+      ASSERT_TRUE(Paused) << c.what << " " << i;
+      EXPECT_EQ(ProgramLines[size_t(CurrentLine)].sourceLine, c.lines[i]) << c.what << " " << i;
+      if (i > 0 && c.lines[i] == 2) {
+        EXPECT_EQ(StatusText(), u"Paused at line 2 - press Run to continue");
+        EXPECT_EQ(FindVariable(u"R"), nullptr) << c.what;
+      }
+    }
+    EXPECT_EQ(Number(u"R"), 1) << c.what;
+    EXPECT_EQ(Number(u"N"), 2) << c.what;
+    StopRunningProgram();
+  }
 }
 
 TEST_F(RunControl, BreakAndStop) {

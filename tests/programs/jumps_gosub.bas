@@ -1,6 +1,6 @@
 GOSUB Twice
 PRINT "back"
-IF 1 THEN GOSUB Twice : PRINT "never"
+IF 1 THEN GOSUB Twice : PRINT "after the GOSUB"
 PRINT "after IF"
 GOSUB 100
 END
