@@ -70,25 +70,37 @@ void MathSet() {
             AssignVariable(e, value);
 }
 
+// A number expression into v, an integer kept exact; false after an error.
+bool EvaluateNumberValue(Value& v) {
+    EvaluateExpression(v);
+    return !ErrorPending && ExpectNumber(v);
+}
+
+// a < b: exactly for two integers, else as floats.
+bool NumberBelow(const Value& a, const Value& b) {
+    return a.IsInteger() && b.IsInteger() ? a.integer < b.integer : a.number < b.number;
+}
+
 // SCALE in(), factor, out() | ADD in(), number, out() | CLAMP in(), lo, hi, out()
+// An integer array keeps its elements exact: CLAMP leaves an element within the bounds
+// as it is, and SCALE and ADD by an integer into an integer array work in integers,
+// wrapping as * and + do.
 void MathScaleAddClamp(const Text& sub) {
     std::vector<double> in;
-    const int64_t n = NumericArrayArgument(in);
+    std::vector<int64_t> integers; // an integer array's elements, exactly
+    const int64_t n = NumericArrayArgument(in, integers);
     if (n < 0)
         return;
     if (!ExpectComma(u"MATH " + sub + u": expected , after the input array"))
         return;
-    const double number = EvaluateNumber();
-    if (ErrorPending)
+    Value number, hi;
+    if (!EvaluateNumberValue(number))
         return;
-    double hi = 0;
-    if (sub == u"CLAMP") {
-        if (!ExpectComma("Use MATH CLAMP in(), lo, hi, out()"))
+    const bool clamp = sub == u"CLAMP";
+    if (clamp) {
+        if (!ExpectComma("Use MATH CLAMP in(), lo, hi, out()") || !EvaluateNumberValue(hi))
             return;
-        hi = EvaluateNumber();
-        if (ErrorPending)
-            return;
-        if (hi < number) {
+        if (NumberBelow(hi, number)) {
             RaiseError(u"MATH CLAMP: lo is greater than hi");
             return;
         }
@@ -106,17 +118,37 @@ void MathScaleAddClamp(const Text& sub) {
         RaiseError(u"The two arrays must have the same number of elements");
         return;
     }
+    const bool exact = !integers.empty() && (clamp || (out.isInteger && number.IsInteger()));
     for (int64_t k = 0; k < n && !ErrorPending; ++k) {
+        if (exact) {
+            const uint64_t x = uint64_t(integers[size_t(k)]);
+            const uint64_t by = uint64_t(number.integer);
+            Value element;
+            IntegerValue(element, int64_t(x));
+            const Value& y = !clamp                          ? element
+                             : NumberBelow(element, number) ? number
+                             : NumberBelow(hi, element)     ? hi
+                                                            : element;
+            if (sub == u"SCALE")
+                SetFlatInteger(out, k, int64_t(x * by));
+            else if (sub == u"ADD")
+                SetFlatInteger(out, k, int64_t(x + by));
+            else if (y.IsInteger())
+                SetFlatInteger(out, k, y.integer);
+            else
+                SetFlatNumber(out, k, y.number);
+            continue;
+        }
         const double x = in[size_t(k)];
         double y = x;
         if (sub == u"SCALE")
-            y = x * number;
+            y = x * number.number;
         else if (sub == u"ADD")
-            y = x + number;
-        else if (x < number)
-            y = number;
-        else if (x > hi)
-            y = hi;
+            y = x + number.number;
+        else if (x < number.number)
+            y = number.number;
+        else if (x > hi.number)
+            y = hi.number;
         SetFlatNumber(out, k, y);
     }
 }

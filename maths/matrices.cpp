@@ -7,6 +7,7 @@
 #include "maths/maths_internal.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace tav {
@@ -73,14 +74,16 @@ void MatrixInverse(const std::vector<double>& matrix, int64_t n, std::vector<dou
 
 namespace {
 
-// A matrix read whole: its values and its columns (d1) and rows (d2).
+// A matrix read whole: its values and its columns (d1) and rows (d2); an integer
+// array's values exactly in integers too (else it is empty).
 struct Matrix {
     std::vector<double> v;
+    std::vector<int64_t> integers;
     int64_t count = 0, columns = 0, rows = 0, dims = 1;
 };
 
 bool ReadMatrix(Matrix& m) {
-    m.count = ReadNumericArray(m.v);
+    m.count = ReadNumericArray(m.v, m.integers);
     if (m.count < 0)
         return false;
     m.dims = ArrayDimCount;
@@ -115,11 +118,18 @@ void MathTranspose() {
     Matrix m;
     if (!ReadMatrix(m) || !ExpectComma("Use MATH M_TRANSPOSE in(), out()"))
         return;
-    std::vector<double> out(m.v.size(), 0.0);
-    for (int64_t j = 0; j < m.rows; ++j)
-        for (int64_t i = 0; i < m.columns; ++i)
-            out[size_t(j + i * m.rows)] = m.v[size_t(i + j * m.columns)];
-    StoreArrayResults(out, m.count, m.rows, m.columns);
+    // An integer matrix is moved as integers, so its elements stay exact.
+    const auto transpose = [&](const auto& in) {
+        std::remove_cvref_t<decltype(in)> out(in.size(), 0);
+        for (int64_t j = 0; j < m.rows; ++j)
+            for (int64_t i = 0; i < m.columns; ++i)
+                out[size_t(j + i * m.rows)] = in[size_t(i + j * m.columns)];
+        return out;
+    };
+    if (m.integers.empty())
+        StoreArrayResults(transpose(m.v), m.count, m.rows, m.columns);
+    else
+        StoreIntegerResults(transpose(m.integers), m.count, m.rows, m.columns);
 }
 
 // M_MULT in1(), in2(), out()
