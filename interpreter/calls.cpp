@@ -232,6 +232,7 @@ struct LevelCall {
   uint64_t owner = 0;     // the routine and kind (see RoutineOwner)
   uint64_t deletions = 0; // EntryDeletionCount when bound
   std::vector<Variable*> entries; // the parameters in order, then a FUNCTION's result
+  ParkedLevel* place = nullptr;   // where the level was taken back from (free unless reused)
 };
 LevelCall LevelCalls[kScopeLevels];
 
@@ -394,29 +395,57 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 // quick ways check everything first: a call that is not that simple has changed nothing
 // and takes the general way, which raises any error.
 
-// The level the routine of owner parked, when it can be taken back for a quick call of
-// it; else nullptr.
-[[gnu::always_inline]] inline ParkedLevel* QuickLevelReady(int64_t level,
-                                                          const RoutineShape& shape,
-                                                          uint64_t owner, int kind) {
-  if (!shape.simple) return nullptr;
-  ParkedLevel* parked = ParkedLevels[level].Find(owner);
-  return parked &&
-                 parked->entries.size() ==
-                     shape.parameters.size() + (kind == RoutineKindFunction ? 1 : 0) &&
-                 ScopeLevelEmpty(level)
-             ? parked
-             : nullptr;
+// Whether the level the routine of owner left can be taken back for a quick call of it:
+// held in place (parked then nullptr), or parked; entries are its records. Another
+// routine's level held in place changes places with the one owner parked, or else is put
+// aside.
+[[gnu::always_inline]] inline bool QuickLevelReady(int64_t level, const RoutineShape& shape,
+                                                   uint64_t owner, int kind,
+                                                   ParkedLevel*& parked,
+                                                   Variable* const*& entries) {
+  if (!shape.simple) return false;
+  const size_t size = shape.parameters.size() + (kind == RoutineKindFunction ? 1 : 0);
+  ParkedLevelSet& set = ParkedLevels[level];
+  LevelCall& call = LevelCalls[level];
+  parked = nullptr;
+  if (set.held == owner) {
+    entries = call.entries.data();
+    return call.entries.size() == size && Scopes[level].variables.Size() == size;
+  }
+  ParkedLevel* p = set.Find(owner);
+  if (set.held != 0) {
+    if (p && p->entries.size() == size) {
+      // The held level is parked where owner's was, and owner's is held in its stead.
+      Scopes[level].variables.Swap(p->variables);
+      call.entries.swap(p->entries);
+      p->owner = set.held;
+      set.held = owner;
+      entries = call.entries.data();
+      return true;
+    }
+    SetAsideHeldLevel(level, call.entries, call.place);
+    p = set.Find(owner);
+  }
+  parked = p;
+  if (!p || p->entries.size() != size || !ScopeLevelEmpty(level)) return false;
+  entries = p->entries.data();
+  return true;
 }
 
-// The parked level back in place, as UnparkScopeLevel gives it.
+// The level QuickLevelReady found taken back: as it stands when held in place (parked
+// nullptr), else the parked one as UnparkScopeLevel gives it.
 [[gnu::always_inline]] inline LevelCall& TakeParkedLevel(int64_t level, uint64_t owner,
-                                                         ParkedLevel& parked) {
+                                                         ParkedLevel* parked) {
   LevelOccupant[level] = owner;
   LevelCall& call = LevelCalls[level];
-  Scopes[level].variables.Swap(parked.variables);
-  call.entries.swap(parked.entries);
-  parked.owner = 0;
+  if (!parked) {
+    ParkedLevels[level].held = 0;
+    return call;
+  }
+  Scopes[level].variables.Swap(parked->variables);
+  call.entries.swap(parked->entries);
+  parked->owner = 0;
+  call.place = parked;
   return call;
 }
 
@@ -478,17 +507,18 @@ bool CallWithValues(int defLine, const RoutineShape& shape, const std::vector<Va
   const size_t n = shape.parameters.size();
   const uint64_t owner = RoutineOwner(defLine, kind);
   if (argCount < 0 || size_t(argCount) > n) return false;
-  ParkedLevel* const parked = QuickLevelReady(level, shape, owner, kind);
-  if (!parked) return false;
+  ParkedLevel* parked = nullptr;
+  Variable* const* entries = nullptr;
+  if (!QuickLevelReady(level, shape, owner, kind, parked, entries)) return false;
   const size_t count = size_t(argCount);
   for (size_t i = 0; i < count; ++i) {
     const Value& a = args[i];
-    if (!a.refName.empty() || parked->entries[i]->isConstant) return false;
+    if (!a.refName.empty() || entries[i]->isConstant) return false;
     bool isString = false, isInteger = false;
     TypeOf(shape.parameters[i], isString, isInteger);
     if (a.IsString() != isString) return false;
   }
-  LevelCall& call = TakeParkedLevel(level, owner, *parked);
+  LevelCall& call = TakeParkedLevel(level, owner, parked);
   for (size_t i = 0; i < n; ++i) {
     Variable& v = *call.entries[i];
     ResetParameter(shape.parameters[i], v);
@@ -515,6 +545,8 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   const int64_t level = CallDepth + 1;
   const RoutineShape& shape = ShapeAt(defLine);
   if (CallWithValues(defLine, shape, args, argCount, kind, returnLine)) return 1;
+  LevelCall& call = LevelCalls[level];
+  SetAsideHeldLevel(level, call.entries, call.place);
   // The return that closed the level last emptied it and started its new generation;
   // only what something else left there must go.
   if (!ScopeLevelEmpty(level)) ClearScopeLevel(level);
@@ -522,8 +554,8 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   const Text& routine = shape.routine;
   LevelOccupant[level] = RoutineOwner(defLine, kind);
   // The level the last call of this routine here parked is taken back as it was left.
-  LevelCall& call = LevelCalls[level];
   call.parkable = false;
+  call.place = nullptr;
   const uint64_t owner = shape.simple ? RoutineOwner(defLine, kind) : 0;
   const bool revived = UnparkScopeLevel(level, owner, call.entries);
   if (!revived) call.entries.clear();
@@ -650,6 +682,41 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   return 1;
 }
 
+namespace {
+
+// The copy-back of a level whose by-reference bindings are all numeric scalars found when
+// the call was bound, still the records their keys name: each caller's variable takes its
+// parameter's value as CopyBackReferenceArguments gives it. false, with nothing copied,
+// when any binding is another kind (that function then copies them all).
+[[gnu::always_inline]] inline bool CopyBackNumbers(const LevelBindings& bindings, int64_t level) {
+  for (const ReferenceBinding& b : bindings) {
+    const Variable* to = b.caller.variable;
+    const Variable* from = b.local.variable;
+    if (b.byKey || b.deletions != EntryDeletionCount || b.callerLevel < 0 ||
+        b.callerLevel >= level || b.local.IsElement() || b.caller.IsElement() || !to || !from ||
+        to->isString || from->isString || !from->text.empty() || !to->text.empty())
+      return false;
+  }
+  for (const ReferenceBinding& b : bindings) {
+    Variable* to = b.caller.variable;
+    const Variable* from = b.local.variable;
+    if (to->isConstant) continue;
+    if (from->isInteger) {
+      const int64_t n = from->integer;
+      to->number = double(n);
+      if (to->isInteger) to->integer = n;
+    } else if (to->isInteger) {
+      to->integer = NumberToInt64(from->number);
+      to->number = double(to->integer);
+    } else {
+      to->number = from->number;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
 void ReturnFromRoutine() {
   if (CallDepth <= 0) {
     RaiseError(u"END SUB / END FUNCTION without a call");
@@ -672,16 +739,24 @@ void ReturnFromRoutine() {
     else
       InitValue(FunctionResult, 0);
   }
-  if (!scope.refList.empty() || !ScopeBindings[level].Empty()) CopyBackReferenceArguments(level);
+  if (const LevelBindings& bindings = ScopeBindings[level];
+      !scope.refList.empty() || (!bindings.Empty() && !CopyBackNumbers(bindings, level)))
+    CopyBackReferenceArguments(level);
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
   NextLine = int(scope.returnLine);
   if (!scope.staticNames.empty()) SaveStaticVariables(level);
-  // A level that holds just what its call bound waits for the next call of the routine.
+  // A level that holds just what its call bound waits for the next call of the routine,
+  // held in place.
   const bool park = call.parkable && scope.staticNames.empty() &&
                     call.deletions == EntryDeletionCount &&
                     scope.variables.Size() == call.entries.size();
   call.parkable = false;
-  CloseScopeLevel(level, park ? call.owner : 0, call.entries);
+  if (park) {
+    HoldScopeLevel(level, call.owner);
+  } else {
+    CloseScopeLevel(level, 0, call.entries);
+    call.place = nullptr;
+  }
   scope.kind = RoutineKindNone;
   SetCallDepth(level - 1);
   // A call made from a part of a single-line IF goes on with the parts after it.
@@ -756,7 +831,7 @@ std::u16string_view PlainNameText(std::u16string_view text) {
 // found again without it: true when done.
 bool RecordArguments(SubCall& call, const std::vector<Value>& args, int64_t count,
                      const int64_t* starts, const int64_t* ends) {
-  if (count <= 0 || size_t(count) > kMaxRecordedArguments || call.bracketed || StructuresInUse())
+  if (count < 0 || size_t(count) > kMaxRecordedArguments || call.bracketed || StructuresInUse())
     return false;
   std::vector<Text> names(static_cast<size_t>(count));
   std::vector<int32_t> expressions(static_cast<size_t>(count), -1);
@@ -914,19 +989,20 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
   const RoutineShape& shape = *call.shape;
   const size_t n = shape.parameters.size();
   const uint64_t owner = RoutineOwner(call.defLine, call.kind);
-  ParkedLevel* const parked =
-      count <= n ? QuickLevelReady(level, shape, owner, call.kind) : nullptr;
-  if (!parked) return CallRecordedGenerally(call, targets, levels, values, returnLine);
+  ParkedLevel* parked = nullptr;
+  Variable* const* entries = nullptr;
+  if (count > n || !QuickLevelReady(level, shape, owner, call.kind, parked, entries))
+    return CallRecordedGenerally(call, targets, levels, values, returnLine);
   for (size_t i = 0; i < count; ++i) {
     bool isString = false, isInteger = false;
     TypeOf(shape.parameters[i], isString, isInteger);
     if ((!kValues || targets[i] ? targets[i]->isString : (*values)[i].IsString()) != isString ||
-        parked->entries[i]->isConstant)
+        entries[i]->isConstant)
       return CallRecordedGenerally(call, targets, levels, values, returnLine);
   }
 
   // What CallUserRoutine does with these arguments, in place.
-  LevelCall& lc = TakeParkedLevel(level, owner, *parked);
+  LevelCall& lc = TakeParkedLevel(level, owner, parked);
   LevelBindings& bindings = ScopeBindings[level];
   for (size_t i = 0; i < n; ++i) {
     const ParameterShape& p = shape.parameters[i];

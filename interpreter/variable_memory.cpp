@@ -129,7 +129,8 @@ VarRef BoundElementAt(int64_t address, bool create) {
     if (CurrentBinding < 0 || CurrentBinding >= int64_t(VariableBindings.size()))
         return {};
     const VariableBinding &b = VariableBindings[size_t(CurrentBinding)];
-    if (b.scope < 0 || b.scope >= kScopeLevels)
+    // A level above the running one is closed (whatever a routine held in place there).
+    if (b.scope < 0 || b.scope >= kScopeLevels || b.scope > CallDepth)
         return {};
     VariableMap &map = Scopes[b.scope].variables;
     if (b.arrayName.empty()) {

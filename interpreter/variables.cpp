@@ -772,6 +772,7 @@ void ClearScopeLevel(int64_t level) {
     Scopes[level].refList.clear();
     ScopeBindings[level].Clear();
     ReleaseScopeCaches(level);
+    ParkedLevels[level].held = 0;
 }
 
 ParkedLevelSet ParkedLevels[kScopeLevels];
@@ -788,7 +789,25 @@ bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& ent
     return true;
 }
 
-void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries) {
+namespace {
+
+// What ends a routine's activation at a level besides its variables: a new activation and
+// generation, no STATIC names, no by-reference lists.
+void EndActivation(int64_t level) {
+    Scope& scope = Scopes[level];
+    ScopeActivation[level] = ++ScopeActivations;
+    if (!scope.staticNames.empty())
+        scope.staticNames.clear();
+    if (!scope.refList.empty())
+        scope.refList.clear();
+    ScopeBindings[level].Clear();
+    ReleaseScopeCaches(level);
+}
+
+} // namespace
+
+void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries,
+                     ParkedLevel* place) {
     if (level <= 0 || level >= kScopeLevels)
         return;
     Scope& scope = Scopes[level];
@@ -796,7 +815,7 @@ void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entr
         // A free place, else the one whose turn it is to be given up (the owner's own
         // was freed when its call took it back).
         ParkedLevelSet& set = ParkedLevels[level];
-        ParkedLevel* p = nullptr;
+        ParkedLevel* p = place && place->owner == 0 ? place : nullptr;
         for (int i = 0; !p && i < ParkedLevelSet::kSize; ++i)
             if (set.levels[i].owner == 0)
                 p = &set.levels[i];
@@ -809,14 +828,23 @@ void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entr
         p->entries.swap(entries);
         p->owner = owner;
     }
-    ScopeActivation[level] = ++ScopeActivations;
     scope.variables.Clear();
-    if (!scope.staticNames.empty())
-        scope.staticNames.clear();
-    if (!scope.refList.empty())
-        scope.refList.clear();
-    ScopeBindings[level].Clear();
-    ReleaseScopeCaches(level);
+    EndActivation(level);
+}
+
+void HoldScopeLevel(int64_t level, uint64_t owner) {
+    if (level <= 0 || level >= kScopeLevels)
+        return;
+    ParkedLevels[level].held = owner;
+    EndActivation(level);
+}
+
+void SetAsideHeldLevel(int64_t level, std::vector<Variable*>& entries, ParkedLevel* place) {
+    if (level <= 0 || level >= kScopeLevels || ParkedLevels[level].held == 0)
+        return;
+    const uint64_t owner = ParkedLevels[level].held;
+    ParkedLevels[level].held = 0;
+    CloseScopeLevel(level, owner, entries, place);
 }
 
 void ResetVariables(bool keepGlobals) {

@@ -174,7 +174,7 @@ struct LevelBindings {
     const ReferenceBinding* begin() const { return items.data(); }
     const ReferenceBinding* end() const { return items.data() + count; }
     // A new binding at the end: no keys, no records, byKey set.
-    ReferenceBinding& Add() {
+    [[gnu::always_inline]] ReferenceBinding& Add() {
         if (count == items.size())
             Grow();
         ReferenceBinding& b = items[count++];
@@ -204,6 +204,12 @@ void SaveStaticVariables(int64_t level);
 // routines' levels aside at once, so routines called in turn (a loop calling Move, then
 // Draw) each find their own. A parked level reads as empty (it is not in Scopes) and
 // never comes back under another owner.
+//
+// The last routine to return at a level is held in place instead: its entries stay in
+// Scopes, and its next call there takes them as they stand, with nothing moved. The level
+// is closed all the same: nothing looks at a level above CallDepth but the call that
+// opens it, and any call but the holder's first puts the held level aside with the parked
+// ones (SetAsideHeldLevel).
 struct ParkedLevel {
     VariableMap variables;
     uint64_t owner = 0; // 0: nothing parked
@@ -213,6 +219,7 @@ struct ParkedLevelSet {
     static constexpr int kSize = 4;
     ParkedLevel levels[kSize];
     int next = 0; // the one given up next when all are taken
+    uint64_t held = 0; // the owner of the level held in place in Scopes, 0 none
 
     // The level owner parked, or nullptr.
     [[gnu::always_inline]] ParkedLevel* Find(uint64_t owner) {
@@ -229,13 +236,21 @@ extern ParkedLevelSet ParkedLevels[kScopeLevels];
 // must be empty.
 bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
 // The return's end of a level (1 to kMaxCallDepth): parked for owner with entries when
-// owner is not 0, then emptied as ClearScopeLevel does.
-void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries);
+// owner is not 0 (in place when it is free: where the call took the level from), then
+// emptied as ClearScopeLevel does.
+void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries,
+                     ParkedLevel* place = nullptr);
+// The return's end of a level held in place for owner: closed as CloseScopeLevel closes
+// it, its entries left standing in Scopes.
+void HoldScopeLevel(int64_t level, uint64_t owner);
+// The level held in place (entries are its records) parked as CloseScopeLevel parks it,
+// which leaves the level empty; nothing when none is held.
+void SetAsideHeldLevel(int64_t level, std::vector<Variable*>& entries, ParkedLevel* place);
 
 // Empties every level (level 0 too unless keepGlobals), starts new generations,
 // and sets CallDepth and the three options back to 0. StaticStore is emptied.
 void ResetVariables(bool keepGlobals);
-// Empties one level and starts its new generation (a routine's entry and return).
+// Empties one level (a level held in place too) and starts its new generation.
 void ClearScopeLevel(int64_t level);
 // Whether ClearScopeLevel would find nothing to empty at level (as the return that
 // closed the level leaves it).
