@@ -2302,6 +2302,20 @@ namespace {
         element.numbers[at] = kind == kInteger ? double(i) : x;
 }
 
+// The steps of value, when it has them, run into the slot of a numeric element found by
+// NotedSlot; false when the whole path must run the assignment.
+[[gnu::noinline]] bool StoreNotedSteps(const CompiledElement& element, int64_t at,
+                                       CompiledExpression& value) {
+    if (value.program.steps.empty())
+        return false;
+    double x;
+    int64_t i;
+    const int kind = RunNumberProgram(value.program, x, i);
+    if (kind > 0)
+        StoreNotedNumber(element, at, kind, x, i);
+    return kind >= 0;
+}
+
 // RunCompiledElementAssignment's every case.
 [[gnu::noinline]] void RunElementAssignmentPath(CompiledElement& element, int expression) {
     // A FUNCTION in the indexes or the value may run statements that drop the compiled
@@ -2363,13 +2377,8 @@ void RunCompiledElementAssignment(CompiledElement& element, int expression) {
             StoreNotedNumber(element, at, kind, x, i);
             return;
         }
-        if (!value->program.steps.empty()) {
-            const int kind = RunNumberProgram(value->program, x, i);
-            if (kind > 0)
-                StoreNotedNumber(element, at, kind, x, i);
-            if (kind >= 0)
-                return;
-        }
+        if (StoreNotedSteps(element, at, *value))
+            return;
     }
     RunElementAssignmentPath(element, expression);
 }
