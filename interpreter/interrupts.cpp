@@ -188,6 +188,8 @@ void EndInterrupt() {
   InInterrupt = 0;
   LabelInterrupt = 0;
   ResumeInterruptedWait();
+  // The statement the routine cut in before may be an IF's remaining parts, due still.
+  if (ReturnedContinuations[CallDepth].line != 0) ContinuationDue = 1;
 }
 
 Text ParseInterruptTarget() {
