@@ -70,8 +70,9 @@ TEST_F(DesktopGui, FirstStartLeavesTheEditorUncoveredAndShowsLineNumbers) {
   ASSERT_GT(editor.Width, 0);
   for (const char* title : {"Tavrino - Pico", "Tavrino - Command and Breakpoints"}) {
     const UiRect popOut = WindowFrame(title);
-    if (popOut.Width > 0)
+    if (popOut.Width > 0) {
       EXPECT_FALSE(Overlaps(editor, popOut)) << title << " covers the editor";
+    }
   }
 }
 
