@@ -827,15 +827,24 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     return ReplayNumberNode(e, node, n, x, i, v);
 }
 
+// An argument view of a constant, or of a variable as it is now.
+[[gnu::always_inline]] inline void SetView(ArgumentView& view, const Value& c) {
+    view.isString = c.type == ValueString;
+    view.number = c.number;
+    view.text = c.text;
+}
+[[gnu::always_inline]] inline void SetView(ArgumentView& view, const Variable& var) {
+    view.isString = var.isString;
+    view.number = var.number;
+    view.text = var.text;
+}
+
 // A leaf as an argument view: a constant, or a variable as it is now; false for a name
 // not declared.
 [[gnu::always_inline]] inline bool LeafView(CompiledExpression& e, const ExpressionNode& node,
                                             ArgumentView& view) {
     if (node.kind == NodeKind::Constant) {
-        const Value& c = e.constants[size_t(node.a)];
-        view.isString = c.type == ValueString;
-        view.number = c.number;
-        view.text = c.text;
+        SetView(view, e.constants[size_t(node.a)]);
         return true;
     }
     if (node.kind == NodeKind::Variable) {
@@ -843,9 +852,7 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
         const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
         if (!var)
             return false;
-        view.isString = var->isString;
-        view.number = var->number;
-        view.text = var->text;
+        SetView(view, *var);
         return true;
     }
     return false;
@@ -1563,18 +1570,14 @@ void BuildExpressionSteps(CompiledExpression& e) {
     for (int k = 0; k < step.count; ++k) {
         ArgumentView& view = views[k];
         if (const Value* c = arguments.constant[k]) {
-            view.isString = c->type == ValueString;
-            view.number = c->number;
-            view.text = c->text;
+            SetView(view, *c);
             continue;
         }
         RecordedName& r = *arguments.name[k];
         const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
         if (!var)
             return false;
-        view.isString = var->isString;
-        view.number = var->number;
-        view.text = var->text;
+        SetView(view, *var);
     }
     return true;
 }
