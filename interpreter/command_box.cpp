@@ -220,6 +220,7 @@ void RebindForVariables(const ForVariableNames& f) {
       return;
     }
     loop.variable = v;
+    ForStack[i].nextName = -1; // its NEXT finds the loop, and how to step it, anew
   }
 }
 

@@ -547,6 +547,16 @@ int ForRecordOf(const VarRef& v, int floor) {
   return LoopGoesOn(r, x);
 }
 
+// How RunLearntNext may step the loop of r (see ForStep): as StepScalar steps it.
+ForStep QuickStepOf(const ForRecord& r) {
+  const Variable* var = r.variable.variable;
+  if (r.variable.IsElement() || var->isString || var->isConstant) return kStepInPlaceNone;
+  if (r.exact) return r.integerStep >= 0 ? kStepExactUp : kStepExactDown;
+  if (var->isInteger) return kStepInPlaceNone;
+  if (r.step >= 0) return kStepFloatUp;
+  return r.step < 0 ? kStepFloatDown : kStepInPlaceNone;
+}
+
 // Steps the loop of record c: true when it goes on (NextLine is then its body); false
 // when it has ended (its record dropped) or after an error.
 bool StepForLoop(int c) {
@@ -611,6 +621,7 @@ void NextOfName(int name) {
   r.nextName = name;
   r.nextChanges = NameMapChanges;
   r.nextEpoch = StatementCacheEpoch;
+  r.quickStep = QuickStepOf(r);
   StepForLoop(c);
 }
 
@@ -1539,9 +1550,47 @@ void RunLearntAssign(const ProgramLine& line) {
   if (StructuresInUse()) return RunFromText(line);
   RunCompiledAssignmentAt(line.fastData);
 }
-void RunLearntNext(const ProgramLine& line) {
+[[gnu::noinline]] void RunLearntNextSlowly(const ProgramLine& line) {
   if (PendingNextJump.loop) return RunFromText(line);
   NextOfName(line.fastData);
+}
+// The usual NEXT: the innermost loop of this level is the one it named last time (see
+// NextOfName), a loop its record says how to step (QuickStepOf).
+void RunLearntNext(const ProgramLine& line) {
+  const int top = ForStackCount - 1;
+  if (top >= 0) {
+    const ForRecord& r = ForStack[top];
+    const int quick = r.quickStep;
+    if (r.nextName == line.fastData && quick != kStepInPlaceNone &&
+        r.nextChanges == NameMapChanges && r.callDepth == CallDepth &&
+        r.nextEpoch == StatementCacheEpoch && top >= CurrentForDepth() &&
+        !PendingNextJump.loop) {
+      Variable& var = *r.variable.variable;
+      const int body = r.bodyLine;
+      bool goesOn;
+      if (quick <= kStepFloatDown) {
+        const double limit = r.limit;
+        const double x = var.number + r.step;
+        var.number = x;
+        goesOn = quick == kStepFloatUp ? x <= limit : x >= limit;
+      } else {
+        const int64_t limit = r.integerLimit;
+        int64_t n;
+        goesOn = !__builtin_add_overflow(var.integer, r.integerStep, &n);
+        if (goesOn) {
+          var.integer = n;
+          var.number = double(n);
+          goesOn = quick == kStepExactUp ? n <= limit : n >= limit;
+        }
+      }
+      if (goesOn)
+        NextLine = body;
+      else
+        ForStackCount = top;
+      return;
+    }
+  }
+  RunLearntNextSlowly(line);
 }
 void RunLearntGoto(const ProgramLine& line) { NextLine = line.fastData; }
 void RunLearntGosub(const ProgramLine& line) {

@@ -89,7 +89,13 @@ struct ForRecord {
   int nextName = -1;
   uint64_t nextChanges = 0;
   uint64_t nextEpoch = 0;
+  // How that NEXT steps the loop in place (a ForStep), worked out with nextName.
+  uint8_t quickStep = 0;
 };
+// The ways a loop of a plain scalar is stepped without a look at its variable: none
+// (an element, an integer with a fractional step, a NaN step), a float up or down, an
+// exact integer up or down.
+enum ForStep : uint8_t { kStepInPlaceNone, kStepFloatUp, kStepFloatDown, kStepExactUp, kStepExactDown };
 // The return points of the open GOSUBs: the statement after each GOSUB.
 constexpr int kGosubStackSize = 65;
 inline int GosubStack[kGosubStackSize];

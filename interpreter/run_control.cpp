@@ -497,6 +497,43 @@ namespace {
   return true;
 }
 
+// The conditions no statement raises without also raising a flag the usual test reads:
+// those changed only between slices or while window events are handled (every handled
+// event raises InterruptSignal, a FUNCTION's own event pump leaves SliceClockDue set),
+// a skip count (set with OnErrorSkipArmed), TRACE ON (no quiet statement: it raises
+// InterruptSignal) and InlineMode (whoever sets it restores it). Read at the start of a
+// slice and after every full look; while any holds, every statement takes the full look.
+int HeldConditions() {
+  return Paused | BreakOnActive | HasBreakpoints | StepMode | TraceOn | InterruptedWait |
+         OnErrorSkipCount | TraceStatementOn | InlineMode;
+}
+
+// Statement ran (in the table) with what goes before it: its trace ring entry, the
+// step to the statement after it, the branch flags. A statement after the full look
+// also leaves the statement the run continued from behind (LastBreakLine); the usual
+// one knows TRACE ON to be off and InlineMode 0 (see HeldConditions).
+template <bool kLooked>
+[[gnu::always_inline]] inline void RunTableStatement(const ProgramLine& line, int64_t ran) {
+  if (kLooked)
+    TraceRecordStatement(line, ran);
+  else
+    TraceRecordUntraced(line, ran);
+  NextLine = int(ran) + 1;
+  EnteredByBranch = BranchTaken;
+  BranchTaken = 0;
+  try {
+    if (kLooked)
+      RunProgramStatement(line, int(ran));
+    else if (line.fastEpoch == StatementCacheEpoch)
+      line.fastRun(line);
+    else
+      ExecuteProgramStatement(int(ran));
+  } catch (...) {
+    RaiseStatementFault();
+  }
+  if (kLooked) LastBreakLine = -1;
+}
+
 } // namespace
 
 void RunSlice() {
@@ -534,57 +571,48 @@ void RunSlice() {
   // raises it sets: an interrupt or a cut-short wait, a breakpoint, a step, Trace mode
   // (before the statement); an error or ON ERROR skip, a stop, a wait or a pause,
   // Break On, a statement that may have taken long (after it). The usual statement
-  // tests them all at once after it runs, and the clock is read only at the stride.
-  // After any of them, the next statement takes the full look before it.
+  // tests those a statement can raise after it runs (the others are held, see
+  // HeldConditions), and the clock is read only at the stride. After any of them, the
+  // next statement takes the full look before it.
   int count = 0;
   int clockCount = std::min(kSliceClockStride, limit); // count at which the clock is read
-  bool look = true;
+  int held = HeldConditions();
   for (;;) {
-    if (look) {
-      if (!LookBeforeStatement(tracing)) return;
-      ErrorPending = 0; // (after the usual statement there is none)
-      ContinuationDue = 0;
-      if (ReturnedContinuations[CallDepth].line != 0) {
-        const int64_t ran = CurrentLine;
-        const int64_t depth = CallDepth;
-        if (RunReturnedContinuation()) {
-          ++count;
-          if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
-          if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
-          continue;
-        }
+    // The full look, and the statement after it.
+    if (!LookBeforeStatement(tracing)) return;
+    ErrorPending = 0; // (after the usual statement there is none)
+    ContinuationDue = 0;
+    int64_t depth = CallDepth;
+    int64_t ran = CurrentLine;
+    if (ReturnedContinuations[CallDepth].line != 0 && RunReturnedContinuation()) {
+      LastBreakLine = -1;
+    } else {
+      if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
+        EndRun(u"Program finished");
+        return;
       }
+      RunTableStatement<true>(ProgramLines[size_t(ran)], ran);
     }
-    const int64_t ran = CurrentLine;
-    if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
-      EndRun(u"Program finished");
-      return;
+    // The usual statements, while none leaves anything to look at.
+    for (;;) {
+      ++count;
+      if (__builtin_expect((ErrorPending | OnErrorSkipArmed | (RunState ^ kRunning) |
+                            SliceClockDue | InterruptSignal | ContinuationDue | held) != 0,
+                           0))
+        break;
+      if (count >= clockCount) break;
+      CurrentLine = ran = NextLine;
+      ++StepStatementCount;
+      depth = CallDepth;
+      if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
+        EndRun(u"Program finished");
+        return;
+      }
+      RunTableStatement<false>(ProgramLines[size_t(ran)], ran);
     }
-    const ProgramLine& line = ProgramLines[size_t(ran)];
-    const int64_t depth = CallDepth;
-    TraceRecordStatement(line, ran);
-    NextLine = int(ran) + 1;
-    EnteredByBranch = BranchTaken;
-    BranchTaken = 0;
-    try {
-      RunProgramStatement(line, int(ran));
-    } catch (...) {
-      RaiseStatementFault();
-    }
-    ++count;
-    if ((ErrorPending | OnErrorSkipArmed | OnErrorSkipCount | (RunState ^ kRunning) | Paused |
-         BreakOnActive | SliceClockDue | InterruptSignal | InterruptedWait | HasBreakpoints |
-         StepMode | TraceOn | ContinuationDue) != 0 ||
-        count >= clockCount) {
-      if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
-      if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
-      look = true;
-      continue;
-    }
-    CurrentLine = NextLine;
-    ++StepStatementCount;
-    LastBreakLine = -1;
-    look = false;
+    if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
+    if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
+    held = HeldConditions();
   }
 }
 

@@ -45,6 +45,16 @@ inline void TraceRecordStatement(const ProgramLine& line, int64_t index) {
   TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = line.sourceLine;
   LastTracedIndex = index;
 }
+// The same while TRACE ON is known to be off: a line of the program that starts a visit
+// is written here, anything else is left to TraceRecordStatement.
+[[gnu::always_inline]] inline void TraceRecordUntraced(const ProgramLine& line, int64_t index) {
+  if (line.continuesLine || line.sourceLine < 1) {
+    TraceRecordStatement(line, index);
+    return;
+  }
+  TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = line.sourceLine;
+  LastTracedIndex = index;
+}
 // TRACE ON | TRACE OFF | TRACE LIST n
 void CmdTrace(std::u16string_view text);
 // Before and after every run: TRACE ON ends and the last-entry memory is cleared.
