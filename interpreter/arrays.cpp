@@ -17,7 +17,7 @@
 
 namespace tav {
 
-int64_t ScopeGenerations[65];
+int64_t ScopeGenerations[kScopeLevels];
 int64_t CacheGenerationCounter = 0;
 int ElementCacheBypass = 0;
 NameMap<Text> LastElementKeys;

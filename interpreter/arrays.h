@@ -15,12 +15,6 @@
 
 namespace tav {
 
-// Per scope level: a generation number that changes whenever entries of the level may
-// have gone (a routine entered or left, ERASE, REDIM, CLEAR...), so an element access
-// that evaluated a FUNCTION in its indexes can tell it must find its array again.
-extern int64_t ScopeGenerations[65];
-extern int64_t CacheGenerationCounter;
-
 // Element watch of the debugger: while set, element access records the last element
 // key reached of each array under NAME().
 extern int ElementCacheBypass;

@@ -229,6 +229,9 @@ struct LevelCall {
   // same routine copies no name (the name is only ever emptied elsewhere).
   const RoutineShape* named = nullptr;
   bool parkable = false;
+  // Every by-reference binding of the call is of two numeric scalars, the caller's at a
+  // level below, found when it was bound (deletions tells whether they still stand).
+  bool numbers = false;
   uint64_t owner = 0;     // the routine and kind (see RoutineOwner)
   uint64_t deletions = 0; // EntryDeletionCount when bound
   std::vector<Variable*> entries; // the parameters in order, then a FUNCTION's result
@@ -399,12 +402,10 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 // held in place (parked then nullptr), or parked; entries are its records. Another
 // routine's level held in place changes places with the one owner parked, or else is put
 // aside.
-[[gnu::always_inline]] inline bool QuickLevelReady(int64_t level, const RoutineShape& shape,
-                                                   uint64_t owner, int kind,
+// size is the number of entries such a level holds.
+[[gnu::always_inline]] inline bool QuickLevelReady(int64_t level, size_t size, uint64_t owner,
                                                    ParkedLevel*& parked,
                                                    Variable* const*& entries) {
-  if (!shape.simple) return false;
-  const size_t size = shape.parameters.size() + (kind == RoutineKindFunction ? 1 : 0);
   ParkedLevelSet& set = ParkedLevels[level];
   LevelCall& call = LevelCalls[level];
   parked = nullptr;
@@ -496,6 +497,7 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
   call.parkable = true;
   call.owner = owner;
   call.deletions = EntryDeletionCount;
+  call.numbers = true;
 }
 
 // A call whose arguments are all values (no variable passed by reference), bound
@@ -509,7 +511,9 @@ bool CallWithValues(int defLine, const RoutineShape& shape, const std::vector<Va
   if (argCount < 0 || size_t(argCount) > n) return false;
   ParkedLevel* parked = nullptr;
   Variable* const* entries = nullptr;
-  if (!QuickLevelReady(level, shape, owner, kind, parked, entries)) return false;
+  if (!shape.simple ||
+      !QuickLevelReady(level, n + (kind == RoutineKindFunction ? 1 : 0), owner, parked, entries))
+    return false;
   const size_t count = size_t(argCount);
   for (size_t i = 0; i < count; ++i) {
     const Value& a = args[i];
@@ -677,6 +681,7 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   scope.forDepth = ForStackCount;
   if (!scope.staticNames.empty()) scope.staticNames.clear();
   call.parkable = shape.simple;
+  call.numbers = false;
   call.owner = owner;
   call.deletions = EntryDeletionCount;
   return 1;
@@ -684,19 +689,10 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
 
 namespace {
 
-// The copy-back of a level whose by-reference bindings are all numeric scalars found when
-// the call was bound, still the records their keys name: each caller's variable takes its
-// parameter's value as CopyBackReferenceArguments gives it. false, with nothing copied,
-// when any binding is another kind (that function then copies them all).
-[[gnu::always_inline]] inline bool CopyBackNumbers(const LevelBindings& bindings, int64_t level) {
-  for (const ReferenceBinding& b : bindings) {
-    const Variable* to = b.caller.variable;
-    const Variable* from = b.local.variable;
-    if (b.byKey || b.deletions != EntryDeletionCount || b.callerLevel < 0 ||
-        b.callerLevel >= level || b.local.IsElement() || b.caller.IsElement() || !to || !from ||
-        to->isString || from->isString || !from->text.empty() || !to->text.empty())
-      return false;
-  }
+// Each caller's variable of bindings that are all of two numeric scalars, still the
+// records their keys name, takes its parameter's value as CopyBackReferenceArguments
+// gives it.
+[[gnu::always_inline]] inline void CopyNumbersBack(const LevelBindings& bindings) {
   for (const ReferenceBinding& b : bindings) {
     Variable* to = b.caller.variable;
     const Variable* from = b.local.variable;
@@ -712,17 +708,68 @@ namespace {
       to->number = from->number;
     }
   }
+}
+
+// The copy-back of a level whose by-reference bindings are all numeric scalars found when
+// the call was bound, still the records their keys name: each caller's variable takes its
+// parameter's value as CopyBackReferenceArguments gives it. false, with nothing copied,
+// when any binding is another kind (that function then copies them all).
+[[gnu::always_inline]] inline bool CopyBackNumbers(const LevelBindings& bindings, int64_t level) {
+  for (const ReferenceBinding& b : bindings) {
+    const Variable* to = b.caller.variable;
+    const Variable* from = b.local.variable;
+    if (b.byKey || b.deletions != EntryDeletionCount || b.callerLevel < 0 ||
+        b.callerLevel >= level || b.local.IsElement() || b.caller.IsElement() || !to || !from ||
+        to->isString || from->isString || !from->text.empty() || !to->text.empty())
+      return false;
+  }
+  CopyNumbersBack(bindings);
   return true;
 }
 
-} // namespace
-
-void ReturnFromRoutine() {
-  if (CallDepth <= 0) {
-    RaiseError(u"END SUB / END FUNCTION without a call");
-    return;
+// The same for a level bound by a call that found every binding of two numeric scalars
+// (LevelCall::numbers) while no entry has been deleted since: only what the routine
+// itself may have changed is checked.
+[[gnu::always_inline]] inline bool CopyBackBoundNumbers(const LevelBindings& bindings) {
+  for (const ReferenceBinding& b : bindings) {
+    const Variable* to = b.caller.variable;
+    const Variable* from = b.local.variable;
+    if (to->isString || from->isString || !from->text.empty() || !to->text.empty()) return false;
   }
-  const int64_t level = CallDepth;
+  CopyNumbersBack(bindings);
+  return true;
+}
+
+// The return from a level (1 to kMaxCallDepth) that holds just what its call bound: no
+// STATIC, no LOCAL, nothing deleted, by-reference bindings of numbers only. Done as
+// ReturnFromGenerally does it, with the level held in place; false, with nothing changed,
+// when the level is not such a one.
+[[gnu::always_inline]] inline bool ReturnQuickly(int64_t level) {
+  Scope& scope = Scopes[level];
+  LevelCall& call = LevelCalls[level];
+  const int64_t kind = scope.kind;
+  if (!call.parkable || !call.numbers || call.deletions != EntryDeletionCount ||
+      (kind != RoutineKindSub && kind != RoutineKindFunction) ||
+      scope.variables.Size() != call.entries.size() || !scope.staticNames.empty() ||
+      !scope.refList.empty() || (kind == RoutineKindFunction && call.entries.empty()))
+    return false;
+  const LevelBindings& bindings = ScopeBindings[level];
+  if (!bindings.Empty() && !CopyBackBoundNumbers(bindings)) return false;
+  // A FUNCTION's result is the last entry its call bound.
+  if (kind == RoutineKindFunction) ValueFromVariable(*call.entries.back(), FunctionResult);
+  if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
+  NextLine = int(scope.returnLine);
+  call.parkable = false;
+  HoldScopeLevel(level, call.owner);
+  scope.kind = RoutineKindNone;
+  SetCallDepth(level - 1);
+  // A call made from a part of a single-line IF goes on with the parts after it.
+  if (scope.continuation.line != 0) ResumeInlineContinuation(level - 1, scope.continuation);
+  return true;
+}
+
+// The return from any level above 0.
+[[gnu::noinline]] void ReturnFromGenerally(int64_t level) {
   Scope& scope = Scopes[level];
   const bool interruptRoutine = scope.kind == RoutineKindInterrupt;
   LevelCall& call = LevelCalls[level];
@@ -740,7 +787,10 @@ void ReturnFromRoutine() {
       InitValue(FunctionResult, 0);
   }
   if (const LevelBindings& bindings = ScopeBindings[level];
-      !scope.refList.empty() || (!bindings.Empty() && !CopyBackNumbers(bindings, level)))
+      !scope.refList.empty() ||
+      (!bindings.Empty() &&
+       !(call.numbers && call.deletions == EntryDeletionCount ? CopyBackBoundNumbers(bindings)
+                                                              : CopyBackNumbers(bindings, level))))
     CopyBackReferenceArguments(level);
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
   NextLine = int(scope.returnLine);
@@ -762,6 +812,17 @@ void ReturnFromRoutine() {
   // A call made from a part of a single-line IF goes on with the parts after it.
   if (scope.continuation.line != 0) ResumeInlineContinuation(level - 1, scope.continuation);
   if (interruptRoutine) EndInterrupt();
+}
+
+} // namespace
+
+void ReturnFromRoutine() {
+  const int64_t level = CallDepth;
+  if (level <= 0) {
+    RaiseError(u"END SUB / END FUNCTION without a call");
+    return;
+  }
+  if (!ReturnQuickly(level)) ReturnFromGenerally(level);
 }
 
 void AbandonRoutineLevels(int64_t depth) {
@@ -809,6 +870,28 @@ struct SubCall {
   };
   std::vector<ArgumentLookup> argumentLookups;
   const RoutineShape* shape = nullptr; // the routine's, once a recorded call has read it
+  // What binding in place needs of the routine, worked out by PlanQuickCall on the first
+  // recorded call and again whenever OPTION DEFAULT (which types a parameter named
+  // without suffix or AS) is not the one it was worked out under.
+  struct QuickParameter {
+    bool isString = false;
+    bool isInteger = false;
+    bool byValue = false;
+  };
+  std::vector<QuickParameter> quickParameters; // one per parameter of the routine
+  size_t parameterCount = 0;
+  int64_t quickDefault = -1; // OptionDefault when planned; -1 not planned
+  bool quick = false;        // the routine's level can be bound in place for this call
+  uint64_t owner = 0;        // RoutineOwner of the routine and kind
+  size_t levelSize = 0;      // the entries of a level bound for it
+  // A call of names only whose routine's level was held in place for it: what its names
+  // found, and under what (RunningLevelKey, NameMapChanges). While both are the same, and
+  // the level is held for the routine again, the next call binds the same variables
+  // without finding or checking them (see CallAsLastTime).
+  uint64_t lastLevelKey = kNoLevelKey;
+  uint64_t lastChanges = 0;
+  std::vector<Variable*> lastTargets;
+  std::vector<int64_t> lastLevels;
 };
 static_assert(std::is_nothrow_move_constructible_v<SubCall>,
               "bindings point at the argument names of records that move");
@@ -931,6 +1014,26 @@ void RememberLineCall(std::u16string_view name, std::u16string_view argsText, in
 
 enum class RecordedCallEnd { NotTaken, Called, Failed };
 
+// Works out what binding call in place needs (see SubCall::quickParameters); its defLine
+// is a routine's.
+[[gnu::noinline]] void PlanQuickCall(SubCall& call) {
+  if (!call.shape) call.shape = &ShapeAt(call.defLine);
+  const RoutineShape& shape = *call.shape;
+  const size_t n = shape.parameters.size();
+  call.quickDefault = OptionDefault;
+  call.lastLevelKey = kNoLevelKey; // its types may be others now
+  call.owner = RoutineOwner(call.defLine, call.kind);
+  call.levelSize = n + (call.kind == RoutineKindFunction ? 1 : 0);
+  call.quick = shape.simple && call.argumentExpressions.size() <= n;
+  call.quickParameters.resize(n);
+  call.parameterCount = n;
+  for (size_t i = 0; i < n; ++i) {
+    SubCall::QuickParameter& q = call.quickParameters[i];
+    TypeOf(shape.parameters[i], q.isString, q.isInteger);
+    q.byValue = shape.parameters[i].byValue;
+  }
+}
+
 // The general binding of a recorded call whose arguments are found: targets[i] is the
 // caller's variable of a name argument (at levels[i]), values[i] the value of an
 // expression.
@@ -952,6 +1055,77 @@ enum class RecordedCallEnd { NotTaken, Called, Failed };
   return CallUserRoutine(call.defLine, args, int64_t(count), call.kind, returnLine, targets)
              ? RecordedCallEnd::Called
              : RecordedCallEnd::Failed;
+}
+
+// What CallUserRoutine does with a recorded call's arguments, in place: the routine's
+// level taken back (lc), targets[i] the caller's variable of a name argument (at
+// levels[i]), values[i] the value of an expression, all of the parameters' types.
+template <bool kValues>
+[[gnu::always_inline]] inline void BindInPlace(SubCall& call, int64_t level, LevelCall& lc,
+                                               Variable* const* targets, const int64_t* levels,
+                                               std::vector<Value>* values, int returnLine) {
+  const RoutineShape& shape = *call.shape;
+  const SubCall::QuickParameter* parameters = call.quickParameters.data();
+  const size_t count = call.argumentExpressions.size();
+  LevelBindings& bindings = ScopeBindings[level];
+  Variable* const* bound = lc.entries.data();
+  const uint64_t deletions = EntryDeletionCount;
+  bool numbers = true; // every binding made is of two numbers
+  const size_t n = call.parameterCount;
+  for (size_t i = 0; i < n; ++i) {
+    const SubCall::QuickParameter& p = parameters[i];
+    Variable& v = *bound[i];
+    // The parameter before its argument: the type of this call, 0 and "".
+    v.isString = p.isString;
+    v.isInteger = p.isInteger;
+    v.number = 0;
+    v.integer = 0;
+    if (!v.text.empty()) v.text.clear();
+    if (i >= count) continue; // left out: the parameter keeps 0 or ""
+    if (const Variable* from = targets[i]; !kValues || from) {
+      // As AssignVariable takes the caller's value.
+      if (p.isString) {
+        v.text.assign(from->text);
+        numbers = false;
+      } else if (p.isInteger) {
+        v.integer = from->isInteger ? from->integer : NumberToInt64(from->number);
+        v.number = double(v.integer);
+      } else {
+        v.number = from->isInteger ? double(from->integer) : from->number;
+      }
+      if (p.byValue) continue;
+      ReferenceBinding& b = bindings.Append();
+      b.localName = &shape.parameters[i].key;
+      b.callerName = &call.argumentNames[i];
+      b.callerLevel = levels[i];
+      b.local = VarRef(&v);
+      b.caller = VarRef(targets[i]);
+      b.deletions = deletions;
+      b.byKey = false;
+    } else {
+      TakeArgumentValue(v, (*values)[i]);
+    }
+  }
+  FinishQuickCall(level, lc, shape, call.kind, returnLine, call.owner);
+  lc.numbers = numbers;
+}
+
+// A call of names only made again as its last quick call was made (see
+// SubCall::lastTargets): false, with nothing changed, when that does not hold.
+[[gnu::always_inline]] inline bool CallAsLastTime(SubCall& call, int returnLine) {
+  if (call.lastLevelKey != RunningLevelKey || call.lastChanges != NameMapChanges ||
+      call.quickDefault != OptionDefault || StructuresInUse())
+    return false;
+  // The level key holds CallDepth: the level is the one bound last time.
+  const int64_t level = CallDepth + 1;
+  ParkedLevelSet& set = ParkedLevels[level];
+  LevelCall& lc = LevelCalls[level];
+  if (set.held != call.owner || lc.entries.size() != call.levelSize ||
+      Scopes[level].variables.Size() != call.levelSize)
+    return false;
+  BindInPlace<false>(call, level, TakeParkedLevel(level, call.owner, nullptr),
+                     call.lastTargets.data(), call.lastLevels.data(), nullptr, returnLine);
+  return true;
 }
 
 // A recorded call (see SubCall) without its text: its names found, its expressions
@@ -985,54 +1159,28 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
       a.refScope = 0;
     }
   }
-  if (!call.shape) call.shape = &ShapeAt(call.defLine);
-  const RoutineShape& shape = *call.shape;
-  const size_t n = shape.parameters.size();
-  const uint64_t owner = RoutineOwner(call.defLine, call.kind);
+  if (call.quickDefault != OptionDefault) PlanQuickCall(call);
   ParkedLevel* parked = nullptr;
   Variable* const* entries = nullptr;
-  if (count > n || !QuickLevelReady(level, shape, owner, call.kind, parked, entries))
+  if (!call.quick || !QuickLevelReady(level, call.levelSize, call.owner, parked, entries))
     return CallRecordedGenerally(call, targets, levels, values, returnLine);
+  const SubCall::QuickParameter* parameters = call.quickParameters.data();
   for (size_t i = 0; i < count; ++i) {
-    bool isString = false, isInteger = false;
-    TypeOf(shape.parameters[i], isString, isInteger);
-    if ((!kValues || targets[i] ? targets[i]->isString : (*values)[i].IsString()) != isString ||
+    if ((!kValues || targets[i] ? targets[i]->isString : (*values)[i].IsString()) !=
+            parameters[i].isString ||
         entries[i]->isConstant)
       return CallRecordedGenerally(call, targets, levels, values, returnLine);
   }
 
-  // What CallUserRoutine does with these arguments, in place.
-  LevelCall& lc = TakeParkedLevel(level, owner, parked);
-  LevelBindings& bindings = ScopeBindings[level];
-  for (size_t i = 0; i < n; ++i) {
-    const ParameterShape& p = shape.parameters[i];
-    Variable& v = *lc.entries[i];
-    ResetParameter(p, v);
-    if (i >= count) continue; // left out: the parameter keeps 0 or ""
-    if (const Variable* from = targets[i]; !kValues || from) {
-      // As AssignVariable takes the caller's value.
-      if (v.isString) {
-        v.text.assign(from->text);
-      } else if (v.isInteger) {
-        v.integer = from->isInteger ? from->integer : NumberToInt64(from->number);
-        v.number = double(v.integer);
-      } else {
-        v.number = from->isInteger ? double(from->integer) : from->number;
-      }
-      if (p.byValue) continue;
-      ReferenceBinding& b = bindings.Add();
-      b.localName = &p.key;
-      b.callerName = &call.argumentNames[i];
-      b.callerLevel = levels[i];
-      b.local = VarRef(&v);
-      b.caller = VarRef(targets[i]);
-      b.deletions = EntryDeletionCount;
-      b.byKey = false;
-    } else {
-      TakeArgumentValue(v, (*values)[i]);
-    }
+  if (!kValues && !parked) {
+    // Held in place: the next call under the same names finds these again.
+    call.lastLevelKey = RunningLevelKey;
+    call.lastChanges = NameMapChanges;
+    call.lastTargets.assign(targets, targets + count);
+    call.lastLevels.assign(levels, levels + count);
   }
-  FinishQuickCall(level, lc, shape, call.kind, returnLine, owner);
+  BindInPlace<kValues>(call, level, TakeParkedLevel(level, call.owner, parked), targets, levels,
+                       values, returnLine);
   return RecordedCallEnd::Called;
 }
 
@@ -1041,9 +1189,13 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
   ArgumentArrayLease lease;
   return CallWithRecordedArguments<true>(call, returnLine, &lease.args);
 }
-RecordedCallEnd CallRecorded(SubCall& call, int returnLine) {
-  if (call.hasValues) return CallRecordedWithValues(call, returnLine);
+[[gnu::noinline]] RecordedCallEnd CallRecordedNames(SubCall& call, int returnLine) {
   return CallWithRecordedArguments<false>(call, returnLine, nullptr);
+}
+[[gnu::always_inline]] inline RecordedCallEnd CallRecorded(SubCall& call, int returnLine) {
+  if (call.hasValues) return CallRecordedWithValues(call, returnLine);
+  if (CallAsLastTime(call, returnLine)) return RecordedCallEnd::Called;
+  return CallRecordedNames(call, returnLine);
 }
 
 // The caller's statement text is parked here while a FUNCTION runs, one buffer per
@@ -1267,6 +1419,28 @@ void CallSubByName(std::u16string_view name, std::u16string_view argsText) {
     }
   }
   CallSubFromText(name, argsText, returnLine);
+}
+
+int LearntSubCall(std::u16string_view name) {
+  if (CurrentLine < 1 || size_t(CurrentLine) >= LineCalls.size()) return -1;
+  const LineCall& c = LineCalls[size_t(CurrentLine)];
+  return c.epoch == StatementCacheEpoch && c.name == name.data() && c.nameSize == name.size()
+             ? c.record
+             : -1;
+}
+
+void CallLearntSub(int record, std::u16string_view statement, int nameLength, int argsStart) {
+  const int returnLine = int(CurrentLine) + 1;
+  if (record >= 0) {
+    SubCall& call = SubCalls[size_t(record)];
+    if (call.arguments == SubCall::kRecorded) {
+      const RecordedCallEnd end = CallRecorded(call, returnLine);
+      if (end == RecordedCallEnd::Called) NextLine = call.defLine + 1;
+      if (end != RecordedCallEnd::NotTaken) return;
+    }
+  }
+  CallSubFromText(statement.substr(0, size_t(nameLength)), statement.substr(size_t(argsStart)),
+                  returnLine);
 }
 
 void RunUserFunction(std::u16string_view name, std::vector<Value>& args, int64_t argCount,

@@ -31,6 +31,14 @@ void ReturnFromRoutine();
 void AbandonRoutineLevels(int64_t depth);
 // The SUB call statement (NAME args, NAME(args), CALL NAME args).
 void CallSubByName(std::u16string_view name, std::u16string_view argsText);
+// The record the SUB call statement being run (CurrentLine), name and its arguments, made
+// of its call, for a shortcut that calls it again by CallLearntSub; -1 when none was kept.
+// Records last until the statement table changes.
+int LearntSubCall(std::u16string_view name);
+// The SUB call statement whose record LearntSubCall gave (-1: none), as CallSubByName
+// does it: statement holds the name in its first nameLength characters and the
+// arguments from argsStart on.
+void CallLearntSub(int record, std::u16string_view statement, int nameLength, int argsStart);
 // One argument at the cursor, with the caller's variable when it is one.
 void ParseCallArgument(Value& value);
 // A user FUNCTION run from an expression; its value lands in result.

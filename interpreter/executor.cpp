@@ -1140,7 +1140,7 @@ enum FastKind : int {
   kFastLoopCond, // LOOP WHILE | UNTIL condition (data: the same)
   kFastWhile,    // WHILE condition (data: the compiled condition)
   kFastInlineIf, // IF condition THEN statements [ELSE statements] (data: its LearntIfs entry)
-  kFastCall,     // NAME arguments: a call of the program's SUB NAME
+  kFastCall,     // NAME arguments: a call of the program's SUB NAME (data: its call's record, -1 none)
   kFastReturnFromRoutine, // END SUB, END FUNCTION
 };
 // Runs of a statement without a shortcut before it is left to its text for good (an
@@ -1475,7 +1475,10 @@ int LearnStatement(const SplitStatement& s, std::u16string_view statement, int& 
   switch (s.action) {
   case StatementAction::Implied:
     if (s.rest.empty() || s.rest[0] != u'=') {
-      if (RoutineLines.Contains(s.keyword)) return kFastCall;
+      if (RoutineLines.Contains(s.keyword)) {
+        data = LearntSubCall(s.keyword);
+        return kFastCall;
+      }
       if (s.rest.empty() || s.rest[0] != u'(') return kFastNone; // else an element assignment
     }
     data = CompiledAssignmentOf(statement);
@@ -1625,9 +1628,7 @@ void RunLearntForLine(const ProgramLine& line) {
 void RunLearntCall(const ProgramLine& line) {
   // The keyword and the rest as the first run split them.
   if (line.cachedAction < 0) return RunFromText(line);
-  const std::u16string_view text = line.text;
-  CallSubByName(text.substr(0, size_t(line.cachedKeywordLength)),
-                text.substr(size_t(line.cachedRestStart)));
+  CallLearntSub(line.fastData, line.text, line.cachedKeywordLength, line.cachedRestStart);
 }
 void RunLearntRoutineEnd(const ProgramLine&) { ReturnFromRoutine(); }
 

@@ -172,8 +172,10 @@ Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString,
         const Text upper = UpperText(key);
         auto prescanned = PrescannedGlobals.find(upper);
         if (level == 0 && prescanned != PrescannedGlobals.end()) {
-            // Declared once already by the prescan before the run: reset, once.
+            // Declared once already by the prescan before the run: reset, once. A lookup
+            // remembered of it may have noted its kind: it counts as a change of names.
             PrescannedGlobals.erase(prescanned);
+            ++NameMapChanges;
             existing->isString = isString;
             existing->isInteger = isInteger;
             existing->isConstant = false;
@@ -759,10 +761,6 @@ void ListVariables() { PrintTextLines(0, VariablesListingText()); }
 
 // ---- Resets ----
 
-namespace {
-int64_t ScopeActivations = 0; // the last value given to ScopeActivation
-} // namespace
-
 void ClearScopeLevel(int64_t level) {
     if (level < 0 || level >= kScopeLevels)
         return;
@@ -789,23 +787,6 @@ bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& ent
     return true;
 }
 
-namespace {
-
-// What ends a routine's activation at a level besides its variables: a new activation and
-// generation, no STATIC names, no by-reference lists.
-void EndActivation(int64_t level) {
-    Scope& scope = Scopes[level];
-    ScopeActivation[level] = ++ScopeActivations;
-    if (!scope.staticNames.empty())
-        scope.staticNames.clear();
-    if (!scope.refList.empty())
-        scope.refList.clear();
-    ScopeBindings[level].Clear();
-    ReleaseScopeCaches(level);
-}
-
-} // namespace
-
 void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries,
                      ParkedLevel* place) {
     if (level <= 0 || level >= kScopeLevels)
@@ -829,13 +810,6 @@ void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entr
         p->owner = owner;
     }
     scope.variables.Clear();
-    EndActivation(level);
-}
-
-void HoldScopeLevel(int64_t level, uint64_t owner) {
-    if (level <= 0 || level >= kScopeLevels)
-        return;
-    ParkedLevels[level].held = owner;
     EndActivation(level);
 }
 

@@ -19,6 +19,12 @@ extern int64_t CallDepth; // level of the running routine, 0 when none
 // Per level: changes each time the level is emptied (a routine entered or left), so a
 // device that keeps a routine's array can tell that routine's activation has ended.
 inline int64_t ScopeActivation[kScopeLevels] = {};
+inline int64_t ScopeActivations = 0; // the last value given to ScopeActivation
+// Per scope level: a generation number that changes whenever entries of the level may
+// have gone (a routine entered or left, ERASE, REDIM, CLEAR...), so an element access
+// that evaluated a FUNCTION in its indexes can tell it must find its array again.
+extern int64_t ScopeGenerations[kScopeLevels];
+extern int64_t CacheGenerationCounter;
 // Per level: the routine that last ran there (0 none). A remembered name lookup holds for
 // the routine it was made under: code reached by GOSUB from two routines must not find the
 // first one's variables, which its level may still keep put aside for its next call, while
@@ -168,16 +174,22 @@ struct ReferenceBinding {
 struct LevelBindings {
     std::vector<ReferenceBinding> items; // the first count are this activation's
     size_t count = 0;
+    size_t made = 0; // items.size()
 
     bool Empty() const { return count == 0; }
     void Clear() { count = 0; }
     const ReferenceBinding* begin() const { return items.data(); }
     const ReferenceBinding* end() const { return items.data() + count; }
+    // A new binding at the end as the last one there left it: its caller sets every field
+    // but the keys' copies (and sets a key's pointer).
+    [[gnu::always_inline]] ReferenceBinding& Append() {
+        if (count == made)
+            Grow();
+        return items[count++];
+    }
     // A new binding at the end: no keys, no records, byKey set.
     [[gnu::always_inline]] ReferenceBinding& Add() {
-        if (count == items.size())
-            Grow();
-        ReferenceBinding& b = items[count++];
+        ReferenceBinding& b = Append();
         b.localName = nullptr;
         b.callerName = nullptr;
         b.callerLevel = 0;
@@ -189,7 +201,10 @@ struct LevelBindings {
     }
 
   private:
-    [[gnu::noinline]] void Grow() { items.emplace_back(); }
+    [[gnu::noinline]] void Grow() {
+        items.emplace_back();
+        made = items.size();
+    }
 };
 extern LevelBindings ScopeBindings[kScopeLevels];
 
@@ -240,9 +255,24 @@ bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& ent
 // emptied as ClearScopeLevel does.
 void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries,
                      ParkedLevel* place = nullptr);
-// The return's end of a level held in place for owner: closed as CloseScopeLevel closes
-// it, its entries left standing in Scopes.
-void HoldScopeLevel(int64_t level, uint64_t owner);
+// What ends a routine's activation at a level (1 to kMaxCallDepth) besides its
+// variables: a new activation and generation, no STATIC names, no by-reference lists.
+[[gnu::always_inline]] inline void EndActivation(int64_t level) {
+    Scope& scope = Scopes[level];
+    ScopeActivation[level] = ++ScopeActivations;
+    if (!scope.staticNames.empty())
+        scope.staticNames.clear();
+    if (!scope.refList.empty())
+        scope.refList.clear();
+    ScopeBindings[level].Clear();
+    ScopeGenerations[level] = ++CacheGenerationCounter;
+}
+// The return's end of a level (1 to kMaxCallDepth) held in place for owner: closed as
+// CloseScopeLevel closes it, its entries left standing in Scopes.
+[[gnu::always_inline]] inline void HoldScopeLevel(int64_t level, uint64_t owner) {
+    ParkedLevels[level].held = owner;
+    EndActivation(level);
+}
 // The level held in place (entries are its records) parked as CloseScopeLevel parks it,
 // which leaves the level empty; nothing when none is held.
 void SetAsideHeldLevel(int64_t level, std::vector<Variable*>& entries, ParkedLevel* place);
