@@ -38,18 +38,24 @@ inline int32_t RoundHalfEvenToInt32(double v) {
 // The conversion of the integer operators and integer variables: round half away from
 // zero; a value outside the signed 64-bit range (or NaN) becomes -9223372036854775808,
 // the one pattern a hardware conversion gives, rather than saturating.
+// Its common case, for a hot path to take in line: true with x converted in i when x
+// lies within +-2^52, where the fraction x - trunc(x) is exact and no library call is
+// needed to round half away from zero.
+[[gnu::always_inline]] inline bool SmallNumberToInt64(double x, int64_t& i) {
+    if (!(x > -4503599627370496.0 && x < 4503599627370496.0))
+        return false;
+    i = int64_t(x);
+    const double fraction = x - double(i);
+    if (fraction >= 0.5)
+        ++i;
+    else if (fraction <= -0.5)
+        --i;
+    return true;
+}
 inline int64_t NumberToInt64(double x) {
-    if (x > -4503599627370496.0 && x < 4503599627370496.0) {
-        // Below 2^52 the fraction x - trunc(x) is exact: round half away from zero
-        // without the library call.
-        int64_t i = int64_t(x);
-        const double fraction = x - double(i);
-        if (fraction >= 0.5)
-            ++i;
-        else if (fraction <= -0.5)
-            --i;
+    int64_t i;
+    if (SmallNumberToInt64(x, i))
         return i;
-    }
     const double r = std::round(x);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
         return std::numeric_limits<int64_t>::min();

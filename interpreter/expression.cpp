@@ -97,14 +97,19 @@ struct RecordedUserCall {
 // INSTR of constants and names are a step of their own that reads its arguments where
 // they are (Text), and so is a comparison of two constants or names that held strings
 // when it was compiled (CompareTexts).
+// A name with an operator and a constant (N MOD 7, I / 1000) is one step, NameConstant,
+// that pushes its result; as the right operand of an operator it is read by the
+// operator's step, BinaryNameConstant (C + N MOD 7).
 enum class StepCode : uint8_t {
     Constant, Variable, Element, Negate, Not, Function, Functions,
     Binary, BinaryConstant, BinaryVariable, BinaryElement, Text, TextInteger, CompareTexts,
+    NameConstant, BinaryNameConstant,
 };
 
 struct NumberStep {
     StepCode code = StepCode::Constant;
-    Op op = Op::None;   // Binary...
+    Op op = Op::None;   // Binary..., NameConstant; BinaryNameConstant: the name's with the constant
+    Op outer = Op::None; // BinaryNameConstant: the operator that takes the name's result
     uint8_t kind = 0;   // a constant's: kFloat or kInteger
     uint8_t count = 0;  // Functions: the arguments it takes from the stack; Text...: its arguments
     double number = 0;  // a constant
@@ -123,19 +128,24 @@ struct TextArguments {
 // The deepest stack the steps may need.
 constexpr int kMaxStepDepth = 16;
 
+// The ways a program's steps run (see BuildNumberSteps).
+int RunStackSteps(NumberProgram& p, double& x, int64_t& i);
+int RunLoneElement(NumberProgram& p, double& x, int64_t& i);
+int RunNameConstant(NumberProgram& p, double& x, int64_t& i);
+int RunNameName(NumberProgram& p, double& x, int64_t& i);
+int RunNameWithNameConstant(NumberProgram& p, double& x, int64_t& i);
 } // namespace
-
-constexpr uint8_t kLooksFirst = 1;
-constexpr uint8_t kLoneElement = 2;
 
 struct NumberProgram {
     std::vector<NumberStep> steps;
     std::vector<TextArguments> texts; // of the Text steps
-    // How the steps run besides the usual way: kLooksFirst, the steps from checkedFrom
-    // (the first after a step that moves RND's generator on that may give up, -1) are
-    // looked at before any runs (a step that gives up before such a step has changed
-    // nothing); kLoneElement, the steps are one element.
-    uint8_t special = 0;
+    // How the steps run (RunNumberProgram): by the stack, or the commonest short forms
+    // each in a way of its own (see BuildNumberSteps).
+    int (*run)(NumberProgram& p, double& x, int64_t& i) = RunStackSteps;
+    // When set, the steps from checkedFrom (the first after a step that moves RND's
+    // generator on that may give up, -1) are looked at before any runs: a step that
+    // gives up before such a step has changed nothing.
+    bool looksFirst = false;
     int32_t checkedFrom = 0;
 };
 
@@ -1440,6 +1450,20 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
             step.integer = operand.integer;
             step.name = operand.name;
             step.element = operand.element;
+            if (step.code == StepCode::BinaryConstant && steps.back().code == StepCode::Variable) {
+                // NAME op constant: the name's step applies the operator.
+                steps.back().code = StepCode::NameConstant;
+                steps.back().op = step.op;
+                steps.back().kind = step.kind;
+                steps.back().number = step.number;
+                steps.back().integer = step.integer;
+                return true;
+            }
+        } else if (steps.back().code == StepCode::NameConstant) {
+            // x op (NAME op constant): the operator's step reads its right operand.
+            steps.back().code = StepCode::BinaryNameConstant;
+            steps.back().outer = node.op;
+            return true;
         }
         break;
     case NodeKind::Builtin: {
@@ -1485,6 +1509,12 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     return true;
 }
 
+// The operators TryStep takes in line (for most operands).
+bool QuickOperator(Op op) {
+    return op != Op::Pow && op != Op::Shl && op != Op::Shr && op != Op::And && op != Op::Or &&
+           op != Op::Xor;
+}
+
 // False for a step that never gives up (-1); the others give up when what they read does
 // not hold what they need now.
 bool MayGiveUp(StepCode code) {
@@ -1502,6 +1532,7 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     if (kind != NodeKind::Constant && kind != NodeKind::Variable && AddNumberSteps(e, p, n)) {
         for (const NumberStep& step : p.steps) {
             if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
+                step.code == StepCode::NameConstant ||
                 step.code == StepCode::Element || step.code == StepCode::Text ||
                 step.code == StepCode::TextInteger || step.code == StepCode::CompareTexts)
                 ++depth;
@@ -1513,17 +1544,29 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         }
         if (deepest <= kMaxStepDepth) {
             bool changed = false;
-            for (size_t k = 0; k < p.steps.size() && !p.special; ++k) {
+            for (size_t k = 0; k < p.steps.size() && !p.looksFirst; ++k) {
                 const StepCode code = p.steps[k].code;
                 if (code == StepCode::Functions) {
                     changed = true;
                 } else if (changed && MayGiveUp(code)) {
-                    p.special = kLooksFirst;
+                    p.looksFirst = true;
                     p.checkedFrom = int32_t(k);
                 }
             }
-            if (p.steps.size() == 1 && p.steps[0].code == StepCode::Element)
-                p.special = kLoneElement;
+            // The short shapes, when their operators are ones TryStep takes.
+            const std::vector<NumberStep>& steps = p.steps;
+            if (steps.size() == 1 && steps[0].code == StepCode::Element)
+                p.run = RunLoneElement;
+            else if (steps.size() == 1 && steps[0].code == StepCode::NameConstant &&
+                     QuickOperator(steps[0].op))
+                p.run = RunNameConstant;
+            else if (steps.size() == 2 && steps[0].code == StepCode::Variable &&
+                     steps[1].code == StepCode::BinaryVariable && QuickOperator(steps[1].op))
+                p.run = RunNameName;
+            else if (steps.size() == 2 && steps[0].code == StepCode::Variable &&
+                     steps[1].code == StepCode::BinaryNameConstant &&
+                     QuickOperator(steps[1].op) && QuickOperator(steps[1].outer))
+                p.run = RunNameWithNameConstant;
             return true;
         }
     }
@@ -1554,11 +1597,19 @@ void BuildExpressionSteps(CompiledExpression& e) {
 
 // The scalar a Variable step reads when it holds a number now, else nullptr: the
 // lookup remembered for this call level in line, FindVariableRemembered otherwise.
+[[gnu::noinline]] const Variable* FindNumberVariable(RecordedName& r) {
+    const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
+    return var && !var->isString ? var : nullptr;
+}
+// The lookup of a name remembered for this call level (see LookupHolds).
+[[gnu::always_inline]] inline const RememberedLookup::Entry& QuickLookup(RecordedName& r) {
+    return r.lookup.entries[CallDepth & (RememberedLookup::kLevels - 1)];
+}
 [[gnu::always_inline]] inline const Variable* NumberVariable(RecordedName& r) {
-    const RememberedLookup::Entry& e = r.lookup.entries[CallDepth & (RememberedLookup::kLevels - 1)];
-    const Variable* var = LookupHolds(e.levelKey, e.changes)
-                              ? e.variable
-                              : FindVariableRemembered(r.name, r.hash, r.lookup);
+    const RememberedLookup::Entry& e = QuickLookup(r);
+    if (!LookupHolds(e.levelKey, e.changes)) [[unlikely]]
+        return FindNumberVariable(r);
+    const Variable* var = e.variable;
     return var && !var->isString ? var : nullptr;
 }
 
@@ -1649,6 +1700,11 @@ struct NumberSlot {
     int kind;  // kFloat or kInteger
 };
 
+// A name's number (NumberVariable).
+[[gnu::always_inline]] inline NumberSlot NameSlot(const Variable& var) {
+    return NumberSlot{var.number, var.integer, var.isInteger ? kInteger : kFloat};
+}
+
 // The number an Element step reads, when the element is found from its noted indexes
 // (see NotedElement) and is a number: else false, and the tree replays it (which notes
 // its indexes, or gives the error).
@@ -1663,14 +1719,38 @@ struct NumberSlot {
         slot.kind = kInteger;
     } else {
         slot.x = raw;
+        slot.i = 0;
         slot.kind = kFloat;
     }
     return true;
 }
 
-// Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers; false
-// after an error. + - * in line.
-[[gnu::always_inline]] inline bool ApplyStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
+// ApplyStep for the operators and operands it does not take in line.
+[[gnu::noinline]] bool ApplyStepSlowly(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
+    double x = 0;
+    int64_t i = 0;
+    const int kind = CombineNumbers(op, a.kind, a.x, a.i, bk, bx, bi, x, i);
+    a = NumberSlot{x, i, kind};
+    return kind != kNoNumber;
+}
+
+// An operand of \ or MOD as an integer (a float rounded as NumberToInt64 does): false
+// for a float beyond +-2^52, which the general code takes.
+[[gnu::always_inline]] inline bool IntegerOperand(int kind, double x, int64_t& i) {
+    return kind == kInteger || SmallNumberToInt64(x, i);
+}
+
+// A comparison's result.
+[[gnu::always_inline]] inline bool SetHolds(NumberSlot& a, bool holds) {
+    a.x = holds ? 1 : 0;
+    a.kind = kFloat;
+    return true;
+}
+
+// Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers, for
+// the common operators and operands: + - * /, the comparisons, and \ MOD of operands
+// within +-2^52 by any divisor but 0 and -1. False, with a unchanged, for the others.
+[[gnu::always_inline]] inline bool TryStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
     const bool integers = (a.kind & bk) == kInteger;
     switch (op) {
     case Op::Add:
@@ -1683,7 +1763,7 @@ struct NumberSlot {
         a.kind = kFloat;
         return true;
     case Op::Sub:
-        if (integers) { // wrapping as two's complement
+        if (integers) {
             a.i = int64_t(uint64_t(a.i) - uint64_t(bi));
             a.x = double(a.i);
             return true;
@@ -1692,7 +1772,7 @@ struct NumberSlot {
         a.kind = kFloat;
         return true;
     case Op::Mul:
-        if (integers) { // wrapping as two's complement
+        if (integers) {
             a.i = int64_t(uint64_t(a.i) * uint64_t(bi));
             a.x = double(a.i);
             return true;
@@ -1700,62 +1780,57 @@ struct NumberSlot {
         a.x *= bx;
         a.kind = kFloat;
         return true;
-    default:
-        break;
+    case Op::Div:
+        if (bx == 0)
+            return false; // its error
+        a.x /= bx;
+        a.kind = kFloat;
+        return true;
+    case Op::IntDiv:
+    case Op::Mod: {
+        int64_t d = bi, n = a.i;
+        if (!IntegerOperand(bk, bx, d) || uint64_t(d) + 1 <= 1 || !IntegerOperand(a.kind, a.x, n))
+            return false; // a divisor of 0 (its error) or -1 (the one division that overflows)
+        a.i = op == Op::Mod ? n % d : n / d;
+        a.x = double(a.i);
+        a.kind = kInteger;
+        return true;
     }
-    double x = 0;
-    int64_t i = 0;
-    const int kind = CombineNumbers(op, a.kind, a.x, a.i, bk, bx, bi, x, i);
-    a = NumberSlot{x, i, kind};
-    return kind != kNoNumber;
+    case Op::Lt: return SetHolds(a, integers ? a.i < bi : a.x < bx);
+    case Op::Le: return SetHolds(a, integers ? a.i <= bi : a.x <= bx);
+    case Op::Gt: return SetHolds(a, integers ? a.i > bi : a.x > bx);
+    case Op::Ge: return SetHolds(a, integers ? a.i >= bi : a.x >= bx);
+    case Op::Eq: return SetHolds(a, integers ? a.i == bi : a.x == bx);
+    case Op::Ne: return SetHolds(a, integers ? a.i != bi : a.x != bx);
+    default:
+        return false;
+    }
 }
 
-} // namespace
+// Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers; false
+// after an error.
+[[gnu::always_inline]] inline bool ApplyStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
+    return TryStep(op, a, bx, bi, bk) || ApplyStepSlowly(op, a, bx, bi, bk);
+}
 
-// The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
-// a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
-// when a name does not hold a number now (a string, or not declared), an element is not
-// found from its noted indexes, a name LEN, VAL, ASC or INSTR reads is not declared, or a
-// name compared as a text holds no string: the tree replays it then. Only the generator
-// of RND can change on the way, and no step changes what a name or an element finds, so
-// the steps that may give up after such a change are looked at first (checkedFrom).
-int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
+// IF F(I) THEN, X = A(I)
+int RunLoneElement(NumberProgram& p, double& x, int64_t& i) {
+    NumberSlot a;
+    if (!ElementSlot(*p.steps[0].element, a))
+        return -1;
+    x = a.x;
+    i = a.i;
+    return a.kind;
+}
+
+// The steps run by the stack.
+int RunStackSteps(NumberProgram& p, double& x, int64_t& i) {
     const NumberStep* step = p.steps.data();
     const NumberStep* const end = step + p.steps.size();
-    if (end - step == 2 && step->code == StepCode::Variable &&
-        (step[1].code == StepCode::BinaryConstant || step[1].code == StepCode::BinaryVariable)) {
-        // NAME op constant, NAME op NAME: the commonest, without the stack.
-        const Variable* var = NumberVariable(*step->name);
-        if (!var)
-            return -1;
-        NumberSlot a{var->number, var->integer, var->isInteger ? kInteger : kFloat};
-        const NumberStep& op = step[1];
-        if (op.code == StepCode::BinaryConstant) {
-            if (!ApplyStep(op.op, a, op.number, op.integer, op.kind))
-                return kNoNumber;
-        } else {
-            const Variable* right = NumberVariable(*op.name);
-            if (!right)
-                return -1;
-            if (!ApplyStep(op.op, a, right->number, right->integer, right->isInteger ? kInteger : kFloat))
-                return kNoNumber;
-        }
-        x = a.x;
-        i = a.i;
-        return a.kind;
-    }
-    if (p.special) {
-        if (p.special == kLoneElement) {
-            // IF F(I) THEN, X = A(I)
-            NumberSlot element;
-            if (!ElementSlot(*step->element, element))
-                return -1;
-            x = element.x;
-            i = element.i;
-            return element.kind;
-        }
+    if (p.looksFirst) [[unlikely]] {
         for (const NumberStep* s = step + p.checkedFrom; s != end; ++s) {
-            if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable) &&
+            if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable ||
+                 s->code == StepCode::NameConstant || s->code == StepCode::BinaryNameConstant) &&
                 !NumberVariable(*s->name))
                 return -1;
             else if (s->code == StepCode::Element || s->code == StepCode::BinaryElement) {
@@ -1769,22 +1844,47 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
             }
         }
     }
-    // The top of the stack is kept apart from the slots below it.
+    // The top of the stack is kept apart from the slots below it. The first step pushes
+    // onto an empty stack; a name's, the commonest, is taken here with nothing below.
     NumberSlot below[kMaxStepDepth + 1];
     int depth = 0;
     NumberSlot top{0, 0, kFloat};
+    if (step->code == StepCode::Variable || step->code == StepCode::NameConstant) {
+        const Variable* var = NumberVariable(*step->name);
+        if (!var)
+            return -1;
+        top = NameSlot(*var);
+        if (step->code == StepCode::NameConstant &&
+            !ApplyStep(step->op, top, step->number, step->integer, step->kind))
+            return kNoNumber;
+        ++step;
+    }
     for (; step != end; ++step) {
         switch (step->code) {
         case StepCode::Constant:
             below[depth++] = top;
             top = NumberSlot{step->number, step->integer, step->kind};
             break;
-        case StepCode::Variable: {
+        case StepCode::Variable:
+        case StepCode::NameConstant: {
             const Variable* var = NumberVariable(*step->name);
             if (!var)
                 return -1;
             below[depth++] = top;
-            top = NumberSlot{var->number, var->integer, var->isInteger ? kInteger : kFloat};
+            top = NameSlot(*var);
+            if (step->code == StepCode::NameConstant &&
+                !ApplyStep(step->op, top, step->number, step->integer, step->kind))
+                return kNoNumber;
+            break;
+        }
+        case StepCode::BinaryNameConstant: {
+            const Variable* var = NumberVariable(*step->name);
+            if (!var)
+                return -1;
+            NumberSlot right = NameSlot(*var);
+            if (!ApplyStep(step->op, right, step->number, step->integer, step->kind) ||
+                !ApplyStep(step->outer, top, right.x, right.i, right.kind))
+                return kNoNumber;
             break;
         }
         case StepCode::Element: {
@@ -1846,7 +1946,8 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
             const Variable* var = NumberVariable(*step->name);
             if (!var)
                 return -1;
-            if (!ApplyStep(step->op, top, var->number, var->integer, var->isInteger ? kInteger : kFloat))
+            const NumberSlot right = NameSlot(*var);
+            if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
                 return kNoNumber;
             break;
         }
@@ -1891,6 +1992,69 @@ int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) {
     i = top.i;
     return top.kind;
 }
+
+// The short shapes: each calls nothing, and whatever it does not take in line (a name
+// whose lookup is not remembered for this level, an operator or operand TryStep leaves)
+// is done again from the start by the stack, which their steps run as well. Until then
+// nothing has been changed or raised.
+
+// A name that holds a number now, by its lookup remembered for this level; nullptr when
+// it holds none or its lookup must be made.
+[[gnu::always_inline]] inline const Variable* QuickNumberVariable(RecordedName& r) {
+    const RememberedLookup::Entry& e = QuickLookup(r);
+    if (!LookupHolds(e.levelKey, e.changes) || !e.variable || e.variable->isString)
+        return nullptr;
+    return e.variable;
+}
+
+[[gnu::always_inline]] inline int ShortShapeResult(const NumberSlot& a, double& x, int64_t& i) {
+    x = a.x;
+    i = a.i;
+    return a.kind;
+}
+
+// X + 1
+int RunNameConstant(NumberProgram& p, double& x, int64_t& i) {
+    const NumberStep& step = p.steps[0];
+    const Variable* var = QuickNumberVariable(*step.name);
+    if (!var)
+        return RunStackSteps(p, x, i);
+    NumberSlot a = NameSlot(*var);
+    if (!TryStep(step.op, a, step.number, step.integer, step.kind))
+        return RunStackSteps(p, x, i);
+    return ShortShapeResult(a, x, i);
+}
+
+// I + J; with a constant, C + N MOD 7 (the right name's operator and constant first).
+template <bool withConstant> int RunTwoNames(NumberProgram& p, double& x, int64_t& i) {
+    const NumberStep* step = p.steps.data();
+    const Variable* left = QuickNumberVariable(*step[0].name);
+    const Variable* right = QuickNumberVariable(*step[1].name);
+    if (!left || !right)
+        return RunStackSteps(p, x, i);
+    NumberSlot a = NameSlot(*left);
+    NumberSlot b = NameSlot(*right);
+    if (withConstant && !TryStep(step[1].op, b, step[1].number, step[1].integer, step[1].kind))
+        return RunStackSteps(p, x, i);
+    if (!TryStep(withConstant ? step[1].outer : step[1].op, a, b.x, b.i, b.kind))
+        return RunStackSteps(p, x, i);
+    return ShortShapeResult(a, x, i);
+}
+int RunNameName(NumberProgram& p, double& x, int64_t& i) { return RunTwoNames<false>(p, x, i); }
+int RunNameWithNameConstant(NumberProgram& p, double& x, int64_t& i) {
+    return RunTwoNames<true>(p, x, i);
+}
+
+} // namespace
+
+// The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
+// a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
+// when a name does not hold a number now (a string, or not declared), an element is not
+// found from its noted indexes, a name LEN, VAL, ASC or INSTR reads is not declared, or a
+// name compared as a text holds no string: the tree replays it then. Only the generator
+// of RND can change on the way, and no step changes what a name or an element finds, so
+// the steps that may give up after such a change are looked at first (checkedFrom).
+int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) { return p.run(p, x, i); }
 
 namespace {
 
