@@ -1557,39 +1557,49 @@ void RunLearntAssign(const ProgramLine& line) {
   if (PendingNextJump.loop) return RunFromText(line);
   NextOfName(line.fastData);
 }
-// The usual NEXT: the innermost loop of this level is the one it named last time (see
-// NextOfName), a loop its record says how to step (QuickStepOf).
+// The usual NEXT: the innermost loop is the one it named last time at this level (see
+// NextOfName), a loop its record says how to step (QuickStepOf). Its name is this
+// statement's own (every NEXT has a name site of its own, and DropStatementCaches forgets
+// the names of the open loops), and a record of this level is above the level's floor (a
+// return drops the records of the level it leaves).
 void RunLearntNext(const ProgramLine& line) {
   const int top = ForStackCount - 1;
   if (top >= 0) {
     const ForRecord& r = ForStack[top];
     const int quick = r.quickStep;
     if (r.nextName == line.fastData && quick != kStepInPlaceNone &&
-        r.nextChanges == NameMapChanges && r.callDepth == CallDepth &&
-        r.nextEpoch == StatementCacheEpoch && top >= CurrentForDepth() &&
-        !PendingNextJump.loop) {
+        r.nextChanges == NameMapChanges && r.callDepth == CallDepth && !PendingNextJump.loop) {
       Variable& var = *r.variable.variable;
       const int body = r.bodyLine;
-      bool goesOn;
-      if (quick <= kStepFloatDown) {
+      if (quick == kStepFloatUp) {
         const double limit = r.limit;
         const double x = var.number + r.step;
         var.number = x;
-        goesOn = quick == kStepFloatUp ? x <= limit : x >= limit;
+        if (x <= limit) {
+          NextLine = body;
+          return;
+        }
+      } else if (quick == kStepFloatDown) {
+        const double limit = r.limit;
+        const double x = var.number + r.step;
+        var.number = x;
+        if (x >= limit) {
+          NextLine = body;
+          return;
+        }
       } else {
         const int64_t limit = r.integerLimit;
         int64_t n;
-        goesOn = !__builtin_add_overflow(var.integer, r.integerStep, &n);
-        if (goesOn) {
+        if (!__builtin_add_overflow(var.integer, r.integerStep, &n)) {
           var.integer = n;
           var.number = double(n);
-          goesOn = quick == kStepExactUp ? n <= limit : n >= limit;
+          if (quick == kStepExactUp ? n <= limit : n >= limit) {
+            NextLine = body;
+            return;
+          }
         }
       }
-      if (goesOn)
-        NextLine = body;
-      else
-        ForStackCount = top;
+      ForStackCount = top; // the loop has ended
       return;
     }
   }

@@ -9,7 +9,7 @@
 #include "interpreter/structures.h"
 #include "interpreter/variables.h"
 
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace tav {
@@ -35,9 +35,10 @@ struct CompiledAssignment {
     bool isElement = false;
     CompiledElement element; // its indexes are compiled expressions
 };
-// A deque, so that an assignment being run stays where it is while the statements of a
-// FUNCTION in its expressions compile assignments of their own.
-std::deque<CompiledAssignment> Assignments;
+// Each in a block of its own, so that an assignment being run stays where it is while
+// the statements of a FUNCTION in its expressions compile assignments of their own.
+using AssignmentList = std::vector<std::unique_ptr<CompiledAssignment>>;
+AssignmentList Assignments;
 
 struct PlainName {
     Text name; // upper case
@@ -141,7 +142,7 @@ Shape ElementAssignmentShape(std::u16string_view t, int offset, CompiledAssignme
 // ran statements that loaded the statement table again, e.g. a live edit while paused
 // inside it): kept until it ends, so the running one stays valid.
 int AssignmentsRunning = 0;
-std::vector<std::deque<CompiledAssignment>> RetiredAssignments;
+std::vector<AssignmentList> RetiredAssignments;
 
 struct RunningAssignment {
     RunningAssignment() { ++AssignmentsRunning; }
@@ -157,6 +158,8 @@ struct RunningAssignment {
 
 void DropStatementCaches() {
     ++StatementCacheEpoch;
+    for (int i = 0; i < ForStackCount; ++i)
+        ForStack[i].nextName = -1; // a name site of the caches dropped
     if (AssignmentsRunning > 0)
         RetiredAssignments.push_back(std::move(Assignments));
     Assignments.clear();
@@ -218,7 +221,7 @@ bool RunCompiledAssignment(std::u16string_view text) {
                 site->tries = kAssignmentTries;
             if (shape != Shape::Compiled)
                 return false;
-            Assignments.push_back(std::move(a));
+            Assignments.push_back(std::make_unique<CompiledAssignment>(std::move(a)));
             site->data = int32_t(Assignments.size() - 1);
             RunCompiledAssignmentAt(site->data);
             return true;
@@ -242,7 +245,7 @@ bool RunCompiledAssignment(std::u16string_view text) {
         a.hash = NameHash(a.name);
         a.expression = e;
         a.program = NumberProgramOf(e);
-        Assignments.push_back(std::move(a));
+        Assignments.push_back(std::make_unique<CompiledAssignment>(std::move(a)));
         site->data = int32_t(Assignments.size() - 1);
     }
     RunCompiledAssignmentAt(site->data);
@@ -318,8 +321,17 @@ inline void StoreNumber(Variable& target, int kind, double x, int64_t i) {
 
 } // namespace
 
-void RunCompiledAssignmentAt(int index) {
-    CompiledAssignment& a = Assignments[size_t(index)];
+namespace {
+
+// RunCompiledAssignmentAt for an element.
+[[gnu::noinline]] void RunElementAssignment(CompiledAssignment& a) {
+    RunningAssignment running;
+    RunCompiledElementAssignment(a.element, a.expression);
+}
+
+// RunCompiledAssignmentAt for a scalar when its quick way is closed: the target to be
+// looked up (or made), a constant or a string, or a value that is not of numbers only.
+[[gnu::noinline]] void RunCompiledAssignmentFully(CompiledAssignment& a) {
     // An expression of numbers only into a scalar that exists: no FUNCTION can run, no
     // entry be deleted, no value be needed.
     if (a.program) {
@@ -332,12 +344,36 @@ void RunCompiledAssignmentAt(int index) {
             if (kind >= 0)
                 return;
         }
-    } else if (a.isElement) {
-        RunningAssignment running;
-        RunCompiledElementAssignment(a.element, a.expression);
-        return;
     }
     RunCompiledAssignmentSlowly(a);
+}
+
+} // namespace
+
+void RunCompiledAssignmentAt(int index) {
+    CompiledAssignment& a = *Assignments[size_t(index)];
+    // The usual X = expression of numbers into a float or integer found before at this
+    // level: as RunCompiledAssignmentFully, without the look-up or the target's checks.
+    if (!a.program)
+        return a.isElement ? RunElementAssignment(a) : RunCompiledAssignmentFully(a);
+    const RememberedLookup::Entry& e = a.lookup.entries[CallDepth & (RememberedLookup::kLevels - 1)];
+    Variable* const target = e.variable;
+    if (target && LookupHolds(e.levelKey, e.changes) && !target->isConstant && !target->isString) {
+        double x;
+        int64_t i;
+        const int kind = RunNumberProgram(*a.program, x, i);
+        if (kind == 1 && !target->isInteger) {
+            target->number = x;
+            return;
+        }
+        if (kind > 0) {
+            StoreNumber(*target, kind, x, i);
+            return;
+        }
+        if (kind == 0)
+            return;
+    }
+    RunCompiledAssignmentFully(a);
 }
 
 int StatementOffsetOfView(std::u16string_view text) {

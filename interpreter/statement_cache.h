@@ -17,7 +17,7 @@ namespace tav {
 struct Variable;
 
 // Every cache entry dropped (the statement table is about to change, or name kinds were
-// forgotten).
+// forgotten), and the NEXT names the open FOR loops remember with them.
 void DropStatementCaches();
 // Counts the drops: whatever was remembered under an older value is stale (the
 // executor's per-statement shortcuts compare it).
