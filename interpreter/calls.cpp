@@ -200,6 +200,27 @@ struct ParameterShape {
   bool declareAtCall = false; // after a structure parameter: DeclareVariable checks it
 };
 
+// What binding a routine's level in place needs of its shape, worked out once by
+// PlanRoutine and again whenever OPTION DEFAULT (which types a parameter named without
+// suffix or AS) is not the one it was worked out under.
+struct RoutineShape;
+struct QuickPlan {
+  struct Parameter {
+    bool isString = false;
+    bool isInteger = false;
+    bool byValue = false;
+  };
+  const RoutineShape* shape = nullptr;
+  std::vector<Parameter> parameters;
+  size_t parameterCount = 0;
+  int64_t optionDefault = -1; // OptionDefault when planned; -1 not planned
+  bool simple = false;        // the shape's (see RoutineShape::simple)
+  uint64_t owner = 0;         // RoutineOwner of the routine and kind
+  size_t levelSize = 0;       // the entries of a level bound for it
+
+  bool Current() const { return optionDefault == OptionDefault; }
+};
+
 struct RoutineShape {
   bool made = false;
   Text routine; // upper case
@@ -216,6 +237,8 @@ struct RoutineShape {
   // Only scalar parameters, and no fault: a level bound from it may be parked (see
   // CloseScopeLevel) and taken back by its next call.
   bool simple = false;
+  // Calls of it with values only, by kind (see CallWithValues).
+  mutable QuickPlan plans[RoutineKindInterrupt + 1];
 };
 
 // By definition line, each in a block of its own: records of calls and the bindings of
@@ -230,7 +253,8 @@ struct LevelCall {
   const RoutineShape* named = nullptr;
   bool parkable = false;
   // Every by-reference binding of the call is of two numeric scalars, the caller's at a
-  // level below, found when it was bound (deletions tells whether they still stand).
+  // level below, found when it was bound (deletions tells whether they still stand);
+  // only while parkable.
   bool numbers = false;
   uint64_t owner = 0;     // the routine and kind (see RoutineOwner)
   uint64_t deletions = 0; // EntryDeletionCount when bound
@@ -393,6 +417,23 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 }
 
 // ---- Quick binding ----
+// Works out plan for the routine defined at statement defLine called as kind.
+[[gnu::noinline]] void PlanRoutine(QuickPlan& plan, int defLine, int kind) {
+  if (!plan.shape) plan.shape = &ShapeAt(defLine);
+  const RoutineShape& shape = *plan.shape;
+  const size_t n = shape.parameters.size();
+  plan.optionDefault = OptionDefault;
+  plan.simple = shape.simple;
+  plan.owner = RoutineOwner(defLine, kind);
+  plan.levelSize = n + (kind == RoutineKindFunction ? 1 : 0);
+  plan.parameters.resize(n);
+  plan.parameterCount = n;
+  for (size_t i = 0; i < n; ++i) {
+    QuickPlan::Parameter& q = plan.parameters[i];
+    TypeOf(shape.parameters[i], q.isString, q.isInteger);
+    q.byValue = shape.parameters[i].byValue;
+  }
+}
 // A call of a routine with only scalar parameters, whose level its last call left parked
 // with nothing else there, takes that level back and binds the parameters in place. The
 // quick ways check everything first: a call that is not that simple has changed nothing
@@ -451,11 +492,12 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 }
 
 // A parameter's record before its argument: the type of this call, 0 and "".
-[[gnu::always_inline]] inline void ResetParameter(const ParameterShape& p, Variable& v) {
-  TypeOf(p, v.isString, v.isInteger);
+[[gnu::always_inline]] inline void ResetParameter(const QuickPlan::Parameter& p, Variable& v) {
+  v.isString = p.isString;
+  v.isInteger = p.isInteger;
   v.number = 0;
   v.integer = 0;
-  v.text.clear();
+  if (!v.text.empty()) v.text.clear();
 }
 
 // A parameter set up by ResetParameter takes an argument's value of its own kind, as
@@ -505,33 +547,39 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
 // the call is not that simple.
 bool CallWithValues(int defLine, const RoutineShape& shape, const std::vector<Value>& args,
                     int64_t argCount, int kind, int returnLine) {
+  QuickPlan& plan = shape.plans[kind];
+  if (!plan.Current()) {
+    plan.shape = &shape;
+    PlanRoutine(plan, defLine, kind);
+  }
   const int64_t level = CallDepth + 1;
-  const size_t n = shape.parameters.size();
-  const uint64_t owner = RoutineOwner(defLine, kind);
-  if (argCount < 0 || size_t(argCount) > n) return false;
+  const size_t n = plan.parameterCount;
+  if (!plan.simple || argCount < 0 || size_t(argCount) > n) return false;
   ParkedLevel* parked = nullptr;
   Variable* const* entries = nullptr;
-  if (!shape.simple ||
-      !QuickLevelReady(level, n + (kind == RoutineKindFunction ? 1 : 0), owner, parked, entries))
-    return false;
+  if (!QuickLevelReady(level, plan.levelSize, plan.owner, parked, entries)) return false;
+  const QuickPlan::Parameter* parameters = plan.parameters.data();
   const size_t count = size_t(argCount);
   for (size_t i = 0; i < count; ++i) {
     const Value& a = args[i];
-    if (!a.refName.empty() || entries[i]->isConstant) return false;
-    bool isString = false, isInteger = false;
-    TypeOf(shape.parameters[i], isString, isInteger);
-    if (a.IsString() != isString) return false;
+    if (!a.refName.empty() || entries[i]->isConstant || a.IsString() != parameters[i].isString)
+      return false;
   }
-  LevelCall& call = TakeParkedLevel(level, owner, parked);
+  LevelCall& call = TakeParkedLevel(level, plan.owner, parked);
+  Variable* const* bound = call.entries.data();
   for (size_t i = 0; i < n; ++i) {
-    Variable& v = *call.entries[i];
-    ResetParameter(shape.parameters[i], v);
+    Variable& v = *bound[i];
+    ResetParameter(parameters[i], v);
     if (i >= count) continue; // left out: the parameter keeps 0 or ""
     TakeArgumentValue(v, args[i]);
   }
-  FinishQuickCall(level, call, shape, kind, returnLine, owner);
+  FinishQuickCall(level, call, shape, kind, returnLine, plan.owner);
   return true;
 }
+
+// CallUserRoutine with the shape of the routine at defLine, the depth checked.
+int BindRoutine(int defLine, const RoutineShape& shape, std::vector<Value>& args,
+                int64_t argCount, int kind, int returnLine, Variable* const* targets);
 
 } // namespace
 
@@ -546,8 +594,14 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
     RaiseError(u"Syntax error");
     return 0;
   }
+  return BindRoutine(defLine, ShapeAt(defLine), args, argCount, kind, returnLine, targets);
+}
+
+namespace {
+
+int BindRoutine(int defLine, const RoutineShape& shape, std::vector<Value>& args,
+                int64_t argCount, int kind, int returnLine, Variable* const* targets) {
   const int64_t level = CallDepth + 1;
-  const RoutineShape& shape = ShapeAt(defLine);
   if (CallWithValues(defLine, shape, args, argCount, kind, returnLine)) return 1;
   LevelCall& call = LevelCalls[level];
   SetAsideHeldLevel(level, call.entries, call.place);
@@ -687,26 +741,19 @@ int CallUserRoutine(int defLine, std::vector<Value>& args, int64_t argCount, int
   return 1;
 }
 
-namespace {
-
-// Each caller's variable of bindings that are all of two numeric scalars, still the
-// records their keys name, takes its parameter's value as CopyBackReferenceArguments
-// gives it.
-[[gnu::always_inline]] inline void CopyNumbersBack(const LevelBindings& bindings) {
-  for (const ReferenceBinding& b : bindings) {
-    Variable* to = b.caller.variable;
-    const Variable* from = b.local.variable;
-    if (to->isConstant) continue;
-    if (from->isInteger) {
-      const int64_t n = from->integer;
-      to->number = double(n);
-      if (to->isInteger) to->integer = n;
-    } else if (to->isInteger) {
-      to->integer = NumberToInt64(from->number);
-      to->number = double(to->integer);
-    } else {
-      to->number = from->number;
-    }
+// A caller's numeric variable takes its numeric parameter's value as
+// CopyBackReferenceArguments gives it.
+[[gnu::always_inline]] inline void CopyNumberBack(Variable* to, const Variable* from) {
+  if (to->isConstant) return;
+  if (from->isInteger) {
+    const int64_t n = from->integer;
+    to->number = double(n);
+    if (to->isInteger) to->integer = n;
+  } else if (to->isInteger) {
+    to->integer = NumberToInt64(from->number);
+    to->number = double(to->integer);
+  } else {
+    to->number = from->number;
   }
 }
 
@@ -723,20 +770,22 @@ namespace {
         to->isString || from->isString || !from->text.empty() || !to->text.empty())
       return false;
   }
-  CopyNumbersBack(bindings);
+  for (const ReferenceBinding& b : bindings) CopyNumberBack(b.caller.variable, b.local.variable);
   return true;
 }
 
 // The same for a level bound by a call that found every binding of two numeric scalars
 // (LevelCall::numbers) while no entry has been deleted since: only what the routine
-// itself may have changed is checked.
+// itself may have changed is checked. false when a binding is no longer of two numbers:
+// those before it are copied then, and CopyBackReferenceArguments copies them all again
+// (to the same values: the parameters are as they were).
 [[gnu::always_inline]] inline bool CopyBackBoundNumbers(const LevelBindings& bindings) {
   for (const ReferenceBinding& b : bindings) {
-    const Variable* to = b.caller.variable;
+    Variable* to = b.caller.variable;
     const Variable* from = b.local.variable;
     if (to->isString || from->isString || !from->text.empty() || !to->text.empty()) return false;
+    CopyNumberBack(to, from);
   }
-  CopyNumbersBack(bindings);
   return true;
 }
 
@@ -748,7 +797,7 @@ namespace {
   Scope& scope = Scopes[level];
   LevelCall& call = LevelCalls[level];
   const int64_t kind = scope.kind;
-  if (!call.parkable || !call.numbers || call.deletions != EntryDeletionCount ||
+  if (!call.numbers || call.deletions != EntryDeletionCount ||
       (kind != RoutineKindSub && kind != RoutineKindFunction) ||
       scope.variables.Size() != call.entries.size() || !scope.staticNames.empty() ||
       !scope.refList.empty() || (kind == RoutineKindFunction && call.entries.empty()))
@@ -760,7 +809,10 @@ namespace {
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
   NextLine = int(scope.returnLine);
   call.parkable = false;
-  HoldScopeLevel(level, call.owner);
+  call.numbers = false;
+  // Held in place as HoldScopeLevel holds it (nothing STATIC, no list to empty).
+  ParkedLevels[level].held = call.owner;
+  EndPlainActivation(level);
   scope.kind = RoutineKindNone;
   SetCallDepth(level - 1);
   // A call made from a part of a single-line IF goes on with the parts after it.
@@ -801,6 +853,7 @@ namespace {
                     call.deletions == EntryDeletionCount &&
                     scope.variables.Size() == call.entries.size();
   call.parkable = false;
+  call.numbers = false;
   if (park) {
     HoldScopeLevel(level, call.owner);
   } else {
@@ -869,21 +922,8 @@ struct SubCall {
     Found found[kLevels];
   };
   std::vector<ArgumentLookup> argumentLookups;
-  const RoutineShape* shape = nullptr; // the routine's, once a recorded call has read it
-  // What binding in place needs of the routine, worked out by PlanQuickCall on the first
-  // recorded call and again whenever OPTION DEFAULT (which types a parameter named
-  // without suffix or AS) is not the one it was worked out under.
-  struct QuickParameter {
-    bool isString = false;
-    bool isInteger = false;
-    bool byValue = false;
-  };
-  std::vector<QuickParameter> quickParameters; // one per parameter of the routine
-  size_t parameterCount = 0;
-  int64_t quickDefault = -1; // OptionDefault when planned; -1 not planned
-  bool quick = false;        // the routine's level can be bound in place for this call
-  uint64_t owner = 0;        // RoutineOwner of the routine and kind
-  size_t levelSize = 0;      // the entries of a level bound for it
+  QuickPlan plan; // the routine's, made by PlanQuickCall on the first recorded call
+  bool quick = false; // the routine's level can be bound in place for this call
   // A call of names only whose routine's level was held in place for it: what its names
   // found, and under what (RunningLevelKey, NameMapChanges). While both are the same, and
   // the level is held for the routine again, the next call binds the same variables
@@ -1014,24 +1054,11 @@ void RememberLineCall(std::u16string_view name, std::u16string_view argsText, in
 
 enum class RecordedCallEnd { NotTaken, Called, Failed };
 
-// Works out what binding call in place needs (see SubCall::quickParameters); its defLine
-// is a routine's.
+// Works out call's plan (its defLine is a routine's).
 [[gnu::noinline]] void PlanQuickCall(SubCall& call) {
-  if (!call.shape) call.shape = &ShapeAt(call.defLine);
-  const RoutineShape& shape = *call.shape;
-  const size_t n = shape.parameters.size();
-  call.quickDefault = OptionDefault;
+  PlanRoutine(call.plan, call.defLine, call.kind);
   call.lastLevelKey = kNoLevelKey; // its types may be others now
-  call.owner = RoutineOwner(call.defLine, call.kind);
-  call.levelSize = n + (call.kind == RoutineKindFunction ? 1 : 0);
-  call.quick = shape.simple && call.argumentExpressions.size() <= n;
-  call.quickParameters.resize(n);
-  call.parameterCount = n;
-  for (size_t i = 0; i < n; ++i) {
-    SubCall::QuickParameter& q = call.quickParameters[i];
-    TypeOf(shape.parameters[i], q.isString, q.isInteger);
-    q.byValue = shape.parameters[i].byValue;
-  }
+  call.quick = call.plan.simple && call.argumentExpressions.size() <= call.plan.parameterCount;
 }
 
 // The general binding of a recorded call whose arguments are found: targets[i] is the
@@ -1064,23 +1091,19 @@ template <bool kValues>
 [[gnu::always_inline]] inline void BindInPlace(SubCall& call, int64_t level, LevelCall& lc,
                                                Variable* const* targets, const int64_t* levels,
                                                std::vector<Value>* values, int returnLine) {
-  const RoutineShape& shape = *call.shape;
-  const SubCall::QuickParameter* parameters = call.quickParameters.data();
+  const QuickPlan& plan = call.plan;
+  const RoutineShape& shape = *plan.shape;
+  const QuickPlan::Parameter* parameters = plan.parameters.data();
   const size_t count = call.argumentExpressions.size();
   LevelBindings& bindings = ScopeBindings[level];
   Variable* const* bound = lc.entries.data();
   const uint64_t deletions = EntryDeletionCount;
   bool numbers = true; // every binding made is of two numbers
-  const size_t n = call.parameterCount;
+  const size_t n = plan.parameterCount;
   for (size_t i = 0; i < n; ++i) {
-    const SubCall::QuickParameter& p = parameters[i];
+    const QuickPlan::Parameter& p = parameters[i];
     Variable& v = *bound[i];
-    // The parameter before its argument: the type of this call, 0 and "".
-    v.isString = p.isString;
-    v.isInteger = p.isInteger;
-    v.number = 0;
-    v.integer = 0;
-    if (!v.text.empty()) v.text.clear();
+    ResetParameter(p, v);
     if (i >= count) continue; // left out: the parameter keeps 0 or ""
     if (const Variable* from = targets[i]; !kValues || from) {
       // As AssignVariable takes the caller's value.
@@ -1106,7 +1129,7 @@ template <bool kValues>
       TakeArgumentValue(v, (*values)[i]);
     }
   }
-  FinishQuickCall(level, lc, shape, call.kind, returnLine, call.owner);
+  FinishQuickCall(level, lc, shape, call.kind, returnLine, plan.owner);
   lc.numbers = numbers;
 }
 
@@ -1114,16 +1137,14 @@ template <bool kValues>
 // SubCall::lastTargets): false, with nothing changed, when that does not hold.
 [[gnu::always_inline]] inline bool CallAsLastTime(SubCall& call, int returnLine) {
   if (call.lastLevelKey != RunningLevelKey || call.lastChanges != NameMapChanges ||
-      call.quickDefault != OptionDefault || StructuresInUse())
+      !call.plan.Current() || StructuresInUse())
     return false;
   // The level key holds CallDepth: the level is the one bound last time.
   const int64_t level = CallDepth + 1;
-  ParkedLevelSet& set = ParkedLevels[level];
-  LevelCall& lc = LevelCalls[level];
-  if (set.held != call.owner || lc.entries.size() != call.levelSize ||
-      Scopes[level].variables.Size() != call.levelSize)
-    return false;
-  BindInPlace<false>(call, level, TakeParkedLevel(level, call.owner, nullptr),
+  // Held for the routine, the level has the entries of the size the last call checked:
+  // no entry was made or removed since.
+  if (ParkedLevels[level].held != call.plan.owner) return false;
+  BindInPlace<false>(call, level, TakeParkedLevel(level, call.plan.owner, nullptr),
                      call.lastTargets.data(), call.lastLevels.data(), nullptr, returnLine);
   return true;
 }
@@ -1159,12 +1180,13 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
       a.refScope = 0;
     }
   }
-  if (call.quickDefault != OptionDefault) PlanQuickCall(call);
+  if (!call.plan.Current()) PlanQuickCall(call);
   ParkedLevel* parked = nullptr;
   Variable* const* entries = nullptr;
-  if (!call.quick || !QuickLevelReady(level, call.levelSize, call.owner, parked, entries))
+  if (!call.quick ||
+      !QuickLevelReady(level, call.plan.levelSize, call.plan.owner, parked, entries))
     return CallRecordedGenerally(call, targets, levels, values, returnLine);
-  const SubCall::QuickParameter* parameters = call.quickParameters.data();
+  const QuickPlan::Parameter* parameters = call.plan.parameters.data();
   for (size_t i = 0; i < count; ++i) {
     if ((!kValues || targets[i] ? targets[i]->isString : (*values)[i].IsString()) !=
             parameters[i].isString ||
@@ -1179,7 +1201,7 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
     call.lastTargets.assign(targets, targets + count);
     call.lastLevels.assign(levels, levels + count);
   }
-  BindInPlace<kValues>(call, level, TakeParkedLevel(level, call.owner, parked), targets, levels,
+  BindInPlace<kValues>(call, level, TakeParkedLevel(level, call.plan.owner, parked), targets, levels,
                        values, returnLine);
   return RecordedCallEnd::Called;
 }
@@ -1200,7 +1222,7 @@ CallWithRecordedArguments(SubCall& call, int returnLine, std::vector<Value>* val
 
 // The caller's statement text is parked here while a FUNCTION runs, one buffer per
 // nesting level kept from call to call, so a call copies no text.
-std::deque<Text> ParkedTexts; // a deque: growing it moves no buffer
+std::vector<std::unique_ptr<Text>> ParkedTexts; // growing it moves no buffer
 size_t ParkedDepth = 0;
 
 struct ParkedParseState {
@@ -1225,17 +1247,18 @@ struct ParkedParseState {
   ParkedParseState(const ParkedParseState&) = delete;
   ParkedParseState& operator=(const ParkedParseState&) = delete;
   static Text& Take() {
-    if (ParkedTexts.size() <= ParkedDepth) ParkedTexts.resize(ParkedDepth + 1);
-    return ParkedTexts[ParkedDepth++];
+    if (ParkedTexts.size() <= ParkedDepth) ParkedTexts.push_back(std::make_unique<Text>());
+    return *ParkedTexts[ParkedDepth++];
   }
 };
 
 int FunctionLoops = 0;        // FUNCTION loops running, one inside the other
 int64_t FunctionPumpTime = 0; // when their last event pump was (SliceClockMs)
 
-// Runs the FUNCTION defined at defLine (called name) to its end in a loop of its own.
+// Runs the FUNCTION defined at defLine (called name) to its end in a loop of its own;
+// shape is its shape when known.
 void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& args,
-                   int64_t argCount, Value& result) {
+                   int64_t argCount, Value& result, const RoutineShape* shape = nullptr) {
   ParkedParseState parked;
   const int64_t savedCurrent = CurrentLine;
   const int savedNext = NextLine;
@@ -1245,7 +1268,9 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
 
   if (UserFunctionsBlocked) {
     RaiseError(u"FUNCTION " + UpperText(name) + u" can't run before the program starts");
-  } else if (CallUserRoutine(defLine, args, argCount, RoutineKindFunction, -1)) {
+  } else if (shape && CallDepth < kMaxCallDepth
+                 ? BindRoutine(defLine, *shape, args, argCount, RoutineKindFunction, -1, nullptr)
+                 : CallUserRoutine(defLine, args, argCount, RoutineKindFunction, -1)) {
     const int64_t entryLevel = CallDepth;
     CurrentLine = defLine + 1;
     InlineMode = 0;
@@ -1256,7 +1281,7 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
     int64_t& lastPump = FunctionPumpTime;
     int sinceClock = 0; // statements since the clock was read
     for (;;) {
-      if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
+      if (uint64_t(CurrentLine - 1) >= uint64_t(ProgramLineCount)) { // not in the table
         RaiseError(u"FUNCTION " + UpperText(name) + u" has no END FUNCTION");
         break;
       }
@@ -1274,10 +1299,17 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
       ExecuteCurrentLine();
       ++StepStatementCount;
       LastBreakLine = -1;
+      // The usual statement leaves no error, runs on, and does not read the clock.
+      const bool usual = (ErrorPending | (RunState ^ kRunning) | SliceClockDue) == 0;
+      if (__builtin_expect(usual && ++sinceClock < kSliceClockStride, 1)) {
+        if (CallDepth < entryLevel) break;
+        CurrentLine = NextLine;
+        continue;
+      }
       if (ErrorPending || RunState == kStopped) break;
       // As in a slice: the clock is read every few dozen statements, and after any that
       // may have taken long.
-      if (SliceClockDue || ++sinceClock >= kSliceClockStride) {
+      if (SliceClockDue || (usual ? sinceClock : ++sinceClock) >= kSliceClockStride) {
         SliceClockDue = 0;
         sinceClock = 0;
         const int64_t now = SliceClockMs();
@@ -1479,6 +1511,7 @@ namespace {
 struct FunctionCall {
   int defLine = 0;
   Text name;
+  const RoutineShape* shape = nullptr; // once it has been called
 };
 std::deque<FunctionCall> FunctionCalls;
 std::vector<std::deque<FunctionCall>> RetiredFunctionCalls;
@@ -1493,14 +1526,15 @@ int CompiledFunctionCall(std::u16string_view name) {
   if (!def || !FunctionNames.Find(name)) return -1;
   for (size_t i = 0; i < FunctionCalls.size(); ++i)
     if (FunctionCalls[i].defLine == *def) return int(i);
-  FunctionCalls.push_back(FunctionCall{*def, Text(name)});
+  FunctionCalls.push_back(FunctionCall{*def, Text(name), nullptr});
   return int(FunctionCalls.size() - 1);
 }
 
 void RunCompiledFunctionCall(int call, std::vector<Value>& args, int64_t argCount,
                              Value& result) {
-  const FunctionCall& f = FunctionCalls[size_t(call)];
-  RunFunctionAt(f.defLine, f.name, args, argCount, result);
+  FunctionCall& f = FunctionCalls[size_t(call)];
+  if (!f.shape) f.shape = &ShapeAt(f.defLine);
+  RunFunctionAt(f.defLine, f.name, args, argCount, result, f.shape);
 }
 
 void DropRoutineCaches() {

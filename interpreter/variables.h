@@ -255,17 +255,22 @@ bool UnparkScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& ent
 // emptied as ClearScopeLevel does.
 void CloseScopeLevel(int64_t level, uint64_t owner, std::vector<Variable*>& entries,
                      ParkedLevel* place = nullptr);
-// What ends a routine's activation at a level (1 to kMaxCallDepth) besides its
-// variables: a new activation and generation, no STATIC names, no by-reference lists.
+// What ends a routine's activation at a level (1 to kMaxCallDepth) that holds no STATIC
+// names and no by-reference list, besides its variables: a new activation and
+// generation, no bindings.
+[[gnu::always_inline]] inline void EndPlainActivation(int64_t level) {
+    ScopeActivation[level] = ++ScopeActivations;
+    ScopeBindings[level].Clear();
+    ScopeGenerations[level] = ++CacheGenerationCounter;
+}
+// The same for any level: no STATIC names, no by-reference lists either.
 [[gnu::always_inline]] inline void EndActivation(int64_t level) {
     Scope& scope = Scopes[level];
-    ScopeActivation[level] = ++ScopeActivations;
     if (!scope.staticNames.empty())
         scope.staticNames.clear();
     if (!scope.refList.empty())
         scope.refList.clear();
-    ScopeBindings[level].Clear();
-    ScopeGenerations[level] = ++CacheGenerationCounter;
+    EndPlainActivation(level);
 }
 // The return's end of a level (1 to kMaxCallDepth) held in place for owner: closed as
 // CloseScopeLevel closes it, its entries left standing in Scopes.

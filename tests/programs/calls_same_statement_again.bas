@@ -24,6 +24,13 @@ FOR R = 1 TO 4
   PRINT T;
 NEXT R
 PRINT
+' The same statements reached by GOSUB from two routines in turn pass each one's V.
+A = 1 : B = 100
+FOR R = 1 TO 2
+  Left A
+  Right B
+NEXT R
+PRINT A; B
 END
 
 SUB Outer
@@ -55,3 +62,16 @@ SUB Grow(N)
   S = S + 1
   N = N + S
 END SUB
+
+SUB Left(V)
+  GOSUB TwoMore
+END SUB
+
+SUB Right(V)
+  GOSUB TwoMore
+END SUB
+
+TwoMore:
+  Bump V
+  Bump V
+RETURN
