@@ -11,6 +11,9 @@ struct ProgramLine {
   // The statement before it in the table is on the same editor line (never for a
   // library line): run straight after it, it continues that line's visit.
   bool continuesLine = false;
+  // sourceLine when every run of the statement starts a visit of its line (a line of the
+  // program that no statement before it continues), else 0: the trace ring's entry.
+  int visitLine = 0;
   int link = 0;         // partner block statement (0 none)
   int blockEnd = 0;     // END IF / END SELECT of an IF, ELSEIF, ELSE, SELECT or CASE
   int enclosingDo = 0;  // innermost DO open here (0 none)

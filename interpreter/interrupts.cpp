@@ -23,6 +23,9 @@ namespace tav {
 
 namespace {
 
+// BranchTaken as the interrupt found it: the statement it cut in before gets it back.
+int ResumedByBranch = 0;
+
 bool IsRoutineOrLabel(std::u16string_view name) {
   return RoutineLines.Contains(name) || LabelMap.Contains(name);
 }
@@ -148,13 +151,16 @@ int StartNextInterrupt() {
   if (InInterrupt || Paused) return 0;
   Text routine;
   if (!TakeNextRoutine(routine)) return 0;
-  // The statement that was about to run is where the program resumes.
+  // The statement that was about to run is where the program resumes, reached as it
+  // would have been (an ELSE after its IF's jump): the routine's first statement is not.
   const int resumeAt = int(CurrentLine);
   if (const int* def = RoutineLines.Find(routine)) {
     std::vector<Value> args;
     if (CallUserRoutine(*def, args, 0, RoutineKindInterrupt, resumeAt)) {
       InInterrupt = 1;
       LabelInterrupt = 0;
+      ResumedByBranch = BranchTaken;
+      BranchTaken = 0;
       CurrentLine = *def + 1;
       return 1;
     }
@@ -165,6 +171,8 @@ int StartNextInterrupt() {
   if (const int* label = LabelMap.Find(routine)) {
     InInterrupt = 1;
     LabelInterrupt = 1;
+    ResumedByBranch = BranchTaken;
+    BranchTaken = 0;
     InterruptReturnLine = resumeAt;
     // The routine runs at this level: a continuation due here waits for its IRETURN.
     InterruptContinuation = ReturnedContinuations[CallDepth];
@@ -187,6 +195,8 @@ void ResumeInterruptedWait() {
 void EndInterrupt() {
   InInterrupt = 0;
   LabelInterrupt = 0;
+  BranchTaken = ResumedByBranch; // (the return is the last statement before it)
+  ResumedByBranch = 0;
   ResumeInterruptedWait();
   // The statement the routine cut in before may be an IF's remaining parts, due still.
   if (ReturnedContinuations[CallDepth].line != 0) ContinuationDue = 1;

@@ -188,6 +188,7 @@ void AddProgramLine(std::u16string_view text, int sourceLine) {
   line.sourceLine = sourceLine;
   line.continuesLine = sourceLine >= 1 && ProgramLineCount > 1 &&
                        ProgramLines[size_t(ProgramLineCount) - 1].sourceLine == sourceLine;
+  line.visitLine = sourceLine >= 1 && !line.continuesLine ? sourceLine : 0;
   line.link = 0;
   line.blockEnd = 0;
   line.enclosingDo = 0;

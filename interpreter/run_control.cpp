@@ -593,7 +593,9 @@ void RunSlice() {
       }
       RunTableStatement<true>(ProgramLines[size_t(ran)], ran);
     }
-    // The usual statements, while none leaves anything to look at.
+    // The usual statements, while none leaves anything to look at. They are added to
+    // StepStatementCount together (only a step reads it, and a step is held).
+    const int looked = count + 1; // count after the statement above
     for (;;) {
       ++count;
       if (__builtin_expect((ErrorPending | OnErrorSkipArmed | (RunState ^ kRunning) |
@@ -602,14 +604,15 @@ void RunSlice() {
         break;
       if (count >= clockCount) break;
       CurrentLine = ran = NextLine;
-      ++StepStatementCount;
       depth = CallDepth;
       if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
+        StepStatementCount += count - looked + 1;
         EndRun(u"Program finished");
         return;
       }
       RunTableStatement<false>(ProgramLines[size_t(ran)], ran);
     }
+    StepStatementCount += count - looked;
     if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
     if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
     held = HeldConditions();

@@ -45,14 +45,15 @@ inline void TraceRecordStatement(const ProgramLine& line, int64_t index) {
   TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = line.sourceLine;
   LastTracedIndex = index;
 }
-// The same while TRACE ON is known to be off: a line of the program that starts a visit
-// is written here, anything else is left to TraceRecordStatement.
+// The same while TRACE ON is known to be off: a statement that always starts a visit
+// (visitLine) is written here, anything else is left to TraceRecordStatement.
 [[gnu::always_inline]] inline void TraceRecordUntraced(const ProgramLine& line, int64_t index) {
-  if (line.continuesLine || line.sourceLine < 1) {
+  const int visit = line.visitLine;
+  if (visit < 1) {
     TraceRecordStatement(line, index);
     return;
   }
-  TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = line.sourceLine;
+  TraceRing[TraceWritten++ & (kTraceRingSize - 1)] = visit;
   LastTracedIndex = index;
 }
 // TRACE ON | TRACE OFF | TRACE LIST n

@@ -383,3 +383,27 @@ TEST_F(Interrupts, InterruptBetweenAReturnAndTheRestOfASingleLineIf) {
     EXPECT_EQ(String(u"S$"), u"s,t,rest,after,") << TextToUtf8(routine);
   }
 }
+
+// An interrupt that starts between a block IF whose condition fails and its ELSE (the
+// IF has jumped there) comes back to an ELSE still reached by that jump: its block runs.
+// The routine's own first statement is not taken for one reached by a jump.
+TEST_F(Interrupts, ElseReachedByItsIfRunsAfterAnInterruptCutsInBeforeIt) {
+  for (const char16_t* routine : {u"SUB T\nN = N + 1\nEND SUB", u"T:\nN = N + 1\nIRETURN"}) {
+    Text program = u"IF X THEN\nA = 1\nELSE\nB = 1\nEND IF\nEND\n";
+    program += routine;
+    Start(program.c_str());
+    PauseProgram();
+    StepProgram(kStepOne);
+    RunSlice(); // the IF jumps to its ELSE, where the step pauses
+    ASSERT_EQ(Paused, 1);
+    ASSERT_EQ(CurrentLine, 3);
+    SetTickRoutine[1] = u"T";
+    SetTickPending[1] = 1;
+    ContinueRun();
+    Slices();
+    EXPECT_EQ(RunState, kStopped);
+    EXPECT_EQ(Number(u"N"), 1);
+    EXPECT_EQ(Number(u"B"), 1) << TextToUtf8(routine);
+    EXPECT_EQ(Number(u"A"), -12345);
+  }
+}
