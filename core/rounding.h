@@ -42,7 +42,7 @@ inline int32_t RoundHalfEvenToInt32(double v) {
 // lies within +-2^52, where the fraction x - trunc(x) is exact and no library call is
 // needed to round half away from zero.
 [[gnu::always_inline]] inline bool SmallNumberToInt64(double x, int64_t& i) {
-    if (!(x > -4503599627370496.0 && x < 4503599627370496.0))
+    if (!(std::fabs(x) < 4503599627370496.0)) // NaN too
         return false;
     i = int64_t(x);
     const double fraction = x - double(i);

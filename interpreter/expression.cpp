@@ -128,20 +128,17 @@ struct TextArguments {
 // The deepest stack the steps may need.
 constexpr int kMaxStepDepth = 16;
 
-// The ways a program's steps run (see BuildNumberSteps).
+// The ways a program's steps run: by the stack, or the commonest short forms each in a
+// way of its own (ShortShapeRunner, nullptr for any other).
+using StepRunner = int (*)(NumberProgram& p, double& x, int64_t& i);
 int RunStackSteps(NumberProgram& p, double& x, int64_t& i);
-int RunLoneElement(NumberProgram& p, double& x, int64_t& i);
-int RunNameConstant(NumberProgram& p, double& x, int64_t& i);
-int RunNameName(NumberProgram& p, double& x, int64_t& i);
-int RunNameWithNameConstant(NumberProgram& p, double& x, int64_t& i);
+StepRunner ShortShapeRunner(const NumberProgram& p);
 } // namespace
 
 struct NumberProgram {
     std::vector<NumberStep> steps;
     std::vector<TextArguments> texts; // of the Text steps
-    // How the steps run (RunNumberProgram): by the stack, or the commonest short forms
-    // each in a way of its own (see BuildNumberSteps).
-    int (*run)(NumberProgram& p, double& x, int64_t& i) = RunStackSteps;
+    StepRunner run = RunStackSteps; // how the steps run (RunNumberProgram)
     // When set, the steps from checkedFrom (the first after a step that moves RND's
     // generator on that may give up, -1) are looked at before any runs: a step that
     // gives up before such a step has changed nothing.
@@ -1509,12 +1506,6 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     return true;
 }
 
-// The operators TryStep takes in line (for most operands).
-bool QuickOperator(Op op) {
-    return op != Op::Pow && op != Op::Shl && op != Op::Shr && op != Op::And && op != Op::Or &&
-           op != Op::Xor;
-}
-
 // False for a step that never gives up (-1); the others give up when what they read does
 // not hold what they need now.
 bool MayGiveUp(StepCode code) {
@@ -1553,20 +1544,8 @@ bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
                     p.checkedFrom = int32_t(k);
                 }
             }
-            // The short shapes, when their operators are ones TryStep takes.
-            const std::vector<NumberStep>& steps = p.steps;
-            if (steps.size() == 1 && steps[0].code == StepCode::Element)
-                p.run = RunLoneElement;
-            else if (steps.size() == 1 && steps[0].code == StepCode::NameConstant &&
-                     QuickOperator(steps[0].op))
-                p.run = RunNameConstant;
-            else if (steps.size() == 2 && steps[0].code == StepCode::Variable &&
-                     steps[1].code == StepCode::BinaryVariable && QuickOperator(steps[1].op))
-                p.run = RunNameName;
-            else if (steps.size() == 2 && steps[0].code == StepCode::Variable &&
-                     steps[1].code == StepCode::BinaryNameConstant &&
-                     QuickOperator(steps[1].op) && QuickOperator(steps[1].outer))
-                p.run = RunNameWithNameConstant;
+            if (const StepRunner run = ShortShapeRunner(p))
+                p.run = run;
             return true;
         }
     }
@@ -1740,6 +1719,12 @@ struct NumberSlot {
     return kind == kInteger || SmallNumberToInt64(x, i);
 }
 
+// Whether a and an operand of kind bk are both integers (taken as they are needed, not
+// ahead of an operator that does not ask).
+[[gnu::always_inline]] inline bool BothIntegers(const NumberSlot& a, int bk) {
+    return (a.kind & bk) == kInteger;
+}
+
 // A comparison's result.
 [[gnu::always_inline]] inline bool SetHolds(NumberSlot& a, bool holds) {
     a.x = holds ? 1 : 0;
@@ -1751,10 +1736,9 @@ struct NumberSlot {
 // the common operators and operands: + - * /, the comparisons, and \ MOD of operands
 // within +-2^52 by any divisor but 0 and -1. False, with a unchanged, for the others.
 [[gnu::always_inline]] inline bool TryStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
-    const bool integers = (a.kind & bk) == kInteger;
     switch (op) {
     case Op::Add:
-        if (integers) { // wrapping as two's complement
+        if (BothIntegers(a, bk)) { // wrapping as two's complement
             a.i = int64_t(uint64_t(a.i) + uint64_t(bi));
             a.x = double(a.i);
             return true;
@@ -1763,7 +1747,7 @@ struct NumberSlot {
         a.kind = kFloat;
         return true;
     case Op::Sub:
-        if (integers) {
+        if (BothIntegers(a, bk)) {
             a.i = int64_t(uint64_t(a.i) - uint64_t(bi));
             a.x = double(a.i);
             return true;
@@ -1772,7 +1756,7 @@ struct NumberSlot {
         a.kind = kFloat;
         return true;
     case Op::Mul:
-        if (integers) {
+        if (BothIntegers(a, bk)) {
             a.i = int64_t(uint64_t(a.i) * uint64_t(bi));
             a.x = double(a.i);
             return true;
@@ -1796,12 +1780,12 @@ struct NumberSlot {
         a.kind = kInteger;
         return true;
     }
-    case Op::Lt: return SetHolds(a, integers ? a.i < bi : a.x < bx);
-    case Op::Le: return SetHolds(a, integers ? a.i <= bi : a.x <= bx);
-    case Op::Gt: return SetHolds(a, integers ? a.i > bi : a.x > bx);
-    case Op::Ge: return SetHolds(a, integers ? a.i >= bi : a.x >= bx);
-    case Op::Eq: return SetHolds(a, integers ? a.i == bi : a.x == bx);
-    case Op::Ne: return SetHolds(a, integers ? a.i != bi : a.x != bx);
+    case Op::Lt: return SetHolds(a, BothIntegers(a, bk) ? a.i < bi : a.x < bx);
+    case Op::Le: return SetHolds(a, BothIntegers(a, bk) ? a.i <= bi : a.x <= bx);
+    case Op::Gt: return SetHolds(a, BothIntegers(a, bk) ? a.i > bi : a.x > bx);
+    case Op::Ge: return SetHolds(a, BothIntegers(a, bk) ? a.i >= bi : a.x >= bx);
+    case Op::Eq: return SetHolds(a, BothIntegers(a, bk) ? a.i == bi : a.x == bx);
+    case Op::Ne: return SetHolds(a, BothIntegers(a, bk) ? a.i != bi : a.x != bx);
     default:
         return false;
     }
@@ -1810,7 +1794,12 @@ struct NumberSlot {
 // Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers; false
 // after an error.
 [[gnu::always_inline]] inline bool ApplyStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
-    return TryStep(op, a, bx, bi, bk) || ApplyStepSlowly(op, a, bx, bi, bk);
+    if (TryStep(op, a, bx, bi, bk))
+        return true;
+    NumberSlot slot = a; // a copy, so that a itself may stay in registers
+    const bool done = ApplyStepSlowly(op, slot, bx, bi, bk);
+    a = slot;
+    return done;
 }
 
 // IF F(I) THEN, X = A(I)
@@ -1907,15 +1896,21 @@ int RunStackSteps(NumberProgram& p, double& x, int64_t& i) {
             top.x = top.x == 0 ? 1 : 0;
             top.kind = kFloat;
             break;
-        case StepCode::Function:
-            if (top.kind == kInteger && EvaluateIntegerOfInteger(*step->function, top.i, top.i)) {
-                top.x = double(top.i);
+        case StepCode::Function: {
+            // Its results go through locals, so that top may stay in registers.
+            int64_t integer;
+            if (top.kind == kInteger && EvaluateIntegerOfInteger(*step->function, top.i, integer)) {
+                top.i = integer;
+                top.x = double(integer);
                 break;
             }
-            if (!EvaluateNumberOfNumber(*step->function, top.x, top.x))
+            double number;
+            if (!EvaluateNumberOfNumber(*step->function, top.x, number))
                 return kNoNumber;
+            top.x = number;
             top.kind = kFloat;
             break;
+        }
         case StepCode::Functions: {
             // Its arguments are the top count numbers; none pushes a new top.
             double arguments[2] = {0, 0};
@@ -2013,20 +2008,32 @@ int RunStackSteps(NumberProgram& p, double& x, int64_t& i) {
     return a.kind;
 }
 
-// X + 1
-int RunNameConstant(NumberProgram& p, double& x, int64_t& i) {
-    const NumberStep& step = p.steps[0];
-    const Variable* var = QuickNumberVariable(*step.name);
+// X + 1; with a second constant, I MOD 40 + 1 (op is then the second operator).
+template <Op op, bool second> int RunNameConstants(NumberProgram& p, double& x, int64_t& i) {
+    const NumberStep* step = p.steps.data();
+    const Variable* var = QuickNumberVariable(*step->name);
     if (!var)
         return RunStackSteps(p, x, i);
     NumberSlot a = NameSlot(*var);
-    if (!TryStep(step.op, a, step.number, step.integer, step.kind))
+    if (!TryStep(second ? step->op : op, a, step->number, step->integer, step->kind))
+        return RunStackSteps(p, x, i);
+    if (second && !TryStep(op, a, step[1].number, step[1].integer, step[1].kind))
         return RunStackSteps(p, x, i);
     return ShortShapeResult(a, x, i);
 }
+template <Op op> struct NameConstantRunner {
+    static int Run(NumberProgram& p, double& x, int64_t& i) {
+        return RunNameConstants<op, false>(p, x, i);
+    }
+};
+template <Op op> struct NameConstantConstantRunner {
+    static int Run(NumberProgram& p, double& x, int64_t& i) {
+        return RunNameConstants<op, true>(p, x, i);
+    }
+};
 
 // I + J; with a constant, C + N MOD 7 (the right name's operator and constant first).
-template <bool withConstant> int RunTwoNames(NumberProgram& p, double& x, int64_t& i) {
+template <Op op, bool withConstant> int RunTwoNames(NumberProgram& p, double& x, int64_t& i) {
     const NumberStep* step = p.steps.data();
     const Variable* left = QuickNumberVariable(*step[0].name);
     const Variable* right = QuickNumberVariable(*step[1].name);
@@ -2036,13 +2043,54 @@ template <bool withConstant> int RunTwoNames(NumberProgram& p, double& x, int64_
     NumberSlot b = NameSlot(*right);
     if (withConstant && !TryStep(step[1].op, b, step[1].number, step[1].integer, step[1].kind))
         return RunStackSteps(p, x, i);
-    if (!TryStep(withConstant ? step[1].outer : step[1].op, a, b.x, b.i, b.kind))
+    if (!TryStep(op, a, b.x, b.i, b.kind))
         return RunStackSteps(p, x, i);
     return ShortShapeResult(a, x, i);
 }
-int RunNameName(NumberProgram& p, double& x, int64_t& i) { return RunTwoNames<false>(p, x, i); }
-int RunNameWithNameConstant(NumberProgram& p, double& x, int64_t& i) {
-    return RunTwoNames<true>(p, x, i);
+template <Op op> struct NameNameRunner {
+    static int Run(NumberProgram& p, double& x, int64_t& i) { return RunTwoNames<op, false>(p, x, i); }
+};
+template <Op op> struct NameWithNameConstantRunner {
+    static int Run(NumberProgram& p, double& x, int64_t& i) { return RunTwoNames<op, true>(p, x, i); }
+};
+
+// The runner of a shape for operator op; nullptr for an operator TryStep does not take.
+template <template <Op> class Shape> StepRunner RunnerFor(Op op) {
+    switch (op) {
+    case Op::Add: return Shape<Op::Add>::Run;
+    case Op::Sub: return Shape<Op::Sub>::Run;
+    case Op::Mul: return Shape<Op::Mul>::Run;
+    case Op::Div: return Shape<Op::Div>::Run;
+    case Op::IntDiv: return Shape<Op::IntDiv>::Run;
+    case Op::Mod: return Shape<Op::Mod>::Run;
+    case Op::Lt: return Shape<Op::Lt>::Run;
+    case Op::Le: return Shape<Op::Le>::Run;
+    case Op::Gt: return Shape<Op::Gt>::Run;
+    case Op::Ge: return Shape<Op::Ge>::Run;
+    case Op::Eq: return Shape<Op::Eq>::Run;
+    case Op::Ne: return Shape<Op::Ne>::Run;
+    default: return nullptr;
+    }
+}
+
+StepRunner ShortShapeRunner(const NumberProgram& p) {
+    const std::vector<NumberStep>& steps = p.steps;
+    if (steps.size() == 1 && steps[0].code == StepCode::Element)
+        return RunLoneElement;
+    if (steps.size() == 1 && steps[0].code == StepCode::NameConstant)
+        return RunnerFor<NameConstantRunner>(steps[0].op);
+    if (steps.size() != 2)
+        return nullptr;
+    if (steps[0].code == StepCode::NameConstant && steps[1].code == StepCode::BinaryConstant &&
+        RunnerFor<NameConstantRunner>(steps[0].op))
+        return RunnerFor<NameConstantConstantRunner>(steps[1].op);
+    if (steps[0].code != StepCode::Variable)
+        return nullptr;
+    if (steps[1].code == StepCode::BinaryVariable)
+        return RunnerFor<NameNameRunner>(steps[1].op);
+    if (steps[1].code == StepCode::BinaryNameConstant && RunnerFor<NameConstantRunner>(steps[1].op))
+        return RunnerFor<NameWithNameConstantRunner>(steps[1].outer);
+    return nullptr;
 }
 
 } // namespace
