@@ -1306,7 +1306,12 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
         CurrentLine = NextLine;
         continue;
       }
-      if (ErrorPending || RunState == kStopped) break;
+      if (ErrorPending || RunState == kStopped) {
+        // END (or anything else that ended the run) inside the FUNCTION: the statement
+        // that called it goes no further, as after a stop.
+        if (!ErrorPending) SetStoppedError();
+        break;
+      }
       // As in a slice: the clock is read every few dozen statements, and after any that
       // may have taken long.
       if (SliceClockDue || (usual ? sinceClock : ++sinceClock) >= kSliceClockStride) {
