@@ -14,12 +14,21 @@
 #include "shell/event_dispatch.h"
 
 namespace tav {
+namespace {
+
+// Moves queued from the command box run with no program; a paused program holds them, as
+// it holds every other device, until Continue.
+bool SteppersRunWithoutProgram() { return RunState == kStopped && StepperHasWork(); }
+
+} // namespace
 
 int MainLoopWaitMs() {
   bool running = RunState != kStopped && !Paused;
   if (!running)
-    return (!PicoTerminal.MonitoringRealPico && WatchdogDeadline == 0 && !StepperHasWork()) ? -1
-                                                                                          : 10;
+    return (!PicoTerminal.MonitoringRealPico && WatchdogDeadline == 0 &&
+            !SteppersRunWithoutProgram())
+               ? -1
+               : 10;
   MainLoop.WaitBudget = 0;
   if (RunState == kTimedWait) {
     int64_t left = WakeTime - NowMs();
@@ -45,8 +54,8 @@ int MainLoopPass(int maxWaitMs) {
   CheckWatchdog();
   if (RunState != kStopped && !Paused)
     RunSlice();
-  else if (StepperHasWork())
-    StepperTick(NowMs()); // moves queued from the command box run without a program
+  else if (SteppersRunWithoutProgram())
+    StepperTick(NowMs());
   if (PendingAction != kActionNone)
     RunPendingAction();
   FlushConsoleOutput();

@@ -119,6 +119,13 @@ void ConnectShellHooks() {
   SettingsHookTable.BeforeSave = &BeforeSettingsSave;
 }
 
+// Calls between engine folders that start-up connects: the chip-select panels read their
+// pins from the pin model, and the hardware reset picks a video board's screen.
+void ConnectEngineHooks() {
+  PanelCsPinIsLowOutput = &PinIsLowOutput;
+  HardwareHooks.SelectDefaultVideoPanel = &SelectDefaultVideoPanel;
+}
+
 // Start-up step 1: every global of the shell back to its start value (a second start in
 // one process, as the tests do, begins as clean as the first).
 void ClearShellState() {
@@ -147,6 +154,7 @@ int StartTavrino(const StartOptions& options) {
   // with the toolkit's first call; the tables are declared with their start values.
   ClearShellState();
   ConnectShellHooks();
+  ConnectEngineHooks();
   ViewsOnScreen = !options.Headless;
 
   // 4: the display fonts (their glyphs decoded when first drawn with).

@@ -36,8 +36,8 @@ extern int PanelImages[MaxPanels];    // stored picture of each panel (0 = none)
 extern int TouchPanelIndex;           // panel carrying the touch controller
 extern uint32_t SelectedPanelMask;    // bit i: panel i selected at the last switch
 extern Text LcdCsPinsText;            // normalised pin list (settings key LcdCsPins)
-// Asked by PanelCsLowMask whether a GP pin is a digital output at level 0; the pin model
-// installs it. Without it no CS pin selects its panel.
+// Asked by PanelCsLowMask whether a GP pin is a digital output at level 0; start-up points
+// it at the pin model. Without it no CS pin selects its panel.
 extern int (*PanelCsPinIsLowOutput)(int gp);
 
 // "|ILI9341=320x240|...|VGA_5=320x240|": the panels Tavrino knows, landscape sizes, M after
@@ -97,6 +97,8 @@ void CmdOptionLcdPanel();
 // ---- Panels and the Display window ----
 void SetLcdPanel(std::u16string_view panel, std::u16string_view orientation);
 void SetDisplayCsPins(std::u16string_view list);
+// Part of the hardware reset around a run: a VGA or HDMI board with no panel shows VGA_1.
+void SelectDefaultVideoPanel();
 void RecreatePanelImages();
 uint32_t PanelCsLowMask();
 void SyncSelectedPanel();

@@ -1,3 +1,4 @@
+#include "core/board_commands.h"
 #include "core/ids.h"
 #include "core/parse_state.h"
 #include "display/display.h"
@@ -206,6 +207,11 @@ void SetDisplayCsPins(std::u16string_view list) {
                           u" panels on one SPI bus: PIN(CS) = 0 picks a panel, 1 lets it go. "
                           u"The touch is on GP" +
                           Utf8ToText(std::to_string(pins[touch])) + u"'s panel");
+}
+
+void SelectDefaultVideoPanel() {
+    if (IsVideoBoard && DisplayWidth == 0)
+        SetLcdPanel(u"VGA_1", u"LANDSCAPE");
 }
 
 void RecreatePanelImages() {

@@ -67,8 +67,6 @@ void I2cBusLog(int bus, int address, bool isRead, bool ack, const std::vector<ui
 int64_t PcLocalSeconds();
 // value as upper-case hex with at least digits digits.
 Text HexDigits(int64_t value, int digits);
-// A label's caption showing text as it is: the toolkit takes a single & as a mnemonic.
-Text LabelCaption(const Text& text);
 
 // ---- Settings group I2CDevices ----
 void LoadI2cDeviceSettings(const IniFile& file, bool fileFound);

@@ -60,6 +60,11 @@ int ParsePinArgument();
 // ", pin-or-number" -> 1 when read (value set), 0 when absent.
 int ParseOptionalPinArgument(double& value);
 int PhysicalPinOf(int gp); // 0 when the GP has no physical pin
+// 1 when GP gp is a digital output at level 0 (a panel's chip select picking it).
+int PinIsLowOutput(int gp);
+// NAME() at the cursor, a whole array handed to a device statement: its descriptor and
+// level, or nullptr after "Array NAME is not declared".
+const Variable* ParseDeclaredArray(Text& name, int64_t& level);
 void ClaimPin(int gp, std::u16string_view label);
 int CheckPinFree(int gp, std::u16string_view label);
 int IsSystemOptionPin(int gp);

@@ -46,15 +46,6 @@ Text HexDigits(int64_t value, int digits) {
   return out;
 }
 
-Text LabelCaption(const Text& text) {
-  Text out;
-  for (char16_t c : text) {
-    out += c;
-    if (c == u'&') out += c;
-  }
-  return out;
-}
-
 int64_t PcLocalSeconds() { return SimulatedNow() - ClockOffsetSeconds; }
 
 int BinToBcd(int n) { return n / 10 * 16 + n % 10; }

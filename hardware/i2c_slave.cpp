@@ -193,9 +193,9 @@ void ShowI2cMasterWindow() {
     CreateGadget(GadgetKind::ListView, GadgetI2cMasterList, into, 10, 116, 440, 174);
   }
   SetGadgetText(GadgetI2cMasterLabel,
-                LabelCaption(u"The program is I2C slave &H" + HexDigits(I2cSlaveAddress, 2) +
-                             u". Bytes: decimal, &H.. or 0x.., with commas. Left box below: "
-                             u"how many to read"));
+                u"The program is I2C slave &H" + HexDigits(I2cSlaveAddress, 2) +
+                    u". Bytes: decimal, &H.. or 0x.., with commas. Left box below: "
+                    u"how many to read");
   if (GetWindowState(WindowI2cMaster) == WindowState::Minimized)
     SetWindowState(WindowI2cMaster, WindowState::Normal);
   HideWindow(WindowI2cMaster, false, false);

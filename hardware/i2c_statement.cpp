@@ -24,16 +24,10 @@ int AddressValue(int64_t address) {
 
 // Appends the bytes of one array NAME() argument (the cursor is on its name).
 void AppendArrayBytes(int64_t count, std::vector<uint8_t>& bytes) {
-  const Text name = ParseIdentifier();
-  AcceptToken("(");
-  AcceptToken(")");
-  const Text key = name + u"()";
-  const int64_t level = FindVariableScope(key);
-  const Variable* d = level < 0 ? nullptr : FindVariableAt(level, key);
-  if (!d || d->ndims < 1) {
-    RaiseError(u"Array " + name + u" is not declared");
-    return;
-  }
+  Text name;
+  int64_t level = 0;
+  const Variable* d = ParseDeclaredArray(name, level);
+  if (!d) return;
   if (d->ub1 - OptionBase + 1 < count) {
     RaiseError(u"Array " + name + u" is too small for " + FormatNumber(double(count)) + u" bytes");
     return;

@@ -96,7 +96,7 @@ void StatusLine() {
     break;
   }
   }
-  SetGadgetText(GadgetI2cDeviceInfo, LabelCaption(line));
+  SetGadgetText(GadgetI2cDeviceInfo, line);
 }
 
 Text ClockLine(const I2cDevice& d) {

@@ -95,6 +95,13 @@ int ParseOptionalPinArgument(double& value) {
   return ErrorPending ? 0 : 1;
 }
 
+int PinIsLowOutput(int gp) {
+  return gp >= 0 && gp < kPinCount && PinTable[gp].PinMode == kPinDigitalOut &&
+                 PinTable[gp].PinLevel == 0
+             ? 1
+             : 0;
+}
+
 int PhysicalPinOf(int gp) {
   for (int p = 1; p <= 40; ++p)
     if (PhysToGp[p] == gp) return p;

@@ -111,8 +111,9 @@ void CmdWs2812(std::u16string_view arguments) {
   std::vector<uint32_t> colours(static_cast<size_t>(count));
   if (IsWholeArrayArgument()) {
     const int64_t start = ParsePosition;
+    Text name;
     int64_t level = 0;
-    const Variable* array = ParseArrayArgument(level);
+    const Variable* array = ParseDeclaredArray(name, level);
     if (!array) return;
     if (array->isString) {
       RaiseError(u"WS2812 needs an integer array of colours");

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/rounding.h"
 #include "hardware/hardware.h"
 #include "hardware/pio/pio_assembler.h"
 #include "interpreter/interrupt_sources.h"
@@ -436,15 +437,15 @@ void PioTick() {
     // long gap between ticks are kept to a range whose product cannot overflow.
     const int64_t elapsed = std::clamp<int64_t>(now - PioLastTickMs[m], 0, 1000000);
     PioLastTickMs[m] = now;
-    const int64_t rate = s.clockHz >= 1 ? int64_t(std::min(s.clockHz, 1e12)) : 1;
+    const int64_t rate = s.clockHz >= 1 ? FloorToInt64(std::min(s.clockHz, 1e12)) : 1;
+    // The clock is a rate: the part of a clock a tick leaves over waits for the next, so
+    // a slow machine runs its clocks per second however often the tick comes.
     PioCycleRemainder[m] += rate * elapsed;
     int64_t clocks = PioCycleRemainder[m] / 1000;
     PioCycleRemainder[m] %= 1000;
     if (clocks > 5000) {
       clocks = 5000;
       PioCycleRemainder[m] = 0;
-    } else if (clocks == 0 && elapsed >= 1) {
-      clocks = 1;
     }
     for (int64_t i = 0; i < clocks; ++i) PioStep(m);
     PioInstructionCount[m] += clocks;

@@ -57,5 +57,23 @@ TEST_F(I2cWindowsGui, MasterWriteRaisesTheReceiveSub) {
   EXPECT_FALSE(IsWindowVisible(WindowI2cMaster));
 }
 
+// Labels show their text as written: the "&" of a hex number is shown once, not doubled.
+TEST_F(I2cWindowsGui, I2cWindowsShowOneAmpersand) {
+  Menu(MenuIdViewI2cDevices);
+  ASSERT_TRUE(WaitFor([] {
+    return GetGadgetText(GadgetI2cDeviceInfo).starts_with(u"DS3231 clock at");
+  })); // the default bus, its first device selected
+  EXPECT_EQ(GetGadgetText(GadgetI2cDeviceInfo), u"DS3231 clock at &H68   -   pointer &H00");
+  for (int label : {GadgetI2cDeviceInfo, GadgetI2cTemperatureLabel, GadgetI2cClockLabel,
+                    GadgetI2cInputsLabel})
+    EXPECT_EQ(GetGadgetText(label).find(u"&&"), Text::npos) << label;
+
+  Run(u"I2C SLAVE OPEN &H30, Asked, Got\nDO : LOOP\nSUB Got\nEND SUB\nSUB Asked\nEND SUB\n");
+  ASSERT_TRUE(WaitFor([] { return WindowExists(WindowI2cMaster) && IsWindowVisible(WindowI2cMaster); }));
+  EXPECT_EQ(GetGadgetText(GadgetI2cMasterLabel),
+            u"The program is I2C slave &H30. Bytes: decimal, &H.. or 0x.., with commas. Left box "
+            u"below: how many to read");
+}
+
 } // namespace
 } // namespace tav

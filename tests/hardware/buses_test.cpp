@@ -295,7 +295,7 @@ TEST_F(Buses, DevicesWindowAddsEditsAndRefuses) {
   EXPECT_EQ(GetGadgetText(GadgetI2cTemperature), u"125.00");
   EXPECT_DOUBLE_EQ(I2cDevices[1].temperature, 125.0);
   RefreshI2cDevicesWindow();
-  EXPECT_EQ(GetGadgetText(GadgetI2cDeviceInfo), u"LM75 temperature at &&H48   -   reading 125.0 C");
+  EXPECT_EQ(GetGadgetText(GadgetI2cDeviceInfo), u"LM75 temperature at &H48   -   reading 125.0 C");
   EXPECT_EQ(GetGadgetItemText(GadgetI2cRegisterList, 0, 1), u"&H7D00");
 
   // A program's transfer shows in the bus log.

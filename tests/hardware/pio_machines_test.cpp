@@ -321,9 +321,15 @@ TEST_F(PioMachines, TickRunsClocksForTheElapsedTimeWithinItsBudget) {
   Sm().clockHz = 1;
   PioTick();
   EXPECT_EQ(PioInstructionCount[0], 0); // the first tick only records the time
+  // 1 Hz ticked every 16 ms: no clock until a whole second has gathered.
+  for (int t = 16; t < 1000; t += 16) {
+    FakeNow += 16;
+    PioTick();
+  }
+  EXPECT_EQ(PioInstructionCount[0], 0);
   FakeNow += 16;
   PioTick();
-  EXPECT_EQ(PioInstructionCount[0], 1); // at least one clock per elapsed millisecond
+  EXPECT_EQ(PioInstructionCount[0], 1);
   Sm().clockHz = 125000000;
   FakeNow += 16;
   PioTick();
@@ -340,8 +346,8 @@ TEST_F(PioMachines, TickRunsClocksForTheElapsedTimeWithinItsBudget) {
   FakeNow += 100000000;
   PioTick();
   EXPECT_EQ(PioInstructionCount[0], 10004);
-  Sm().clockHz = std::nan("");
-  FakeNow += 3;
+  Sm().clockHz = std::nan(""); // taken as 1 Hz
+  FakeNow += 1000;
   PioTick();
   EXPECT_EQ(PioInstructionCount[0], 10005);
 }
