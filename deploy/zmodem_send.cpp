@@ -11,6 +11,7 @@ namespace tav {
 
 namespace {
 constexpr uint8_t ZPAD = '*', ZDLE = 0x18, XON = 0x11, ZCRCW = 'k';
+constexpr int64_t kHeaderWaitMs = 10000; // for the board's answer to a data subpacket
 
 void PutHex(uint8_t byte) {
     static const char digits[] = "0123456789abcdef";
@@ -201,6 +202,11 @@ int ZmodemReadHeader(int timeoutMs) {
 
 int64_t ZmodemDataPhaseLimitMs(uint32_t bytes) { return 60000 + int64_t(bytes); }
 
+std::string ZmodemSilenceMessage(int64_t quietMs) {
+    return "ZMODEM stopped: the Pico stopped answering (nothing came back for " +
+           std::to_string(quietMs / 1000) + " seconds)";
+}
+
 int SendByZmodem(const std::string &text, bool crunch, const std::string &programPath) {
     Deploy.TransferFailure.clear();
     std::string name = programPath.empty() ? "program.bas" : FileNameOnly(programPath);
@@ -260,6 +266,15 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
             const int64_t dataLimitMs = ZmodemDataPhaseLimitMs(n);
             const int64_t dataStart = NowMs();
             while (position < n) {
+                // A board that sends nothing at all has stopped answering: that, not the
+                // deadline, is the reason to give, with how long the line has been quiet.
+                const int64_t quietMs = NowMs() - Deploy.PicoLastByteTime;
+                if (quietMs >= PatientMs(kZmodemSilenceLimitMs) ||
+                    (NowMs() - dataStart > dataLimitMs && quietMs >= PatientMs(kHeaderWaitMs))) {
+                    Deploy.TransferFailure = ZmodemSilenceMessage(quietMs);
+                    DeployLogLine(Deploy.TransferFailure);
+                    break;
+                }
                 if (NowMs() - dataStart > dataLimitMs) {
                     Deploy.TransferFailure = "ZMODEM didn't finish in " +
                                              std::to_string(dataLimitMs / 1000) +
@@ -271,7 +286,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 ZmodemPutHeader(ZDATA, position, false);
                 ZmodemPutSubpacket(reinterpret_cast<const uint8_t *>(bytes.data()) + position, size);
                 FlushTxBuffer();
-                r = ZmodemReadHeader(int(PatientMs(10000)));
+                r = ZmodemReadHeader(int(PatientMs(kHeaderWaitMs)));
                 if (r == ZACK) {
                     position += size;
                     retries = 0;
