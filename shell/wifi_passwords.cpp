@@ -64,7 +64,9 @@ Text BuiltInPassword(const Text &network) {
     return {};
 }
 
-Text ReasonText(const SecretResult &result) { return Utf8ToText(result.Reason); }
+Text ReasonText(const SecretResult &result) {
+    return Utf8ToText(result.Reason);
+}
 
 // The password a value of the file stands for. unavailable carries the store's answer
 // from one reading to the next, so a store that is not there is asked once.
@@ -115,7 +117,8 @@ Text Protect(const Text &password, const Text &network, SecretResult &unavailabl
     const Text reference = NewReference();
     if (result.Status != SecretStatus::Unavailable) {
         std::string value = TextToUtf8(password);
-        result = StoreSecret(StoreKey(reference), "Tavrino WiFi Sim: " + TextToUtf8(network), value);
+        result =
+            StoreSecret(StoreKey(reference), "Tavrino WiFi Sim: " + TextToUtf8(network), value);
         std::fill(value.begin(), value.end(), '\0');
     }
     if (result.Status == SecretStatus::Done) {

@@ -15,10 +15,11 @@ namespace tav {
 namespace {
 
 // libsecret, and the GLib calls that come with it (looked up through its handle).
-#define TAV_SECRET_FUNCTIONS(X)                                                                \
-    X(secret_password_store_sync) X(secret_password_lookup_sync) X(secret_password_clear_sync) \
-    X(secret_password_free) X(g_cancellable_new) X(g_cancellable_cancel) X(g_object_unref)     \
-    X(g_error_free) X(g_bus_get_sync) X(g_dbus_connection_set_exit_on_close)
+#define TAV_SECRET_FUNCTIONS(X)                                                                    \
+    X(secret_password_store_sync)                                                                  \
+    X(secret_password_lookup_sync) X(secret_password_clear_sync) X(secret_password_free)           \
+        X(g_cancellable_new) X(g_cancellable_cancel) X(g_object_unref) X(g_error_free)             \
+            X(g_bus_get_sync) X(g_dbus_connection_set_exit_on_close)
 struct {
     TAV_SECRET_FUNCTIONS(TAV_FUNCTION_POINTER)
 } Secret;
@@ -31,9 +32,16 @@ OptionalLibrary SecretLibrary{"the Secret Service (libsecret)",
 const SecretSchema TavrinoSchema = {"org.tavrino.Tavrino.Secret",
                                     SECRET_SCHEMA_NONE,
                                     {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-                                    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                    0,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
 
-bool TimedOutOnce = false;  // a call ran out of time: the service counts as gone
+bool TimedOutOnce = false;             // a call ran out of time: the service counts as gone
 GDBusConnection *SessionBus = nullptr; // held for the whole run
 
 SecretResult Unavailable(std::string reason) {
@@ -182,6 +190,8 @@ SecretResult ForgetSecret(const std::string &key) {
     return {SecretStatus::Done, {}};
 }
 
-void ResetSecretStore() { TimedOutOnce = false; }
+void ResetSecretStore() {
+    TimedOutOnce = false;
+}
 
 } // namespace tav

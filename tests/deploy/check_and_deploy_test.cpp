@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/ids.h"
+#include "deploy/deploy_test_support.h"
 #include "deploy/fake_board.h"
 #include "deploy/monitor.h"
 #include "deploy/serial_link.h"
@@ -177,14 +178,6 @@ void SpeedUpWhenQuiet(bool &) {
     });
 }
 
-std::string HexHeaderBytes(int type, uint32_t position) {
-    Deploy.TxBuffer.clear();
-    ZmodemPutHeader(type, position, true);
-    std::string bytes(Deploy.TxBuffer.begin(), Deploy.TxBuffer.end());
-    Deploy.TxBuffer.clear();
-    return bytes;
-}
-
 } // namespace
 
 // A board that stops answering in the middle of a ZMODEM transfer: the log and step 4
@@ -195,8 +188,8 @@ TEST_F(CheckAndDeployTest, SilentBoardDuringZmodemSaysItStoppedAnswering) {
     } clockBack;
     BoardQuiet = false;
     FastClockOn = false;
-    const std::string zrinit = HexHeaderBytes(ZRINIT, 0), zrpos = HexHeaderBytes(ZRPOS, 0),
-                      zack = HexHeaderBytes(ZACK, 1024);
+    const std::string zrinit = HexHeader(ZRINIT, 0), zrpos = HexHeader(ZRPOS, 0),
+                      zack = HexHeader(ZACK, 1024);
     std::atomic<bool> inZmodem{false};
     int xons = 0; // the raw XONs end the ZRQINIT header and each subpacket
     board->OnByte = [&](int, unsigned char c) {
@@ -207,9 +200,10 @@ TEST_F(CheckAndDeployTest, SilentBoardDuringZmodemSaysItStoppedAnswering) {
             return false;
         }
         if (c == 0x11 && !BoardQuiet) {
-            ++xons;
+            // Quiet from the ZACK on, and known to be before it goes out: the sender's
+            // clock is fast by the time it waits for the answer to the second block.
+            BoardQuiet = ++xons == 3;
             board->Write(xons == 1 ? zrinit : xons == 2 ? zrpos : zack);
-            BoardQuiet = xons == 3;
         }
         return true;
     };

@@ -38,7 +38,8 @@ pid_t Spawn(const std::vector<std::string> &argv, const std::vector<std::string>
         const std::string entry = *e;
         bool replaced = false;
         for (const std::string &x : extraEnv)
-            replaced = replaced || entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1);
+            replaced =
+                replaced || entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1);
         if (!replaced)
             env.push_back(entry);
     }
@@ -95,7 +96,8 @@ public:
         }
         const std::string socket = (Dir / "bus").string();
         std::ofstream(Dir / "bus.conf")
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+               "1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                "<busconfig><type>session</type><listen>unix:path="
             << socket
