@@ -30,8 +30,6 @@ int64_t ZmodemDataPhaseLimitMs(uint32_t bytes);
 // A board that sends nothing at all for this long while data goes out has stopped
 // answering: the transfer ends there (three unanswered resends).
 constexpr int64_t kZmodemSilenceLimitMs = 30000;
-// Why the transfer ended when the board went quiet, with how long it was quiet.
-std::string ZmodemSilenceMessage(int64_t quietMs);
 
 // Program text as it goes over the link: UTF-8, every LF made CR LF, one CR LF added.
 std::string LinkBytesOfProgram(const std::string &text);

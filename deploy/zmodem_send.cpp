@@ -19,6 +19,12 @@ void PutHex(uint8_t byte) {
     TxBufferPutByte(static_cast<uint8_t>(digits[byte & 15]));
 }
 
+// Why the transfer ended when the board went quiet, with how long it was quiet.
+std::string ZmodemSilenceMessage(int64_t quietMs) {
+    return "ZMODEM stopped: the Pico stopped answering (nothing came back for " +
+           std::to_string(quietMs / 1000) + " seconds)";
+}
+
 std::string FileNameOnly(const std::string &path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -201,11 +207,6 @@ int ZmodemReadHeader(int timeoutMs) {
 }
 
 int64_t ZmodemDataPhaseLimitMs(uint32_t bytes) { return 60000 + int64_t(bytes); }
-
-std::string ZmodemSilenceMessage(int64_t quietMs) {
-    return "ZMODEM stopped: the Pico stopped answering (nothing came back for " +
-           std::to_string(quietMs / 1000) + " seconds)";
-}
 
 int SendByZmodem(const std::string &text, bool crunch, const std::string &programPath) {
     Deploy.TransferFailure.clear();
