@@ -19,6 +19,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME=$tmp/config HOME=$tmp/home XDG_DOCUMENTS_DIR=$tmp/home/Documents
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR"
+# Nor the user's keyring: no session bus is named (the WiFi Sim passwords' test starts a
+# bus and a Secret Service of its own).
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$tmp/run
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
 # A test that fails only because a loaded machine starved it gets one more try; a test
 # that fails twice fails the run.

@@ -38,6 +38,7 @@
 #include "shell/status_bar.h"
 #include "shell/tool_windows.h"
 #include "shell/toolbars.h"
+#include "shell/wifi_passwords.h"
 #include "shell/windows.h"
 
 namespace tav {
@@ -143,6 +144,7 @@ void ClearShellState() {
   Started = false;
   ExitDone = false;
   FacilitiesShut = false;
+  ResetWifiPasswordStore();
 }
 
 } // namespace
@@ -225,6 +227,7 @@ int StartTavrino(const StartOptions& options) {
   }
   BuildToolWindows();
   RefreshPulseDistanceWindow();
+  FlushWifiPasswordNotes(); // what reading the saved passwords found, now that the log exists
 
   // 19: window 2, never shown. 20: its shortcuts and the Pop Out button hidden.
   BuildCodeWindow();

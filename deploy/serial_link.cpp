@@ -126,8 +126,10 @@ int ReadDeployByte(int timeoutMs) {
             return -1;
         if (SerialBytesWaiting(Deploy.DeployPort) > 0) {
             uint8_t b;
-            if (ReadSerialBytes(Deploy.DeployPort, &b, 1) == 1)
+            if (ReadSerialBytes(Deploy.DeployPort, &b, 1) == 1) {
+                Deploy.PicoLastByteTime = NowMs();
                 return b;
+            }
         }
         if (DeployPortLost())
             return -1;

@@ -11,11 +11,18 @@ namespace tav {
 
 namespace {
 constexpr uint8_t ZPAD = '*', ZDLE = 0x18, XON = 0x11, ZCRCW = 'k';
+constexpr int64_t kHeaderWaitMs = 10000; // for the board's answer to a data subpacket
 
 void PutHex(uint8_t byte) {
     static const char digits[] = "0123456789abcdef";
     TxBufferPutByte(static_cast<uint8_t>(digits[byte >> 4]));
     TxBufferPutByte(static_cast<uint8_t>(digits[byte & 15]));
+}
+
+// Why the transfer ended when the board went quiet, with how long it was quiet.
+std::string ZmodemSilenceMessage(int64_t quietMs) {
+    return "ZMODEM stopped: the Pico stopped answering (nothing came back for " +
+           std::to_string(quietMs / 1000) + " seconds)";
 }
 
 std::string FileNameOnly(const std::string &path) {
@@ -260,6 +267,15 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
             const int64_t dataLimitMs = ZmodemDataPhaseLimitMs(n);
             const int64_t dataStart = NowMs();
             while (position < n) {
+                // A board that sends nothing at all has stopped answering: that, not the
+                // deadline, is the reason to give, with how long the line has been quiet.
+                const int64_t quietMs = NowMs() - Deploy.PicoLastByteTime;
+                if (quietMs >= PatientMs(kZmodemSilenceLimitMs) ||
+                    (NowMs() - dataStart > dataLimitMs && quietMs >= PatientMs(kHeaderWaitMs))) {
+                    Deploy.TransferFailure = ZmodemSilenceMessage(quietMs);
+                    DeployLogLine(Deploy.TransferFailure);
+                    break;
+                }
                 if (NowMs() - dataStart > dataLimitMs) {
                     Deploy.TransferFailure = "ZMODEM didn't finish in " +
                                              std::to_string(dataLimitMs / 1000) +
@@ -271,7 +287,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 ZmodemPutHeader(ZDATA, position, false);
                 ZmodemPutSubpacket(reinterpret_cast<const uint8_t *>(bytes.data()) + position, size);
                 FlushTxBuffer();
-                r = ZmodemReadHeader(int(PatientMs(10000)));
+                r = ZmodemReadHeader(int(PatientMs(kHeaderWaitMs)));
                 if (r == ZACK) {
                     position += size;
                     retries = 0;

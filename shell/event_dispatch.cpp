@@ -38,6 +38,7 @@
 #include "shell/boards.h"
 #include "shell/char_map.h"
 #include "shell/colour_picker.h"
+#include "shell/wifi_passwords.h"
 #include "language/drives.h"
 #include "language/flash_slots.h"
 #include "language/input_statement.h"
@@ -666,6 +667,8 @@ void RouteGadget(const WindowEvent& event) {
   }
   if (GadgetWindow(g) == WindowWifiSim) {
     HandleWifiSimEvent(g);
+    if (g == GadgetWifiAddUpdate)
+      KeepWifiPasswordsNow();
     return;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||

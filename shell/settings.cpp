@@ -2,6 +2,7 @@
 
 #include "core/app_paths.h"
 #include "platform/ui/ui.h"
+#include "shell/wifi_passwords.h"
 
 #include <algorithm>
 #include <limits>
@@ -734,6 +735,7 @@ void LoadSettings() {
     SettingsFile.Path = SettingsFilePath();
     SettingsFile.Found = ReadIniFile(SettingsFile.Path, SettingsFile.Kept);
     ReadSettingsFrom(SettingsFile.Kept, SettingsFile.Found, Settings);
+    RevealWifiPasswords(Settings.Wifi);
     if (SettingsHookTable.LoadI2cDeviceSettings)
         SettingsHookTable.LoadI2cDeviceSettings(SettingsFile.Kept, SettingsFile.Found);
 }
@@ -745,7 +747,9 @@ void SaveSettings() {
         EnsureSettingsFolder();
         SettingsFile.Path = SettingsFilePath();
     }
-    IniFile out = WriteSettingsTo(Settings, SettingsFile.Kept);
+    SettingsRecord onDisk = Settings;
+    ProtectWifiPasswords(onDisk.Wifi, true);
+    IniFile out = WriteSettingsTo(onDisk, SettingsFile.Kept);
     if (WriteIniFile(SettingsFile.Path, out, kSettingsFileMode, true))
         SettingsFile.Kept = out;
 }

@@ -16,15 +16,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The hex form of a ZMODEM header, as a peer sends it.
-std::string HexHeader(int type, uint32_t position) {
-    Deploy.TxBuffer.clear();
-    ZmodemPutHeader(type, position, true);
-    std::string bytes(Deploy.TxBuffer.begin(), Deploy.TxBuffer.end());
-    Deploy.TxBuffer.clear();
-    return bytes;
-}
-
 FakeBoard *Board = nullptr;          // for the hooks below, which cannot capture
 std::vector<int64_t> *CancelPolls;  // clock readings of each look at Cancel
 bool Unplug = false;

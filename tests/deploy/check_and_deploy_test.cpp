@@ -1,9 +1,14 @@
 #include "deploy/check_and_deploy.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ids.h"
+#include "deploy/deploy_test_support.h"
 #include "deploy/fake_board.h"
 #include "deploy/monitor.h"
 #include "deploy/serial_link.h"
@@ -150,4 +155,84 @@ TEST_F(CheckAndDeployTest, XmodemNakStormFailsAndSuggestsAutosave) {
     EXPECT_TRUE(LogHas("TX: <18><18><18> (CAN: XMODEM abandoned)"));
     EXPECT_TRUE(LogHas("Write failed"));
     EXPECT_FALSE(PicoTerminal.MonitoringRealPico);
+}
+
+namespace {
+
+// The board of the test below: it takes the file and the first block, then sends nothing.
+std::atomic<bool> BoardQuiet{false};
+std::atomic<bool> FastClockOn{false};
+
+// Once the board has gone quiet, the deploy clock runs five hundred times faster from
+// where it stands, so its half a minute of silence passes in a blink.
+void SpeedUpWhenQuiet(bool &) {
+    if (!BoardQuiet || FastClockOn.exchange(true))
+        return;
+    DeployPatience = 1;
+    const int64_t base = NowMs();
+    const auto from = std::chrono::steady_clock::now();
+    SetClockSourceForTests([base, from] {
+        return base + 500 * std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - from)
+                                .count();
+    });
+}
+
+} // namespace
+
+// A board that stops answering in the middle of a ZMODEM transfer: the log and step 4
+// say so, and after how long, instead of blaming requests for the data it never made.
+TEST_F(CheckAndDeployTest, SilentBoardDuringZmodemSaysItStoppedAnswering) {
+    struct ClockBack {
+        ~ClockBack() { SetClockSourceForTests(nullptr); }
+    } clockBack;
+    BoardQuiet = false;
+    FastClockOn = false;
+    const std::string zrinit = HexHeader(ZRINIT, 0), zrpos = HexHeader(ZRPOS, 0),
+                      zack = HexHeader(ZACK, 1024);
+    std::atomic<bool> inZmodem{false};
+    int xons = 0; // the raw XONs end the ZRQINIT header and each subpacket
+    board->OnByte = [&](int, unsigned char c) {
+        if (!inZmodem)
+            return false;
+        if (c == 3) { // the break after the abandoned transfer
+            inZmodem = false;
+            return false;
+        }
+        if (c == 0x11 && !BoardQuiet) {
+            // Quiet from the ZACK on, and known to be before it goes out: the sender's
+            // clock is fast by the time it waits for the answer to the second block.
+            BoardQuiet = ++xons == 3;
+            board->Write(xons == 1 ? zrinit : xons == 2 ? zrpos : zack);
+        }
+        return true;
+    };
+    auto previous = board->OnCommand;
+    board->OnCommand = [&](const std::string &line, std::string &reply) {
+        if (line == "ZMODEM RECEIVE") {
+            inZmodem = true;
+            return true;
+        }
+        return previous(line, reply);
+    };
+    DeployView.DrainEvents = SpeedUpWhenQuiet;
+    SetEditorText(Utf8ToText(ProgramText(100)));
+    SetGadgetText(GadgetDeployPort, Utf8ToText(board->SlavePath()));
+    SetGadgetState(GadgetDeployMethod, 2);
+    SetGadgetState(GadgetDeployVerify, 1);
+    SetGadgetState(GadgetDeploySaveTo, 0);
+    CheckAndDeploy();
+
+    ASSERT_TRUE(BoardQuiet) << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("RX: ZACK (1024)")) << Deploy.DeployLogText;
+    const std::string prefix = "ZMODEM stopped: the Pico stopped answering (nothing came back for ";
+    const std::string step = StepResult(3);
+    ASSERT_EQ(step.rfind("FAILED: " + prefix, 0), 0u) << step << "\n" << Deploy.DeployLogText;
+    const std::string seconds = step.substr(8 + prefix.size());
+    EXPECT_GE(std::atoi(seconds.c_str()), 30) << step;
+    EXPECT_LT(std::atoi(seconds.c_str()), 60) << step; // long before the data deadline
+    EXPECT_EQ(seconds.substr(seconds.find(' ')), " seconds)") << step;
+    EXPECT_TRUE(LogHas(step.substr(8))) << Deploy.DeployLogText;
+    EXPECT_FALSE(LogHas("kept asking for the data again")) << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
 }

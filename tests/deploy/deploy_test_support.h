@@ -4,8 +4,18 @@
 #include "core/clock.h"
 #include "deploy/fake_board.h"
 #include "deploy/serial_link.h"
+#include "deploy/transfers.h"
 
 namespace tav::test {
+
+// The hex form of a ZMODEM header, as a peer sends it.
+inline std::string HexHeader(int type, uint32_t position) {
+    Deploy.TxBuffer.clear();
+    ZmodemPutHeader(type, position, true);
+    std::string bytes(Deploy.TxBuffer.begin(), Deploy.TxBuffer.end());
+    Deploy.TxBuffer.clear();
+    return bytes;
+}
 
 // Opens the deploy port on a fake board and starts a session; closes it afterwards.
 class DeployFixture : public ::testing::Test {
