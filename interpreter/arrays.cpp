@@ -124,7 +124,7 @@ Text ArrayElementKey(std::u16string_view name, int64_t ndims, int64_t ub1, int64
 bool StorageAvailable(int64_t bytes) {
     if (bytes <= 0)
         return true;
-    if (uint64_t(bytes) > SIZE_MAX / 2)
+    if (bytes > (int64_t(1) << 40)) // no PC gives a terabyte: not worth asking
         return false;
     void* probe = std::malloc(size_t(bytes));
     if (!probe)
