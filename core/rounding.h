@@ -23,8 +23,7 @@ template <typename Int> constexpr Int SaturateRounded(double r) {
 }
 } // namespace detail
 
-// Round half away from zero (MMBasic's rule for integer variables and most arguments).
-inline int64_t RoundToInt64(double v) { return detail::SaturateRounded<int64_t>(std::round(v)); }
+// Round half away from zero, saturating at the 32-bit range.
 inline int32_t RoundToInt32(double v) { return detail::SaturateRounded<int32_t>(std::round(v)); }
 
 // Round half to even (the generic built-in functions' rule for whole-number arguments).
@@ -35,12 +34,9 @@ inline int32_t RoundHalfEvenToInt32(double v) {
     return detail::SaturateRounded<int32_t>(std::nearbyint(v));
 }
 
-// The conversion of the integer operators and integer variables: round half away from
-// zero; a value outside the signed 64-bit range (or NaN) becomes -9223372036854775808,
-// the one pattern a hardware conversion gives, rather than saturating.
-// Its common case, for a hot path to take in line: true with x converted in i when x
-// lies within +-2^52, where the fraction x - trunc(x) is exact and no library call is
-// needed to round half away from zero.
+// The common case of the conversions below, for a hot path to take in line: true with x
+// converted in i when x lies within +-2^52, where the fraction x - trunc(x) is exact and
+// no library call is needed to round half away from zero.
 [[gnu::always_inline]] inline bool SmallNumberToInt64(double x, int64_t& i) {
     if (!(std::fabs(x) < 4503599627370496.0)) // NaN too
         return false;
@@ -52,6 +48,21 @@ inline int32_t RoundHalfEvenToInt32(double v) {
         --i;
     return true;
 }
+
+// Round half away from zero (MMBasic's rule for most arguments, and for a number stored
+// into an integer variable): a value past either end of the signed 64-bit range gives
+// that end, NaN 0.
+inline int64_t RoundToInt64(double v) {
+    int64_t i;
+    if (SmallNumberToInt64(v, i))
+        return i;
+    return detail::SaturateRounded<int64_t>(std::round(v));
+}
+
+// The conversion of the integer operators (AND, OR, XOR, <<, >>, \, MOD) and of
+// EvaluateInteger: round half away from zero; a value outside the signed 64-bit range
+// (or NaN) becomes -9223372036854775808, the one pattern a hardware conversion gives,
+// rather than saturating.
 inline int64_t NumberToInt64(double x) {
     int64_t i;
     if (SmallNumberToInt64(x, i))

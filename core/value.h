@@ -229,10 +229,10 @@ struct VarRef {
         return found == s->numericTexts.end() ? std::u16string_view() : found->second;
     }
     // Raw stores, without the constant and type checks of AssignVariable; an integer
-    // variable takes x rounded (NumberToInt64).
+    // variable takes x rounded, saturating at its range (RoundToInt64).
     void SetNumber(double x) const {
         if (variable->isInteger) {
-            SetInteger(NumberToInt64(x));
+            SetInteger(RoundToInt64(x));
             return;
         }
         if (slot < 0) {
@@ -319,10 +319,10 @@ inline void IntegerValue(Value& v, int64_t n) {
     v.number = double(n);
     v.text.clear();
 }
-// A number value as a 64-bit integer: an integer as it is, a float rounded
-// (NumberToInt64).
+// A number value as a 64-bit integer variable stores it: an integer as it is, a float
+// rounded, saturating at the range (RoundToInt64).
 inline int64_t IntegerOf(const Value& v) {
-    return v.type == ValueInteger ? v.integer : NumberToInt64(v.number);
+    return v.type == ValueInteger ? v.integer : RoundToInt64(v.number);
 }
 inline void StringValue(Value& v, std::u16string_view s) {
     v.type = ValueString;

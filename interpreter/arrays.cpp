@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -120,14 +121,31 @@ Text ArrayElementKey(std::u16string_view name, int64_t ndims, int64_t ub1, int64
 
 // ---- Element storage ----
 
-ArrayStore* ArrayStorage(Variable& d) {
+bool StorageAvailable(int64_t bytes) {
+    if (bytes <= 0)
+        return true;
+    if (bytes > (int64_t(1) << 40)) // no PC gives a terabyte: not worth asking
+        return false;
+    void* probe = std::malloc(size_t(bytes));
+    if (!probe)
+        return false;
+    std::free(probe);
+    return true;
+}
+
+ArrayStore* ArrayStorage(Variable& d, std::u16string_view name) {
     const int64_t rows = d.ub1 < 0 ? 0 : d.ub1 + 1;
     const int64_t columns = d.ndims == 2 ? (d.ub2 < 0 ? 0 : d.ub2 + 1) : 1;
     ArrayStore* s = d.elements.get();
     if (s && s->rows == rows && s->columns == columns)
         return s;
-    if (rows > kMaxArraySlots || columns > kMaxArraySlots || rows * columns > kMaxArraySlots)
+    // Each slot takes its value (8 bytes, a string's handle too) and its reached mark.
+    if (rows > kMaxArraySlots || columns > kMaxArraySlots || rows * columns > kMaxArraySlots ||
+        !StorageAvailable(rows * columns * int64_t(sizeof(double) + 1))) {
+        RaiseError(name.empty() ? Text(u"Not enough memory for an array")
+                                : u"Not enough memory for " + UpperText(name) + u"()");
         return nullptr;
+    }
     ArrayStore& made = d.elements.Make();
     ShapeStore(made, d.isString, rows, columns);
     return &made;
@@ -327,11 +345,9 @@ VarRef ElementAfterIndexes(std::u16string_view name, Variable& d, int64_t i, int
     LastElementIndex1 = i;
     LastElementIndex2 = j;
     LastElementIndexCount = count;
-    ArrayStore* s = ArrayStorage(d);
-    if (!s) {
-        RaiseError(u"Not enough memory for " + UpperText(name) + u"()");
+    ArrayStore* s = ArrayStorage(d, name);
+    if (!s)
         return {};
-    }
     const int64_t slot = i + j * s->rows;
     s->made[size_t(slot)] = true;
     if (ElementCacheBypass) {
@@ -547,10 +563,11 @@ int64_t ReadArrayAs(std::vector<T>& values, std::vector<int64_t>* integers = nul
         return -1;
     }
     const int64_t count = ArrayElementCount(d->ndims, d->ub1, d->ub2);
-    if (count > kMaxArrayReadElements) {
-        Text message = u"Arrays of more than ";
-        AppendInteger(message, kMaxArrayReadElements);
-        RaiseError(message + u" elements can't be read whole (" + LastArrayArgument + u"())");
+    // Any array DIM allows is read whole, when the PC has room for the copy.
+    const int64_t copyBytes =
+        count * int64_t(sizeof(T) + (integers && d->isInteger ? sizeof(int64_t) : 0));
+    if (count > kMaxArraySlots || !StorageAvailable(copyBytes)) {
+        RaiseError(u"Not enough memory to read " + LastArrayArgument + u"() whole");
         return -1;
     }
     ArrayDimCount = d->ndims == 2 ? 2 : 1;
@@ -565,9 +582,9 @@ int64_t ReadArrayAs(std::vector<T>& values, std::vector<int64_t>* integers = nul
     Variable& array = const_cast<Variable&>(*d);
     if (count == 0 || !array.elements)
         return count; // nothing reached yet: every element reads 0
-    const ArrayStore* store = ArrayStorage(array);
+    const ArrayStore* store = ArrayStorage(array, LastArrayArgument);
     if (!store)
-        return count;
+        return -1;
     // Flat order runs down the first index from OptionBase, column after column.
     const int64_t size1 = array.ub1 - OptionBase + 1;
     const int64_t columns = array.ndims == 2 ? array.ub2 - OptionBase + 1 : 1;
@@ -777,7 +794,7 @@ void CmdRedim(std::u16string_view text) {
             RaiseError(u"With PRESERVE only the last dimension can change");
             return;
         }
-        if (!ArraySizeFits(name, count, b1, b2, d->isString))
+        if (!ArraySizeFits(name, count, b1, b2))
             return;
         // Every REDIM may move or drop elements: statements holding one find it again.
         ++EntryDeletionCount;
@@ -785,9 +802,14 @@ void CmdRedim(std::u16string_view text) {
         if (!preserve) {
             d->elements.reset(); // every value is gone
         } else if (d->elements) {
+            const int64_t oldUb1 = d->ub1, oldUb2 = d->ub2;
             d->ub1 = b1;
             d->ub2 = ub2;
-            ArrayStorage(*d); // the kept elements stay at their indexes
+            if (!ArrayStorage(*d, name)) { // the kept elements stay at their indexes
+                d->ub1 = oldUb1;           // or, without room for them, where they were
+                d->ub2 = oldUb2;
+                return;
+            }
         }
         const int64_t slots = (b1 + 1) * (count == 2 ? b2 + 1 : 1);
         for (int i = 0; i < ForStackCount; ++i) {

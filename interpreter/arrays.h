@@ -25,10 +25,6 @@ extern int64_t LastElementIndex1;
 extern int64_t LastElementIndex2;
 extern int64_t LastElementIndexCount;
 
-// The most slots one array may hold (128 MB of numbers); DIM's board-RAM check keeps
-// programs far below it.
-constexpr int64_t kMaxArraySlots = int64_t(1) << 24;
-
 // (ub1 - OptionBase + 1) x (ub2 - OptionBase + 1 for two dimensions); 0 when negative.
 int64_t ArrayElementCount(int64_t ndims, int64_t ub1, int64_t ub2);
 // Key of flat index n, first index fastest: NAME(i) or NAME(i,j).
@@ -38,10 +34,14 @@ Text ElementKey(std::u16string_view name, int64_t count, int64_t i, int64_t j);
 
 // ---- Element storage ----
 
+// Whether the PC can give that many bytes now (asked of the allocator without keeping
+// them), so a request too big is refused with an error instead of ending the program.
+bool StorageAvailable(int64_t bytes);
 // The descriptor's storage shaped to its bounds: made on first use, and when the bounds
 // changed since, the elements kept at their indexes. nullptr when the array is larger
-// than kMaxArraySlots.
-ArrayStore* ArrayStorage(Variable& descriptor);
+// than kMaxArraySlots or the PC cannot give its storage: then "Not enough memory for
+// NAME()" is raised (name given) or "Not enough memory for an array".
+ArrayStore* ArrayStorage(Variable& descriptor, std::u16string_view name = {});
 // The element (i, j) of a descriptor (j = 0 for one dimension), or none when the
 // indexes lie outside 0..ub1, 0..ub2. made marks it as reached.
 VarRef ArrayElementAt(Variable& descriptor, int64_t i, int64_t j, bool made);
@@ -247,7 +247,7 @@ extern int64_t ArrayDim1Size;  // ub1 - OptionBase + 1
 extern int64_t ArrayDim2Size;  // ub2 - OptionBase + 1, or 1 for one dimension
 extern Text LastArrayArgument;
 
-// Reading more elements than this in one go is refused.
+// POLYGON draws at most this many points.
 constexpr int64_t kMaxArrayReadElements = 4000000;
 
 // 1 when a name followed by "(" and ")" stands at the cursor; the cursor stays put.

@@ -750,7 +750,7 @@ int BindRoutine(int defLine, const RoutineShape& shape, std::vector<Value>& args
     to->number = double(n);
     if (to->isInteger) to->integer = n;
   } else if (to->isInteger) {
-    to->integer = NumberToInt64(from->number);
+    to->integer = RoundToInt64(from->number);
     to->number = double(to->integer);
   } else {
     to->number = from->number;
@@ -1111,7 +1111,7 @@ template <bool kValues>
         v.text.assign(from->text);
         numbers = false;
       } else if (p.isInteger) {
-        v.integer = from->isInteger ? from->integer : NumberToInt64(from->number);
+        v.integer = from->isInteger ? from->integer : RoundToInt64(from->number);
         v.number = double(v.integer);
       } else {
         v.number = from->isInteger ? double(from->integer) : from->number;

@@ -540,7 +540,7 @@ int ForRecordOf(const VarRef& v, int floor) {
   }
   double x = var->number + r.step;
   if (var->isInteger) {
-    var->integer = NumberToInt64(x);
+    var->integer = RoundToInt64(x);
     x = double(var->integer);
   }
   var->number = x;

@@ -2502,7 +2502,7 @@ namespace {
     ArrayStore* s = d->elements.get();
     double& slot = s->numbers[size_t(target.slot)];
     if (d->isInteger)
-        slot = std::bit_cast<double>(kind == kInteger ? i : NumberToInt64(x));
+        slot = std::bit_cast<double>(kind == kInteger ? i : RoundToInt64(x));
     else
         slot = kind == kInteger ? double(i) : x;
     s->made[size_t(target.slot)] = true;
@@ -2512,7 +2512,7 @@ namespace {
 [[gnu::always_inline]] inline void StoreNotedNumber(const CompiledElement& element, int64_t at,
                                                     int kind, double x, int64_t i) {
     if (element.integers)
-        element.numbers[at] = std::bit_cast<double>(kind == kInteger ? i : NumberToInt64(x));
+        element.numbers[at] = std::bit_cast<double>(kind == kInteger ? i : RoundToInt64(x));
     else
         element.numbers[at] = kind == kInteger ? double(i) : x;
 }

@@ -271,7 +271,7 @@ inline void StoreNumber(Variable& target, int kind, double x, int64_t i) {
             target.number = x;
             return;
         }
-        i = NumberToInt64(x);
+        i = RoundToInt64(x);
     }
     target.number = double(i);
     if (target.isInteger)

@@ -126,7 +126,7 @@ int DimStructure(int64_t scope, std::u16string_view name, std::u16string_view ty
                 return 0;
             continue;
         }
-        if (!ArraySizeFits(path, dims, b1, b2, m.isString, m.length))
+        if (!ArraySizeFits(path, dims, b1, b2))
             return 0;
         Variable *d = DeclareVariable(scope, path + u"()", m.isString, m.isInteger);
         if (!d)

@@ -9,7 +9,6 @@
 #include "interpreter/structures.h"
 #include "language/number_format.h"
 #include "language/operands.h"
-#include "core/board_commands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -66,25 +65,20 @@ bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumb
     return true;
 }
 
-// A DIM may not ask for more than the board's RAM (8 bytes a number; a string its
-// length and a length byte). The element count is worked out with checked arithmetic, so
-// a huge or overflowing size is refused with an error instead of wrapping round.
-bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2, bool isString,
-                   int64_t stringLength) {
-    const int64_t ram = (IsRp2350Board ? 360 : 228) * int64_t(1024);
-    const int64_t elementBytes =
-        isString ? std::clamp<int64_t>(stringLength, 0, kLongestString) + 1 : 8;
-    int64_t size1 = 0, size2 = 1, count = 0, bytes = 0;
-    bool overflow = __builtin_sub_overflow(b1, int64_t(OptionBase) - 1, &size1);
-    if (!overflow && ndims == 2)
-        overflow = __builtin_sub_overflow(b2, int64_t(OptionBase) - 1, &size2);
-    if (!overflow && (size1 <= 0 || size2 <= 0))
+// An array may not ask for more slots than the PC can sensibly give one array (storage
+// has a slot for every index from 0, whatever OPTION BASE is). The count is worked out
+// with checked arithmetic, so a huge or overflowing size is refused with an error
+// instead of wrapping round.
+bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2) {
+    if (b1 < 0 || (ndims == 2 && b2 < 0))
         return true; // empty or inverted bounds are the bounds check's business
-    overflow = overflow || __builtin_mul_overflow(size1, size2, &count) ||
-               __builtin_mul_overflow(count, elementBytes, &bytes);
-    if (overflow || bytes > ram) {
-        RaiseError(u"Not enough memory for " + Text(name) + u"(): the board has " +
-                   IntegerText(ram / 1024) + u" K of RAM");
+    int64_t rows = 0, columns = 1, slots = 0;
+    const bool overflow = __builtin_add_overflow(b1, 1, &rows) ||
+                          (ndims == 2 && __builtin_add_overflow(b2, 1, &columns)) ||
+                          __builtin_mul_overflow(rows, columns, &slots);
+    if (overflow || slots > kMaxArraySlots) {
+        RaiseError(u"Not enough memory for " + Text(name) + u"(): an array holds at most " +
+                   IntegerText(kMaxArraySlots) + u" elements");
         return false;
     }
     return true;
@@ -433,15 +427,13 @@ void DeclareVariables(std::u16string_view text, int mode) {
         }
         if (!ParseAsType(isString, isInteger))
             return;
-        int64_t length = kLongestString;
         if (MatchKeyword("LENGTH")) {
             // Strings have no maximum length here; an "=" after the number starts the value.
-            // The length still sets what the board would set aside for each element.
-            length = RoundToInt64(EvaluateNumberBeforeComparison());
+            EvaluateNumberBeforeComparison();
             if (ErrorPending)
                 return;
         }
-        if (ndims > 0 && !ArraySizeFits(name, ndims, b1, b2, isString, length))
+        if (ndims > 0 && !ArraySizeFits(name, ndims, b1, b2))
             return;
         Value initial;
         bool hasInitial = false;
@@ -688,7 +680,7 @@ void CopyBackReferenceArguments(int64_t level) {
                     if (to->isInteger)
                         to->integer = n;
                 } else if (to->isInteger) {
-                    to->integer = NumberToInt64(from->number);
+                    to->integer = RoundToInt64(from->number);
                     to->number = double(to->integer);
                 } else {
                     to->number = from->number;

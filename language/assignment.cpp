@@ -131,13 +131,15 @@ void CmdSubstringAssign(std::u16string_view keyword, std::u16string_view text) {
         RaiseError(u"BIT: the bit must be 0 to 63");
         return;
     }
-    uint64_t bits = uint64_t(RoundHalfEvenToInt64(target.Number()));
+    // An integer variable's bits exactly; a float's number rounded to an integer first.
+    uint64_t bits = uint64_t(target.IsInteger() ? target.Integer()
+                                                : RoundHalfEvenToInt64(target.Number()));
     if (value.number == 0)
         bits &= ~(uint64_t(1) << p);
     else
         bits |= uint64_t(1) << p;
     Value v;
-    InitValue(v, double(int64_t(bits)));
+    IntegerValue(v, int64_t(bits));
     AssignVariable(target, v);
 }
 
@@ -155,16 +157,17 @@ void CmdFlag(std::u16string_view keyword, std::u16string_view text) {
     }
     if (!Expect("=", u"Use FLAG(n) = value or FLAGS = value"))
         return;
-    const double value = EvaluateNumber();
-    if (ErrorPending)
+    Value value;
+    EvaluateExpression(value);
+    if (ErrorPending || !ExpectNumber(value))
         return;
     if (single) {
-        if (value == 0)
+        if (value.number == 0)
             FlagBits = int64_t(uint64_t(FlagBits) & ~(uint64_t(1) << n));
         else
             FlagBits = int64_t(uint64_t(FlagBits) | (uint64_t(1) << n));
     } else {
-        FlagBits = RoundToInt64(value);
+        FlagBits = IntegerOf(value); // an integer exactly
     }
     // The flags are already stored: trailing text is reported, but changes nothing.
     ExpectEndOfStatement();

@@ -184,6 +184,21 @@ int64_t RoomLeft(int drive, int except) {
         0, DriveSizeBytes(drive) - DriveUsedBytes(drive) - RoomHeldByOpenFiles(drive, except));
 }
 
+// The room for growth more bytes on a drive, as RoomLeft gives it. The room handed to
+// the other open files ahead of their writes only spares them a count of the drive's
+// files: when growth does not fit beside it, they give it back (each to its length), so
+// a write that fits in the drive's free bytes is never refused and a refusal names those
+// free bytes.
+int64_t RoomFor(int drive, int except, int64_t growth) {
+    const int64_t left = RoomLeft(drive, except);
+    if (growth <= left || RoomHeldByOpenFiles(drive, except) == 0)
+        return left;
+    for (int n = 1; n <= kFileNumberCount; ++n)
+        if (n != except && IsDisk(n) && Entry(n).mode != kModeInput && Entry(n).drive == drive)
+            Entry(n).room = FileLength(n);
+    return RoomLeft(drive, except);
+}
+
 // Makes room for disk file n to reach end bytes; false with an error raised when the
 // drive lacks it. what names the file in the message.
 bool GrowRoom(int n, int64_t end, const Text& what) {
@@ -197,7 +212,7 @@ bool GrowRoom(int n, int64_t end, const Text& what) {
         return true;
     }
     const int64_t growth = end - length;
-    const int64_t left = RoomLeft(e.drive, n);
+    const int64_t left = RoomFor(e.drive, n, growth);
     if (growth > left) {
         RaiseError(RoomMessage(e.drive, what, growth, left));
         return false;
@@ -396,10 +411,10 @@ void CmdSeek(std::u16string_view rest) {
     // A position past the end of a file open for writing is where the next write makes
     // the file reach: it must lie within the drive's room. (An INPUT file only reads
     // the end of the file there.)
-    if (e.mode != kModeInput && position - 1 > FileLength(n)) {
+    if (e.mode != kModeInput && position - 1 > e.room && position - 1 > FileLength(n)) {
         const int64_t length = FileLength(n);
-        const int64_t left = RoomLeft(e.drive, n);
-        if (position - 1 - length > left && position - 1 > e.room) {
+        const int64_t left = RoomFor(e.drive, n, position - 1 - length);
+        if (position - 1 - length > left) {
             RaiseError(u"SEEK #" + DecimalText(n) + u", " + DecimalText(position) +
                        u" is past the room on drive " + DriveName(e.drive) + u" (" +
                        DecimalText(left) + u" bytes free)");
@@ -587,8 +602,6 @@ int FileNumberHolding(const Text& pcPath) {
     return 0;
 }
 
-int64_t DriveRoomLeft(int drive) { return RoomLeft(drive, 0); }
-
 int64_t DriveFreeSpace(int drive) {
     FlushDriveFiles(drive);
     return std::max<int64_t>(0, DriveSizeBytes(drive) - DriveUsedBytes(drive));
@@ -601,7 +614,7 @@ bool CheckRoomForFile(const Text& pcPath, int64_t newSize, std::u16string_view n
     const int64_t growth = newSize - std::max<int64_t>(0, RegularFileSize(pcPath));
     if (growth <= 0)
         return true;
-    const int64_t left = DriveRoomLeft(drive);
+    const int64_t left = RoomFor(drive, 0, growth);
     if (growth > left) {
         RaiseError(RoomMessage(drive, Text(name), growth, left));
         return false;

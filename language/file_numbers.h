@@ -97,10 +97,8 @@ int FileNumberHolding(const Text& pcPath);
 // ---- Room on the drives ----
 // A drive holds what its size says: its files together never grow past it. A file open
 // for writing is handed its room in steps (so a run of PRINT # does not count the
-// drive's files each time); the room handed out and not yet written counts as taken.
-
-// The bytes drive 0 (A:) or 1 (B:) can still take; never below 0.
-int64_t DriveRoomLeft(int drive);
+// drive's files each time); a write that needs the room handed out and not yet written
+// takes it back, so every write that fits in the drive's free bytes is made.
 // MM.INFO(FREE SPACE): the drive's size less what its files take (the bytes open files
 // still buffer written out first); never below 0.
 int64_t DriveFreeSpace(int drive);

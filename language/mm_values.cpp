@@ -109,7 +109,7 @@ int FuncMmValue(std::u16string_view name, Value& result) {
     case MmName::Display: InitValue(result, DisplayWidth > 0 ? 1 : 0); break;
     case MmName::FontWidth: InitValue(result, FontCellSize(false)); break;
     case MmName::FontHeight: InitValue(result, FontCellSize(true)); break;
-    case MmName::Flags: InitValue(result, double(FlagBits)); break;
+    case MmName::Flags: IntegerValue(result, FlagBits); break;
     case MmName::Onewire: InitValue(result, double(MmOnewire)); break;
     case MmName::Persistent: IntegerValue(result, PersistentValue); break;
     }

@@ -1,6 +1,7 @@
 #include "language/number_format.h"
 
 #include "core/rounding.h"
+#include "language/builtin_library.h"
 
 #include <algorithm>
 #include <charconv>
@@ -223,8 +224,8 @@ Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u
     const char16_t padChar = pad.empty() ? u' ' : pad[0];
     const Text sign = x < 0 ? u"-" : m < 0 ? u"+" : u"";
     int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
-    if (width > kMaxFieldWidth)
-        width = kMaxFieldWidth;
+    if (width > kMaxBuiltStringLength)
+        width = kMaxBuiltStringLength;
     const double a = std::fabs(x);
     Text body;
     if (!decimalsGiven) {
@@ -245,8 +246,8 @@ Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad, int64_t d
     const char16_t padChar = pad.empty() ? u' ' : pad[0];
     const Text sign = n < 0 ? u"-" : m < 0 ? u"+" : u"";
     int64_t width = m < 0 ? (m == INT64_MIN ? INT64_MAX : -m) : m;
-    if (width > kMaxFieldWidth)
-        width = kMaxFieldWidth;
+    if (width > kMaxBuiltStringLength)
+        width = kMaxBuiltStringLength;
     const uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
@@ -383,8 +384,8 @@ Text IntegerToBase(int64_t n, int64_t base, int64_t width) {
         t = digitsOf(uint64_t(n)); // the two's complement pattern
     else
         t = u"-" + digitsOf(0 - uint64_t(n)); // also right for the most negative value
-    if (width > kMaxFieldWidth)
-        width = kMaxFieldWidth;
+    if (width > kMaxBuiltStringLength)
+        width = kMaxBuiltStringLength;
     if (width > int64_t(t.size()))
         t.insert(0, size_t(width) - t.size(), u'0');
     return t;

@@ -11,9 +11,9 @@
 
 namespace tav {
 
-// Field widths (STR$, FORMAT$, BASE$) and PRINT columns are cut to this many
-// characters, so a program asking for an absurd width gets a long text rather than
-// exhausting memory.
+// FORMAT$ field widths and PRINT columns are cut to this many characters, so a program
+// asking for an absurd width gets a long text rather than exhausting memory. (STR$ and
+// BASE$ fields are cut at kMaxBuiltStringLength, beyond which their callers refuse.)
 constexpr int64_t kMaxFieldWidth = 100000;
 
 // A whole number below 1E15 in magnitude as an integer; any other number below 1E15

@@ -411,6 +411,17 @@ void StructSaveLoad(const Text& word) {
         return;
     }
     const int64_t count = ArrayElementCount(ref.ndims, ref.ub1, ref.ub2);
+    if (writing) {
+        // The images of every element are written in one go, so a drive without room
+        // for them all refuses the whole array, as it refuses any other write.
+        std::string images;
+        for (int64_t n = 0; n < count; ++n)
+            if (!StructureImage(ref.scope, ref.name, ArrayElementKey(u"", ref.ndims, ref.ub1, n),
+                                ref.typeName, images))
+                return;
+        WriteFileBytes(file, images);
+        return;
+    }
     for (int64_t n = 0; n < count; ++n) {
         if (!TransferStructureImage(file, writing, ref.scope, ref.name,
                                     ArrayElementKey(u"", ref.ndims, ref.ub1, n), ref.typeName))
@@ -546,21 +557,38 @@ int64_t StructLayout(std::u16string_view typeName, std::u16string_view memberNam
     return AlignTo8(at);
 }
 
+bool StructureImage(int64_t scope, std::u16string_view prefix, std::u16string_view suffix,
+                    std::u16string_view typeName, std::string& image) {
+    int64_t offset = 0;
+    int kind = 0;
+    if (StructLayout(typeName, u"", offset, kind) < 0)
+        return true;
+    ImageBuffer io;
+    TransferMembers(io, scope, Text(prefix), Text(suffix), Text(typeName));
+    if (ErrorPending)
+        return false;
+    image += io.bytes;
+    return true;
+}
+
 bool TransferStructureImage(int file, int writing, int64_t scope, std::u16string_view prefix,
                             std::u16string_view suffix, std::u16string_view typeName) {
+    if (writing) {
+        std::string image;
+        return StructureImage(scope, prefix, suffix, typeName, image) &&
+               WriteFileBytes(file, image);
+    }
     int64_t offset = 0;
     int kind = 0;
     const int64_t size = StructLayout(typeName, u"", offset, kind);
     if (size < 0)
         return true;
     ImageBuffer io;
-    io.writing = writing != 0;
-    if (!io.writing && !ReadFileBytes(file, size, io.bytes))
+    io.writing = false;
+    if (!ReadFileBytes(file, size, io.bytes))
         return false;
     TransferMembers(io, scope, Text(prefix), Text(suffix), Text(typeName));
-    if (ErrorPending)
-        return false;
-    return !io.writing || WriteFileBytes(file, io.bytes);
+    return !ErrorPending;
 }
 
 // STRUCT COPY | CLEAR | SWAP | SORT | EXTRACT | INSERT | PRINT | SAVE | LOAD ...

@@ -7,6 +7,7 @@
 #include "core/value.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tav {
@@ -22,6 +23,10 @@ constexpr int kStructKindNested = 128;
 // they are left alone otherwise.
 int64_t StructLayout(std::u16string_view typeName, std::u16string_view memberName,
                      int64_t& offset, int& kind);
+// Appends the image of one structure, whose member keys are prefix + "." + member +
+// suffix, to image. False after an error.
+bool StructureImage(int64_t scope, std::u16string_view prefix, std::u16string_view suffix,
+                    std::u16string_view typeName, std::string& image);
 // Writes (writing 1) or reads the image of one structure, whose member keys are
 // prefix + "." + member + suffix, at file n's position. False after an error.
 bool TransferStructureImage(int file, int writing, int64_t scope, std::u16string_view prefix,

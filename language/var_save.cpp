@@ -161,7 +161,7 @@ bool DecodeEntry(const Text& key, const Text& rest, const SavedVariableMap& save
     const uint64_t bits = HexField(fields[5]);
     out.number = std::bit_cast<double>(bits);
     if (out.isInteger) {
-        out.integer = integerField == 2 ? int64_t(bits) : NumberToInt64(out.number);
+        out.integer = integerField == 2 ? int64_t(bits) : RoundToInt64(out.number);
         out.number = double(out.integer);
     }
     out.text = HexToText(fields[6]);
@@ -172,7 +172,7 @@ bool DecodeEntry(const Text& key, const Text& rest, const SavedVariableMap& save
             return false;
         // No bigger than a DIM may ask for.
         const bool hadError = ErrorPending;
-        const bool fits = ArraySizeFits(k->name, out.ndims, out.ub1, out.ub2, out.isString);
+        const bool fits = ArraySizeFits(k->name, out.ndims, out.ub1, out.ub2);
         if (!fits && !hadError)
             ClearError();
         return fits;

@@ -52,10 +52,15 @@ void ArrayStatistic(const Text& word, Value& result) {
     for (double x : a)
         sum += x;
     if (word == u"SUM" && exact) {
-        uint64_t total = 0; // wrapping as integer + does
+        // Exact while the sum fits an integer; past that, the sum as a float (no element
+        // count can carry 128 bits past their range).
+        __int128 total = 0;
         for (int64_t x : integers)
-            total += uint64_t(x);
-        IntegerValue(result, int64_t(total));
+            total += x;
+        if (total >= INT64_MIN && total <= INT64_MAX)
+            IntegerValue(result, int64_t(total));
+        else
+            InitValue(result, double(total));
     } else if (word == u"SUM") {
         InitValue(result, sum);
     } else if (word == u"MEAN") {

@@ -131,7 +131,7 @@ TEST_F(ArraysTest, RedimKeepsOrDropsElements) {
         {u"A", "Expected array(dimensions)"},
         {u"A(3", "Expected )"},
         {u"A(-1)", "Dimensions out of bounds"},
-        {u"A(100000000)", "Not enough memory for A(): the board has 228 K of RAM"},
+        {u"A(200000000)", "Not enough memory for A(): an array holds at most 134217728 elements"},
         {u"A(4) B", "Syntax error near 'B'"},
     };
     for (const Case& c : cases)
@@ -321,4 +321,19 @@ TEST_F(ArraysTest, LongStringTextUsesTheCount) {
     EXPECT_EQ(LongStringText(0, u"L%"), u"Hello");
     first.SetNumber(-1);
     EXPECT_EQ(LongStringText(0, u"L%"), u"");
+}
+
+TEST_F(ArraysTest, StorageThePcCannotGiveIsRefusedWithAnError) {
+    EXPECT_TRUE(StorageAvailable(1 << 20));
+    EXPECT_FALSE(StorageAvailable(INT64_MAX));
+    EXPECT_FALSE(StorageAvailable(int64_t(1) << 60));
+    // A descriptor whose bounds no DIM would allow (as a saved or copied one might hold):
+    // its first element access stops with a message, never an abort.
+    ASSERT_EQ(Dim(u"A(3)"), "");
+    FindVariable(u"A()")->ub1 = int64_t(1) << 40;
+    EXPECT_EQ(Element(u"A(2)"), -999);
+    EXPECT_EQ(Error(), "Not enough memory for A()");
+    ClearError();
+    EXPECT_FALSE(ArrayStorage(*FindVariable(u"A()")));
+    EXPECT_EQ(Error(), "Not enough memory for an array");
 }

@@ -1,3 +1,4 @@
+#include "language/builtin_library.h"
 #include "language/number_format.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,13 @@ TEST(NumberFormat, StrFields) {
 }
 
 TEST(NumberFormat, AbsurdWidthsAreCut) {
-    EXPECT_EQ(int64_t(FormatNumberField(1, int64_t(1) << 40, 0, 0, u"").size()), kMaxFieldWidth);
-    EXPECT_EQ(int64_t(FormatNumberField(1, INT64_MIN, 0, 0, u"*").size()), kMaxFieldWidth);
+    // STR$ and BASE$ fields at the limit their callers' refusals name.
+    EXPECT_EQ(int64_t(FormatNumberField(1, int64_t(1) << 40, 0, 0, u"").size()),
+              kMaxBuiltStringLength);
+    EXPECT_EQ(int64_t(FormatNumberField(1, INT64_MIN, 0, 0, u"*").size()), kMaxBuiltStringLength);
+    EXPECT_EQ(int64_t(FormatIntegerField(1, INT64_MIN, u"*").size()), kMaxBuiltStringLength);
+    EXPECT_EQ(int64_t(IntegerToBase(1, 2, INT64_MAX).size()), kMaxBuiltStringLength);
     EXPECT_EQ(int64_t(FormatWithPattern(1, u"%999999999999d").size()), kMaxFieldWidth);
-    EXPECT_EQ(int64_t(IntegerToBase(1, 2, INT64_MAX).size()), kMaxFieldWidth);
 }
 
 TEST(NumberFormat, Patterns) {
