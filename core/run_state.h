@@ -3,6 +3,7 @@
 // statements they carry out require (a jump sets NextLine, a wait sets RunState 2).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/text.h"
 
@@ -88,10 +89,19 @@ inline int InterruptReturnLine = 0;
 // The parts of a single-line IF's THEN or ELSE part still to run when a SUB or GOSUB
 // called from one of its parts returns, as on the board: the IF's statement, and where
 // in its text those parts begin and the THEN or ELSE part ends. line 0: none.
+// An IF typed in the command box or run by EXECUTE stands outside the statement table:
+// its continuation keeps that text itself (line is then the statement that ran
+// EXECUTE, or kCommandBoxLine). When the call was made by a part of such a text that
+// is itself a part of an outer part list (IF ... THEN EXECUTE "..." : more), next holds
+// the outer parts, which run after these.
+constexpr int kCommandBoxLine = -1;
 struct InlineContinuation {
   int line = 0;
   int start = 0;
   int end = 0;
+  std::shared_ptr<const Text> text; // the parts' text when it is no table statement
+  bool execute = false;             // that text is EXECUTE's command
+  std::shared_ptr<const InlineContinuation> next;
 };
 // The continuation that was due when the label interrupt in progress began: IRETURN
 // gives it back.

@@ -299,6 +299,7 @@ struct Scope {
     int64_t returnLine = 0; // statement index where execution continues after return
     Text routineName;       // upper case; a FUNCTION's result is the variable of this name
     int64_t forDepth = 0;   // open FOR records when the routine was entered
+    int selectDepth = 0;    // open SELECT CASE levels when the routine was entered
     Text staticNames;       // "|A||B|" for STATIC A and B of this activation
     Text refList;           // per by-ref parameter: local key TAB caller level TAB caller key LF
     // A call made from a part of a single-line IF: the parts after it, run on the return.

@@ -2,6 +2,7 @@
 
 #include "core/parse_state.h"
 #include "core/rounding.h"
+#include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
@@ -490,7 +491,9 @@ int IsWholeArrayArgument() {
     int64_t start = 0;
     int result = 0;
     const int64_t length = ScanIdentifier(start);
-    if (length > 0) {
+    // A FUNCTION's name with empty brackets is a call, also when an array has that name.
+    if (length > 0 &&
+        !FunctionNames.Find(std::u16string_view(StatementText).substr(size_t(start - 1), size_t(length)))) {
         ParsePosition = start + length;
         result = AcceptToken("(") && AcceptToken(")") ? 1 : 0;
     }

@@ -250,7 +250,8 @@ extern Text LastArrayArgument;
 // POLYGON draws at most this many points.
 constexpr int64_t kMaxArrayReadElements = 4000000;
 
-// 1 when a name followed by "(" and ")" stands at the cursor; the cursor stays put.
+// 1 when a name followed by "(" and ")" stands at the cursor and that name is no user
+// FUNCTION (NAME() is then a call); the cursor stays put.
 int IsWholeArrayArgument();
 int LooksLikeArrayArgument();
 // NAME() at the cursor: the descriptor (current level, then the globals) and its level.

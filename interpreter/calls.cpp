@@ -536,6 +536,7 @@ void AddKeyBindings(LevelBindings& bindings, std::u16string_view lines) {
     call.named = &shape;
   }
   scope.forDepth = ForStackCount;
+  scope.selectDepth = SelectDepth;
   call.parkable = true;
   call.owner = owner;
   call.deletions = EntryDeletionCount;
@@ -733,6 +734,7 @@ int BindRoutine(int defLine, const RoutineShape& shape, std::vector<Value>& args
     call.named = &shape;
   }
   scope.forDepth = ForStackCount;
+  scope.selectDepth = SelectDepth;
   if (!scope.staticNames.empty()) scope.staticNames.clear();
   call.parkable = shape.simple;
   call.numbers = false;
@@ -807,6 +809,8 @@ int BindRoutine(int defLine, const RoutineShape& shape, std::vector<Value>& args
   // A FUNCTION's result is the last entry its call bound.
   if (kind == RoutineKindFunction) ValueFromVariable(*call.entries.back(), FunctionResult);
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
+  // A SELECT CASE the routine left by EXIT or RETURN closes with it.
+  if (SelectDepth > scope.selectDepth) SelectDepth = scope.selectDepth;
   NextLine = int(scope.returnLine);
   call.parkable = false;
   call.numbers = false;
@@ -845,6 +849,8 @@ int BindRoutine(int defLine, const RoutineShape& shape, std::vector<Value>& args
                                                               : CopyBackNumbers(bindings, level))))
     CopyBackReferenceArguments(level);
   if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
+  // A SELECT CASE the routine left by EXIT or RETURN closes with it.
+  if (SelectDepth > scope.selectDepth) SelectDepth = scope.selectDepth;
   NextLine = int(scope.returnLine);
   if (!scope.staticNames.empty()) SaveStaticVariables(level);
   // A level that holds just what its call bound waits for the next call of the routine,
@@ -882,6 +888,7 @@ void AbandonRoutineLevels(int64_t depth) {
   while (CallDepth > depth && CallDepth > 0) {
     Scope& scope = Scopes[CallDepth];
     if (ForStackCount > scope.forDepth) ForStackCount = int(scope.forDepth);
+    if (SelectDepth > scope.selectDepth) SelectDepth = scope.selectDepth;
     ClearScopeLevel(CallDepth);
     scope.kind = RoutineKindNone;
     ReturnedContinuations[CallDepth] = {};

@@ -2,6 +2,7 @@
 #include "interpreter/command_box.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/clock.h"
@@ -68,6 +69,9 @@ struct ProgramPlace {
   int gosubCount = 0;
   int selectDepth = 0;
   int64_t callDepth = 0;
+  // The program's own single-line IF parts that a return brought back, still to run.
+  InlineContinuation returned;
+  int continuationDue = 0;
 };
 
 ProgramPlace SavePlace() {
@@ -83,6 +87,8 @@ ProgramPlace SavePlace() {
   p.gosubCount = GosubCount;
   p.selectDepth = SelectDepth;
   p.callDepth = CallDepth;
+  p.returned = ReturnedContinuations[CallDepth];
+  p.continuationDue = ContinuationDue;
   return p;
 }
 
@@ -91,9 +97,9 @@ void StopCommand() {
   ErrorMessage = u"Stopped";
 }
 
-// The body of the SUB that the line called, run here to its END SUB. Window events
-// are handled every slice and during PAUSE, so Stop and Esc act at once (Esc breaks
-// the command, not the program).
+// The body of the SUB that the line called, run here to its END SUB, or the subroutine
+// of its GOSUB to its RETURN. Window events are handled every slice and during PAUSE,
+// so Stop and Esc act at once (Esc breaks the command, not the program).
 void RunCalledSub(const ProgramPlace& saved) {
   // Stop and Break are offered while the SUB runs, also when no program was running.
   if (saved.runState == kStopped) Host.UpdateRunButtons();
@@ -103,7 +109,8 @@ void RunCalledSub(const ProgramPlace& saved) {
   ++NestedLoopDepth;
   for (;;) {
     if (CurrentLine < 1 || CurrentLine > ProgramLineCount) {
-      RaiseError(u"SUB has no END SUB");
+      // A GOSUB's subroutine that runs off the end of the program ends the line there.
+      if (CallDepth > saved.callDepth) RaiseError(u"SUB has no END SUB");
       break;
     }
     ExecuteCurrentLine();
@@ -123,7 +130,7 @@ void RunCalledSub(const ProgramPlace& saved) {
       if (RunState != kStopped) StopCommand();
       break;
     }
-    if (CallDepth <= saved.callDepth) break;
+    if (CallDepth <= saved.callDepth && GosubCount <= saved.gosubCount) break;
     CurrentLine = NextLine;
     if (++count > kCommandBoxStatementLimit) {
       RaiseError(u"The command ran for too long and was stopped");
@@ -133,9 +140,21 @@ void RunCalledSub(const ProgramPlace& saved) {
   --NestedLoopDepth;
 }
 
+// A return brought the parts of the line's single-line IF after the call back: taken from
+// where the return left them.
+bool TakeReturnedParts(int64_t level, InlineContinuation& c) {
+  InlineContinuation& slot = ReturnedContinuations[level];
+  if (slot.line != kCommandBoxLine) return false;
+  c = std::move(slot);
+  slot = {};
+  return true;
+}
+
 // One statement of a command-box line: a bare expression is printed, a statement that
-// needs the program around it is refused, and a SUB it calls runs to its END SUB. Gives
-// false when the statement jumped (the rest of the line is not reached).
+// needs the program around it is refused, and a SUB it calls runs to its END SUB, a
+// GOSUB to its RETURN; a call made from a part of its single-line IF then comes back to
+// the parts after it, as in a program. Gives false when the statement jumped (the rest
+// of the line is not reached).
 bool RunCommandStatement(Text statement, const ProgramPlace& saved) {
   CurrentLine = 0;
   NextLine = 1;
@@ -156,11 +175,22 @@ bool RunCommandStatement(Text statement, const ProgramPlace& saved) {
     return false;
   }
   InlineMode = 1;
-  ExecuteStatement(statement);
+  ExecuteImmediateStatement(std::make_shared<const Text>(std::move(statement)));
   InlineMode = 0;
-  if (CallDepth <= saved.callDepth) return NextLine == 1;
-  if (!ErrorPending && RunState != kStopped) RunCalledSub(saved);
-  return true;
+  for (;;) {
+    if (CallDepth <= saved.callDepth && GosubCount <= saved.gosubCount) return NextLine == 1;
+    if (ErrorPending || RunState == kStopped) return true;
+    RunCalledSub(saved);
+    InlineContinuation parts;
+    if (ErrorPending || RunState == kStopped || Paused != saved.paused ||
+        !TakeReturnedParts(saved.callDepth, parts))
+      return true;
+    CurrentLine = 0;
+    NextLine = 1;
+    EnteredByBranch = 0;
+    BranchTaken = 0;
+    RunKeptParts(parts, 0);
+  }
 }
 
 // Levels the line opened and did not close (an error, a stop, END inside a SUB).
@@ -333,6 +363,9 @@ void ExecuteImmediateLine(std::u16string_view text) {
   if (statements.empty()) return; // a comment
 
   const ProgramPlace saved = SavePlace();
+  // The program's own returned parts wait for it; the line's statements never take them.
+  ReturnedContinuations[CallDepth] = {};
+  ContinuationDue = 0;
   CommandBoxActive = 1;
   CommandBoxWhileStopped = RunState == kStopped ? 1 : 0;
   // A stopped program counts as running while the line executes; a timed wait runs
@@ -378,6 +411,8 @@ void ExecuteImmediateLine(std::u16string_view text) {
   EnteredByBranch = saved.enteredByBranch;
   BranchTaken = saved.branchTaken;
   InlineMode = saved.inlineMode;
+  ReturnedContinuations[CallDepth] = saved.returned;
+  ContinuationDue = saved.continuationDue;
   ForStackCount = std::min(ForStackCount, saved.forStackCount);
   GosubCount = saved.gosubCount;
   SelectDepth = saved.selectDepth;
@@ -401,13 +436,11 @@ void CmdExecute(std::u16string_view text) {
   if (ErrorPending) return;
   ExpectEndOfStatement();
   if (ErrorPending) return;
-  bool inQuotes = false;
-  for (char16_t c : command) {
-    if (c == u'"') inQuotes = !inQuotes;
-    if (c == u':' && !inQuotes) {
-      RaiseError(u"EXECUTE: multiple statements separated by : are not allowed");
-      return;
-    }
+  // One statement: the ":" between the parts of a single-line IF does not separate
+  // statements, as on a program line.
+  if (HasStatementSeparator(command)) {
+    RaiseError(u"EXECUTE: multiple statements separated by : are not allowed");
+    return;
   }
   if (command.empty()) return;
   // The command stands outside the statement table: a block statement run here would
@@ -415,7 +448,7 @@ void CmdExecute(std::u16string_view text) {
   const int savedInline = InlineMode;
   ExecuteActive = 1;
   InlineMode = 1;
-  ExecuteStatement(command);
+  ExecuteImmediateStatement(std::make_shared<const Text>(command));
   InlineMode = savedInline;
   ExecuteActive = 0;
 }

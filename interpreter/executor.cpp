@@ -699,9 +699,17 @@ void CmdSelect(std::u16string_view rest) {
     RaiseError(u"SELECT CASE nested too deeply");
     return;
   }
-  EvaluateExpression(SelectStack[SelectDepth]);
+  // A FUNCTION in the expression may run a SELECT CASE of its own, which takes the free
+  // slot while it runs: the value is kept aside until it is whole.
+  Value value;
+  EvaluateExpression(value);
   ExpectEndOfStatement();
   if (ErrorPending || !CurrentInTable()) return;
+  if (SelectDepth >= kSelectStackSize) {
+    RaiseError(u"SELECT CASE nested too deeply");
+    return;
+  }
+  SelectStack[SelectDepth] = std::move(value);
   ++SelectDepth;
   NextLine = Current().link;
   BranchTaken = 1;
@@ -788,6 +796,7 @@ void CmdGosub(std::u16string_view rest) {
   GotoLabel(rest);
   if (ErrorPending) return;
   GosubContinuations[GosubCount].line = 0;
+  GosubSelectDepths[GosubCount] = SelectDepth;
   GosubStack[GosubCount++] = int(CurrentLine) + 1;
 }
 
@@ -798,6 +807,8 @@ void CmdReturn() {
     return;
   }
   NextLine = GosubStack[--GosubCount];
+  // A SELECT CASE the subroutine left by RETURN closes with it.
+  if (SelectDepth > GosubSelectDepths[GosubCount]) SelectDepth = GosubSelectDepths[GosubCount];
   if (GosubContinuations[GosubCount].line != 0)
     ResumeInlineContinuation(CallDepth, GosubContinuations[GosubCount]);
 }
@@ -1613,6 +1624,7 @@ void RunLearntGosub(const ProgramLine& line) {
   }
   NextLine = line.fastData;
   GosubContinuations[GosubCount].line = 0;
+  GosubSelectDepths[GosubCount] = SelectDepth;
   GosubStack[GosubCount++] = int(CurrentLine) + 1;
 }
 void RunLearntReturn(const ProgramLine&) { CmdReturn(); }

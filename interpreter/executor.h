@@ -102,6 +102,8 @@ inline int GosubStack[kGosubStackSize];
 inline int GosubCount = 0;
 // Per open GOSUB: the rest of the single-line IF it was made from (line 0: none).
 inline InlineContinuation GosubContinuations[kGosubStackSize];
+// Per open GOSUB: SelectDepth when it was made (its RETURN closes the SELECTs it left).
+inline int GosubSelectDepths[kGosubStackSize];
 
 constexpr int kForStackSize = 65;
 inline ForRecord ForStack[kForStackSize];
@@ -111,6 +113,9 @@ inline int ForStackCount = 0;
 constexpr int kSelectStackSize = 33;
 inline Value SelectStack[kSelectStackSize];
 inline int SelectDepth = 0;
+// SelectDepth when the interrupt in progress began: its return closes the SELECTs the
+// routine left open.
+inline int InterruptSelectDepth = 0;
 
 // Values of the assignments in progress, reused from one statement to the next: a
 // FUNCTION called inside an expression may run an assignment of its own, so each

@@ -11,6 +11,7 @@
 #include "hardware/hardware.h"
 #include "interpreter/block_linking.h"
 #include "interpreter/calls.h"
+#include "interpreter/executor.h"
 #include "interpreter/expression.h"
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/program_table.h"
@@ -154,6 +155,7 @@ int StartNextInterrupt() {
   // The statement that was about to run is where the program resumes, reached as it
   // would have been (an ELSE after its IF's jump): the routine's first statement is not.
   const int resumeAt = int(CurrentLine);
+  InterruptSelectDepth = SelectDepth;
   if (const int* def = RoutineLines.Find(routine)) {
     std::vector<Value> args;
     if (CallUserRoutine(*def, args, 0, RoutineKindInterrupt, resumeAt)) {
@@ -194,6 +196,8 @@ void ResumeInterruptedWait() {
 
 void EndInterrupt() {
   InInterrupt = 0;
+  // The program's SELECT CASE goes on with its own value, whatever the routine left open.
+  if (SelectDepth > InterruptSelectDepth) SelectDepth = InterruptSelectDepth;
   LabelInterrupt = 0;
   BranchTaken = ResumedByBranch; // (the return is the last statement before it)
   ResumedByBranch = 0;

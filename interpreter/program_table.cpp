@@ -270,6 +270,13 @@ std::vector<Text> SplitLineStatements(std::u16string_view line) {
   return statements;
 }
 
+bool HasStatementSeparator(std::u16string_view line) {
+  Text statement;
+  int pieces = 0;
+  ForEachStatementOf(line, statement, [&](const Text&, size_t) { ++pieces; });
+  return pieces > 1;
+}
+
 Text ExtractCodeBlocks(std::u16string_view text) {
   Text out;
   out.reserve(text.size());

@@ -56,6 +56,9 @@ void SplitProgramText(std::u16string_view text, bool isLibrary);
 // The statements of one line typed outside the program, as a program line holds them:
 // trimmed, split at ":" (a single-line IF keeps its own), without comments.
 std::vector<Text> SplitLineStatements(std::u16string_view line);
+// Whether a ":" in line separates two statements (one inside quotes, after a comment or
+// between the parts of a single-line IF does not).
+bool HasStatementSeparator(std::u16string_view line);
 void AddProgramLine(std::u16string_view text, int sourceLine);
 void SetStatementColumns(std::u16string_view statement, int offset);
 bool IsSingleLineIf(std::u16string_view statement);

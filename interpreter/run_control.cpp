@@ -1,6 +1,10 @@
 // Run control: slices, pause, step, stop and the error reporting of a run.
 #include "interpreter/run_control.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
@@ -26,7 +30,8 @@ namespace {
 
 Text Num(int64_t n) { return Utf8ToText(std::to_string(n)); }
 
-void RunInlineParts(std::u16string_view t, size_t pos);
+void RunInlineParts(std::u16string_view t, size_t pos,
+                    const std::shared_ptr<const InlineContinuation>& tail = nullptr);
 
 // No return brings a single-line IF's remaining parts back (the start and end of a run).
 void DropInlineContinuations() {
@@ -255,17 +260,17 @@ inline void ExecuteTableStatement(int index) {
 // condition not tested again. Any other statement drops it (Skip Line passed the IF).
 [[gnu::noinline]] bool RunReturnedContinuation() {
   InlineContinuation& slot = ReturnedContinuations[CallDepth];
-  const InlineContinuation c = slot;
-  slot.line = 0;
+  const InlineContinuation c = std::move(slot);
+  slot = {};
   if (c.line != CurrentLine || !InTable(c.line)) return false;
   const ProgramLine& line = ProgramLines[size_t(c.line)];
-  const std::u16string_view text = line.text;
-  if (c.start < 0 || c.start > c.end || size_t(c.end) > text.size()) return false;
+  const size_t size = c.text ? c.text->size() : line.text.size();
+  if (c.start < 0 || c.start > c.end || size_t(c.end) > size) return false;
   TraceRecordStatement(line, c.line);
   NextLine = c.line + 1;
   EnteredByBranch = BranchTaken;
   BranchTaken = 0;
-  RunInlineParts(text.substr(0, size_t(c.end)), size_t(c.start));
+  RunKeptParts(c, c.line);
   return true;
 }
 
@@ -359,8 +364,10 @@ bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& par
 namespace {
 
 // The parts of t from pos on, one at a time, until one leaves an error, jumps or changes
-// the run state; a SUB or GOSUB that a part calls keeps the parts after it for its return.
-void RunInlineParts(std::u16string_view t, size_t pos) {
+// the run state; a SUB or GOSUB that a part calls keeps the parts after it (and tail) for
+// its return.
+void RunInlineParts(std::u16string_view t, size_t pos,
+                    const std::shared_ptr<const InlineContinuation>& tail) {
   const int savedInline = InlineMode;
   const int startNext = NextLine;
   const int startState = RunState;
@@ -373,8 +380,8 @@ void RunInlineParts(std::u16string_view t, size_t pos) {
     ExecuteStatement(part);
     InlineMode = savedInline;
     if (ErrorPending || NextLine != startNext || RunState != startState) {
-      if (!ErrorPending && RunState == startState && pos < t.size())
-        KeepInlineContinuation(t.substr(pos), startNext, depth, gosubs);
+      if (!ErrorPending && RunState == startState && (pos < t.size() || tail))
+        KeepInlineContinuation(t.substr(std::min(pos, t.size())), startNext, depth, gosubs, tail);
       return;
     }
   }
@@ -393,19 +400,91 @@ int RunInlineStatements(std::u16string_view text) {
   return 0;
 }
 
-void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs) {
+namespace {
+
+// head with c chained after its last continuation.
+InlineContinuation Chained(const InlineContinuation& head, InlineContinuation c) {
+  InlineContinuation out = head;
+  out.next = std::make_shared<const InlineContinuation>(
+      head.next ? Chained(*head.next, std::move(c)) : std::move(c));
+  return out;
+}
+
+// Where rest stands: in the table statement, else in ImmediateText; line 0 when in neither.
+InlineContinuation ContinuationOf(std::u16string_view rest) {
+  InlineContinuation c;
+  int start = StatementOffsetOfView(rest);
+  if (start >= 0) {
+    c.line = int(CurrentLine);
+  } else if (ImmediateText && rest.data() >= ImmediateText->data() &&
+             rest.data() + rest.size() <= ImmediateText->data() + ImmediateText->size()) {
+    start = int(rest.data() - ImmediateText->data());
+    c.line = InTable(CurrentLine) ? int(CurrentLine) : kCommandBoxLine;
+    c.text = ImmediateText;
+    c.execute = ExecuteActive != 0;
+  } else {
+    return c;
+  }
+  c.start = start;
+  c.end = start + int(rest.size());
+  return c;
+}
+
+} // namespace
+
+void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs,
+                            const std::shared_ptr<const InlineContinuation>& tail) {
+  InlineContinuation* record = nullptr;
+  if (CallDepth == depth + 1 && Scopes[CallDepth].returnLine == startNext)
+    record = &Scopes[CallDepth].continuation;
+  else if (GosubCount == gosubs + 1 && GosubStack[GosubCount - 1] == startNext)
+    record = &GosubContinuations[GosubCount - 1];
+  if (!record) return;
   size_t pos = 0;
   std::u16string_view part;
-  if (!NextInlinePart(rest, pos, part)) return; // nothing (or only a comment) after the call
-  // Only a part of the table's statement can be resumed: not one of the command box or
-  // of EXECUTE.
-  const int start = StatementOffsetOfView(rest);
-  if (start < 0) return;
-  const InlineContinuation c{int(CurrentLine), start, start + int(rest.size())};
-  if (CallDepth == depth + 1 && Scopes[CallDepth].returnLine == startNext)
-    Scopes[CallDepth].continuation = c;
-  else if (GosubCount == gosubs + 1 && GosubStack[GosubCount - 1] == startNext)
-    GosubContinuations[GosubCount - 1] = c;
+  InlineContinuation c;
+  if (NextInlinePart(rest, pos, part)) c = ContinuationOf(rest); // else nothing (or a comment)
+  if (c.line == 0) {
+    if (!tail) return;
+    c = *tail;
+  } else {
+    c.next = tail;
+  }
+  // A part list run inside the part (EXECUTE's command) has kept its own parts for this
+  // call already: they come first.
+  *record = record->line != 0 ? Chained(*record, std::move(c)) : std::move(c);
+}
+
+void ExecuteImmediateStatement(const std::shared_ptr<const Text>& text) {
+  std::shared_ptr<const Text> outer = std::exchange(ImmediateText, text);
+  ExecuteStatement(*text);
+  ImmediateText = std::move(outer);
+}
+
+void RunKeptParts(const InlineContinuation& c, int line) {
+  std::shared_ptr<const InlineContinuation> keep; // the continuation that node is in
+  const InlineContinuation* node = &c;
+  const int startNext = NextLine;
+  const int startState = RunState;
+  for (;;) {
+    const std::u16string_view text =
+        node->text ? std::u16string_view(*node->text)
+                   : InTable(line) ? std::u16string_view(ProgramLines[size_t(line)].text)
+                                   : std::u16string_view();
+    if (node->start < 0 || node->start > node->end || size_t(node->end) > text.size()) return;
+    const int savedExecute = ExecuteActive;
+    std::shared_ptr<const Text> outer = ImmediateText;
+    if (node->text) {
+      ImmediateText = node->text;
+      ExecuteActive = node->execute ? 1 : 0;
+    }
+    RunInlineParts(text.substr(0, size_t(node->end)), size_t(node->start), node->next);
+    ImmediateText = std::move(outer);
+    ExecuteActive = savedExecute;
+    if (ErrorPending || NextLine != startNext || RunState != startState || !node->next) return;
+    keep = node->next;
+    node = keep.get();
+  }
 }
 
 void ResumeInlineContinuation(int64_t level, const InlineContinuation& c) {

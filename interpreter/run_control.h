@@ -5,6 +5,7 @@
 // is in core/run_state.h.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/run_state.h"
 #include "core/text.h"
@@ -36,10 +37,23 @@ bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& par
 
 // A single-line IF's part list goes on after a SUB or GOSUB called from one of its parts
 // returns. When such a call has just been made by a part and rest (a view of the IF's
-// statement text) holds parts still to run, the call's record keeps them: the new level's
-// for a SUB, the GOSUB's entry for a GOSUB. startNext, depth and gosubs are NextLine,
-// CallDepth and GosubCount before the part ran.
-void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs);
+// statement text, or of ImmediateText) holds parts still to run, the call's record keeps
+// them: the new level's for a SUB, the GOSUB's entry for a GOSUB. startNext, depth and
+// gosubs are NextLine, CallDepth and GosubCount before the part ran. tail: the parts of
+// an outer part list that run after these (see InlineContinuation::next).
+void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs,
+                            const std::shared_ptr<const InlineContinuation>& tail = nullptr);
+// The statement text outside the statement table that runs now (a command-box statement,
+// EXECUTE's command): a call made from a part of its single-line IF keeps the parts after
+// it in this text. Null while a table statement runs.
+inline std::shared_ptr<const Text> ImmediateText;
+// Runs text (outside the statement table) as one statement with ImmediateText set to it.
+void ExecuteImmediateStatement(const std::shared_ptr<const Text>& text);
+// Runs the parts a return brought back (and the outer parts chained after them) as the
+// statement at NextLine's place: the IF's text of statement line, or the kept text of a
+// command-box line or of EXECUTE (ExecuteActive set while EXECUTE's parts run). Stops as
+// a part list stops: at an error, a jump, a change of the run state or another call.
+void RunKeptParts(const InlineContinuation& c, int line);
 // The return of such a call (END SUB, EXIT SUB, RETURN, IRETURN) back to level: the IF's
 // statement runs next, as its remaining parts.
 void ResumeInlineContinuation(int64_t level, const InlineContinuation& c);

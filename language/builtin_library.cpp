@@ -851,7 +851,16 @@ int64_t ReadInstrArguments(std::vector<Value>& args) {
         if (n > 0 && PeekNextCode() == u'(') {
             CountArguments(StatementText, ParsePosition, close);
             ++ParsePosition;
-            wholeArray = close > 0 && PeekNextCode() == u')';
+            // NAME( ) is a whole array only where that array exists, NAME is no FUNCTION
+            // and the argument ends there; anything else is an expression (F$( ) + "x").
+            if (close > 0 && PeekNextCode() == u')') {
+                const std::u16string_view name(StatementText.data() + (nameStart - 1), size_t(n));
+                int64_t level = 0;
+                ParsePosition = close + 1;
+                const char16_t after = PeekNextCode();
+                wholeArray = (after == u',' || after == u')' || after == 0) &&
+                             !FunctionNames.Find(name) && FindArrayDescriptor(name, level);
+            }
         }
         if (wholeArray) {
             // NAME( ): a whole array, which can't take the match length (refused when used).

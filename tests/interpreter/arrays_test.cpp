@@ -1,6 +1,7 @@
 // Whole-array services, REDIM and ERASE, OPTION BASE and the element cache.
 #include "core/parse_state.h"
 #include "interpreter/arrays.h"
+#include "interpreter/block_linking.h"
 #include "interpreter/executor.h"
 #include "interpreter/expression.h"
 #include "interpreter/variables.h"
@@ -232,6 +233,17 @@ TEST_F(ArraysTest, WholeArrayArguments) {
     }
     SetStatementText(u"X(1)");
     EXPECT_EQ(IsWholeArrayArgument(), 0);
+    // A FUNCTION's name with empty brackets is a call, also when an array has that name.
+    FunctionNames.Insert(u"N") = true;
+    FunctionNames.Insert(u"F$") = true;
+    for (const char16_t* text : {u"N()", u"f$( )", u"n ( )"}) {
+        SetStatementText(text);
+        EXPECT_EQ(IsWholeArrayArgument(), 0) << TextToUtf8(text);
+    }
+    FunctionNames.Erase(u"N");
+    FunctionNames.Erase(u"F$");
+    SetStatementText(u"n ( )");
+    EXPECT_EQ(IsWholeArrayArgument(), 1);
 
     ClearError();
     SetStatementText(u"N(), X");

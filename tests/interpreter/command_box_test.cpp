@@ -334,4 +334,59 @@ TEST_F(CommandBox, MovesQueuedFromTheBoxRunWithoutAProgram) {
   SetClockSourceForTests({});
 }
 
+
+// A SUB or GOSUB called from a part of a single-line IF typed in the box comes back to
+// the parts after it, as in a program. The program, paused between its own SUB's return
+// and the rest of its IF, still runs that rest once when it goes on.
+TEST_F(CommandBox, CallsFromSingleLineIfPartsComeBackToTheRestOfTheLine) {
+  Start("IF 1 THEN S : A = A + 1\nB = 1\nEND\n"
+        "SUB S\nC = C + 1\nEND SUB\n"
+        "SUB T\nD = D + 1\nEND SUB\n"
+        "Lbl:\nE = E + 1\nRETURN\n");
+  PauseProgram();
+  for (int step = 0; step < 3; ++step) { // the IF, S's two statements
+    StepProgram(kStepOne);
+    RunSlice();
+  }
+  ASSERT_EQ(CurrentLine, 1);
+  ASSERT_EQ(Number(u"C"), 1);
+  ASSERT_EQ(Number(u"A"), -12345);
+  Type(u"IF 1 THEN T : D = D * 10 : GOSUB Lbl : E = E * 10 : T");
+  EXPECT_EQ(Number(u"D"), 11);
+  EXPECT_EQ(Number(u"E"), 10);
+  Type(u"IF 0 THEN T ELSE GOSUB Lbl : EXECUTE \"IF 1 THEN T : D = D * 2\" : E = E + 100");
+  EXPECT_EQ(Number(u"D"), 24);
+  EXPECT_EQ(Number(u"E"), 111);
+  EXPECT_EQ(CurrentLine, 1);
+  EXPECT_EQ(CallDepth, 0);
+  EXPECT_EQ(GosubCount, 0);
+  ContinueRun();
+  RunToEnd();
+  EXPECT_EQ(Number(u"A"), 1);
+  EXPECT_EQ(Number(u"B"), 1);
+  EXPECT_EQ(Number(u"C"), 1);
+}
+
+// After the return: an error ends the line with its message, END inside the SUB ends it
+// quietly, and a GOSUB whose subroutine runs off the program's end ends it too.
+TEST_F(CommandBox, LineAfterACallFromAnIfPartStopsAtAnErrorOrEnd) {
+  SetEditorText(u"PRINT \"ran\"\nEND\nSUB S\nN = N + 1\nEND SUB\n"
+                u"SUB Fin\nN = N + 100\nEND\nEND SUB\nTail:\nN = N + 1000\n");
+  RunProgram();
+  RunToEnd();
+  ClearConsole();
+  Type(u"IF 1 THEN S : X = 1 / 0 : N = N + 10");
+  EXPECT_TRUE(ConsoleHas(u"Error: Divide by zero"));
+  EXPECT_EQ(Number(u"N"), 1);
+  Type(u"IF 1 THEN Fin : N = N + 10");
+  EXPECT_EQ(Number(u"N"), 101);
+  Type(u"IF 1 THEN GOSUB Tail : N = N + 10");
+  EXPECT_EQ(Number(u"N"), 1101);
+  Type(u"IF 1 THEN S : N = N + 10");
+  EXPECT_EQ(Number(u"N"), 1112);
+  EXPECT_EQ(RunState, kStopped);
+  EXPECT_EQ(CallDepth, 0);
+  EXPECT_EQ(GosubCount, 0);
+}
+
 } // namespace tav

@@ -56,6 +56,21 @@ protected:
   void Slices(int n = 50) {
     for (int i = 0; i < n && RunState == kRunning; ++i) RunSlice();
   }
+  // Runs the program's first statement by a step, which jumps to statement target, then
+  // lets SETTICK's routine T cut in there and the run go on to its end.
+  void TickAfterFirstJump(const Text& program, int64_t target) {
+    Start(program.c_str());
+    PauseProgram();
+    StepProgram(kStepOne);
+    RunSlice(); // the statement jumps to target, where the step pauses
+    ASSERT_EQ(Paused, 1);
+    ASSERT_EQ(CurrentLine, target);
+    SetTickRoutine[1] = u"T";
+    SetTickPending[1] = 1;
+    ContinueRun();
+    Slices();
+    EXPECT_EQ(RunState, kStopped);
+  }
 };
 
 } // namespace
@@ -389,21 +404,25 @@ TEST_F(Interrupts, InterruptBetweenAReturnAndTheRestOfASingleLineIf) {
 // The routine's own first statement is not taken for one reached by a jump.
 TEST_F(Interrupts, ElseReachedByItsIfRunsAfterAnInterruptCutsInBeforeIt) {
   for (const char16_t* routine : {u"SUB T\nN = N + 1\nEND SUB", u"T:\nN = N + 1\nIRETURN"}) {
-    Text program = u"IF X THEN\nA = 1\nELSE\nB = 1\nEND IF\nEND\n";
-    program += routine;
-    Start(program.c_str());
-    PauseProgram();
-    StepProgram(kStepOne);
-    RunSlice(); // the IF jumps to its ELSE, where the step pauses
-    ASSERT_EQ(Paused, 1);
-    ASSERT_EQ(CurrentLine, 3);
-    SetTickRoutine[1] = u"T";
-    SetTickPending[1] = 1;
-    ContinueRun();
-    Slices();
-    EXPECT_EQ(RunState, kStopped);
+    TickAfterFirstJump(u"IF X THEN\nA = 1\nELSE\nB = 1\nEND IF\nEND\n" + Text(routine), 3);
     EXPECT_EQ(Number(u"N"), 1);
     EXPECT_EQ(Number(u"B"), 1) << TextToUtf8(routine);
     EXPECT_EQ(Number(u"A"), -12345);
+  }
+}
+
+// An interrupt that cuts in between a SELECT CASE and its first CASE and leaves a SELECT
+// of its own by EXIT SUB or IRETURN: the program's CASEs still test the program's value.
+TEST_F(Interrupts, RoutineLeavingItsSelectKeepsTheProgramsSelectValue) {
+  for (const char16_t* routine :
+       {u"SUB T\nSELECT CASE 1\nCASE 1\nEXIT SUB\nEND SELECT\nEND SUB",
+        u"T:\nSELECT CASE 1\nCASE 1\nIRETURN\nEND SELECT\nIRETURN"}) {
+    TickAfterFirstJump(u"SELECT CASE 2\nCASE 1\nA = 1\nCASE 2\nB = 1\nEND SELECT\n"
+                       u"SELECT CASE 3\nCASE 3\nC = 1\nEND SELECT\nEND\n" +
+                           Text(routine),
+                       2);
+    EXPECT_EQ(Number(u"A"), -12345) << TextToUtf8(routine);
+    EXPECT_EQ(Number(u"B"), 1) << TextToUtf8(routine);
+    EXPECT_EQ(Number(u"C"), 1) << TextToUtf8(routine);
   }
 }

@@ -81,6 +81,25 @@ TEST(ProgramTable, SplittingQuotesCommentsAndSingleLineIf) {
   }
 }
 
+// EXECUTE refuses a command of two statements: only a ":" the loader would split at
+// separates them.
+TEST(ProgramTable, StatementSeparators) {
+  struct Case {
+    const char16_t* line;
+    bool separated;
+  } cases[] = {
+      {u"PRINT 1 : PRINT 2", true},
+      {u"IF A THEN S : PRINT 2", false},
+      {u"IF A THEN S ELSE T : PRINT 2", false},
+      {u"IF A THEN : PRINT 2", true},
+      {u"PRINT \"a:b\"", false},
+      {u"PRINT 1 ' a:b", false},
+      {u"PRINT 1", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HasStatementSeparator(c.line), c.separated) << TextToUtf8(c.line);
+}
+
 TEST(ProgramTable, LibraryComesFirstWithNegativeLines) {
   auto s = Load("A = 1\n\nB = 2", "L1 = 1\nL2 = 2\nL3 = 3\n");
   ASSERT_EQ(s.size(), 5u);
