@@ -32,6 +32,7 @@ enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, B
 
 struct ExpressionNode {
     NodeKind kind = NodeKind::Constant;
+    uint16_t depth = 1; // the longest path from it down to a leaf, in nodes
     Op op = Op::None;
     int32_t a = -1; // operand node, or the constant, name or call index
     int32_t b = -1; // right operand of a binary operator

@@ -13,6 +13,7 @@
 #include "language/builtin_library.h"
 #include "language/operands.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <deque>
@@ -51,9 +52,46 @@ std::vector<int32_t>* RecordedArguments = nullptr; // roots of a built-in call's
 std::vector<Text>* RecordedPlainNames = nullptr;   // and their plain names (INSTR)
 std::vector<int32_t>* RecordedIndexes = nullptr;   // roots of an array element's indexes
 
+// The longest path from a recorded node down to a leaf, at most. The replays, the steps
+// and their builder go down a tree by recursion, one call or a few for each operand on
+// the way, so an expression that goes deeper (a chain of thousands of operators, such as
+// 1 + 1 + ... + 1) is read from its text, which takes one operator after another in a
+// loop, and a long line computes its result without exhausting the stack.
+constexpr int kMaxRecordedDepth = 200;
+
 int32_t AddNode(NodeKind kind, Op op = Op::None, int32_t a = -1, int32_t b = -1) {
-    Recording->nodes.push_back(ExpressionNode{kind, op, a, b});
-    return RecordedNode = int32_t(Recording->nodes.size() - 1);
+    CompiledExpression& e = *Recording;
+    // Every operand was recorded before the node that takes it.
+    int below = 0;
+    const auto operand = [&](int32_t n) {
+        if (n >= 0)
+            below = std::max(below, int(e.nodes[size_t(n)].depth));
+    };
+    switch (kind) {
+    case NodeKind::Negate:
+    case NodeKind::Plus:
+    case NodeKind::Not: operand(a); break;
+    case NodeKind::Binary: operand(a); operand(b); break;
+    case NodeKind::NameArgument: operand(b); break;
+    case NodeKind::Builtin:
+        for (int32_t n : e.calls[size_t(a)].arguments)
+            operand(n);
+        break;
+    case NodeKind::UserFunction:
+        for (int32_t n : e.userCalls[size_t(a)].arguments)
+            operand(n);
+        break;
+    case NodeKind::Element:
+        for (int k = 0; k < e.elements[size_t(a)].count; ++k)
+            operand(e.elements[size_t(a)].indexes[k]);
+        break;
+    default: break;
+    }
+    e.nodes.push_back(ExpressionNode{kind, uint16_t(below + 1), op, a, b});
+    RecordedNode = int32_t(e.nodes.size() - 1);
+    if (below + 1 > kMaxRecordedDepth)
+        Recording = nullptr; // read from its text (StopRecording)
+    return RecordedNode;
 }
 
 // A node whose replay changes no variable: leaves, operators and the generic built-in

@@ -53,7 +53,8 @@ bool AddTextComparison(CompiledExpression& e, NumberProgram& p, const Expression
     return true;
 }
 
-// Appends the steps of node n to p: false when it is not made of numbers only.
+// Appends the steps of node n to p: false when it is not made of numbers only. It goes
+// down by recursion, no deeper than a recorded tree goes (kMaxRecordedDepth).
 bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
     std::vector<NumberStep>& steps = p.steps;
     const ExpressionNode& node = e.nodes[size_t(n)];
