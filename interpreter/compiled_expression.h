@@ -72,7 +72,7 @@ struct RecordedUserCall {
 // stack of numbers, in the order the tree is replayed, so its replay visits no tree.
 // A binary operator takes its right operand from the stack, or, when that operand is a
 // constant, a name or an element, from the step itself (the operand's own step is left
-// out). An element's indexes are constants or names (A(I), A(I, 3)). LEN, VAL, ASC and
+// out). An element's indexes are short (ShortIndex: A(I), A(I, 3), A(J + 1)). LEN, VAL, ASC and
 // INSTR of constants and names are a step of their own that reads its arguments where
 // they are (Text), and so is a comparison of two constants or names that held strings
 // when it was compiled (CompareTexts).
@@ -241,6 +241,21 @@ inline bool IntegerOnlyOperator(Op op) {
         return kNoNumber;
     x = a;
     return kFloat;
+}
+
+// An index that an element's noted indexes take (see NotedIndex) and the steps read: a
+// constant that is a number, a name, or one of them, + - or *, and another (A(J + 1),
+// L(I - 1, J - 1), A(N - I)). A name must hold a number when it is read.
+inline bool ShortIndex(const CompiledExpression& e, int32_t n) {
+    const auto leaf = [&e](const ExpressionNode& node) {
+        return node.kind == NodeKind::Variable ||
+               (node.kind == NodeKind::Constant && e.constants[size_t(node.a)].type != ValueString);
+    };
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    if (node.kind != NodeKind::Binary)
+        return leaf(node);
+    return (node.op == Op::Add || node.op == Op::Sub || node.op == Op::Mul) &&
+           leaf(e.nodes[size_t(node.a)]) && leaf(e.nodes[size_t(node.b)]);
 }
 
 // Gives e its steps (see BuildNumberSteps), and the number arguments of its calls read

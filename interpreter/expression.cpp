@@ -1204,10 +1204,39 @@ void ReplayRoot(CompiledExpression& e, Value& v) {
     return ReplayIndexNode(e, n, access, k);
 }
 
-// Index k of an element noted for NotedElement when node n is a leaf that holds a number
+// An operand of an index of two leaves noted when node n is a leaf that holds a number
 // now: false when it is anything else.
+bool NoteOperand(NotedOperand& operand, CompiledExpression& e, int32_t n) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    operand = NotedOperand();
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        operand.number = c.number;
+        operand.integer = c.integer;
+        operand.isInteger = c.type == ValueInteger;
+        return c.type != ValueString;
+    }
+    if (node.kind != NodeKind::Variable)
+        return false;
+    RecordedName& r = e.names[size_t(node.a)];
+    operand.variable = FindVariableRemembered(r.name, r.hash, r.lookup);
+    return operand.variable && !operand.variable->isString;
+}
+
+// Index k of an element noted for NotedElement when node n is a leaf that holds a number
+// now, or such a leaf with + - or * and another (see ShortIndex): false when it is
+// anything else.
 bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n) {
     const ExpressionNode& node = e.nodes[size_t(n)];
+    element.indexOps[k] = 0;
+    if (node.kind == NodeKind::Binary) {
+        if (!ShortIndex(e, n) || !NoteOperand(element.operands[k][0], e, node.a) ||
+            !NoteOperand(element.operands[k][1], e, node.b))
+            return false;
+        element.leafVariables[k] = nullptr;
+        element.indexOps[k] = node.op == Op::Add ? '+' : node.op == Op::Sub ? '-' : '*';
+        return true;
+    }
     if (node.kind == NodeKind::Constant) {
         const Value& c = e.constants[size_t(node.a)];
         if (c.type == ValueString)
@@ -1228,7 +1257,7 @@ bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n
 }
 
 // After an element of array found was found the whole way: its indexes noted when each
-// is a leaf (the first in node n0 of e0, the second in n1 of e1), with the descriptor
+// is short (the first in node n0 of e0, the second in n1 of e1), with the descriptor
 // found and the array as it stands.
 void NoteIndexes(CompiledElement& element, const Variable* found, CompiledExpression& e0,
                  int32_t n0, CompiledExpression& e1, int32_t n1) {
@@ -1258,8 +1287,8 @@ void NoteIndexes(CompiledElement& element, const Variable* found, CompiledExpres
     return ref;
 }
 
-// An array element as ParseArrayElement gives it; none after an error. Indexes that are
-// leaves (A(I), A(I, 3)) go the quick way once noted.
+// An array element as ParseArrayElement gives it; none after an error. Short indexes
+// (A(I), A(I, 3), A(J + 1)) go the quick way once noted.
 [[gnu::always_inline]] inline VarRef ReplayElement(CompiledExpression& e, CompiledElement& element) {
     if (const VarRef ref = NotedElement(element))
         return ref;

@@ -77,13 +77,9 @@ bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
         CompiledElement& element = e.elements[size_t(node.a)];
         if (!element.name.empty() && element.name.back() == u'$')
             return false; // a string
-        for (int k = 0; k < element.count; ++k) {
-            const ExpressionNode& index = e.nodes[size_t(element.indexes[k])];
-            if (index.kind != NodeKind::Variable &&
-                !(index.kind == NodeKind::Constant &&
-                  e.constants[size_t(index.a)].type != ValueString))
+        for (int k = 0; k < element.count; ++k)
+            if (!ShortIndex(e, element.indexes[k]))
                 return false;
-        }
         step.code = StepCode::Element;
         step.element = &element;
         break;
