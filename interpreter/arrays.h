@@ -75,7 +75,15 @@ VarRef ParseArrayElement(std::u16string_view name, double (*readIndex)() = nullp
 // descriptor was found, remembered until a scope map gains or loses an entry or the
 // call level or the routine running there changes (see LookupHolds). Its indexes are evaluated by the caller between StartElement and
 // FinishElement, which together do what ParseArrayElement does, with its errors.
-struct CompiledExpression; // see expression.cpp
+struct CompiledExpression; // see compiled_expression.h
+// An operand of a noted index of two leaves: a numeric scalar, or (variable nullptr) a
+// constant as it was written, not rounded.
+struct NotedOperand {
+    const Variable* variable = nullptr;
+    double number = 0;
+    int64_t integer = 0;
+    bool isInteger = false;
+};
 struct CompiledElement {
     Text name;          // upper case, suffix included
     int32_t indexes[2] = {-1, -1}; // the compiled indexes (nodes or expressions)
@@ -94,6 +102,10 @@ struct CompiledElement {
     // are the same.
     Variable* leafVariables[2] = {};
     int64_t leafConstants[2] = {};
+    // An index that is instead a leaf, + - or *, and a leaf (J + 1, I - 1, N - I, 2 * K):
+    // its operator (0 for a lone leaf) and its two operands (its leaf variable nullptr).
+    char indexOps[2] = {0, 0};
+    NotedOperand operands[2][2];
     uint64_t leafChanges = 0;
     uint64_t leafLevelKey = kNoLevelKey; // kNoLevelKey: nothing noted
     // The array as it stood when the leaves were noted, which holds while
@@ -172,12 +184,51 @@ VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a);
             return ref;
     return FinishElementChecked(e, a);
 }
-// Index k of an element from its noted leaf; false when the whole path must read it.
-// An integer is taken as it is: it differs from the rounding of the text path only far
-// outside any array's bounds, where the whole path decides.
+// An operand of a noted index as the replay reads it, a float in x or an integer in i and
+// x; false for a name that holds a string now.
+[[gnu::always_inline]] inline bool NotedOperandNumber(const NotedOperand& o, double& x, int64_t& i,
+                                                      bool& isInteger) {
+    const Variable* v = o.variable;
+    if (!v) {
+        x = o.number;
+        i = o.integer;
+        isInteger = o.isInteger;
+        return true;
+    }
+    if (v->isString)
+        return false;
+    x = v->number;
+    i = v->integer;
+    isInteger = v->isInteger;
+    return true;
+}
+// Index k of an element from its two noted operands, combined as the replay combines
+// them: two integers wrap around in two's complement, any other two as floats, rounded.
+[[gnu::always_inline]] inline bool NotedIndexOfTwo(const CompiledElement& e, int k,
+                                                   int64_t& index) {
+    double a, b;
+    int64_t ia, ib;
+    bool aInteger, bInteger;
+    if (!NotedOperandNumber(e.operands[k][0], a, ia, aInteger) ||
+        !NotedOperandNumber(e.operands[k][1], b, ib, bInteger))
+        return false;
+    const char op = e.indexOps[k];
+    if (aInteger && bInteger) {
+        const uint64_t x = uint64_t(ia), y = uint64_t(ib);
+        index = int64_t(op == '+' ? x + y : op == '-' ? x - y : x * y);
+        return true;
+    }
+    index = RoundIndex(op == '+' ? a + b : op == '-' ? a - b : a * b);
+    return true;
+}
+// Index k of an element from its noted leaf, or its two; false when the whole path must
+// read it. An integer is taken as it is: it differs from the rounding of the text path
+// only far outside any array's bounds, where the whole path decides.
 [[gnu::always_inline]] inline bool NotedIndex(const CompiledElement& e, int k, int64_t& index) {
     const Variable* v = e.leafVariables[k];
-    if (!v) {
+    if (!v) { // a constant, or two operands
+        if (e.indexOps[k])
+            return NotedIndexOfTwo(e, k, index);
         index = e.leafConstants[k];
         return true;
     }

@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "interpreter/arrays.h"
 #include "interpreter/calls.h"
+#include "interpreter/compiled_expression.h"
 #include "interpreter/executor.h"
 #include "interpreter/statement_cache.h"
 #include "interpreter/structures.h"
@@ -12,6 +13,7 @@
 #include "language/builtin_library.h"
 #include "language/operands.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <deque>
@@ -29,8 +31,6 @@ namespace {
 // << >>, + -, * / \ MOD, ^, prefix - +, primaries. They are evaluated by precedence
 // climbing rather than one function per level, so an operand costs two calls instead of
 // ten; the results are those of the level-by-level grammar (see EvaluateLevel).
-enum class Op { None, Or, Xor, And, Le, Ge, Ne, Lt, Gt, Eq, Shl, Shr, Add, Sub, Mul, Div, IntDiv, Mod, Pow };
-
 constexpr int kLevelOr = 1, kLevelAnd = 2, kLevelNot = 3, kLevelCompare = 4, kLevelShift = 5,
               kLevelSum = 6, kLevelProduct = 7, kLevelPower = 8;
 
@@ -38,130 +38,6 @@ void EvaluateLevel(Value& v, int minLevel);
 void EvaluateUnary(Value& v);
 void EvaluatePrimary(Value& v);
 bool RecordUserFunction(std::u16string_view name, Value& v);
-
-// ---- Compiled expressions ----
-// While the evaluator reads an expression of the statement table for the second time it
-// also records what it did, in the order it did it: literals with their values, scalar
-// names, array elements with their indexes, operators, generic built-in calls. When the
-// whole expression was read without an error and held nothing else (no function with a
-// handler of its own), the record replaces the reading from then on: the same values are
-// combined by the same operations in the same order, so results and errors are those of
-// the text. A name is looked up afresh on every replay.
-// A user FUNCTION is recorded with its arguments; an argument written as a plain name
-// keeps that name, so the call finds out on each replay, as the text does, whether it
-// passes a variable by reference (see calls.h).
-enum class NodeKind : uint8_t { Constant, Variable, Negate, Plus, Not, Binary, Builtin, UserFunction, NameArgument, Element };
-
-struct ExpressionNode {
-    NodeKind kind = NodeKind::Constant;
-    Op op = Op::None;
-    int32_t a = -1; // operand node, or the constant, name or call index
-    int32_t b = -1; // right operand of a binary operator
-};
-
-struct RecordedName {
-    Text name; // upper case
-    uint64_t hash = 0;
-    RememberedLookup lookup;
-};
-
-struct RecordedCall {
-    const BuiltinFunction* function = nullptr;
-    Text name;
-    std::vector<int32_t> arguments; // node indexes
-    // INSTR: per argument, its name when it was written as a plain variable name (the
-    // regular-expression form stores the match length in its last argument).
-    std::vector<Text> plainNames;
-    bool numberOfNumber = false; // a number from one number (IsNumberOfNumber)
-    bool views = false; // arguments handed as views (TakesArgumentViews, PureNode)
-    // Views whose text arguments are constants or names: every argument is read without
-    // a Value (see LeafViews).
-    bool leafViews = false;
-    bool givesText = false; // LEFT$, RIGHT$ or MID$ on views: a part of a text
-    // leafViews: where the steps of its arguments start in argumentSteps (one for each
-    // argument, empty for a leaf or a text), or -1 when none has steps.
-    int32_t steps = -1;
-};
-
-struct RecordedUserCall {
-    int call = -1; // the call's record in calls.cpp
-    std::vector<int32_t> arguments; // node indexes
-};
-
-// An expression of numbers only (numeric constants, scalar names, the operators, and
-// the functions that make a number from numbers) is also kept as a list of steps on a
-// stack of numbers, in the order the tree is replayed, so its replay visits no tree.
-// A binary operator takes its right operand from the stack, or, when that operand is a
-// constant, a name or an element, from the step itself (the operand's own step is left
-// out). An element's indexes are constants or names (A(I), A(I, 3)). LEN, VAL, ASC and
-// INSTR of constants and names are a step of their own that reads its arguments where
-// they are (Text), and so is a comparison of two constants or names that held strings
-// when it was compiled (CompareTexts).
-// A name with an operator and a constant (N MOD 7, I / 1000) is one step, NameConstant,
-// that pushes its result; as the right operand of an operator it is read by the
-// operator's step, BinaryNameConstant (C + N MOD 7).
-enum class StepCode : uint8_t {
-    Constant, Variable, Element, Negate, Not, Function, Functions,
-    Binary, BinaryConstant, BinaryVariable, BinaryElement, Text, TextInteger, CompareTexts,
-    NameConstant, BinaryNameConstant,
-};
-
-struct NumberStep {
-    StepCode code = StepCode::Constant;
-    Op op = Op::None;   // Binary..., NameConstant; BinaryNameConstant: the name's with the constant
-    Op outer = Op::None; // BinaryNameConstant: the operator that takes the name's result
-    uint8_t kind = 0;   // a constant's: kFloat or kInteger
-    uint8_t count = 0;  // Functions: the arguments it takes from the stack; Text...: its arguments
-    double number = 0;  // a constant
-    int64_t integer = 0; // a constant of kind kInteger; Text...: its arguments' place in texts
-    RecordedName* name = nullptr; // Variable, BinaryVariable
-    CompiledElement* element = nullptr; // Element, BinaryElement
-    const BuiltinFunction* function = nullptr; // Function, Functions, Text, TextInteger
-};
-
-// The arguments of a Text, TextInteger or CompareTexts step: each a constant or a name
-// of the expression.
-struct TextArguments {
-    const Value* constant[2] = {nullptr, nullptr};
-    RecordedName* name[2] = {nullptr, nullptr};
-};
-// The deepest stack the steps may need.
-constexpr int kMaxStepDepth = 16;
-
-// The ways a program's steps run: by the stack, or the commonest short forms each in a
-// way of its own (ShortShapeRunner, nullptr for any other).
-using StepRunner = int (*)(NumberProgram& p, double& x, int64_t& i);
-int RunStackSteps(NumberProgram& p, double& x, int64_t& i);
-StepRunner ShortShapeRunner(const NumberProgram& p);
-} // namespace
-
-struct NumberProgram {
-    std::vector<NumberStep> steps;
-    std::vector<TextArguments> texts; // of the Text steps
-    StepRunner run = RunStackSteps; // how the steps run (RunNumberProgram)
-    // When set, the steps from checkedFrom (the first after a step that moves RND's
-    // generator on that may give up, -1) are looked at before any runs: a step that
-    // gives up before such a step has changed nothing.
-    bool looksFirst = false;
-    int32_t checkedFrom = 0;
-};
-
-struct CompiledExpression {
-    // The steps when the expression has them (see BuildNumberSteps), else empty.
-    NumberProgram program;
-    std::vector<ExpressionNode> nodes;
-    std::vector<Value> constants;
-    std::vector<RecordedName> names;
-    std::vector<RecordedCall> calls;
-    std::vector<RecordedUserCall> userCalls;
-    std::vector<CompiledElement> elements; // their indexes are nodes
-    // The steps of the number arguments of calls read on views (see RecordedCall::steps).
-    std::vector<NumberProgram> argumentSteps;
-    int32_t root = -1;
-    int64_t length = 0; // characters of text the expression takes
-};
-
-namespace {
 
 // A deque, so a replay that runs a FUNCTION keeps its expression where it is while the
 // FUNCTION's statements compile theirs; expressions dropped meanwhile wait in Retired
@@ -176,9 +52,46 @@ std::vector<int32_t>* RecordedArguments = nullptr; // roots of a built-in call's
 std::vector<Text>* RecordedPlainNames = nullptr;   // and their plain names (INSTR)
 std::vector<int32_t>* RecordedIndexes = nullptr;   // roots of an array element's indexes
 
+// The longest path from a recorded node down to a leaf, at most. The replays, the steps
+// and their builder go down a tree by recursion, one call or a few for each operand on
+// the way, so an expression that goes deeper (a chain of thousands of operators, such as
+// 1 + 1 + ... + 1) is read from its text, which takes one operator after another in a
+// loop, and a long line computes its result without exhausting the stack.
+constexpr int kMaxRecordedDepth = 200;
+
 int32_t AddNode(NodeKind kind, Op op = Op::None, int32_t a = -1, int32_t b = -1) {
-    Recording->nodes.push_back(ExpressionNode{kind, op, a, b});
-    return RecordedNode = int32_t(Recording->nodes.size() - 1);
+    CompiledExpression& e = *Recording;
+    // Every operand was recorded before the node that takes it.
+    int below = 0;
+    const auto operand = [&](int32_t n) {
+        if (n >= 0)
+            below = std::max(below, int(e.nodes[size_t(n)].depth));
+    };
+    switch (kind) {
+    case NodeKind::Negate:
+    case NodeKind::Plus:
+    case NodeKind::Not: operand(a); break;
+    case NodeKind::Binary: operand(a); operand(b); break;
+    case NodeKind::NameArgument: operand(b); break;
+    case NodeKind::Builtin:
+        for (int32_t n : e.calls[size_t(a)].arguments)
+            operand(n);
+        break;
+    case NodeKind::UserFunction:
+        for (int32_t n : e.userCalls[size_t(a)].arguments)
+            operand(n);
+        break;
+    case NodeKind::Element:
+        for (int k = 0; k < e.elements[size_t(a)].count; ++k)
+            operand(e.elements[size_t(a)].indexes[k]);
+        break;
+    default: break;
+    }
+    e.nodes.push_back(ExpressionNode{kind, uint16_t(below + 1), op, a, b});
+    RecordedNode = int32_t(e.nodes.size() - 1);
+    if (below + 1 > kMaxRecordedDepth)
+        Recording = nullptr; // read from its text (StopRecording)
+    return RecordedNode;
 }
 
 // A node whose replay changes no variable: leaves, operators and the generic built-in
@@ -303,31 +216,6 @@ Op PeekOperator(int& level, int& length) {
     }
 }
 
-bool IsComparison(Op op) { return op >= Op::Le && op <= Op::Eq; }
-
-bool ComparisonHolds(Op op, int cmp) {
-    switch (op) {
-    case Op::Le: return cmp <= 0;
-    case Op::Ge: return cmp >= 0;
-    case Op::Ne: return cmp != 0;
-    case Op::Lt: return cmp < 0;
-    case Op::Gt: return cmp > 0;
-    default: return cmp == 0;
-    }
-}
-
-// Two floats or two integers.
-template <typename T> bool NumbersCompare(Op op, T a, T b) {
-    switch (op) {
-    case Op::Le: return a <= b;
-    case Op::Ge: return a >= b;
-    case Op::Ne: return a != b;
-    case Op::Lt: return a < b;
-    case Op::Gt: return a > b;
-    default: return a == b;
-    }
-}
-
 void ApplyComparison(Value& v, const Value& right, Op op) {
     if ((v.type == ValueString) != (right.type == ValueString)) {
         RaiseError(u"Cannot compare a string with a number");
@@ -343,18 +231,6 @@ void ApplyComparison(Value& v, const Value& right, Op op) {
     InitValue(v, holds ? 1 : 0);
 }
 
-bool NumberOperator(double& a, double right, Op op);
-bool IntegerOperator(int64_t& a, int64_t b, Op op);
-
-// The operators that two integers give an integer by: all but / and ^.
-inline bool IntegerResultOperator(Op op) { return op != Op::Div && op != Op::Pow; }
-// The operators whose result is an integer whatever their operands: \ MOD AND OR XOR << >>
-// take each operand as an integer (a float rounded), so a float operand loses no bits of
-// the other one.
-inline bool IntegerOnlyOperator(Op op) {
-    return op == Op::IntDiv || op == Op::Mod || op == Op::Shl || op == Op::Shr || op == Op::And ||
-           op == Op::Or || op == Op::Xor;
-}
 inline int64_t OperandInteger(const Value& v) {
     return v.type == ValueInteger ? v.integer : NumberToInt64(v.number);
 }
@@ -421,6 +297,8 @@ bool ShiftInteger(int64_t& x, int64_t count, Op op) {
     return true;
 }
 
+} // namespace
+
 // A binary operator other than a comparison, / or ^ on two integers: a is the left
 // operand and the result; + - * wrap around in two's complement. False after an error.
 bool IntegerOperator(int64_t& a, int64_t b, Op op) {
@@ -483,6 +361,8 @@ bool NumberOperator(double& a, double right, Op op) {
         return true;
     }
 }
+
+namespace {
 
 // Evaluates the expression of the grammar level minLevel. An operator of level L takes
 // its right operand from level L + 1 (^ from the prefix signs), so after combining at
@@ -692,12 +572,6 @@ void EvaluatePrimary(Value& v) {
     EvalOperand(v);
 }
 
-// What a node replayed for a number gives: nothing (a string in v, or an error), a
-// float in x, or an integer in i (and in x as a float).
-constexpr int kNoNumber = 0;
-constexpr int kFloat = 1;
-constexpr int kInteger = 2;
-
 inline void SetReplayedNumber(int kind, double x, int64_t i, Value& v) {
     if (kind == kFloat)
         InitValue(v, x);
@@ -832,18 +706,6 @@ void Replay(CompiledExpression& e, int32_t n, Value& v) {
     if (node.kind == NodeKind::Element)
         return ReplayElementNumber(e, node, x, i, v);
     return ReplayNumberNode(e, node, n, x, i, v);
-}
-
-// An argument view of a constant, or of a variable as it is now.
-[[gnu::always_inline]] inline void SetView(ArgumentView& view, const Value& c) {
-    view.isString = c.type == ValueString;
-    view.number = c.number;
-    view.text = c.text;
-}
-[[gnu::always_inline]] inline void SetView(ArgumentView& view, const Variable& var) {
-    view.isString = var.isString;
-    view.number = var.number;
-    view.text = var.text;
 }
 
 // A leaf as an argument view: a constant, or a variable as it is now; false for a name
@@ -1080,55 +942,6 @@ int TextOperand(CompiledExpression& e, const ExpressionNode& node, std::u16strin
     return kFloat;
 }
 
-// A binary operator on two integers: an integer, or a float for a comparison, / and ^.
-[[gnu::noinline]] int IntegerBinary(Op op, int64_t a, int64_t b, double& x, int64_t& i) {
-    if (IsComparison(op)) {
-        x = NumbersCompare(op, a, b) ? 1 : 0;
-        return kFloat;
-    }
-    if (!IntegerResultOperator(op)) {
-        x = double(a);
-        return NumberOperator(x, double(b), op) ? kFloat : kNoNumber;
-    }
-    if (!IntegerOperator(a, b, op))
-        return kNoNumber;
-    i = a;
-    x = double(a);
-    return kInteger;
-}
-
-// A binary operator on two numbers of the kinds given (a float in a or b, an integer in
-// ia or ib and as a float in a or b): an integer for two integers (a float for a
-// comparison, / and ^), else a float; kNoNumber after an error.
-[[gnu::always_inline]] inline int CombineNumbers(Op op, int left, double a, int64_t ia, int right,
-                                                 double b, int64_t ib, double& x, int64_t& i) {
-    if ((left & right) == kInteger)
-        return IntegerBinary(op, ia, ib, x, i);
-    if (IntegerOnlyOperator(op))
-        return IntegerBinary(op, left == kInteger ? ia : NumberToInt64(a),
-                             right == kInteger ? ib : NumberToInt64(b), x, i);
-    switch (op) { // the common operators in line, the others through NumberOperator
-    case Op::Add: x = a + b; return kFloat;
-    case Op::Sub: x = a - b; return kFloat;
-    case Op::Mul: x = a * b; return kFloat;
-    case Op::Div:
-        if (b == 0)
-            break;
-        x = a / b;
-        return kFloat;
-    default:
-        if (IsComparison(op)) {
-            x = NumbersCompare(op, a, b) ? 1 : 0;
-            return kFloat;
-        }
-        break;
-    }
-    if (!NumberOperator(a, b, op))
-        return kNoNumber;
-    x = a;
-    return kFloat;
-}
-
 // A binary operator: the left operand, the right one, then the operator. Numbers are
 // combined as numbers (two integers as integers); anything else by the evaluator's own
 // operations on values.
@@ -1350,762 +1163,6 @@ bool RecordUserFunction(std::u16string_view name, Value& v) {
     return true;
 }
 
-// ---- Steps ----
-
-// A constant or a name that holds a string now: in arguments as argument k.
-bool TextLeafArgument(CompiledExpression& e, const ExpressionNode& node, TextArguments& arguments,
-                      int k) {
-    if (node.kind == NodeKind::Constant) {
-        const Value& c = e.constants[size_t(node.a)];
-        arguments.constant[k] = &c;
-        return c.type == ValueString;
-    }
-    if (node.kind != NodeKind::Variable)
-        return false;
-    RecordedName& r = e.names[size_t(node.a)];
-    const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
-    arguments.name[k] = &r;
-    return var && var->isString;
-}
-
-// A comparison of two constants or names that hold strings now appended to p as a
-// CompareTexts step; false, with nothing appended, for any other.
-bool AddTextComparison(CompiledExpression& e, NumberProgram& p, const ExpressionNode& node) {
-    TextArguments arguments;
-    if (!TextLeafArgument(e, e.nodes[size_t(node.a)], arguments, 0) ||
-        !TextLeafArgument(e, e.nodes[size_t(node.b)], arguments, 1))
-        return false;
-    NumberStep step;
-    step.code = StepCode::CompareTexts;
-    step.op = node.op;
-    step.count = 2;
-    step.integer = int64_t(p.texts.size());
-    p.texts.push_back(arguments);
-    p.steps.push_back(step);
-    return true;
-}
-
-// Appends the steps of node n to p: false when it is not made of numbers only.
-bool AddNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
-    std::vector<NumberStep>& steps = p.steps;
-    const ExpressionNode& node = e.nodes[size_t(n)];
-    NumberStep step;
-    switch (node.kind) {
-    case NodeKind::Constant: {
-        const Value& c = e.constants[size_t(node.a)];
-        if (c.type == ValueString)
-            return false;
-        step.kind = uint8_t(c.type == ValueInteger ? kInteger : kFloat);
-        step.number = c.number;
-        step.integer = c.integer;
-        break;
-    }
-    case NodeKind::Variable:
-        step.code = StepCode::Variable;
-        step.name = &e.names[size_t(node.a)];
-        break;
-    case NodeKind::Element: {
-        CompiledElement& element = e.elements[size_t(node.a)];
-        if (!element.name.empty() && element.name.back() == u'$')
-            return false; // a string
-        for (int k = 0; k < element.count; ++k) {
-            const ExpressionNode& index = e.nodes[size_t(element.indexes[k])];
-            if (index.kind != NodeKind::Variable &&
-                !(index.kind == NodeKind::Constant &&
-                  e.constants[size_t(index.a)].type != ValueString))
-                return false;
-        }
-        step.code = StepCode::Element;
-        step.element = &element;
-        break;
-    }
-    case NodeKind::Plus: // a number as it is
-        return AddNumberSteps(e, p, node.a);
-    case NodeKind::Negate:
-    case NodeKind::Not:
-        if (!AddNumberSteps(e, p, node.a))
-            return false;
-        step.code = node.kind == NodeKind::Negate ? StepCode::Negate : StepCode::Not;
-        break;
-    case NodeKind::Binary:
-        if (IsComparison(node.op) && AddTextComparison(e, p, node))
-            return true;
-        if (!AddNumberSteps(e, p, node.a) || !AddNumberSteps(e, p, node.b))
-            return false;
-        step.code = StepCode::Binary;
-        step.op = node.op;
-        if (steps.back().code == StepCode::Constant || steps.back().code == StepCode::Variable ||
-            steps.back().code == StepCode::Element) {
-            // The right operand read by the operator's step.
-            const NumberStep operand = steps.back();
-            steps.pop_back();
-            step.code = operand.code == StepCode::Constant   ? StepCode::BinaryConstant
-                        : operand.code == StepCode::Variable ? StepCode::BinaryVariable
-                                                             : StepCode::BinaryElement;
-            step.kind = operand.kind;
-            step.number = operand.number;
-            step.integer = operand.integer;
-            step.name = operand.name;
-            step.element = operand.element;
-            if (step.code == StepCode::BinaryConstant && steps.back().code == StepCode::Variable) {
-                // NAME op constant: the name's step applies the operator.
-                steps.back().code = StepCode::NameConstant;
-                steps.back().op = step.op;
-                steps.back().kind = step.kind;
-                steps.back().number = step.number;
-                steps.back().integer = step.integer;
-                return true;
-            }
-        } else if (steps.back().code == StepCode::NameConstant) {
-            // x op (NAME op constant): the operator's step reads its right operand.
-            steps.back().code = StepCode::BinaryNameConstant;
-            steps.back().outer = node.op;
-            return true;
-        }
-        break;
-    case NodeKind::Builtin: {
-        const RecordedCall& call = e.calls[size_t(node.a)];
-        const int64_t count = int64_t(call.arguments.size());
-        if (call.leafViews && !call.givesText && count <= 2) {
-            // Its arguments are all texts (LEN, VAL, ASC, INSTR of two), and leaves.
-            TextArguments arguments;
-            for (int64_t k = 0; k < count; ++k) {
-                const ExpressionNode& argument = e.nodes[size_t(call.arguments[size_t(k)])];
-                if (argument.kind == NodeKind::Constant)
-                    arguments.constant[k] = &e.constants[size_t(argument.a)];
-                else
-                    arguments.name[k] = &e.names[size_t(argument.a)];
-            }
-            // VAL, which may give an integer, has a step of its own.
-            step.code = MayGiveIntegerOnViews(*call.function) ? StepCode::TextInteger
-                                                               : StepCode::Text;
-            step.count = uint8_t(count);
-            step.function = call.function;
-            step.integer = int64_t(p.texts.size());
-            p.texts.push_back(arguments);
-            break;
-        }
-        if (call.numberOfNumber) {
-            step.code = StepCode::Function;
-        } else if (IsNumberOfNumbers(*call.function, count)) {
-            step.code = StepCode::Functions;
-            step.count = uint8_t(count);
-        } else {
-            return false;
-        }
-        step.function = call.function;
-        for (int32_t argument : call.arguments)
-            if (!AddNumberSteps(e, p, argument))
-                return false;
-        break;
-    }
-    default:
-        return false;
-    }
-    steps.push_back(step);
-    return true;
-}
-
-// False for a step that never gives up (-1); the others give up when what they read does
-// not hold what they need now.
-bool MayGiveUp(StepCode code) {
-    return !(code == StepCode::Constant || code == StepCode::Negate || code == StepCode::Not ||
-             code == StepCode::Function || code == StepCode::Functions ||
-             code == StepCode::Binary || code == StepCode::BinaryConstant);
-}
-
-// Gives p the steps of node n when it is made of numbers only (and is more than a leaf,
-// which the tree replays as fast: a lone element is one step, read from its noted
-// indexes) and they fit the stack; false, with p left empty, otherwise.
-bool BuildNumberSteps(CompiledExpression& e, NumberProgram& p, int32_t n) {
-    const NodeKind kind = e.nodes[size_t(n)].kind;
-    int depth = 0, deepest = 0;
-    if (kind != NodeKind::Constant && kind != NodeKind::Variable && AddNumberSteps(e, p, n)) {
-        for (const NumberStep& step : p.steps) {
-            if (step.code == StepCode::Constant || step.code == StepCode::Variable ||
-                step.code == StepCode::NameConstant ||
-                step.code == StepCode::Element || step.code == StepCode::Text ||
-                step.code == StepCode::TextInteger || step.code == StepCode::CompareTexts)
-                ++depth;
-            else if (step.code == StepCode::Binary)
-                --depth;
-            else if (step.code == StepCode::Functions)
-                depth += 1 - step.count;
-            deepest = std::max(deepest, depth);
-        }
-        if (deepest <= kMaxStepDepth) {
-            bool changed = false;
-            for (size_t k = 0; k < p.steps.size() && !p.looksFirst; ++k) {
-                const StepCode code = p.steps[k].code;
-                if (code == StepCode::Functions) {
-                    changed = true;
-                } else if (changed && MayGiveUp(code)) {
-                    p.looksFirst = true;
-                    p.checkedFrom = int32_t(k);
-                }
-            }
-            if (const StepRunner run = ShortShapeRunner(p))
-                p.run = run;
-            return true;
-        }
-    }
-    p = NumberProgram();
-    return false;
-}
-
-// Gives e its steps (see BuildNumberSteps), and the number arguments of its calls read
-// on views theirs.
-void BuildExpressionSteps(CompiledExpression& e) {
-    BuildNumberSteps(e, e.program, e.root);
-    for (RecordedCall& call : e.calls) {
-        if (!call.leafViews)
-            continue;
-        const size_t first = e.argumentSteps.size();
-        bool any = false;
-        for (size_t k = 0; k < call.arguments.size(); ++k) {
-            e.argumentSteps.emplace_back();
-            if (!TextArgumentOnViews(*call.function, int64_t(k)))
-                any = BuildNumberSteps(e, e.argumentSteps.back(), call.arguments[k]) || any;
-        }
-        if (any)
-            call.steps = int32_t(first);
-        else
-            e.argumentSteps.resize(first);
-    }
-}
-
-// The scalar a Variable step reads when it holds a number now, else nullptr: the
-// lookup remembered for this call level in line, FindVariableRemembered otherwise.
-[[gnu::noinline]] const Variable* FindNumberVariable(RecordedName& r) {
-    const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
-    return var && !var->isString ? var : nullptr;
-}
-// The lookup of a name remembered for this call level (see LookupHolds).
-[[gnu::always_inline]] inline const RememberedLookup::Entry& QuickLookup(RecordedName& r) {
-    return r.lookup.entries[CallDepth & (RememberedLookup::kLevels - 1)];
-}
-[[gnu::always_inline]] inline const Variable* NumberVariable(RecordedName& r) {
-    const RememberedLookup::Entry& e = QuickLookup(r);
-    if (!LookupHolds(e.levelKey, e.changes)) [[unlikely]]
-        return FindNumberVariable(r);
-    const Variable* var = e.variable;
-    return var && !var->isString ? var : nullptr;
-}
-
-// The arguments of a Text or TextInteger step as views, each read where it is: false,
-// with nothing done, for a name not declared.
-[[gnu::always_inline]] inline bool TextStepViews(const NumberProgram& p, const NumberStep& step,
-                                                 ArgumentView* views) {
-    const TextArguments& arguments = p.texts[size_t(step.integer)];
-    for (int k = 0; k < step.count; ++k) {
-        ArgumentView& view = views[k];
-        if (const Value* c = arguments.constant[k]) {
-            SetView(view, *c);
-            continue;
-        }
-        RecordedName& r = *arguments.name[k];
-        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
-        if (!var)
-            return false;
-        SetView(view, *var);
-    }
-    return true;
-}
-
-// A Text step's function of its arguments, each read where it is: 1 with its number in
-// x; 0 after an error (their kinds are the function's to check); -1, with nothing done,
-// for a name not declared, which the tree reads (and reports) as a value.
-[[gnu::noinline]] int RunTextStep(const NumberProgram& p, const NumberStep& step, double& x) {
-    ArgumentView views[2];
-    if (!TextStepViews(p, step, views))
-        return -1;
-    return NumberOnViews(*step.function, views, step.count, x) ? 1 : 0;
-}
-
-// A TextInteger step (VAL), as a Text step, but kInteger with its integer in i and x
-// when it gives one, else kFloat with its number in x (and 0 in i).
-[[gnu::noinline]] int RunTextIntegerStep(const NumberProgram& p, const NumberStep& step, double& x,
-                                         int64_t& i) {
-    ArgumentView views[2];
-    if (!TextStepViews(p, step, views))
-        return -1;
-    if (IntegerOnViews(*step.function, views, step.count, i)) {
-        x = double(i);
-        return kInteger;
-    }
-    i = 0;
-    return NumberOnViews(*step.function, views, step.count, x) ? kFloat : kNoNumber;
-}
-
-// A CompareTexts step: 1 with its result in x; -1, with nothing done, when an operand
-// does not hold a string now (the tree compares it, or reports why it cannot).
-[[gnu::noinline]] int RunTextComparison(const NumberProgram& p, const NumberStep& step, double& x) {
-    const TextArguments& arguments = p.texts[size_t(step.integer)];
-    std::u16string_view texts[2];
-    for (int k = 0; k < 2; ++k) {
-        if (const Value* c = arguments.constant[k]) {
-            texts[k] = c->text;
-            continue;
-        }
-        RecordedName& r = *arguments.name[k];
-        const Variable* var = FindVariableRemembered(r.name, r.hash, r.lookup);
-        if (!var || !var->isString)
-            return -1;
-        texts[k] = var->text;
-    }
-    x = ComparisonHolds(step.op, CompareText(texts[0], texts[1])) ? 1 : 0;
-    return 1;
-}
-
-// True when every name a Text step reads is declared now, and every name a CompareTexts
-// step reads holds a string.
-bool TextStepNamesFound(const NumberProgram& p, const NumberStep& step) {
-    const TextArguments& arguments = p.texts[size_t(step.integer)];
-    for (int k = 0; k < step.count; ++k) {
-        RecordedName* r = arguments.name[k];
-        if (!r)
-            continue;
-        const Variable* var = FindVariableRemembered(r->name, r->hash, r->lookup);
-        if (!var || (step.code == StepCode::CompareTexts && !var->isString))
-            return false;
-    }
-    return true;
-}
-
-// A number on the stack of the steps.
-struct NumberSlot {
-    double x;  // the number (an integer's as a float)
-    int64_t i; // an integer's value
-    int kind;  // kFloat or kInteger
-};
-
-// A name's number (NumberVariable).
-[[gnu::always_inline]] inline NumberSlot NameSlot(const Variable& var) {
-    return NumberSlot{var.number, var.integer, var.isInteger ? kInteger : kFloat};
-}
-
-// The number an Element step reads, when the element is found from its noted indexes
-// (see NotedElement) and is a number: else false, and the tree replays it (which notes
-// its indexes, or gives the error).
-[[gnu::always_inline]] inline bool ElementSlot(const CompiledElement& element, NumberSlot& slot) {
-    int64_t at;
-    if (!element.numbers || !NotedSlot(element, at))
-        return false;
-    const double raw = element.numbers[at];
-    if (element.integers) {
-        slot.i = std::bit_cast<int64_t>(raw);
-        slot.x = double(slot.i);
-        slot.kind = kInteger;
-    } else {
-        slot.x = raw;
-        slot.i = 0;
-        slot.kind = kFloat;
-    }
-    return true;
-}
-
-// ApplyStep for the operators and operands it does not take in line.
-[[gnu::noinline]] bool ApplyStepSlowly(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
-    double x = 0;
-    int64_t i = 0;
-    const int kind = CombineNumbers(op, a.kind, a.x, a.i, bk, bx, bi, x, i);
-    a = NumberSlot{x, i, kind};
-    return kind != kNoNumber;
-}
-
-// An operand of \ or MOD as an integer (a float rounded as NumberToInt64 does): false
-// for a float beyond +-2^52, which the general code takes.
-[[gnu::always_inline]] inline bool IntegerOperand(int kind, double x, int64_t& i) {
-    return kind == kInteger || SmallNumberToInt64(x, i);
-}
-
-// Whether a and an operand of kind bk are both integers (taken as they are needed, not
-// ahead of an operator that does not ask).
-[[gnu::always_inline]] inline bool BothIntegers(const NumberSlot& a, int bk) {
-    return (a.kind & bk) == kInteger;
-}
-
-// A comparison's result.
-[[gnu::always_inline]] inline bool SetHolds(NumberSlot& a, bool holds) {
-    a.x = holds ? 1 : 0;
-    a.kind = kFloat;
-    return true;
-}
-
-// Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers, for
-// the common operators and operands: + - * /, the comparisons, and \ MOD of operands
-// within +-2^52 by any divisor but 0 and -1. False, with a unchanged, for the others.
-[[gnu::always_inline]] inline bool TryStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
-    switch (op) {
-    case Op::Add:
-        if (BothIntegers(a, bk)) { // wrapping as two's complement
-            a.i = int64_t(uint64_t(a.i) + uint64_t(bi));
-            a.x = double(a.i);
-            return true;
-        }
-        a.x += bx;
-        a.kind = kFloat;
-        return true;
-    case Op::Sub:
-        if (BothIntegers(a, bk)) {
-            a.i = int64_t(uint64_t(a.i) - uint64_t(bi));
-            a.x = double(a.i);
-            return true;
-        }
-        a.x -= bx;
-        a.kind = kFloat;
-        return true;
-    case Op::Mul:
-        if (BothIntegers(a, bk)) {
-            a.i = int64_t(uint64_t(a.i) * uint64_t(bi));
-            a.x = double(a.i);
-            return true;
-        }
-        a.x *= bx;
-        a.kind = kFloat;
-        return true;
-    case Op::Div:
-        if (bx == 0)
-            return false; // its error
-        a.x /= bx;
-        a.kind = kFloat;
-        return true;
-    case Op::IntDiv:
-    case Op::Mod: {
-        int64_t d = bi, n = a.i;
-        if (!IntegerOperand(bk, bx, d) || uint64_t(d) + 1 <= 1 || !IntegerOperand(a.kind, a.x, n))
-            return false; // a divisor of 0 (its error) or -1 (the one division that overflows)
-        a.i = op == Op::Mod ? n % d : n / d;
-        a.x = double(a.i);
-        a.kind = kInteger;
-        return true;
-    }
-    case Op::Lt: return SetHolds(a, BothIntegers(a, bk) ? a.i < bi : a.x < bx);
-    case Op::Le: return SetHolds(a, BothIntegers(a, bk) ? a.i <= bi : a.x <= bx);
-    case Op::Gt: return SetHolds(a, BothIntegers(a, bk) ? a.i > bi : a.x > bx);
-    case Op::Ge: return SetHolds(a, BothIntegers(a, bk) ? a.i >= bi : a.x >= bx);
-    case Op::Eq: return SetHolds(a, BothIntegers(a, bk) ? a.i == bi : a.x == bx);
-    case Op::Ne: return SetHolds(a, BothIntegers(a, bk) ? a.i != bi : a.x != bx);
-    default:
-        return false;
-    }
-}
-
-// Operator op on a (the result) and b, as ReplayNumberBinary combines two numbers; false
-// after an error.
-[[gnu::always_inline]] inline bool ApplyStep(Op op, NumberSlot& a, double bx, int64_t bi, int bk) {
-    if (TryStep(op, a, bx, bi, bk))
-        return true;
-    NumberSlot slot = a; // a copy, so that a itself may stay in registers
-    const bool done = ApplyStepSlowly(op, slot, bx, bi, bk);
-    a = slot;
-    return done;
-}
-
-// IF F(I) THEN, X = A(I)
-int RunLoneElement(NumberProgram& p, double& x, int64_t& i) {
-    NumberSlot a;
-    if (!ElementSlot(*p.steps[0].element, a))
-        return -1;
-    x = a.x;
-    i = a.i;
-    return a.kind;
-}
-
-// The steps run by the stack.
-int RunStackSteps(NumberProgram& p, double& x, int64_t& i) {
-    const NumberStep* step = p.steps.data();
-    const NumberStep* const end = step + p.steps.size();
-    if (p.looksFirst) [[unlikely]] {
-        for (const NumberStep* s = step + p.checkedFrom; s != end; ++s) {
-            if ((s->code == StepCode::Variable || s->code == StepCode::BinaryVariable ||
-                 s->code == StepCode::NameConstant || s->code == StepCode::BinaryNameConstant) &&
-                !NumberVariable(*s->name))
-                return -1;
-            else if (s->code == StepCode::Element || s->code == StepCode::BinaryElement) {
-                NumberSlot slot;
-                if (!ElementSlot(*s->element, slot))
-                    return -1;
-            } else if ((s->code == StepCode::Text || s->code == StepCode::TextInteger ||
-                        s->code == StepCode::CompareTexts) &&
-                       !TextStepNamesFound(p, *s)) {
-                return -1;
-            }
-        }
-    }
-    // The top of the stack is kept apart from the slots below it. The first step pushes
-    // onto an empty stack; a name's, the commonest, is taken here with nothing below.
-    NumberSlot below[kMaxStepDepth + 1];
-    int depth = 0;
-    NumberSlot top{0, 0, kFloat};
-    if (step->code == StepCode::Variable || step->code == StepCode::NameConstant) {
-        const Variable* var = NumberVariable(*step->name);
-        if (!var)
-            return -1;
-        top = NameSlot(*var);
-        if (step->code == StepCode::NameConstant &&
-            !ApplyStep(step->op, top, step->number, step->integer, step->kind))
-            return kNoNumber;
-        ++step;
-    }
-    for (; step != end; ++step) {
-        switch (step->code) {
-        case StepCode::Constant:
-            below[depth++] = top;
-            top = NumberSlot{step->number, step->integer, step->kind};
-            break;
-        case StepCode::Variable:
-        case StepCode::NameConstant: {
-            const Variable* var = NumberVariable(*step->name);
-            if (!var)
-                return -1;
-            below[depth++] = top;
-            top = NameSlot(*var);
-            if (step->code == StepCode::NameConstant &&
-                !ApplyStep(step->op, top, step->number, step->integer, step->kind))
-                return kNoNumber;
-            break;
-        }
-        case StepCode::BinaryNameConstant: {
-            const Variable* var = NumberVariable(*step->name);
-            if (!var)
-                return -1;
-            NumberSlot right = NameSlot(*var);
-            if (!ApplyStep(step->op, right, step->number, step->integer, step->kind) ||
-                !ApplyStep(step->outer, top, right.x, right.i, right.kind))
-                return kNoNumber;
-            break;
-        }
-        case StepCode::Element: {
-            NumberSlot element;
-            if (!ElementSlot(*step->element, element))
-                return -1;
-            below[depth++] = top;
-            top = element;
-            break;
-        }
-        case StepCode::Negate:
-            if (top.kind == kInteger) {
-                top.i = int64_t(0 - uint64_t(top.i));
-                top.x = double(top.i);
-            } else {
-                top.x = -top.x;
-            }
-            break;
-        case StepCode::Not:
-            top.x = top.x == 0 ? 1 : 0;
-            top.kind = kFloat;
-            break;
-        case StepCode::Function: {
-            // Its results go through locals, so that top may stay in registers.
-            int64_t integer;
-            if (top.kind == kInteger && EvaluateIntegerOfInteger(*step->function, top.i, integer)) {
-                top.i = integer;
-                top.x = double(integer);
-                break;
-            }
-            double number;
-            if (!EvaluateNumberOfNumber(*step->function, top.x, number))
-                return kNoNumber;
-            top.x = number;
-            top.kind = kFloat;
-            break;
-        }
-        case StepCode::Functions: {
-            // Its arguments are the top count numbers; none pushes a new top.
-            double arguments[2] = {0, 0};
-            if (step->count == 2) {
-                arguments[0] = below[depth - 1].x;
-                arguments[1] = top.x;
-                top = below[--depth];
-            } else if (step->count == 1) {
-                arguments[0] = top.x;
-            } else {
-                below[depth++] = top;
-            }
-            top = NumberSlot{EvaluateNumberOfNumbers(*step->function, arguments), 0, kFloat};
-            break;
-        }
-        case StepCode::Binary: {
-            const NumberSlot right = top;
-            top = below[--depth];
-            if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
-                return kNoNumber;
-            break;
-        }
-        case StepCode::BinaryConstant:
-            if (!ApplyStep(step->op, top, step->number, step->integer, step->kind))
-                return kNoNumber;
-            break;
-        case StepCode::BinaryVariable: {
-            const Variable* var = NumberVariable(*step->name);
-            if (!var)
-                return -1;
-            const NumberSlot right = NameSlot(*var);
-            if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
-                return kNoNumber;
-            break;
-        }
-        case StepCode::BinaryElement: {
-            NumberSlot right;
-            if (!ElementSlot(*step->element, right))
-                return -1;
-            if (!ApplyStep(step->op, top, right.x, right.i, right.kind))
-                return kNoNumber;
-            break;
-        }
-        case StepCode::Text: {
-            double number;
-            const int done = RunTextStep(p, *step, number);
-            if (done <= 0)
-                return done < 0 ? -1 : kNoNumber;
-            below[depth++] = top;
-            top = NumberSlot{number, 0, kFloat};
-            break;
-        }
-        case StepCode::TextInteger: [[unlikely]] {
-            double number;
-            int64_t integer;
-            const int kind = RunTextIntegerStep(p, *step, number, integer);
-            if (kind <= 0)
-                return kind < 0 ? -1 : kNoNumber;
-            below[depth++] = top;
-            top = NumberSlot{number, integer, kind};
-            break;
-        }
-        case StepCode::CompareTexts: {
-            double number;
-            if (RunTextComparison(p, *step, number) < 0)
-                return -1;
-            below[depth++] = top;
-            top = NumberSlot{number, 0, kFloat};
-            break;
-        }
-        }
-    }
-    x = top.x;
-    i = top.i;
-    return top.kind;
-}
-
-// The short shapes: each calls nothing, and whatever it does not take in line (a name
-// whose lookup is not remembered for this level, an operator or operand TryStep leaves)
-// is done again from the start by the stack, which their steps run as well. Until then
-// nothing has been changed or raised.
-
-// A name that holds a number now, by its lookup remembered for this level; nullptr when
-// it holds none or its lookup must be made.
-[[gnu::always_inline]] inline const Variable* QuickNumberVariable(RecordedName& r) {
-    const RememberedLookup::Entry& e = QuickLookup(r);
-    if (!LookupHolds(e.levelKey, e.changes) || !e.variable || e.variable->isString)
-        return nullptr;
-    return e.variable;
-}
-
-[[gnu::always_inline]] inline int ShortShapeResult(const NumberSlot& a, double& x, int64_t& i) {
-    x = a.x;
-    i = a.i;
-    return a.kind;
-}
-
-// X + 1; with a second constant, I MOD 40 + 1 (op is then the second operator).
-template <Op op, bool second> int RunNameConstants(NumberProgram& p, double& x, int64_t& i) {
-    const NumberStep* step = p.steps.data();
-    const Variable* var = QuickNumberVariable(*step->name);
-    if (!var)
-        return RunStackSteps(p, x, i);
-    NumberSlot a = NameSlot(*var);
-    if (!TryStep(second ? step->op : op, a, step->number, step->integer, step->kind))
-        return RunStackSteps(p, x, i);
-    if (second && !TryStep(op, a, step[1].number, step[1].integer, step[1].kind))
-        return RunStackSteps(p, x, i);
-    return ShortShapeResult(a, x, i);
-}
-template <Op op> struct NameConstantRunner {
-    static int Run(NumberProgram& p, double& x, int64_t& i) {
-        return RunNameConstants<op, false>(p, x, i);
-    }
-};
-template <Op op> struct NameConstantConstantRunner {
-    static int Run(NumberProgram& p, double& x, int64_t& i) {
-        return RunNameConstants<op, true>(p, x, i);
-    }
-};
-
-// I + J; with a constant, C + N MOD 7 (the right name's operator and constant first).
-template <Op op, bool withConstant> int RunTwoNames(NumberProgram& p, double& x, int64_t& i) {
-    const NumberStep* step = p.steps.data();
-    const Variable* left = QuickNumberVariable(*step[0].name);
-    const Variable* right = QuickNumberVariable(*step[1].name);
-    if (!left || !right)
-        return RunStackSteps(p, x, i);
-    NumberSlot a = NameSlot(*left);
-    NumberSlot b = NameSlot(*right);
-    if (withConstant && !TryStep(step[1].op, b, step[1].number, step[1].integer, step[1].kind))
-        return RunStackSteps(p, x, i);
-    if (!TryStep(op, a, b.x, b.i, b.kind))
-        return RunStackSteps(p, x, i);
-    return ShortShapeResult(a, x, i);
-}
-template <Op op> struct NameNameRunner {
-    static int Run(NumberProgram& p, double& x, int64_t& i) { return RunTwoNames<op, false>(p, x, i); }
-};
-template <Op op> struct NameWithNameConstantRunner {
-    static int Run(NumberProgram& p, double& x, int64_t& i) { return RunTwoNames<op, true>(p, x, i); }
-};
-
-// The runner of a shape for operator op; nullptr for an operator TryStep does not take.
-template <template <Op> class Shape> StepRunner RunnerFor(Op op) {
-    switch (op) {
-    case Op::Add: return Shape<Op::Add>::Run;
-    case Op::Sub: return Shape<Op::Sub>::Run;
-    case Op::Mul: return Shape<Op::Mul>::Run;
-    case Op::Div: return Shape<Op::Div>::Run;
-    case Op::IntDiv: return Shape<Op::IntDiv>::Run;
-    case Op::Mod: return Shape<Op::Mod>::Run;
-    case Op::Lt: return Shape<Op::Lt>::Run;
-    case Op::Le: return Shape<Op::Le>::Run;
-    case Op::Gt: return Shape<Op::Gt>::Run;
-    case Op::Ge: return Shape<Op::Ge>::Run;
-    case Op::Eq: return Shape<Op::Eq>::Run;
-    case Op::Ne: return Shape<Op::Ne>::Run;
-    default: return nullptr;
-    }
-}
-
-StepRunner ShortShapeRunner(const NumberProgram& p) {
-    const std::vector<NumberStep>& steps = p.steps;
-    if (steps.size() == 1 && steps[0].code == StepCode::Element)
-        return RunLoneElement;
-    if (steps.size() == 1 && steps[0].code == StepCode::NameConstant)
-        return RunnerFor<NameConstantRunner>(steps[0].op);
-    if (steps.size() != 2)
-        return nullptr;
-    if (steps[0].code == StepCode::NameConstant && steps[1].code == StepCode::BinaryConstant &&
-        RunnerFor<NameConstantRunner>(steps[0].op))
-        return RunnerFor<NameConstantConstantRunner>(steps[1].op);
-    if (steps[0].code != StepCode::Variable)
-        return nullptr;
-    if (steps[1].code == StepCode::BinaryVariable)
-        return RunnerFor<NameNameRunner>(steps[1].op);
-    if (steps[1].code == StepCode::BinaryNameConstant && RunnerFor<NameConstantRunner>(steps[1].op))
-        return RunnerFor<NameWithNameConstantRunner>(steps[1].outer);
-    return nullptr;
-}
-
-} // namespace
-
-// The steps of an expression replayed, as ReplayNumber replays its root: the kind, with
-// a float in x or an integer in i and x; kNoNumber after an error; -1, with nothing done,
-// when a name does not hold a number now (a string, or not declared), an element is not
-// found from its noted indexes, a name LEN, VAL, ASC or INSTR reads is not declared, or a
-// name compared as a text holds no string: the tree replays it then. Only the generator
-// of RND can change on the way, and no step changes what a name or an element finds, so
-// the steps that may give up after such a change are looked at first (checkedFrom).
-int RunNumberProgram(NumberProgram& p, double& x, int64_t& i) { return p.run(p, x, i); }
-
-namespace {
-
 // The root of e replayed into v.
 void ReplayRoot(CompiledExpression& e, Value& v) {
     if (!e.program.steps.empty()) {
@@ -2147,10 +1204,39 @@ void ReplayRoot(CompiledExpression& e, Value& v) {
     return ReplayIndexNode(e, n, access, k);
 }
 
-// Index k of an element noted for NotedElement when node n is a leaf that holds a number
+// An operand of an index of two leaves noted when node n is a leaf that holds a number
 // now: false when it is anything else.
+bool NoteOperand(NotedOperand& operand, CompiledExpression& e, int32_t n) {
+    const ExpressionNode& node = e.nodes[size_t(n)];
+    operand = NotedOperand();
+    if (node.kind == NodeKind::Constant) {
+        const Value& c = e.constants[size_t(node.a)];
+        operand.number = c.number;
+        operand.integer = c.integer;
+        operand.isInteger = c.type == ValueInteger;
+        return c.type != ValueString;
+    }
+    if (node.kind != NodeKind::Variable)
+        return false;
+    RecordedName& r = e.names[size_t(node.a)];
+    operand.variable = FindVariableRemembered(r.name, r.hash, r.lookup);
+    return operand.variable && !operand.variable->isString;
+}
+
+// Index k of an element noted for NotedElement when node n is a leaf that holds a number
+// now, or such a leaf with + - or * and another (see ShortIndex): false when it is
+// anything else.
 bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n) {
     const ExpressionNode& node = e.nodes[size_t(n)];
+    element.indexOps[k] = 0;
+    if (node.kind == NodeKind::Binary) {
+        if (!ShortIndex(e, n) || !NoteOperand(element.operands[k][0], e, node.a) ||
+            !NoteOperand(element.operands[k][1], e, node.b))
+            return false;
+        element.leafVariables[k] = nullptr;
+        element.indexOps[k] = node.op == Op::Add ? '+' : node.op == Op::Sub ? '-' : '*';
+        return true;
+    }
     if (node.kind == NodeKind::Constant) {
         const Value& c = e.constants[size_t(node.a)];
         if (c.type == ValueString)
@@ -2171,7 +1257,7 @@ bool NoteIndex(CompiledElement& element, int k, CompiledExpression& e, int32_t n
 }
 
 // After an element of array found was found the whole way: its indexes noted when each
-// is a leaf (the first in node n0 of e0, the second in n1 of e1), with the descriptor
+// is short (the first in node n0 of e0, the second in n1 of e1), with the descriptor
 // found and the array as it stands.
 void NoteIndexes(CompiledElement& element, const Variable* found, CompiledExpression& e0,
                  int32_t n0, CompiledExpression& e1, int32_t n1) {
@@ -2201,8 +1287,8 @@ void NoteIndexes(CompiledElement& element, const Variable* found, CompiledExpres
     return ref;
 }
 
-// An array element as ParseArrayElement gives it; none after an error. Indexes that are
-// leaves (A(I), A(I, 3)) go the quick way once noted.
+// An array element as ParseArrayElement gives it; none after an error. Short indexes
+// (A(I), A(I, 3), A(J + 1)) go the quick way once noted.
 [[gnu::always_inline]] inline VarRef ReplayElement(CompiledExpression& e, CompiledElement& element) {
     if (const VarRef ref = NotedElement(element))
         return ref;
@@ -2305,7 +1391,6 @@ bool EvaluateCompiledExpression(Value& v) {
     }
     return true;
 }
-
 
 } // namespace
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Random BASIC programs for differential runs of two basrun builds.
 
-Each program is a chain of small pieces (FOR/NEXT loops, arrays, SUB and FUNCTION
-calls, GOSUB, string building, exact integers, ON ERROR SKIP) written the way board
-programs are, each printing its values and checksums. The output depends only on the
-seed, never on the clock, so two builds of the interpreter must print the same text,
-give the same errors and end with the same exit code.
+Each program is a chain of small pieces (FOR/NEXT loops, arrays and their neighbours,
+SUB and FUNCTION calls, GOSUB, string building, exact integers, ON ERROR SKIP) written
+the way board programs are, each printing its values and checksums. The output depends
+only on the seed, never on the clock, so two builds of the interpreter must print the
+same text, give the same errors and end with the same exit code.
 
     tests/fuzz/gen_programs.py --count N --seed S OUT_DIR     writes OUT_DIR/pNNNNN.bas
     tests/fuzz/run-diff BASRUN_A BASRUN_B DIR...               runs and compares them
@@ -686,12 +686,70 @@ def frag_hot(p):
     p.emit("PRINT \"hot\"; %s; \" \"; %s; \" \"; %s(%d)" % (t, s, b, lo))
 
 
+def frag_neighbours(p):
+    """Elements whose index is a name or number with + - or * and another (A(J + 1),
+    L(I - 1, J - 1), A(N - J), A(J * 2)): read and written in loops of float and integer
+    names, floats that round, edges one past the end, and a name that holds a string."""
+    rng = p.rng
+    lo = p.base
+    kind = rng.choice(["", "%", "$", "int"])
+    sfx = "%" if kind == "%" else "$" if kind == "$" else ""
+    a = p.fresh("nb") + sfx
+    n = rng.randint(lo + 4, 14)
+    j = p.fresh("j") + pick(rng, "", "", "%")
+    m = p.fresh("m") + pick(rng, "", "%")
+    t = p.fresh("t")
+    decl = "DIM INTEGER %s(%d)" % (a, n) if kind == "int" else "DIM %s(%d)" % (a, n)
+    p.emit(decl, "%s = 0 : %s = %d" % (t, m, rng.randint(1, 3)))
+    p.emit("FOR %s = %d TO %d : %s(%s) = %s : NEXT" % (
+        j, lo, n, a, j, "STR$(%s * 3 MOD 7)" % j if kind == "$" else "(%s * 7) MOD %d - 2" % (j, n)))
+    idx = lambda: rng.choice(["%s + 1" % j, "%s - 1" % j, "%s + %s" % (j, m), "%s - %s" % (j, m),
+                              "%d - %s" % (n + lo, j), "%s * 2" % j, "2 * %s" % j, "%s * %s" % (m, j),
+                              "%s + 0.5" % j, "%s - 1.5" % j, "%s * 1.5" % j, "%s + %s" % (m, j)])
+    lo_j, hi_j = lo + rng.randint(0, 1), n - rng.randint(0, 2)
+    step = pick(rng, "", "", " STEP 0.5", " STEP 2")
+    r, w = idx(), idx()
+    if kind == "$":
+        body = ["  %s(%s) = LEFT$(%s(%s) + %s(%s), 9)" % (a, w, a, r, a, j),
+                "  IF %s(%s) > %s(%s) THEN %s = %s + 1" % (a, r, a, j, t, t)]
+    else:
+        body = ["  %s(%s) = %s(%s) + %s(%s) %s" % (a, w, a, r, a, j, pick(rng, "", "* 0.5", "+ 1", "- " + j)),
+                "  IF %s(%s) > %s(%s) THEN %s = %s + %s(%s)" % (a, r, a, j, t, t, a, r),
+                "  %s = %s + %s(%s) * %s" % (t, t, a, idx(), pick(rng, "1", j, "0.25"))]
+    p.emit("FOR %s = %d TO %d%s" % (j, lo_j, hi_j, step))
+    for line in body:
+        p.emit("  ON ERROR SKIP", line, "  IF MM.ERRNO THEN PRINT \"nbe\"; %s; \" \"; MM.ERRMSG$" % j)
+    p.emit("NEXT")
+    acc = "LEN(%s(%s))" % (a, j) if kind == "$" else "%s(%s)" % (a, j)
+    p.emit("FOR %s = %d TO %d : %s = %s * 3 + %s : NEXT" % (j, lo, n, t, t, acc))
+    p.emit("PRINT \"nb\"; %s" % t)
+    if rng.random() < 0.3:
+        # a 2-D table from its neighbours
+        g = p.fresh("g") + pick(rng, "", "%")
+        i2, j2 = p.fresh("r"), p.fresh("c")
+        size = rng.randint(3, 7)
+        p.emit("DIM %s(%d, %d)" % (g, size, size),
+               "FOR %s = %d TO %d : %s(%s, %d) = %s : %s(%d, %s) = 1 : NEXT" % (i2, lo, size, g, i2, lo, i2, g, lo, i2),
+               "FOR %s = %d TO %d : FOR %s = %d TO %d" % (i2, lo + 1, size, j2, lo + 1, size),
+               "  %s(%s, %s) = (%s(%s - 1, %s - 1) + %s(%s - 1, %s) * %s + %s(%s, %s - 1)) MOD 1009" % (
+                   g, i2, j2, g, i2, j2, g, i2, j2, pick(rng, "1", "2", "0.5"), g, i2, j2),
+               "NEXT : NEXT",
+               "PRINT \"nb2\"; %s(%d, %d); %s(%d, %d)" % (g, size, size, g, size, lo + 1))
+    if rng.random() < 0.2:
+        # the index name holds a string inside a SUB
+        sub = p.fresh("NbS")
+        p.routine("SUB %s" % sub, "  LOCAL %s AS STRING" % j.rstrip("%"), "  %s = \"2\"" % j.rstrip("%"),
+                  "  ON ERROR SKIP", "  %s = %s(%s + 1)" % (t, a, j.rstrip("%")), "  PRINT \"nbs\"; MM.ERRMSG$",
+                  "END SUB")
+        p.emit("FOR %s = 1 TO 2 : %s : NEXT" % (m.rstrip("%") + "k", sub))
+
+
 FRAGMENTS = [frag_for, frag_for, frag_while, frag_array, frag_array, frag_array2d, frag_byref,
              frag_byref, frag_shadow, frag_recursion, frag_static, frag_gosub, frag_functions,
              frag_strings, frag_strings, frag_string_array, frag_integers, frag_mixed,
              frag_on_error, frag_control, frag_late_vars, frag_call_edges, frag_call_edges,
              frag_for_edges, frag_string_alias, frag_string_alias, frag_arg_lists, frag_hot,
-             frag_hot]
+             frag_hot, frag_neighbours, frag_neighbours]
 
 TRACEABLE = [frag_for, frag_while, frag_array2d, frag_strings, frag_string_array, frag_integers,
              frag_mixed, frag_control, frag_late_vars, frag_gosub, frag_byref,
