@@ -29,14 +29,7 @@ protected:
     return Mismatches(shown);
   }
   static int Mismatches(const Image& shown) {
-    const Image drawn = GetGadgetImage(GadgetWs2812Canvas);
-    if (shown.Width != drawn.Width || shown.Height != drawn.Height + 28) return -1;
-    int differ = 0;
-    for (int y = 0; y < drawn.Height; ++y)
-      for (int x = 0; x < drawn.Width; ++x)
-        if ((ImagePixel(shown, x, y + 28) & 0xFFFFFF) != (ImagePixel(drawn, x, y) & 0xFFFFFF))
-          ++differ;
-    return differ;
+    return PixelsUnlikeCanvas(shown, GadgetWs2812Canvas, 28);
   }
 };
 
@@ -44,7 +37,8 @@ TEST_F(DeviceWindowsGui, SeventeenLedsShowAsTwoRowsPixelForPixel) {
   Menu(MenuIdViewWs2812);
   SettleUntil([] { return IsWindowVisible(WindowWs2812); });
   ASSERT_TRUE(IsWindowVisible(WindowWs2812));
-  RunUntilShown(u"SETPIN GP0, DOUT\nDIM c%(16)\nFOR i = 0 TO 16 : c%(i) = RGB(i * 15, 255 - i * 15, 40) : NEXT\n"
+  RunUntilShown(u"SETPIN GP0, DOUT\nDIM c%(16)\n"
+                u"FOR i = 0 TO 16 : c%(i) = RGB(i * 15, 255 - i * 15, 40) : NEXT\n"
                 u"WS2812 B, GP0, 17, c%()\n",
                 504, 124);
   EXPECT_EQ(WindowWidth(WindowWs2812), 504);

@@ -46,7 +46,8 @@ protected:
                   List);
         ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, Editor, Win, 320, 10, 310, 300), Editor);
         ASSERT_EQ(CreateGadget(GadgetKind::Canvas, Canvas, Win, 10, 210, 100, 100), Canvas);
-        ASSERT_TRUE(PumpEventsUntil([] { return CountVisibleWindowsTitled("Facade test") > 0; }, {}));
+        ASSERT_TRUE(
+            PumpEventsUntil([] { return CountVisibleWindowsTitled("Facade test") > 0; }, {}));
     }
     void TearDown() override {
         CloseWindow(Win);

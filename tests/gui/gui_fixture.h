@@ -69,6 +69,20 @@ inline bool ConsoleHolds(const Text& line) {
   return false;
 }
 
+// The pixels of a window's picture (shown) that differ from the picture drawn on its canvas
+// gadget, the canvas at the window's left edge and top pixels down; -1 when the sizes do
+// not fit.
+inline int PixelsUnlikeCanvas(const Image& shown, int canvas, int top) {
+  const Image drawn = GetGadgetImage(canvas);
+  if (shown.Width != drawn.Width || shown.Height != drawn.Height + top) return -1;
+  int differ = 0;
+  for (int y = 0; y < drawn.Height; ++y)
+    for (int x = 0; x < drawn.Width; ++x)
+      differ +=
+          (ImagePixel(shown, x, y + top) & 0xFFFFFF) != (ImagePixel(drawn, x, y) & 0xFFFFFF);
+  return differ;
+}
+
 // The marks of the shown tool windows as a new process has them: the windows of an earlier
 // test's Tavrino are closed at its end, their marks stay (and would tick their modules).
 inline void ForgetShownWindows() {

@@ -18,14 +18,7 @@ protected:
   // Pixels of the servo window's canvas area that differ from the picture drawn; -1 when
   // the sizes differ.
   static int CanvasMismatches(const Image& shown) {
-    const Image drawn = GetGadgetImage(GadgetServoCanvas);
-    if (shown.Width != drawn.Width || shown.Height != drawn.Height + 28) return -1;
-    int differ = 0;
-    for (int y = 0; y < drawn.Height; ++y)
-      for (int x = 0; x < drawn.Width; ++x)
-        if ((ImagePixel(shown, x, y + 28) & 0xFFFFFF) != (ImagePixel(drawn, x, y) & 0xFFFFFF))
-          ++differ;
-    return differ;
+    return PixelsUnlikeCanvas(shown, GadgetServoCanvas, 28);
   }
 };
 

@@ -28,7 +28,7 @@ TEST_F(ShellLoopGui, StartsWithTheMainWindowOnly) {
 
 TEST_F(ShellLoopGui, CtrlKShowsAndHidesTheConsole) {
   ActivateWindow(WindowMain);
-  SettleUntil([] { return GetActiveWindow() == WindowMain; });
+  SettleUntilHandled();
   ASSERT_TRUE(SimulateKeyPress(WindowMain, KeyControl | 'K'));
   EXPECT_TRUE(SettleUntil([] { return ConsoleShown == 1; }));
   SettleUntil([] {

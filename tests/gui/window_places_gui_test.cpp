@@ -66,6 +66,9 @@ TEST_F(WindowPlacesGui, EscWithAMenuOpenClosesOnlyTheMenu) {
   Run(u"DO\n  X = X + 1\nLOOP\n");
   ActivateTitled(kMain, false);
   WaitFor([] { return HasKeyboard(WindowMain) && RunState != kStopped; });
+  // A pump more: a click on the menu bar right after the activation opens no menu, and
+  // nothing here shows when the menu bar takes clicks.
+  Settle(800);
   ASSERT_NE(RunState, kStopped);
   // The File menu, opened with the mouse. Nothing here shows it open (its pop-up has no
   // title and takes no core keyboard grab), so the main loop gets short pumps for the
