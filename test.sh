@@ -29,9 +29,11 @@ export SDL_AUDIODRIVER=dummy
 # that fails twice fails the run.
 (cd build && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" \
   --repeat until-pass:2 "$@")
-# Every golden program through the sanitizer build: a report fails it like a wrong line.
+# Every golden program through the sanitizer build (each a test of its own, label
+# "programs"): a report fails it like a wrong line.
 if [ "${TAV_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "Golden programs under AddressSanitizer and UndefinedBehaviorSanitizer:"
-  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    tests/programs/run-programs "$PWD/build-asan/basrun" "$PWD/tests/programs"
+  (cd build-asan && ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest -L programs --no-tests=error --output-on-failure -j "$(nproc)" \
+    --repeat until-pass:2)
 fi

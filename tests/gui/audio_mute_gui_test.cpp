@@ -16,14 +16,14 @@ TEST_F(AudioMuteGui, MuteSoundDuringPlaySoundSilencesAndRestoresAtOnce) {
   Settings.Board.AudioPins = {18, 19};
   SetEditorText(u"PLAY SOUND 1, B, S, 440\nDO : PAUSE 20 : LOOP\n");
   Menu(MenuIdRun);
-  ASSERT_TRUE(RunMainLoopUntil([] { return AudioMode == u"SOUND"; }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return AudioMode == u"SOUND"; }));
   ASSERT_EQ(SoundReady, 1); // the first PLAY opened the sound output
   const int sound = SoundSlots[0];
   ASSERT_NE(sound, 0);
   EXPECT_EQ(SlotVolume(0), 100);
 
   Menu(MenuIdMuteSound);
-  Settle(100);
+  SettleUntil([] { return Settings.Board.SoundMuted && SlotVolume(0) == 0; });
   EXPECT_TRUE(Settings.Board.SoundMuted);
   EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdMuteSound));
   EXPECT_EQ(SlotVolume(0), 0);
@@ -38,7 +38,7 @@ TEST_F(AudioMuteGui, MuteSoundDuringPlaySoundSilencesAndRestoresAtOnce) {
   EXPECT_EQ(SoundSlots[0], sound);
 
   Menu(MenuIdStop);
-  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
   EXPECT_EQ(AudioMode, u"OFF"); // the end of a run stops every sound
   EXPECT_EQ(SoundSlots[0], 0);
   Settings.Board.AudioOptionText.clear();

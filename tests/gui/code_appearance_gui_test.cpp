@@ -17,11 +17,15 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-void Pump(int ms) { PumpEvents(ms, {EventKind::Gadget}); }
+// Waits for done() while the dialog's gadget events are handled.
+bool PumpUntil(const std::function<bool()>& done) {
+    return PumpEventsUntil(done, {EventKind::Gadget});
+}
 
-void Click(int gadget) {
+// Clicks the gadget and waits until done() shows the click was handled.
+void Click(int gadget, const std::function<bool()>& done) {
     SimulateGadgetClick(gadget);
-    Pump(150);
+    PumpUntil(done);
 }
 
 // The colour of the text area right of the first line's short text.
@@ -35,20 +39,22 @@ TEST(CodeAppearanceGuiTest, DarkShowsInThePreviewThenInTheEditorOnApply) {
     ASSERT_TRUE(OpenEditorWindow(WindowMain, 0, 0, 700, 400, u"Tavrino", 700, 400));
     EditorApplyStyles();
     SetEditorText(u"PRINT 1\n");
-    Pump(200);
+    PumpUntil([] { return EditorBackground(WindowMain, G) == 0xFFFFFFu; });
     EXPECT_EQ(EditorBackground(WindowMain, G), 0xFFFFFFu);
 
     OpenCodeAppearanceDialog();
-    Pump(300);
+    PumpUntil([] { return IsWindowVisible(WindowCodeAppearance); });
     ASSERT_TRUE(IsWindowVisible(WindowCodeAppearance));
-    Click(GadgetAppearanceDark);
+    Click(GadgetAppearanceDark, [] {
+        return EditorBackground(WindowCodeAppearance, GadgetAppearancePreview) == 0x1E1E1Eu;
+    });
     EXPECT_EQ(EditorBackground(WindowCodeAppearance, GadgetAppearancePreview), 0x1E1E1Eu);
     EXPECT_EQ(EditorBackground(WindowMain, G), 0xFFFFFFu);
 
-    Click(GadgetAppearanceApply);
+    Click(GadgetAppearanceApply, [] { return EditorBackground(WindowMain, G) == 0x1E1E1Eu; });
     EXPECT_EQ(StatusText(), u"Code appearance applied (kept in Tavrino.ini)");
     EXPECT_EQ(EditorBackground(WindowMain, G), 0x1E1E1Eu);
-    Click(GadgetAppearanceOk);
+    Click(GadgetAppearanceOk, [] { return !IsWindowVisible(WindowCodeAppearance); });
     EXPECT_FALSE(IsWindowVisible(WindowCodeAppearance));
     CloseWindow(WindowCodeAppearance);
     CloseWindow(WindowMain);

@@ -1,6 +1,8 @@
 // The debugger on the real wx back end: a breakpoint by double-clicking a line number with
 // the real mouse, the context menu's texts, a Break On lamp drawn in window 26, and the
 // Watch window.
+#include <set>
+
 #include "gui_fixture.h"
 #include "editor/break_on.h"
 #include "editor/breakpoints.h"
@@ -20,24 +22,25 @@ constexpr int G = GadgetCodeEditor;
 
 class DebuggerGui : public GuiTavrinoTest {
 protected:
-  DebuggerGui() {
-    Options.OpenNoProgram = true;
-    SettleAfterStartMs = 300;
-  }
+  DebuggerGui() { Options.OpenNoProgram = true; }
   void SetUp() override {
     SetMessageDialogPolicy({true, DialogAnswerChoice::Yes});
     GuiTavrinoTest::SetUp();
-  }
-  static bool SettleUntil(const std::function<bool()>& done, int ms = 3000) {
-    return RunMainLoopUntil(done, ms);
   }
 };
 
 TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
   SetEditorText(u"A = 1\nB = 2 : C = 3\nD = 4\n");
-  Settle(200);
-  const UiRect editor = GadgetScreenRect(G);
   const int line = SciPositionFromLine(G, 1);
+  // The editor drawn on the screen: the second line's number shows in the margin.
+  ASSERT_TRUE(SettleUntil([line] {
+    const UiRect at = GadgetScreenRect(G);
+    const int top = at.Y + SciPointYFromPosition(G, line), width = SciGetMarginWidth(G, 0);
+    if (at.Width <= 0 || width <= 8 || top <= at.Y) return false;
+    const std::vector<uint32_t> margin = ScreenPixels(at.X, top, width, SciTextHeight(G, 1));
+    return std::set<uint32_t>(margin.begin(), margin.end()).size() > 1;
+  }));
+  const UiRect editor = GadgetScreenRect(G);
   const int x = editor.X + 8; // the line-number margin
   const int y = editor.Y + SciPointYFromPosition(G, line) + SciTextHeight(G, 1) / 2;
   ASSERT_TRUE(ClickScreen(x, y)) << "no X display with the XTEST extension";
@@ -74,15 +77,20 @@ TEST_F(DebuggerGui, BreakOnLampAndWatchWindow) {
   RunProgram();
   ASSERT_TRUE(SettleUntil([] { return Paused != 0; }));
   EXPECT_EQ(StatusText(), u"Break On: X changed (1 -> 2) at line 2 - Run to continue, or step");
-  Settle(200);
   // The lamp as the window shows it: red at its centre.
-  const Image shown = CaptureWindowImage(WindowCommand);
   const int lx = GadgetX(GadgetCommandPanel) + GadgetX(GadgetBreakLampBase) + 9;
   const int ly = GadgetY(GadgetCommandPanel) + GadgetY(GadgetBreakLampBase) + 9;
-  EXPECT_EQ(ImagePixel(shown, lx, ly) & 0xFFFFFF, 0xFF1E1Eu);
+  const auto lamp = [lx, ly] {
+    return ImagePixel(CaptureWindowImage(WindowCommand), lx, ly) & 0xFFFFFF;
+  };
+  SettleUntil([&lamp] { return lamp() == 0xFF1E1Eu; });
+  EXPECT_EQ(lamp(), 0xFF1E1Eu);
 
   AddWatch(u"x * 10");
-  Settle(200);
+  SettleUntil([] {
+    return IsWindowVisible(WindowWatch) && CountGadgetItems(GadgetWatchList) > 0 &&
+           GetGadgetItemText(GadgetWatchList, 0, 1) == u"20";
+  });
   EXPECT_TRUE(IsWindowVisible(WindowWatch));
   EXPECT_EQ(GetGadgetItemText(GadgetWatchList, 0, 1), u"20"); // X = 2 has run
   EXPECT_EQ(GetGadgetItemText(GadgetWatchList, 0, 2), u"Number");

@@ -2,7 +2,9 @@
 // message dialog answered from the keyboard, and the main window's place over restarts.
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -13,33 +15,42 @@
 namespace tav {
 namespace {
 
-// Waits for a dialog titled title, presses Return, and reports whether the dialog
-// closed; a dialog that stays open is closed by its close box so the test never hangs.
+// Waits for a dialog titled title, presses Return once it has the keyboard, and reports
+// whether the dialog closed; a dialog that stays open is closed by its close box so the
+// test never hangs.
 class KeyboardUser {
 public:
   // Each title in turn: wait for it, press Return, see it close.
   explicit KeyboardUser(std::vector<std::string> titles)
       : Thread([this, titles] {
+          const auto waitFor = [](const std::function<bool()>& done) {
+            for (int64_t end = NowMs() + kGenerousWaitMs; NowMs() < end; SleepMs(50))
+              if (done())
+                return true;
+            return false;
+          };
           for (const std::string& title : titles) {
-            bool shown = false;
-            for (int64_t end = NowMs() + 8000; !shown && NowMs() < end; SleepMs(50))
-              shown = CountVisibleWindowsTitled(title.c_str()) > 0;
-            if (!shown) {
+            const char* name = title.c_str();
+            if (!waitFor([name] { return CountVisibleWindowsTitled(name) > 0; })) {
               Failure = "\"" + title + "\" never appeared";
-              return;
+              break;
             }
-            SleepMs(400);
+            if (!waitFor([name] { return HasInputFocusTitled(name); })) {
+              Failure = "\"" + title + "\" never had the keyboard";
+              CloseWindowsTitled(name);
+              break;
+            }
             PressChord({XK_Return});
-            bool closed = false;
-            for (int64_t end = NowMs() + 3000; !closed && NowMs() < end; SleepMs(50))
-              closed = CountVisibleWindowsTitled(title.c_str()) == 0;
-            if (!closed) {
+            if (!waitFor([name] { return CountVisibleWindowsTitled(name) == 0; })) {
               Failure = "\"" + title + "\" did not close on Enter";
-              CloseWindowsTitled(title.c_str());
-              return;
+              CloseWindowsTitled(name);
+              break;
             }
           }
+          Finished = true;
         }) {}
+  // Every dialog was answered, or one failed.
+  bool Done() const { return Finished; }
   std::string Join() {
     Thread.join();
     return Failure;
@@ -47,22 +58,28 @@ public:
 
 private:
   std::string Failure;
+  std::atomic<bool> Finished{false};
   std::thread Thread;
 };
 
 class DesktopGui : public DesktopTavrinoTest {
 protected:
-  DesktopGui() { SettleAfterStartMs = 800; }
-  // Chooses the menu item and lets the main loop run a while.
-  static void MenuAndSettle(int id) {
-    Menu(id);
-    Settle(300);
+  // The main loop runs until the user answered every dialog; what went wrong, if anything.
+  static std::string AnsweredDialogs(KeyboardUser& user) {
+    SettleUntil([&user] { return user.Done(); });
+    return user.Join();
   }
 };
 
 TEST_F(DesktopGui, FirstStartLeavesTheEditorUncoveredAndShowsLineNumbers) {
   SetEditorText(u"PRINT 1\n");
-  Settle(200);
+  // The editor and the pop-outs a first start shows, framed by the window manager.
+  SettleUntil([] {
+    return SciGetMarginWidth(GadgetCodeEditor, 0) > 0 &&
+           GadgetScreenRect(GadgetCodeEditor).Width > 0 &&
+           WindowFrame("Tavrino - Pico").Width > 0 &&
+           WindowFrame("Tavrino - Command and Breakpoints").Width > 0;
+  });
   EXPECT_GT(SciGetMarginWidth(GadgetCodeEditor, 0), 0);
   UiRect editor = GadgetScreenRect(GadgetCodeEditor);
   editor.Width = std::min(editor.Width, 300);
@@ -78,21 +95,25 @@ TEST_F(DesktopGui, FirstStartLeavesTheEditorUncoveredAndShowsLineNumbers) {
 
 TEST_F(DesktopGui, CheckBoxAfterAPausedSteppedStoppedRunClosesOnEnter) {
   SetEditorText(u"DO\n  X = X + 1\nLOOP\n");
-  MenuAndSettle(MenuIdRun);
-  MenuAndSettle(MenuIdPause);
-  MenuAndSettle(MenuIdStep);
-  MenuAndSettle(MenuIdStop);
+  Menu(MenuIdRun);
+  ASSERT_TRUE(SettleUntil([] { return RunState != kStopped; }));
+  Menu(MenuIdPause);
+  ASSERT_TRUE(SettleUntil([] { return Paused != 0; }));
+  Menu(MenuIdStep); // it carries on for a statement, then pauses again
+  ASSERT_TRUE(SettleUntil([] { return Paused != 0; }));
+  Menu(MenuIdStop);
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
   SetEditorText(u"DO\n  X = X + 1\nLOOP\nIF X THEN\n");
   KeyboardUser user({"Tavrino - Check"});
-  MenuAndSettle(MenuIdCheck);
-  EXPECT_EQ(user.Join(), "");
+  Menu(MenuIdCheck);
+  EXPECT_EQ(AnsweredDialogs(user), "");
 }
 
 TEST_F(DesktopGui, ErrorBoxAfterRunAnywayClosesOnEnter) {
   SetEditorText(u"X = 1\nIF X THEN\n  PRINT X\n");
   KeyboardUser user({"Tavrino - Check", "Tavrino - Error"});
-  MenuAndSettle(MenuIdRun); // "Run anyway?" Yes, then the error of the unclosed IF
-  EXPECT_EQ(user.Join(), "");
+  Menu(MenuIdRun); // "Run anyway?" Yes, then the error of the unclosed IF
+  EXPECT_EQ(AnsweredDialogs(user), "");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -113,11 +134,16 @@ TEST(TavrinoOnADesktop, KeepsItsPlaceOverRestartsAndPrintsNoToolkitWarnings) {
     const pid_t child = SpawnProcess({TAV_TAVRINO_PATH}, output);
     ASSERT_GT(child, 0);
     int x = 0, y = 0, w = 0, h = 0;
+    // The pop-outs are shown last at start-up: once the window manager has mapped them,
+    // it has placed the main window before them. A later start waits for the first's place.
     bool shown = false;
-    for (int64_t end = NowMs() + 15000; !shown && NowMs() < end; SleepMs(100))
+    for (int64_t end = NowMs() + kGenerousWaitMs; NowMs() < end; SleepMs(100)) {
       shown = WindowRectTitled(kMainTitle, x, y, w, h);
-    SleepMs(1000); // the pop-outs placed, the layout settled
-    WindowRectTitled(kMainTitle, x, y, w, h);
+      if (shown && CountVisibleWindowsTitled("Tavrino - Pico") > 0 &&
+          CountVisibleWindowsTitled("Tavrino - Command and Breakpoints") > 0 &&
+          (places.empty() || std::make_pair(x, y) == places[0]))
+        break;
+    }
     places.push_back({x, y});
     const bool closed = SendCloseToWindowTitled(child, kMainTitle, 5000);
     const int status = WaitForExit(child, closed ? 15000 : 0);

@@ -10,6 +10,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/interrupt_sources.h"
 #include "platform/ui/ui.h"
+#include "editor_window.h"
 #include "x11_helpers.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ using namespace tav;
 
 namespace {
 
-// Pumps events and polls the touch (as timer 1 does) until done() or about 3 s pass.
-template <typename Done> bool PollUntil(Done done, int ms = 3000) {
+// Pumps events and polls the touch (as timer 1 does) until done() or ms pass.
+template <typename Done> bool PollUntil(Done done, int ms = kGenerousWaitMs) {
     const int64_t end = NowMs() + ms;
     while (NowMs() < end) {
         WaitWindowEvent(10);
@@ -88,7 +89,8 @@ TEST_F(DisplayTouchGui, PressingThePictureTouchesThePanel) {
 
     // Held: no second down interrupt. Let go: -1 and one up interrupt.
     GuiDownPending = 0;
-    PollUntil([] { return false; }, 300);
+    int polls = 0;
+    PollUntil([&polls] { return ++polls > 20; }); // the held touch seen 20 times over
     EXPECT_EQ(GuiDownPending, 0);
     ASSERT_TRUE(MouseButtonAt(x, y, false));
     EXPECT_TRUE(PollUntil([] { return TouchX < 0; }));

@@ -14,9 +14,6 @@ using namespace tav;
 
 namespace {
 
-// Lets the toolkit draw and lay out, handing no event on.
-void Settle(int ms = 300) { PumpEvents(ms, {}); }
-
 void Draw(std::u16string_view keyword, std::u16string_view rest) {
     ClearError();
     CmdGraphics(keyword, rest);
@@ -51,7 +48,7 @@ protected:
         DisplayWindowShown = 0;
         Backlight = 100;
         CloseWindow(WindowDisplay);
-        Settle(50);
+        PumpEvents(50, {}); // the close reaches the toolkit before the next test's window
         FlushEvents();
     }
 };
@@ -64,7 +61,16 @@ TEST_F(DisplayWindowGui, ShowsTheZoomedPanelCentred) {
     Draw(u"BOX", u"10, 10, 20, 10, 1, RGB(RED), RGB(YELLOW)");
     Draw(u"TEXT", u"80, 40, \"Hi\", \"CM\", 2, 1, RGB(WHITE), -1");
     ShowDisplayWindow(1);
-    Settle();
+    const int left = (656 - 640) / 2, top = 62;
+    // Laid out at its size and drawn on the screen: the blue corner, the red box edge.
+    PumpEventsUntil([left, top] {
+        if (WindowWidth(WindowDisplay) != 656 || WindowHeight(WindowDisplay) != 390)
+            return false;
+        const Image shot = CaptureWindowImage(WindowDisplay);
+        return shot.Width >= 656 && shot.Height >= 390 &&
+               (ImagePixel(shot, left + 2, top + 2) & 0xFFFFFF) == 0x0000FFu &&
+               (ImagePixel(shot, left + 42, top + 42) & 0xFFFFFF) == 0xFF0000u;
+    }, {});
     EXPECT_EQ(DisplayChanged, 0);
     EXPECT_EQ(WindowWidth(WindowDisplay), 656);
     EXPECT_EQ(WindowHeight(WindowDisplay), 390);
@@ -72,7 +78,6 @@ TEST_F(DisplayWindowGui, ShowsTheZoomedPanelCentred) {
     SaveScreenshot(shot, "display_window");
     ASSERT_GE(shot.Width, 656);
     ASSERT_GE(shot.Height, 390);
-    const int left = (656 - 640) / 2, top = 62;
     auto at = [&](int px, int py) { // a panel pixel, sampled in the middle of its 4 x 4 block
         return shot.Pixels[size_t((top + py * 4 + 2) * shot.Width + left + px * 4 + 2)] & 0xFFFFFF;
     };
@@ -108,10 +113,13 @@ TEST_F(DisplayWindowGui, EveryNewPictureReachesTheScreen) {
     for (const char16_t* colour : {u"RGB(RED)", u"RGB(GREEN)", u"RGB(BLUE)"}) {
         Draw(u"CLS", colour);
         RefreshDisplayWindow();
-        Settle(100);
+        const uint32_t want = GetGadgetImage(GadgetDisplayImage).Pixels[0] & 0xFFFFFF;
+        PumpEventsUntil([=] {
+            const Image shot = CaptureWindowImage(WindowDisplay);
+            return shot.Width >= 656 && (ImagePixel(shot, left + 2, top + 2) & 0xFFFFFF) == want;
+        }, {});
         const Image shot = CaptureWindowImage(WindowDisplay);
         ASSERT_GE(shot.Width, 656);
-        const uint32_t want = GetGadgetImage(GadgetDisplayImage).Pixels[0] & 0xFFFFFF;
         EXPECT_EQ(shot.Pixels[size_t((top + 2) * shot.Width + left + 2)] & 0xFFFFFF, want)
             << TextToUtf8(colour);
     }

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/ids.h"
 #include "platform/ui/ui.h"
+#include "editor_window.h"
 #include "x11_helpers.h"
 
 namespace tav {
@@ -47,21 +48,27 @@ TEST(EditKeysGuiTest, UndoKeyStaysWithTheFocusedControl) {
               Editor);
     ASSERT_EQ(CreateGadget(GadgetKind::ListView, List, GadgetParent(W), 410, 0, 180, 280), List);
     AddGadgetItem(List, -1, u"row");
-    MenuEvents(300);
+    // On the screen and on top where the keys go.
+    PumpEventsUntil([] {
+        const UiRect at = GadgetScreenRect(List);
+        return at.Width > 0 && TopWindowTitleAt(at.X + 20, at.Y + 20) == "Edit keys";
+    }, {});
 
     const UiRect list = GadgetScreenRect(List);
     SetActiveGadget(List);
-    MenuEvents(100);
+    PumpEventsUntil([] { return GetActiveGadget() == List; }, {});
     ASSERT_TRUE(PressCtrlAt(list.X + 20, list.Y + 20, XK_z));
+    // Nothing shows that the list took the keys: the events of a while are looked at.
     EXPECT_TRUE(MenuEvents(300).empty());
 
     // In the editor the keys do their work.
     const UiRect editor = GadgetScreenRect(Editor);
     SciSetText(Editor, "abc");
     SetActiveGadget(Editor);
-    MenuEvents(100);
+    PumpEventsUntil([] { return GetActiveGadget() == Editor; }, {});
     ASSERT_TRUE(PressCtrlAt(editor.X + 50, editor.Y + 20, XK_a));
-    MenuEvents(300);
+    PumpEventsUntil(
+        [] { return SciGetSelectionEnd(Editor) - SciGetSelectionStart(Editor) == 3; }, {});
     EXPECT_EQ(SciGetSelectionEnd(Editor) - SciGetSelectionStart(Editor), 3);
     CloseWindow(W);
 }

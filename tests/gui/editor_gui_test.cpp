@@ -12,15 +12,13 @@
 #include "platform/ui/ui.h"
 #include "shell/settings.h"
 
+#include "editor_window.h"
+
 namespace tav {
 namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-void PumpEvents(int ms) {
-  const int64_t end = NowMs() + ms;
-  while (NowMs() < end) WaitWindowEvent(10);
-}
 
 TEST(EditorGuiTest, StylesOnDemandAndTracksEdits) {
   ResetSettings(Settings);
@@ -33,7 +31,8 @@ TEST(EditorGuiTest, StylesOnDemandAndTracksEdits) {
   SetupEditor();
   SetEditorKeywords();
   SetEditorText(u"IF a THEN\n  PRINT \"hi\" ' note\nEND IF\n");
-  PumpEvents(200);
+  // Styled once the control has shown it.
+  PumpEventsUntil([] { return SciGetStyleAt(G, 0) == StyleKeyword; }, {});
   EXPECT_EQ(SciGetStyleAt(G, 0), StyleKeyword);
   const int line1 = SciPositionFromLine(G, 1);
   EXPECT_EQ(SciGetStyleAt(G, line1 + 8), StyleString);
@@ -47,7 +46,7 @@ TEST(EditorGuiTest, StylesOnDemandAndTracksEdits) {
   SciInsertText(G, SciPositionFromLine(G, 3), "PRINT 5\r\n");
   EXPECT_EQ(DirtyFirstLine, 3);
   EXPECT_EQ(EditedLine, 3);
-  PumpEvents(200);
+  PumpEventsUntil([] { return SciGetStyleAt(G, SciPositionFromLine(G, 3)) == StyleKeyword; }, {});
   EXPECT_EQ(SciGetStyleAt(G, SciPositionFromLine(G, 3)), StyleKeyword);
   EditorTimerTick();
   EXPECT_EQ(DirtyFirstLine, -1);

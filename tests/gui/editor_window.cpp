@@ -36,4 +36,18 @@ void PumpEvents(int ms, std::initializer_list<EventKind> handled) {
     }
 }
 
+bool PumpEventsUntil(const std::function<bool()>& done, std::initializer_list<EventKind> handled,
+                     int ms) {
+    const int64_t end = NowMs() + ms;
+    for (;;) {
+        if (done())
+            return true;
+        if (NowMs() >= end)
+            return false;
+        WindowEvent e = WaitWindowEvent(10);
+        if (std::find(handled.begin(), handled.end(), e.Kind) != handled.end())
+            HandleEvent(e);
+    }
+}
+
 } // namespace tav

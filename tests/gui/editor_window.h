@@ -2,6 +2,7 @@
 // reset, no program running, the editor gadget made afresh and set up), and waiting on
 // the window events.
 #pragma once
+#include <functional>
 #include <initializer_list>
 
 #include "core/text.h"
@@ -14,8 +15,16 @@ namespace tav {
 bool OpenEditorWindow(int window, int x, int y, int width, int height, const Text& title,
                       int editorWidth, int editorHeight);
 
+// The bound of a test's wait for a state: far more than a loaded machine needs, since the
+// wait ends as soon as the state holds (only a failing check waits this long).
+inline constexpr int kGenerousWaitMs = 30000;
+
 // Waits ms milliseconds on the window events, handing those of the kinds given to
-// HandleEvent as the main loop would.
+// HandleEvent as the main loop would. A pump only: a check waits with PumpEventsUntil.
 void PumpEvents(int ms, std::initializer_list<EventKind> handled);
+// Waits on the window events as PumpEvents does until done() holds; false when it did not
+// within ms. done() is asked first, so a state that holds already costs no wait.
+bool PumpEventsUntil(const std::function<bool()>& done, std::initializer_list<EventKind> handled,
+                     int ms = kGenerousWaitMs);
 
 } // namespace tav

@@ -7,18 +7,15 @@
 
 #include <set>
 
+#include "editor_window.h"
+#include "x11_helpers.h"
+
 using namespace tav;
 
 namespace {
 
 constexpr int Win = 910; // numbers far from the program's own windows and gadgets
 constexpr int Left = 9101, Right = 9102, Label = 9103, Button = 9104, Split = 9105;
-
-void Settle(int ms = 200) {
-    int64_t end = NowMs() + ms;
-    while (NowMs() < end)
-        WaitWindowEvent(10);
-}
 
 // How many colours the window's picture has inside a rectangle (window coordinates).
 size_t ColoursIn(const Image& shot, int x, int y, int width, int height) {
@@ -27,6 +24,14 @@ size_t ColoursIn(const Image& shot, int x, int y, int width, int height) {
         for (int px = x; px < x + width && px < shot.Width; ++px)
             colours.insert(ImagePixel(shot, px, py));
     return colours.size();
+}
+
+// The button is drawn on the screen where the layout now puts it (its face and edges, not
+// the plain pane that was there before): the toolkit has laid the splitter out.
+bool ButtonDrawnInPlace() {
+    const UiRect at = GadgetScreenRect(Button);
+    const std::vector<uint32_t> pixels = ScreenPixels(at.X, at.Y, at.Width, at.Height);
+    return std::set<uint32_t>(pixels.begin(), pixels.end()).size() > 2;
 }
 
 class Splitter : public ::testing::Test {
@@ -46,7 +51,7 @@ protected:
     }
     void TearDown() override {
         CloseWindow(Win);
-        Settle(50);
+        PumpEvents(50, {}); // the close reaches the toolkit before the next test's window
         FlushEvents();
     }
 };
@@ -58,7 +63,11 @@ TEST_F(Splitter, PanesShowTheirContainersGadgets) {
                                    GadgetVertical),
               Split);
     SetGadgetState(Split, 300);
-    Settle(400);
+    PumpEventsUntil([] {
+        const Image shot = CaptureWindowImage(Win);
+        return GadgetWidth(Left) == 300 && ButtonDrawnInPlace() &&
+               ColoursIn(shot, 10, 10, 200, 24) > 1u;
+    }, {});
     EXPECT_EQ(GadgetWidth(Left), 300);
     EXPECT_GT(GadgetX(Right), 300);
     EXPECT_TRUE(GadgetWidth(Right) > 300 && GadgetHeight(Right) == GadgetHeight(Left));
@@ -78,7 +87,7 @@ TEST_F(Splitter, KeepsADividerSetRightAfterAResize) {
     SetGadgetState(Split, 533 * 70 / 100);
     EXPECT_EQ(GetGadgetState(Split), 373);
     EXPECT_EQ(GadgetHeight(Left), 373);
-    Settle(400);
+    PumpEventsUntil(ButtonDrawnInPlace, {});
     EXPECT_EQ(GetGadgetState(Split), 373);
     EXPECT_EQ(GadgetHeight(Left), 373);
     EXPECT_EQ(GadgetWidth(Left), 624);
@@ -87,7 +96,7 @@ TEST_F(Splitter, KeepsADividerSetRightAfterAResize) {
     // A second resize keeps the first pane's size, as the headless splitter does.
     ResizeGadget(Split, UiKeep, UiKeep, 600, 500);
     SetGadgetState(Split, 120);
-    Settle(300);
+    PumpEventsUntil(ButtonDrawnInPlace, {});
     EXPECT_EQ(GetGadgetState(Split), 120);
     EXPECT_EQ(GadgetHeight(Left), 120);
 }

@@ -6,6 +6,9 @@
 
 #include <set>
 
+#include "editor_window.h"
+#include "x11_helpers.h"
+
 using namespace tav;
 
 namespace {
@@ -14,7 +17,7 @@ constexpr int Win = 900; // numbers far from the program's own windows and gadge
 constexpr int Button = 9001, List = 9002, Editor = 9003, Canvas = 9004;
 
 // Waits up to timeoutMs for the first event that matches, dropping the others.
-template <class Match> WindowEvent WaitFor(Match match, int timeoutMs = 3000) {
+template <class Match> WindowEvent WaitFor(Match match, int timeoutMs = kGenerousWaitMs) {
     int64_t end = NowMs() + timeoutMs;
     while (NowMs() < end) {
         WindowEvent e = WaitWindowEvent(20);
@@ -24,10 +27,10 @@ template <class Match> WindowEvent WaitFor(Match match, int timeoutMs = 3000) {
     return WindowEvent();
 }
 
-void Settle(int ms = 200) {
-    int64_t end = NowMs() + ms;
-    while (NowMs() < end)
-        WaitWindowEvent(10);
+// The number of colours in the window's picture.
+size_t Colours(int window) {
+    const Image shot = CaptureWindowImage(window);
+    return std::set<uint32_t>(shot.Pixels.begin(), shot.Pixels.end()).size();
 }
 
 class Facade : public ::testing::Test {
@@ -43,11 +46,12 @@ protected:
                   List);
         ASSERT_EQ(CreateGadget(GadgetKind::CodeEditor, Editor, Win, 320, 10, 310, 300), Editor);
         ASSERT_EQ(CreateGadget(GadgetKind::Canvas, Canvas, Win, 10, 210, 100, 100), Canvas);
-        Settle();
+        ASSERT_TRUE(
+            PumpEventsUntil([] { return CountVisibleWindowsTitled("Facade test") > 0; }, {}));
     }
     void TearDown() override {
         CloseWindow(Win);
-        Settle(50);
+        PumpEvents(50, {}); // the close reaches the toolkit before the next test's window
         FlushEvents();
     }
 };
@@ -178,7 +182,9 @@ TEST_F(Facade, TimersShortcutsMenusAndCloseRequests) {
     SimulateCloseRequest(Win);
     WindowEvent close = WaitFor([](const WindowEvent& ev) { return ev.Kind == EventKind::Close; });
     EXPECT_EQ(close.Window, Win);
-    Settle(50);
+    // The toolkit's own handling of the request came before its event: a window it closed
+    // is gone by now. A short pump lets a late one show too.
+    PumpEvents(50, {});
     EXPECT_TRUE(WindowExists(Win));
     EXPECT_TRUE(IsWindowVisible(Win));
 }
@@ -187,7 +193,7 @@ TEST_F(Facade, ScreenshotIsNotBlank) {
     Image picture = MakeImage(100, 100, 0xFF0000);
     SetGadgetImage(Canvas, picture);
     AddGadgetItem(List, -1, u"row");
-    Settle(300);
+    PumpEventsUntil([] { return ImagePixel(CaptureWindowImage(Win), 60, 260) == 0xFF0000u; }, {});
     Image shot = CaptureWindowImage(Win);
     ASSERT_EQ(shot.Width, WindowWidth(Win));
     ASSERT_GT(shot.Height, 0);
@@ -203,11 +209,12 @@ TEST(FacadeWeb, WebViewShowsHtmlAndRefusesOtherPages) {
     SetWebViewHtml(9010, u"<html><head></head><body><a id=l href='http://192.168.1.50/x'>x</a>"
                          u"</body></html>");
     EXPECT_EQ(GetGadgetText(9010).substr(0, 6), u"<html>");
-    Settle(1500);
+    // The page is shown (its link drawn) before a link in it is followed.
+    PumpEventsUntil([] { return Colours(Win + 1) > 1; }, {});
     FlushEvents();
     EXPECT_TRUE(SimulateWebNavigation(9010, u"http://192.168.1.50/x"));
     WindowEvent e =
-        WaitFor([](const WindowEvent& ev) { return ev.Kind == EventKind::WebNavigate; }, 5000);
+        WaitFor([](const WindowEvent& ev) { return ev.Kind == EventKind::WebNavigate; });
     EXPECT_EQ(e.Gadget, 9010);
     EXPECT_EQ(e.Data, u"http://192.168.1.50/x");
     CloseWindow(Win + 1);

@@ -17,7 +17,10 @@ namespace {
 
 constexpr int G = GadgetCodeEditor;
 
-void Pump(int ms) { PumpEvents(ms, {EventKind::Menu, EventKind::Gadget, EventKind::Close}); }
+// Waits for done() while the menu, gadget and close events are handled.
+bool PumpUntil(const std::function<bool()>& done) {
+    return PumpEventsUntil(done, {EventKind::Menu, EventKind::Gadget, EventKind::Close});
+}
 
 TEST(FindReplaceGuiTest, CtrlFTakesTheSelectedWord) {
     FindReplace = FindReplaceOptions();
@@ -26,10 +29,10 @@ TEST(FindReplaceGuiTest, CtrlFTakesTheSelectedWord) {
     AddWindowShortcuts(WindowMain);
     SetEditorText(u"count% = 1\nDO\n  count% = count% + 1\nLOOP UNTIL count% > 9\n");
     SciSetSelection(G, 0, 6);
-    Pump(100);
+    PumpUntil([] { return SciGetSelectedText(G) == "count%"; });
 
     ASSERT_TRUE(SimulateKeyPress(WindowMain, KeyControl | 'F'));
-    Pump(300);
+    PumpUntil([] { return WindowExists(WindowFindReplace) && IsWindowVisible(WindowFindReplace); });
     ASSERT_TRUE(WindowExists(WindowFindReplace));
     EXPECT_TRUE(IsWindowVisible(WindowFindReplace));
     EXPECT_EQ(GetGadgetText(GadgetFindText), u"count%");
@@ -38,12 +41,12 @@ TEST(FindReplaceGuiTest, CtrlFTakesTheSelectedWord) {
     EXPECT_EQ(WindowHeight(WindowFindReplace), 218);
 
     ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyReturn));
-    Pump(200);
+    PumpUntil([] { return SciLineFromPosition(G, SciGetSelectionStart(G)) == 2; });
     EXPECT_EQ(SciLineFromPosition(G, SciGetSelectionStart(G)), 2);
     EXPECT_EQ(SciGetSelectedText(G), "count%");
 
     ASSERT_TRUE(SimulateKeyPress(WindowFindReplace, KeyEscape));
-    Pump(200);
+    PumpUntil([] { return !WindowExists(WindowFindReplace); });
     EXPECT_FALSE(WindowExists(WindowFindReplace));
     CloseWindow(WindowMain);
 }

@@ -33,6 +33,7 @@
 #include "shell/windows.h"
 #include "support/events.h"
 #include "support/program_state.h"
+#include "editor_window.h"
 #include "x11_helpers.h"
 
 namespace tav {
@@ -68,6 +69,20 @@ inline bool ConsoleHolds(const Text& line) {
   return false;
 }
 
+// The pixels of a window's picture (shown) that differ from the picture drawn on its canvas
+// gadget, the canvas at the window's left edge and top pixels down; -1 when the sizes do
+// not fit.
+inline int PixelsUnlikeCanvas(const Image& shown, int canvas, int top) {
+  const Image drawn = GetGadgetImage(canvas);
+  if (shown.Width != drawn.Width || shown.Height != drawn.Height + top) return -1;
+  int differ = 0;
+  for (int y = 0; y < drawn.Height; ++y)
+    for (int x = 0; x < drawn.Width; ++x)
+      differ +=
+          (ImagePixel(shown, x, y + top) & 0xFFFFFF) != (ImagePixel(drawn, x, y) & 0xFFFFFF);
+  return differ;
+}
+
 // The marks of the shown tool windows as a new process has them: the windows of an earlier
 // test's Tavrino are closed at its end, their marks stay (and would tick their modules).
 inline void ForgetShownWindows() {
@@ -97,7 +112,7 @@ protected:
     FlushEvents();
     ASSERT_EQ(StartTavrino(Options), 0);
     Started = true;
-    Settle(SettleAfterStartMs);
+    ASSERT_TRUE(SettleUntil(MainWindowOnScreen)) << "the main window was never shown";
   }
   void TearDown() override {
     if (!Started) return;
@@ -111,25 +126,75 @@ protected:
     FlushEvents();
     std::filesystem::remove_all(Folder);
   }
-  static void Settle(int ms) { RunMainLoopUntil([] { return false; }, ms); }
+  // The main loop runs for ms, one pass at least: a pump only, never what a check relies on
+  // (a check waits with SettleUntil for the state it checks).
+  static void Settle(int ms) {
+    const int64_t end = NowMs() + ms;
+    do MainLoopPass(10);
+    while (NowMs() < end && !MainLoop.QuitLoop);
+  }
+  // The main loop runs until done() holds; false when it did not within ms. done() is asked
+  // first, so a state that holds already costs no wait.
+  static bool SettleUntil(const std::function<bool()>& done, int ms = kGenerousWaitMs) {
+    return RunMainLoopUntil(done, ms);
+  }
   // The main loop runs until done() holds; false when it did not within a minute.
   static bool WaitFor(const std::function<bool()>& done) { return RunMainLoopUntil(done, 60000); }
+  // The main loop runs until every event queued before the call has been handled: a marker
+  // that every handler ignores (a refused page of no web view) goes in behind them, and the
+  // queue is first in, first out. For a check that nothing happened: what would have made it
+  // happen has been handled by then.
+  static bool SettleUntilHandled() {
+    static int markers = 0;
+    WindowEvent marker;
+    marker.Kind = EventKind::WebNavigate;
+    marker.Window = WindowMain;
+    marker.Gadget = -1;
+    marker.Data = u"tavrino-test-marker:" + Utf8ToText(std::to_string(++markers));
+    PostEvent(marker);
+    const Text data = marker.Data;
+    return SettleUntil([data] {
+      return MainLoop.Event.Kind == EventKind::WebNavigate && MainLoop.Event.Data == data;
+    });
+  }
+  // The main loop runs until the running program has gone round its loop of PAUSEs the
+  // given times (each PAUSE sets a new wake time), or has stopped: what a window did to it
+  // has reached it by then, an interrupt included.
+  static void SettleRounds(int rounds) {
+    int64_t wake = WakeTime;
+    SettleUntil([&] {
+      if (WakeTime != wake) {
+        wake = WakeTime;
+        --rounds;
+      }
+      return rounds <= 0 || RunState == kStopped;
+    });
+  }
+  // The window is mapped on the X server (viewable), not only shown to wx: a user sees it.
+  static bool OnScreen(int window) {
+    return WindowExists(window) &&
+           CountVisibleWindowsTitled(TextToUtf8(GetWindowTitle(window)).c_str()) > 0;
+  }
+  // The keyboard focus is in the window (keys typed now go to it).
+  static bool HasKeyboard(int window) {
+    return WindowExists(window) &&
+           HasInputFocusTitled(TextToUtf8(GetWindowTitle(window)).c_str());
+  }
+  static bool MainWindowOnScreen() { return OnScreen(WindowMain); }
   static void Menu(int id, int window = WindowMain) { HandleEvent(test::MenuEvent(id, window)); }
   // Puts the program in the editor and presses Run; the caller waits as it needs.
   static void Run(const Text& program) {
     SetEditorText(program);
     Menu(MenuIdRun);
   }
-  // Runs the program until it stops (at most 5 s).
+  // Runs the program until it stops.
   static void RunToEnd(const Text& program) {
     Run(program);
-    RunMainLoopUntil([] { return RunState == kStopped; }, 5000);
+    SettleUntil([] { return RunState == kStopped; });
   }
   static void MaybeSave(const Image& image, const char* name) { SaveScreenshot(image, name); }
-  // How Tavrino starts and how long the main loop runs after it; a fixture may change
-  // them in its constructor.
+  // How Tavrino starts; a fixture may change it in its constructor.
   StartOptions Options;
-  int SettleAfterStartMs = 200;
   std::filesystem::path Folder;
   bool Started = false;
 };

@@ -12,14 +12,14 @@ using I2cWindowsGui = GuiTavrinoTest;
 
 TEST_F(I2cWindowsGui, AddedDeviceAndEditedRegisterReachTheProgram) {
   Menu(MenuIdViewI2cDevices);
-  Settle(100);
+  SettleUntil([] { return IsWindowVisible(WindowI2cDevices); });
   ASSERT_TRUE(IsWindowVisible(WindowI2cDevices));
   ASSERT_EQ(CountGadgetItems(GadgetI2cDeviceList), 2); // the default bus
 
   QueueRequesterAnswer({RequesterKind::Input, false, u"70"});
   QueueRequesterAnswer({RequesterKind::Input, false, u"4"});
   Menu(MenuIdI2cAddGeneric, WindowI2cDevices);
-  Settle(100);
+  SettleUntil([] { return CountGadgetItems(GadgetI2cDeviceList) == 3; });
   ASSERT_EQ(CountGadgetItems(GadgetI2cDeviceList), 3);
   EXPECT_EQ(GetGadgetItemText(GadgetI2cDeviceList, 2, 0), u"&H70");
   ASSERT_EQ(CountGadgetItems(GadgetI2cRegisterList), 4);
@@ -27,13 +27,17 @@ TEST_F(I2cWindowsGui, AddedDeviceAndEditedRegisterReachTheProgram) {
   SetGadgetState(GadgetI2cRegisterList, 2);
   QueueRequesterAnswer({RequesterKind::Input, false, u"&H2A"});
   PostEvent(test::GadgetEvent(GadgetI2cRegisterList, EventType::LeftDoubleClick));
-  Settle(100);
+  SettleUntil([] { return GetGadgetItemText(GadgetI2cRegisterList, 2, 1) == u"&H2A"; });
   EXPECT_EQ(GetGadgetItemText(GadgetI2cRegisterList, 2, 1), u"&H2A");
 
   Run(u"I2C OPEN 100, 100\nI2C WRITE &H70, 0, 1, 2\nI2C READ &H70, 0, 1, v\nPRINT \"read\"; v\n");
-  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
   EXPECT_TRUE(ConsoleHolds(u"read 42"));
-  Settle(400); // timer 2 redraws the log
+  SettleUntil([] { // timer 2 redraws the log
+    const int lines = CountGadgetItems(GadgetI2cBusLog);
+    return lines >= 2 && GetGadgetItemText(GadgetI2cBusLog, lines - 1) ==
+                             u"I2C:  START  &H70 R  ACK  2A  STOP";
+  });
   const int lines = CountGadgetItems(GadgetI2cBusLog);
   ASSERT_GE(lines, 2);
   EXPECT_EQ(GetGadgetItemText(GadgetI2cBusLog, lines - 1), u"I2C:  START  &H70 R  ACK  2A  STOP");
@@ -43,12 +47,11 @@ TEST_F(I2cWindowsGui, MasterWriteRaisesTheReceiveSub) {
   Run(u"I2C SLAVE OPEN &H30, Asked, Got\nDO : LOOP UNTIL done\n"
       u"SUB Got\n  I2C SLAVE READ 8, b$, n\n  PRINT \"got\"; n; ASC(b$)\n  done = 1\nEND SUB\n"
       u"SUB Asked\nEND SUB\n");
-  ASSERT_TRUE(RunMainLoopUntil([] { return WindowExists(WindowI2cMaster) &&
-                                            IsWindowVisible(WindowI2cMaster); },
-                               3000));
+  ASSERT_TRUE(SettleUntil(
+      [] { return WindowExists(WindowI2cMaster) && IsWindowVisible(WindowI2cMaster); }));
   SetGadgetText(GadgetI2cMasterWriteData, u"7, 8");
   SimulateGadgetClick(GadgetI2cMasterWrite);
-  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
   EXPECT_TRUE(ConsoleHolds(u"got 2 7"));
   const int rows = CountGadgetItems(GadgetI2cMasterList);
   ASSERT_GE(rows, 2);

@@ -17,11 +17,16 @@ TEST_F(IrRemoteGui, AClickedKeyRunsTheProgramsInterrupt) {
   SetEditorText(u"Done = 0\nSETPIN GP3, IR\nIR Dev, Key, Heard\nDO : LOOP UNTIL Done\n"
                 u"PRINT \"got\"; Dev; Key\nSUB Heard\n  Done = 1\nEND SUB\n");
   Menu(MenuIdRun);
-  ASSERT_TRUE(RunMainLoopUntil([] { return IrReceiver.Armed != 0; }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return IrReceiver.Armed != 0; }));
   // Shown by the run when the settings open the used modules, else from the View menu.
   if (!IrRemoteShown)
     Menu(MenuIdViewIrRemote);
-  Settle(300);
+  // On the screen (the click below goes to it) and told about the receiver.
+  SettleUntil([] {
+    return CountVisibleWindowsTitled("Tavrino - IR Remote") > 0 &&
+           GetGadgetText(GadgetIrStatus) ==
+               u"Receiver on GP3: codes go in DEV and KEY, then HEARD runs";
+  });
   ASSERT_TRUE(IsWindowVisible(WindowIrRemote));
   EXPECT_EQ(IrRemoteShown, 1);
   EXPECT_EQ(GetGadgetText(GadgetIrStatus),
@@ -31,8 +36,12 @@ TEST_F(IrRemoteGui, AClickedKeyRunsTheProgramsInterrupt) {
   const UiRect key = GadgetScreenRect(GadgetIrKeyBase + 7); // VOL+ (21)
   ASSERT_TRUE(ClickScreen(key.X + key.Width / 2, key.Y + key.Height / 2))
       << "no X display with the XTEST extension";
-  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 3000));
-  Settle(200);
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
+  SettleUntil([] {
+    return GetGadgetText(GadgetIrLog).find(u"Received:") != Text::npos &&
+           GetGadgetText(GadgetIrStatus) ==
+               u"Waiting for SETPIN pin, IR and an IR dev, key, int command";
+  });
   FlushConsoleOutput();
   EXPECT_NE(ConsoleAllText().find(u"got 300 21"), Text::npos) << TextToUtf8(ConsoleAllText());
   const Text log = GetGadgetText(GadgetIrLog);
@@ -43,7 +52,7 @@ TEST_F(IrRemoteGui, AClickedKeyRunsTheProgramsInterrupt) {
   MaybeSave(CaptureWindowImage(WindowIrRemote), "ir_remote");
 
   Menu(MenuIdViewIrRemote);
-  Settle(100);
+  SettleUntil([] { return !IsWindowVisible(WindowIrRemote); });
   EXPECT_FALSE(IsWindowVisible(WindowIrRemote));
   EXPECT_EQ(IrRemoteShown, 0);
 }

@@ -23,11 +23,18 @@ protected:
     const int window = GadgetWindow(gadget);
     for (int i = 0; i < 2; ++i) {
       ActivateWindow(WindowMain);
-      Settle(300);
+      SettleUntil([] { return HasKeyboard(WindowMain); });
       ActivateWindow(window);
       SetActiveGadget(gadget);
-      Settle(300);
+      SettleUntil([=] { return HasKeyboard(window) && GetActiveGadget() == gadget; });
     }
+  }
+  // The gadget's window is on the screen and on top at the gadget's centre: a click there
+  // reaches it.
+  static bool ClickReaches(int gadget) {
+    const UiRect at = GadgetScreenRect(gadget);
+    return at.Width > 0 && TopWindowTitleAt(at.X + at.Width / 2, at.Y + at.Height / 2) ==
+                               TextToUtf8(GetWindowTitle(GadgetWindow(gadget)));
   }
   static int CountConsoleLines(const Text& line) {
     FlushConsoleOutput();
@@ -91,14 +98,17 @@ TEST_F(OneClickGui, OneClickOneKeyOnEveryToolWindowButton) {
     if (!shown()) c.show();
     ASSERT_TRUE(RunMainLoopUntil(shown, 60000));
     if (c.gadget == GadgetI2cMasterWrite) SetGadgetText(GadgetI2cMasterWriteData, u"7, 8");
-    Settle(300);
+    ASSERT_TRUE(SettleUntil([gadget] { return ClickReaches(gadget); }));
     const int before = c.count();
     const UiRect at = GadgetScreenRect(c.gadget);
     ASSERT_TRUE(ClickScreen(at.X + at.Width / 2, at.Y + at.Height / 2))
         << "no X display with the XTEST extension";
     ASSERT_TRUE(RunMainLoopUntil([&] { return c.count() > before; }, 60000));
     SwitchAwayAndBackTwice(c.gadget);
-    Settle(500);
+    // A press the focus made has reached the program after a few rounds of its loop; a
+    // short pump more gives a late one its chance.
+    SettleRounds(3);
+    Settle(200);
     EXPECT_EQ(c.count(), before + 1);
     Menu(MenuIdStop);
     ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 60000));
@@ -114,6 +124,7 @@ TEST_F(OneClickGui, OneClickOneKeyOnEveryToolWindowButton) {
   });
   ActivateWindow(WindowPicoPicture);
   SwitchAwayAndBackTwice(GadgetBoardButton);
+  Settle(300); // a pump only: a pop-up the focus opened late would show in it
   done = true;
   watchdog.join();
   EXPECT_FALSE(escaped) << "the board menu opened on a focus change";

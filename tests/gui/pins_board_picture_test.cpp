@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "shell/event_dispatch.h"
 #include "shell/settings.h"
+#include "editor_window.h"
 #include "x11_helpers.h"
 
 
@@ -31,7 +32,7 @@ void Exec(const char16_t* statement) {
 }
 
 // Hands the toolkit's events to the dispatcher until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+bool PumpUntil(const std::function<bool()>& done, int ms = kGenerousWaitMs) {
   const int64_t end = NowMs() + ms;
   while (NowMs() < end) {
     WindowEvent e = WaitWindowEvent(10);
@@ -69,14 +70,19 @@ protected:
     ResetPinModel();
     AddWindowTimer(WindowPicoPicture, TimerFast, TimerFastMs);
     HideWindow(WindowPicoPicture, false);
-    PumpUntil([] { return false; }, 300);
+    // On the screen and on top where the clicks go.
+    ASSERT_TRUE(PumpUntil([] {
+      const UiRect at = GadgetScreenRect(GadgetBoardPicture);
+      return at.Width > 0 && TopWindowTitleAt(at.X + at.Width / 2, at.Y + at.Height / 2) ==
+                                 "Tavrino - Pico";
+    }));
   }
   void TearDown() override {
     RunState = kStopped;
     ResetPinModel();
     CloseWindow(kListWindow);
     CloseWindow(WindowPicoPicture);
-    PumpUntil([] { return false; }, 50);
+    PumpUntil([] { return false; }, 50); // the closes reach the toolkit before the next test
     FlushEvents();
   }
 };

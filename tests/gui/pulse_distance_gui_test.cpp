@@ -11,11 +11,22 @@ namespace {
 
 class PulseDistanceGui : public GuiTavrinoTest {
 protected:
-  // The user drags a slider to value, or clicks a box.
+  // The user drags a slider to value; waits until the window has handled it.
   static void Slide(int slider, int value) {
     SetGadgetState(slider, value);
     SimulateGadgetClick(slider);
-    Settle(100);
+    SettleUntil([=] {
+      return (slider == GadgetPulseSlider ? SimulatedPulseWidth : SimulatedDistance) == value;
+    });
+  }
+  // The user clicks both boxes; waits until the window has handled them.
+  static void ClickNoPulseAndNoEcho() {
+    SimulateGadgetClick(GadgetNoPulse);
+    SimulateGadgetClick(GadgetNoEcho);
+    SettleUntil([] {
+      return NoPulseOption == GetGadgetState(GadgetNoPulse) &&
+             NoEchoOption == GetGadgetState(GadgetNoEcho);
+    });
   }
   static Text RunAndReadLastLine(const char16_t* program) {
     RunToEnd(program);
@@ -25,7 +36,7 @@ protected:
 
 TEST_F(PulseDistanceGui, SlidersAndBoxesChangeWhatTheProgramReads) {
   Menu(MenuIdViewPulseDistance);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowPulseDistance); });
   ASSERT_TRUE(IsWindowVisible(WindowPulseDistance));
   EXPECT_EQ(GetGadgetText(GadgetPulseLastRead), u"Not read by the program yet");
 
@@ -38,27 +49,23 @@ TEST_F(PulseDistanceGui, SlidersAndBoxesChangeWhatTheProgramReads) {
   EXPECT_EQ(GetGadgetText(GadgetPulseLastRead), u"Last read: DISTANCE on GP3 / GP4");
   MaybeSave(CaptureWindowImage(WindowPulseDistance), "pulse_distance");
 
-  SimulateGadgetClick(GadgetNoPulse);
-  SimulateGadgetClick(GadgetNoEcho);
-  Settle(100);
+  ClickNoPulseAndNoEcho();
   EXPECT_EQ(RunAndReadLastLine(program), u"-1-1");
-  SimulateGadgetClick(GadgetNoPulse);
-  SimulateGadgetClick(GadgetNoEcho);
-  Settle(100);
+  ClickNoPulseAndNoEcho();
 }
 
 TEST_F(PulseDistanceGui, AlwaysOnTopIsKeptOverARestart) {
   Menu(MenuIdViewPulseDistance);
-  Settle(100);
+  SettleUntil([] { return IsWindowVisible(WindowPulseDistance); });
   SimulateGadgetClick(GadgetPulseOnTop);
-  Settle(100);
+  SettleUntil([] { return Settings.Program.ToolWindowOnTop[ModulePulseDistance]; });
   EXPECT_TRUE(Settings.Program.ToolWindowOnTop[ModulePulseDistance]);
   EXPECT_TRUE(GetWindowStayOnTop(WindowPulseDistance));
 
   RunExitSequence(); // writes the settings file, closes the windows
   Settings = SettingsRecord{};
   ASSERT_EQ(StartTavrino(StartOptions{}), 0);
-  Settle(200);
+  SettleUntil(MainWindowOnScreen);
   EXPECT_TRUE(Settings.Program.ToolWindowOnTop[ModulePulseDistance]);
   EXPECT_TRUE(GetWindowStayOnTop(WindowPulseDistance));
   EXPECT_EQ(GetGadgetState(GadgetPulseOnTop), 1);

@@ -17,14 +17,14 @@ using SerialTerminalGui = GuiTavrinoTest;
 TEST_F(SerialTerminalGui, PrintShowsInTheLogAndSendFeedsLineInput) {
   Run(u"OPEN \"COM1\" AS #1\nPRINT #1, \"hello\"\nLINE INPUT #1, a$\n"
       u"PRINT \"got \"; a$\nCLOSE #1\n");
-  ASSERT_TRUE(RunMainLoopUntil([] { return LogHolds(u"COM1 > hello"); }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return LogHolds(u"COM1 > hello"); }));
   EXPECT_TRUE(IsWindowVisible(WindowSerialTerminal));
-  Settle(100);
+  SettleRounds(3); // LINE INPUT # asks the port again and again
   EXPECT_NE(RunState, kStopped); // waiting for its line
 
   SetGadgetText(GadgetSerialSendText, u"world");
   SimulateGadgetClick(GadgetSerialSend);
-  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kStopped; }, 3000));
+  ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
   EXPECT_TRUE(LogHolds(u"COM1 < world"));
   EXPECT_TRUE(LogHolds(u"COM1 * closed"));
   EXPECT_EQ(ConsoleLineText(ConsoleLineCount() - 1), u"got world");

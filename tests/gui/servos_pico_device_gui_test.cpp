@@ -15,26 +15,28 @@ namespace {
 
 class ServosPicoDeviceGui : public GuiTavrinoTest {
 protected:
-  // Runs the program to its end, then lets the windows catch up.
-  static void Run(const char16_t* program) {
-    RunToEnd(program);
-    Settle(300);
+  // Pixels of the servo window's canvas area that differ from the picture drawn; -1 when
+  // the sizes differ.
+  static int CanvasMismatches(const Image& shown) {
+    return PixelsUnlikeCanvas(shown, GadgetServoCanvas, 28);
   }
 };
 
 TEST_F(ServosPicoDeviceGui, FiveServosShowAsTwoRowsPixelForPixel) {
   Menu(MenuIdViewServos);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowServos); });
   ASSERT_TRUE(IsWindowVisible(WindowServos));
   EXPECT_EQ(WindowWidth(WindowServos), 530); // no servos yet: the hint
   MaybeSave(CaptureWindowImage(WindowServos), "servos_empty");
-  Run(u"SETPIN GP0, PWM : SETPIN GP1, PWM : SETPIN GP2, PWM\n"
-      u"SETPIN GP3, PWM : SETPIN GP4, PWM\n"
-      u"SERVO 0, -120, 120\nSERVO 1, 0, 60\nSERVO 2, -45\n");
+  RunToEnd(u"SETPIN GP0, PWM : SETPIN GP1, PWM : SETPIN GP2, PWM\n"
+           u"SETPIN GP3, PWM : SETPIN GP4, PWM\n"
+           u"SERVO 0, -120, 120\nSERVO 1, 0, 60\nSERVO 2, -45\n");
+  SettleUntil(
+      [] { return WindowWidth(WindowServos) == 1200 && WindowHeight(WindowServos) == 408; });
   EXPECT_EQ(WindowWidth(WindowServos), 1200);
   EXPECT_EQ(WindowHeight(WindowServos), 408);
   ResizeWindow(WindowServos, 0, 0, UiKeep, UiKeep); // all of it on the screen
-  Settle(300);
+  SettleUntil([] { return CanvasMismatches(CaptureWindowImage(WindowServos)) == 0; });
   const Image shown = CaptureWindowImage(WindowServos);
   const Image drawn = GetGadgetImage(GadgetServoCanvas);
   MaybeSave(shown, "servos_5");
@@ -42,12 +44,7 @@ TEST_F(ServosPicoDeviceGui, FiveServosShowAsTwoRowsPixelForPixel) {
   ASSERT_EQ(drawn.Height, 380);
   ASSERT_EQ(shown.Width, drawn.Width);
   ASSERT_EQ(shown.Height, drawn.Height + 28);
-  int differ = 0;
-  for (int y = 0; y < drawn.Height; ++y)
-    for (int x = 0; x < drawn.Width; ++x)
-      if ((ImagePixel(shown, x, y + 28) & 0xFFFFFF) != (ImagePixel(drawn, x, y) & 0xFFFFFF))
-        ++differ;
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(CanvasMismatches(shown), 0);
 }
 
 TEST_F(ServosPicoDeviceGui, UpdateFirmwareAndResetFromThePicoDeviceWindow) {
@@ -55,19 +52,25 @@ TEST_F(ServosPicoDeviceGui, UpdateFirmwareAndResetFromThePicoDeviceWindow) {
   std::ofstream(Folder / "A" / "blink.bas") << "SETPIN GP25, DOUT\r\n";
   DriveARoot = Utf8ToText((Folder / "A").string() + "/");
   Menu(MenuIdViewPicoDevice);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowPicoDevice); });
   ASSERT_TRUE(IsWindowVisible(WindowPicoDevice));
   EXPECT_EQ(CountGadgetItems(GadgetDriveAList), 2);
-  Run(u"PRINT \"ready\"\n");
+  RunToEnd(u"PRINT \"ready\"\n");
   SetGadgetState(GadgetFlashSlotList, 0);
   SimulateGadgetClick(GadgetSlotSave);
-  Settle(300);
+  SettleUntil([] {
+    return !ConsoleLines().empty() && ConsoleLines().back() == u"> FLASH SAVE 1" &&
+           GetGadgetItemText(GadgetFlashSlotList, 0, 1) == u"PRINT \"ready\"";
+  });
   EXPECT_EQ(ConsoleLines().back(), u"> FLASH SAVE 1");
   EXPECT_EQ(GetGadgetItemText(GadgetFlashSlotList, 0, 1), u"PRINT \"ready\"");
   MaybeSave(CaptureWindowImage(WindowPicoDevice), "pico_device_files");
   ClearConsole();
   SimulateGadgetClick(GadgetPicoUpdateFirmware);
-  Settle(300);
+  SettleUntil([] {
+    return ConsoleLines().size() == 3 &&
+           GetGadgetText(GadgetPicoUpdateFirmware) == u"Copy UF2 File...";
+  });
   EXPECT_EQ(ConsoleLines(),
             (std::vector<Text>{u"> UPDATE FIRMWARE",
                                u"The Pico restarts in BOOTSEL mode (firmware update): MMBasic is "
@@ -79,7 +82,12 @@ TEST_F(ServosPicoDeviceGui, UpdateFirmwareAndResetFromThePicoDeviceWindow) {
   MaybeSave(CaptureWindowImage(WindowPicoDevice), "pico_device_bootsel");
 
   SimulateGadgetClick(GadgetPicoReset);
-  Settle(300);
+  SettleUntil([] {
+    return BootselMode == 0 &&
+           GetGadgetText(GadgetPicoUpdateFirmware) == u"Update Firmware (BOOTSEL)" &&
+           !ConsoleLines().empty() &&
+           ConsoleLines().front() == Settings.Board.FirmwareBanner + u"  (simulated by Tavrino)";
+  });
   EXPECT_EQ(BootselMode, 0);
   EXPECT_EQ(GetGadgetText(GadgetPicoUpdateFirmware), u"Update Firmware (BOOTSEL)");
   EXPECT_EQ(GetGadgetText(GadgetPicoBoardInfo),

@@ -15,10 +15,7 @@
 namespace tav {
 namespace {
 
-class ShellLoopGui : public GuiTavrinoTest {
-protected:
-  ShellLoopGui() { SettleAfterStartMs = 300; }
-};
+using ShellLoopGui = GuiTavrinoTest;
 
 TEST_F(ShellLoopGui, StartsWithTheMainWindowOnly) {
   EXPECT_TRUE(IsWindowVisible(WindowMain));
@@ -31,14 +28,16 @@ TEST_F(ShellLoopGui, StartsWithTheMainWindowOnly) {
 
 TEST_F(ShellLoopGui, CtrlKShowsAndHidesTheConsole) {
   ActivateWindow(WindowMain);
-  Settle(100);
+  SettleUntilHandled();
   ASSERT_TRUE(SimulateKeyPress(WindowMain, KeyControl | 'K'));
-  EXPECT_TRUE(RunMainLoopUntil([] { return ConsoleShown == 1; }, 3000));
-  Settle(100);
+  EXPECT_TRUE(SettleUntil([] { return ConsoleShown == 1; }));
+  SettleUntil([] {
+    return IsWindowVisible(WindowConsole) && GetMenuItemState(MenuBarMain, MenuIdViewConsole);
+  });
   EXPECT_TRUE(IsWindowVisible(WindowConsole));
   EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdViewConsole));
   ASSERT_TRUE(SimulateKeyPress(WindowConsole, KeyControl | 'K'));
-  EXPECT_TRUE(RunMainLoopUntil([] { return ConsoleShown == 0; }, 3000));
+  EXPECT_TRUE(SettleUntil([] { return ConsoleShown == 0; }));
   EXPECT_FALSE(IsWindowVisible(WindowConsole));
 }
 
@@ -47,7 +46,11 @@ TEST_F(ShellLoopGui, ConsoleKeepsTheLast2000Of2001Lines) {
   for (int i = 1; i <= 2001; i++)
     ConsoleWriteLine(Utf8ToText("line " + std::to_string(i)));
   MainLoopPass(0);
-  Settle(100);
+  SettleUntil([] {
+    return CountGadgetItems(GadgetConsoleOutput) == 2000 &&
+           GetGadgetItemText(GadgetConsoleOutput, 1999) == u"line 2001" &&
+           GetStatusBarText(kMainStatusBar, 1) == u"Last output: line 2001";
+  });
   ASSERT_EQ(CountGadgetItems(GadgetConsoleOutput), 2000);
   EXPECT_EQ(GetGadgetItemText(GadgetConsoleOutput, 0), u"line 2");
   EXPECT_EQ(GetGadgetItemText(GadgetConsoleOutput, 1999), u"line 2001");
@@ -57,15 +60,19 @@ TEST_F(ShellLoopGui, ConsoleKeepsTheLast2000Of2001Lines) {
 TEST_F(ShellLoopGui, ClosingAfterTypingAsksAndEscKeepsTavrinoOpen) {
   SetActiveGadget(GadgetCodeEditor);
   SimulateTyping(GadgetCodeEditor, u"x");
-  EXPECT_TRUE(RunMainLoopUntil([] { return ProgramModified == 1; }, 3000));
-  // The dialog answers as Esc would (Cancel) without waiting for a person.
-  MessageDialogPolicy policy;
-  policy.Unattended = true;
-  policy.Answer = DialogAnswerChoice::Cancel;
-  SetMessageDialogPolicy(policy);
-  SimulateCloseRequest(WindowMain);
-  Settle(500);
+  EXPECT_TRUE(SettleUntil([] { return ProgramModified == 1; }));
+  // The dialog is answered as Esc would (its last button, Cancel) without waiting for a
+  // person. It is answered inside the handling of the close, which is over once the main
+  // loop's pass that showed it returns.
+  bool asked = false;
   SetMessageDialogPolicy(MessageDialogPolicy{});
+  SetMessageDialogShownHook([&asked](const MessageDialogView& view) {
+    asked = true;
+    SimulateGadgetClick(view.Buttons.back());
+  });
+  SimulateCloseRequest(WindowMain);
+  EXPECT_TRUE(SettleUntil([&asked] { return asked; }));
+  SetMessageDialogShownHook({});
   EXPECT_EQ(MainLoop.QuitLoop, 0);
   EXPECT_TRUE(IsWindowVisible(WindowMain));
   ProgramModified = 0;

@@ -8,6 +8,7 @@
 #include "shell/toolbars.h"
 #include "shell/windows.h"
 
+#include <algorithm>
 #include <set>
 
 #include "editor_window.h"
@@ -17,8 +18,13 @@ using namespace tav;
 
 namespace {
 
-// Lets the toolkit draw and lay out, handing no event on.
-void Settle(int ms = 300) { PumpEvents(ms, {}); }
+// The top rows of the main window's picture: its menu bar and toolbar.
+std::vector<uint32_t> ToolbarPicture() {
+    const Image shot = CaptureWindowImage(WindowMain);
+    const size_t rows = size_t(std::min(shot.Height, 80));
+    return std::vector<uint32_t>(shot.Pixels.begin(),
+                                 shot.Pixels.begin() + ptrdiff_t(rows * size_t(shot.Width)));
+}
 
 class ShellWindowsGui : public ::testing::Test {
 protected:
@@ -41,14 +47,21 @@ protected:
         HideWindow(WindowMain, false);
         ArrangeMainWindowAtStart();
         SciSetText(GadgetCodeEditor, "PRINT \"Hello\"\n");
-        Settle();
+        // The main window and its pop-outs on the screen, the toolbar drawn (Run's green).
+        ASSERT_TRUE(PumpEventsUntil([] {
+            return CountVisibleWindowsTitled("Tavrino (Ver") > 0 &&
+                   CountVisibleWindowsTitled("Tavrino - Pico") > 0 &&
+                   CountVisibleWindowsTitled("Tavrino - Command and Breakpoints") > 0 &&
+                   std::ranges::any_of(ToolbarPicture(),
+                                       [](uint32_t p) { return (p & 0xFFFFFF) == 0x1EA03Cu; });
+        }, {}));
     }
     void TearDown() override {
         for (int window = WindowCount - 1; window >= 0; --window)
             CloseWindow(window);
         for (int menu : {PopupEditor, PopupI2cDeviceTypes, PopupConsoleColours})
             FreeMenu(menu);
-        Settle(50);
+        PumpEvents(50, {}); // the closes reach the toolkit before the next test's windows
         FlushEvents();
     }
 };
@@ -128,11 +141,15 @@ TEST_F(ShellWindowsGui, BreakBecomesContinueWithoutMovingTheButtonsAfterIt) {
     };
     const int before = stopColumn();
     ASSERT_GE(before, 0);
+    // Each change is checked once the toolbar has been drawn anew (Stop's picture changes
+    // with its state).
+    const std::vector<uint32_t> stopped = ToolbarPicture();
     ApplyRunButtonStates(1, 1);
-    Settle();
+    PumpEventsUntil([&stopped] { return ToolbarPicture() != stopped; }, {});
     EXPECT_EQ(GetToolBarButtonText(ToolbarMain, MenuIdBreak), u"Continue");
     EXPECT_EQ(stopColumn(), before);
+    const std::vector<uint32_t> paused = ToolbarPicture();
     ApplyRunButtonStates(0, 0);
-    Settle();
+    PumpEventsUntil([&paused] { return ToolbarPicture() != paused; }, {});
     EXPECT_EQ(stopColumn(), before);
 }

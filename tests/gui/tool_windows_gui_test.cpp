@@ -21,26 +21,26 @@ protected:
     e.X = x;
     e.Y = y;
     PostEvent(e);
-    Settle(150);
+    SettleUntilHandled();
   }
 };
 
 TEST_F(ToolWindowsGui, ModulesDialogOpensTheTickedKeypad) {
   Menu(MenuIdModules);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowModules); });
   ASSERT_TRUE(IsWindowVisible(WindowModules));
   MaybeSave(CaptureWindowImage(WindowModules), "modules");
   SimulateGadgetClick(GadgetModuleBoxBase + ModuleKeypad);
-  Settle(100);
+  SettleUntilHandled();
   ASSERT_TRUE(WindowExists(WindowModules)); // a box alone changes nothing yet
   SimulateGadgetClick(GadgetModulesUse);
-  ASSERT_TRUE(RunMainLoopUntil([] { return !WindowExists(WindowModules); }, 2000));
-  Settle(200);
+  ASSERT_TRUE(SettleUntil([] { return !WindowExists(WindowModules); }));
+  SettleUntil([] { return IsWindowVisible(WindowKeypad); });
   EXPECT_TRUE(IsWindowVisible(WindowKeypad));
   EXPECT_TRUE(Settings.Program.ModulesTicked[ModuleKeypad]);
   EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdWindowKeypad));
   Menu(MenuIdWindowKeypad);
-  Settle(100);
+  SettleUntil([] { return !IsWindowVisible(WindowKeypad); });
   EXPECT_FALSE(IsWindowVisible(WindowKeypad));
 }
 
@@ -48,7 +48,7 @@ TEST_F(ToolWindowsGui, CharacterMapChoosesAndCopiesACharacter) {
   CharMapFont = 1;
   CharMapCode = 65;
   Menu(MenuIdCharacterMap);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowCharacterMap); });
   ASSERT_TRUE(IsWindowVisible(WindowCharacterMap));
   EXPECT_EQ(GetGadgetText(GadgetCharMapInfo),
             u"Character 65    &H41    Chr$(65)    (font 1, 8 x 12)");
@@ -56,7 +56,11 @@ TEST_F(ToolWindowsGui, CharacterMapChoosesAndCopiesACharacter) {
   ASSERT_EQ(BuiltinFonts[2].charCount, 95);
   SetGadgetState(GadgetCharMapFont, 1);
   SimulateGadgetClick(GadgetCharMapFont);
-  Settle(200);
+  SettleUntil([] {
+    return GadgetWidth(GadgetCharMapCanvas) == 512 && GadgetHeight(GadgetCharMapCanvas) == 192 &&
+           WindowWidth(WindowCharacterMap) == 532 && WindowHeight(WindowCharacterMap) == 312 &&
+           GadgetY(GadgetCharMapButtonBase) == 268;
+  });
   EXPECT_EQ(GadgetWidth(GadgetCharMapCanvas), 512);
   EXPECT_EQ(GadgetHeight(GadgetCharMapCanvas), 192);
   EXPECT_EQ(WindowWidth(WindowCharacterMap), 532);
@@ -67,24 +71,27 @@ TEST_F(ToolWindowsGui, CharacterMapChoosesAndCopiesACharacter) {
   EXPECT_EQ(CharMapCode, 32 + 33);
   MaybeSave(CaptureWindowImage(WindowCharacterMap), "character_map");
   SimulateGadgetClick(GadgetCharMapButtonBase + 2);
-  Settle(150);
+  SettleUntil([] { return StatusText() == u"Copied Chr$(65)"; });
   EXPECT_EQ(StatusText(), u"Copied Chr$(65)");
   EXPECT_EQ(GetClipboardText(), u"Chr$(65)");
 
   // The map on the screen is the picture drawn: the chosen cell's blue behind its glyph.
-  const Image shown = CaptureWindowImage(WindowCharacterMap);
   const int x = GadgetX(GadgetCharMapCanvas) + 1 * 32 + 2, y = GadgetY(GadgetCharMapCanvas) + 2 * 32 + 2;
+  SettleUntil([x, y] {
+    return (ImagePixel(CaptureWindowImage(WindowCharacterMap), x, y) & 0xFFFFFF) == 0x00468Cu;
+  });
+  const Image shown = CaptureWindowImage(WindowCharacterMap);
   EXPECT_EQ(ImagePixel(shown, x, y) & 0xFFFFFF, 0x00468Cu);
 }
 
 TEST_F(ToolWindowsGui, ColourPickerFollowsItsSliders) {
   Menu(MenuIdColourPicker);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowColourPicker); });
   ASSERT_TRUE(IsWindowVisible(WindowColourPicker));
   EXPECT_EQ(GetGadgetText(GadgetPickerFieldBase + 1), u"15360");
   SetGadgetState(GadgetPickerBlue, 200);
   SimulateGadgetClick(GadgetPickerBlue);
-  Settle(150);
+  SettleUntil([] { return GetGadgetText(GadgetPickerFieldBase) == u"RGB(0, 60, 200)"; });
   EXPECT_EQ(GetGadgetText(GadgetPickerFieldBase), u"RGB(0, 60, 200)");
   EXPECT_EQ(GetGadgetText(GadgetPickerFieldBase + 2), u"&H003CC8");
   MaybeSave(CaptureWindowImage(WindowColourPicker), "colour_picker");
@@ -93,7 +100,9 @@ TEST_F(ToolWindowsGui, ColourPickerFollowsItsSliders) {
 
 TEST_F(ToolWindowsGui, WhatWorksAndTheSerialTerminalFont) {
   Menu(MenuIdWhatWorks);
-  Settle(300);
+  SettleUntil([] {
+    return IsWindowVisible(WindowWhatWorks) && !GetGadgetText(GadgetWhatWorksText).empty();
+  });
   ASSERT_TRUE(IsWindowVisible(WindowWhatWorks));
   const Text text = GetGadgetText(GadgetWhatWorksText);
   EXPECT_EQ(text.rfind(u"Tavrino (Ver 1.2a)  -  what works and needs testing\n", 0), 0u);
@@ -101,10 +110,15 @@ TEST_F(ToolWindowsGui, WhatWorksAndTheSerialTerminalFont) {
   MaybeSave(CaptureWindowImage(WindowWhatWorks), "what_works");
 
   Menu(MenuIdViewSerialTerminal);
-  Settle(200);
+  SettleUntil([] { return IsWindowVisible(WindowSerialTerminal); });
   QueueRequesterAnswer({RequesterKind::Font, false, u"DejaVu Sans Mono", 14, 0});
   SimulateGadgetClick(GadgetSerialFont);
-  Settle(300);
+  // The font taken, the window grown to it and laid out anew.
+  SettleUntil([] {
+    return Settings.Program.ToolWindowFontSize[1] == 14 &&
+           WindowWidth(WindowSerialTerminal) > 80 * 8 + 30 &&
+           GadgetY(GadgetSerialSend) == WindowHeight(WindowSerialTerminal) - 29;
+  });
   EXPECT_EQ(Settings.Program.ToolWindowFontSize[1], 14);
   EXPECT_EQ(GetGadgetFont(GadgetSerialLog), FontSerialTerminal);
   // The window grew to 80 columns of the larger font, its bottom row along the edge.
@@ -116,12 +130,15 @@ TEST_F(ToolWindowsGui, WhatWorksAndTheSerialTerminalFont) {
 
 TEST_F(ToolWindowsGui, ResetWindowLayoutSaysSoAndKeepsTheMainWindowSize) {
   Menu(MenuIdResetWindowLayout);
-  Settle(300);
+  SettleUntil([] {
+    return StatusText() == u"Window layout reset" && IsWindowVisible(WindowPicoPicture) &&
+           IsWindowVisible(WindowCommand);
+  });
   EXPECT_EQ(StatusText(), u"Window layout reset");
   EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
   EXPECT_TRUE(IsWindowVisible(WindowCommand));
   SetWindowState(WindowMain, WindowState::Normal);
-  Settle(300);
+  SettleUntil([] { return WindowWidth(WindowMain) == 1000 && WindowHeight(WindowMain) == 660; });
   EXPECT_EQ(WindowWidth(WindowMain), 1000);
   EXPECT_EQ(WindowHeight(WindowMain), 660);
 }

@@ -30,8 +30,10 @@
 #include "support/events.h"
 #include "wifi/web_server.h"
 
+#include "editor_window.h"
+#include "x11_helpers.h"
+
 extern char** environ;
-bool ClickScreen(int x, int y, int button); // x11_helpers.cpp
 
 namespace tav {
 namespace {
@@ -39,12 +41,6 @@ namespace {
 constexpr int kWin = 960; // numbers far from Tavrino's own windows and gadgets
 constexpr int kView = 9600;
 constexpr const char* kChildVariable = "TAV_WEBVIEW_CHILD";
-
-void Settle(int ms) {
-    const int64_t end = NowMs() + ms;
-    while (NowMs() < end)
-        WaitWindowEvent(10);
-}
 
 // Pixels of one colour in a window's picture.
 int CountPixels(const Image& shot, uint32_t colour) {
@@ -91,21 +87,23 @@ TEST(WebViewNoNetwork, ChildShowsAHostilePage) {
     ASSERT_EQ(CreateGadget(GadgetKind::WebView, kView, kWin, 0, 0, 500, 400), kView);
     SetWebViewHtml(kView, WithBrowserBase(kHostilePage, u"192.168.1.50"));
     // Under strace on a loaded machine the web engine can take tens of seconds to draw.
-    int redPixels = 0;
-    for (int64_t end = NowMs() + 60000; NowMs() < end && redPixels == 0;) {
-        Settle(200);
-        redPixels = CountPixels(CaptureWindowImage(kWin), 0xFF0000);
-    }
-    EXPECT_GT(redPixels, 200 * 120 / 2) << "the page was not shown";
-    // Links and the engine's own attempts to leave: refused and reported.
+    PumpEventsUntil([] { return CountPixels(CaptureWindowImage(kWin), 0xFF0000) > 0; }, {},
+                    60000);
+    EXPECT_GT(CountPixels(CaptureWindowImage(kWin), 0xFF0000), 200 * 120 / 2)
+        << "the page was not shown";
+    // Links and the engine's own attempts to leave: refused and reported. The checks come
+    // once all three reports are in.
+    FlushEvents();
     SimulateWebNavigation(kView, u"http://example.invalid/");
     SimulateWebNavigation(kView, u"http://192.168.1.50/x");
     SimulateWebNavigation(kView, u"data:text/html,<img src=http://example.invalid/>");
-    Settle(2500);
+    int refused = 0;
+    for (int64_t end = NowMs() + 60000; refused < 3 && NowMs() < end;)
+        refused += WaitWindowEvent(10).Kind == EventKind::WebNavigate;
     EXPECT_EQ(CountPixels(CaptureWindowImage(kWin), 0x00FF00), 0) << "a script ran";
     EXPECT_GT(CountPixels(CaptureWindowImage(kWin), 0xFF0000), 200 * 120 / 2);
     CloseWindow(kWin);
-    Settle(100);
+    PumpEvents(100, {}); // the close reaches the toolkit before the process ends
 }
 
 TEST(WebViewNoNetwork, HostilePageMakesNoInternetConnection) {
@@ -204,13 +202,14 @@ protected:
         ASSERT_GE(board, 0);
         SelectBoardByIndex(board);
         DriveARoot = Utf8ToText((Folder / "A").string() + "/");
-        Settle(200);
+        ASSERT_TRUE(RunMainLoopUntil(
+            [] { return CountVisibleWindowsTitled("Tavrino (Ver") > 0; }, kGenerousWaitMs));
     }
     void TearDown() override {
         if (!Started)
             return;
         RunExitSequence();
-        Settle(100);
+        PumpEvents(100, {}); // the closes reach the toolkit before the next test's windows
         std::filesystem::remove_all(Folder);
     }
     void WriteDriveFile(const char* name, const std::string& text) {
@@ -246,9 +245,10 @@ TEST_F(WebBrowserGui, GoShowsTheProgramsPageAndALinkAsksForTheNextPath) {
                   u"  ENDIF\n"
                   u"END SUB\n");
     HandleEvent(test::MenuEvent(MenuIdRun));
-    ASSERT_TRUE(RunMainLoopUntil([] { return !TcpInterruptSub.empty(); }, 5000));
+    ASSERT_TRUE(RunMainLoopUntil([] { return !TcpInterruptSub.empty(); }, kGenerousWaitMs));
     ShowWebBrowserWindow(1);
-    Settle(300);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [] { return CountVisibleWindowsTitled("Tavrino - Web Browser") > 0; }, kGenerousWaitMs));
     SetGadgetText(GadgetBrowserAddress, u"/");
     SimulateGadgetClick(GadgetBrowserGo);
 
@@ -258,7 +258,7 @@ TEST_F(WebBrowserGui, GoShowsTheProgramsPageAndALinkAsksForTheNextPath) {
             shot = CaptureWindowImage(WindowWebBrowser);
             return ColourTop(shot, 0x0000FF) >= 0;
         },
-        10000))
+        kGenerousWaitMs))
         << "the page never showed";
     const int redTop = ColourTop(shot, 0xFF0000);
     ASSERT_GE(redTop, 0);
@@ -279,7 +279,7 @@ TEST_F(WebBrowserGui, GoShowsTheProgramsPageAndALinkAsksForTheNextPath) {
             shot = CaptureWindowImage(WindowWebBrowser);
             return ColourTop(shot, 0x00FF00) >= 0;
         },
-        10000))
+        kGenerousWaitMs))
         << "the link's page never showed";
     EXPECT_EQ(GetGadgetText(GadgetBrowserAddress), u"/next?from=index");
     EXPECT_EQ(BrowserRequestText.substr(0, 29), u"GET /next?from=index HTTP/1.1");

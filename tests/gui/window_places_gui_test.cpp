@@ -35,7 +35,6 @@ std::string Describe(const UiRect& r) {
 
 class WindowPlacesGui : public DesktopTavrinoTest {
 protected:
-  WindowPlacesGui() { SettleAfterStartMs = 500; }
   static bool Above(const char* upper, const char* lower) {
     const int u = StackPlaceOf(upper, upper != kMain), l = StackPlaceOf(lower, lower != kMain);
     return u >= 0 && l >= 0 && u > l;
@@ -58,7 +57,7 @@ TEST_F(WindowPlacesGui, ToolWindowsGoBehindTheMainWindowUnlessKeptOnTop) {
   // The console's Always On Top box keeps it above.
   SetGadgetState(GadgetConsoleOnTop, 1);
   HandleEvent(test::GadgetEvent(GadgetConsoleOnTop));
-  Settle(300);
+  WaitFor([] { return GetWindowStayOnTop(WindowConsole) && Above(kConsole, kMain); });
   ActivateTitled(kMain, false);
   EXPECT_TRUE(WaitFor([] { return Above(kConsole, kMain) && Above(kMain, kPicoDevice); }));
 }
@@ -66,20 +65,26 @@ TEST_F(WindowPlacesGui, ToolWindowsGoBehindTheMainWindowUnlessKeptOnTop) {
 TEST_F(WindowPlacesGui, EscWithAMenuOpenClosesOnlyTheMenu) {
   Run(u"DO\n  X = X + 1\nLOOP\n");
   ActivateTitled(kMain, false);
+  WaitFor([] { return HasKeyboard(WindowMain) && RunState != kStopped; });
+  // A pump more: a click on the menu bar right after the activation opens no menu, and
+  // nothing here shows when the menu bar takes clicks.
   Settle(800);
   ASSERT_NE(RunState, kStopped);
-  // The File menu, opened with the mouse.
+  // The File menu, opened with the mouse. Nothing here shows it open (its pop-up has no
+  // title and takes no core keyboard grab), so the main loop gets short pumps for the
+  // click and the Esc, and then handles what the Esc may have sent on.
   const UiRect main = WindowFrame(kMain);
   ClickScreen(main.X + 20, main.Y + 30);
   Settle(600);
   PressChord({XK_Escape});
   Settle(600);
+  SettleUntilHandled();
   EXPECT_NE(RunState, kStopped);
   EXPECT_EQ(Paused, 0) << "Esc on the open menu broke the program";
   // With the menu closed, Esc in the main window breaks the program as ever.
   const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
   ClickScreen(editor.X + editor.Width / 2, editor.Y + editor.Height / 2);
-  Settle(600);
+  WaitFor([] { return HasKeyboard(WindowMain) && GetActiveGadget() == GadgetCodeEditor; });
   PressChord({XK_Escape});
   EXPECT_TRUE(WaitFor([] { return Paused != 0; }));
 }
@@ -88,7 +93,12 @@ TEST_F(WindowPlacesGui, AFileDroppedOnTheEditorOpens) {
   const std::filesystem::path file = Folder / "second.bas";
   std::ofstream(file) << "PRINT \"second\"\n";
   SetEditorText(u"PRINT \"first\"\n");
-  Settle(300);
+  // The editor on the screen and on top where the file is dropped.
+  WaitFor([] {
+    const UiRect at = GadgetScreenRect(GadgetCodeEditor);
+    return at.Width > 0 && TopWindowTitleAt(at.X + at.Width / 2, at.Y + at.Height / 2) ==
+                               TextToUtf8(GetWindowTitle(WindowMain));
+  });
   const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
   // A file manager offers the file list and the same addresses as text.
   bool dropped = false;

@@ -356,6 +356,67 @@ bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs) {
   });
 }
 
+bool HasInputFocusTitled(const char* prefix) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus may sit in a child of the titled window: look up the tree.
+    const Window root = DefaultRootWindow(display);
+    while (focus && focus != Window(PointerRoot) && focus != root) {
+      if (TitleMatches(TitleOf(display, focus), prefix, false))
+        return true;
+      Window top = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, focus, &top, &parent, &children, &count))
+        return false;
+      if (children)
+        XFree(children);
+      focus = parent;
+    }
+    return false;
+  });
+}
+
+// The first title in the tree below window, the window's own first (a window manager's
+// frame has none; its client has).
+static std::string FirstTitleBelow(Display* display, Window window) {
+  std::string title = TitleOf(display, window);
+  Window top = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (title.empty() && XQueryTree(display, window, &top, &parent, &children, &count)) {
+    for (unsigned i = count; i-- > 0 && title.empty();)
+      title = FirstTitleBelow(display, children[i]);
+    if (children)
+      XFree(children);
+  }
+  return title;
+}
+
+std::string TopWindowTitleAt(int x, int y) {
+  return WithDisplay<std::string>("", [&](Display* display) {
+    std::string title;
+    Window top = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &top, &parent, &children, &count))
+      return title;
+    for (unsigned i = count; i-- > 0;) { // the topmost first
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+          a.c_class == InputOnly)
+        continue;
+      const int edge = 2 * a.border_width;
+      if (x < a.x || y < a.y || x >= a.x + a.width + edge || y >= a.y + a.height + edge)
+        continue;
+      title = FirstTitleBelow(display, children[i]);
+      break;
+    }
+    if (children)
+      XFree(children);
+    return title;
+  });
+}
+
 // ---- Mouse and keyboard
 
 bool MovePointer(int x, int y) {

@@ -46,6 +46,12 @@ void CloseWindowsTitled(const char* prefix);
 // Waits up to timeoutMs for a window of process pid whose title starts with prefix, then
 // presses its close box. false when no such window appeared.
 bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs);
+// True when the keyboard focus is in a window whose title starts with prefix (keys typed
+// now go to it).
+bool HasInputFocusTitled(const char* prefix);
+// The title of the window a click at the screen point (x, y) would reach (the topmost
+// shown there); "" when none there has a title.
+std::string TopWindowTitleAt(int x, int y);
 
 // ---- Mouse and keyboard. false when there is no display with the XTEST extension.
 
