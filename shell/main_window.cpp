@@ -50,6 +50,24 @@ void CallHook(void (*hook)()) {
 // the last step, instead of after each one.
 bool ArrangingAtStart = false;
 
+// A window manager maximises a window some time after it is asked to. While Reset Window
+// Layout places the other windows, the main window counts with the place it is about to
+// take (MaximisingTo, outer place and inner size); the dividers are set afresh once the
+// toolkit reports the window maximised at another height (DividersAwaitMaximise, the
+// height of the divided area before).
+bool MaximisingMain = false;
+UiRect MaximisingTo;
+bool DividersAwaitMaximise = false;
+int DividedHeightBefore = 0;
+
+// The main window's outer place and inner size, as the placement rules use them.
+UiRect MainPlace() {
+    if (MaximisingMain)
+        return MaximisingTo;
+    return {WindowX(WindowMain), WindowY(WindowMain), WindowWidth(WindowMain),
+            WindowHeight(WindowMain)};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -79,10 +97,27 @@ void LayoutMainWindow() {
         const int position = std::max(std::min(kMinEditorHeight, newHeight / 2), newHeight - panelHeight);
         SetGadgetState(GadgetCodeSplitter, position);
     }
+    if (DividersAwaitMaximise && GetWindowState(WindowMain) == WindowState::Maximized &&
+        newHeight != DividedHeightBefore) {
+        DividersAwaitMaximise = false;
+        SetDefaultDividers();
+    }
     if (Layout().PinsPanelShown && Layout().VariablesPanelShown)
         ResetPanelSplit();
     LayoutContainers();
     LastLayoutText = WindowLayoutString();
+}
+
+void SetDefaultDividers() {
+    LayoutSettings& layout = Layout();
+    if (GadgetExists(GadgetCodeSplitter)) {
+        layout.SavedCodeSplit = GadgetHeight(GadgetCodeSplitter) * 70 / 100;
+        SetGadgetState(GadgetCodeSplitter, layout.SavedCodeSplit);
+    }
+    if (GadgetExists(GadgetPanelSplitter)) {
+        layout.SavedPanelSplit = GadgetWidth(GadgetPanelSplitter) / 2;
+        SetGadgetState(GadgetPanelSplitter, layout.SavedPanelSplit);
+    }
 }
 
 void LayoutContainers() {
@@ -290,9 +325,9 @@ UiPoint PlaceBesideMainWindow(int window, bool mayMoveMain) {
 void PlacePopOutWindows(int useDefault) {
     LayoutSettings& layout = Layout();
     // Neither pop-out has a place of its own yet (first start, Reset Window Layout).
-    const bool mayMoveMain = useDefault || (layout.PicoWindowX == -1 && layout.BreakWindowX == -1);
-    const int mainX = WindowX(WindowMain), mainY = WindowY(WindowMain);
-    const int mainW = WindowWidth(WindowMain), mainH = WindowHeight(WindowMain);
+    const bool mayMoveMain = layout.PicoWindowX == -1 && layout.BreakWindowX == -1;
+    const UiRect main = MainPlace();
+    const int mainX = main.X, mainY = main.Y, mainW = main.Width, mainH = main.Height;
     for (int window : {WindowPicoPicture, WindowCommand}) {
         if (!WindowExists(window))
             continue;
@@ -309,11 +344,15 @@ void PlacePopOutWindows(int useDefault) {
         };
         int x = rememberedX, y = rememberedY;
         if (useDefault || x == -1 || !reachable(x, y)) {
-            const UiPoint beside = PlaceBesideMainWindow(window, mayMoveMain);
+            // Without a place of its own a pop-out goes beside the main window, else where
+            // it covers no other window and not the editor; the default places (asked for
+            // by Reset Window Layout) lie over the main window.
+            const UiPoint beside =
+                useDefault ? UiPoint{} : PlaceBesideMainWindow(window, mayMoveMain);
             if (beside.X != UiKeep) {
                 x = beside.X;
                 y = beside.Y;
-            } else if (PlaceWindowUncovering(window)) {
+            } else if (!useDefault && PlaceWindowUncovering(window)) {
                 x = WindowX(window);
                 y = WindowY(window);
             } else if (window == WindowPicoPicture) {
@@ -370,8 +409,9 @@ void CentreOverMainWindow(int window) {
     if (!WindowExists(window) || !WindowExists(WindowMain))
         return;
     // Integer division drops the fraction toward zero (-3 / 2 gives -1).
-    const int x = WindowX(WindowMain) + (WindowWidth(WindowMain) - WindowWidth(window)) / 2;
-    const int y = WindowY(WindowMain) + (WindowHeight(WindowMain) - WindowHeight(window)) / 2;
+    const UiRect main = MainPlace();
+    const int x = main.X + (main.Width - WindowWidth(window)) / 2;
+    const int y = main.Y + (main.Height - WindowHeight(window)) / 2;
     ResizeWindow(window, x, y, UiKeep, UiKeep);
 }
 
@@ -434,9 +474,7 @@ namespace {
 // Windows that have had a place this session: placed on a first show, or given their
 // remembered place at start.
 std::set<int> PlacedWindows;
-// Shown windows still to be placed by PlaceShownWindowsAfresh, and windows cascaded over
-// the main window for want of room: not counted as taken.
-std::set<int> AwaitingPlace;
+// Windows cascaded over the main window for want of room: not counted as taken.
 std::set<int> Cascaded;
 int CascadeStep = 0; // the next cascaded window's offset over the main window
 
@@ -496,8 +534,7 @@ UiRect OuterRect(int window) {
 std::vector<UiRect> TakenRects(int except) {
     std::vector<UiRect> taken;
     for (int window = 0; window < WindowCount; ++window)
-        if (window != except && window != WindowCode && !AwaitingPlace.count(window) &&
-            !Cascaded.count(window) &&
+        if (window != except && window != WindowCode && !Cascaded.count(window) &&
             WindowExists(window) &&
             IsWindowVisible(window) && GetWindowState(window) != WindowState::Minimized)
             taken.push_back(OuterRect(window));
@@ -557,6 +594,7 @@ void NoteWindowPlaced(int window) {
         PlacedWindows.clear();
         Cascaded.clear();
         CascadeStep = 0;
+        DividersAwaitMaximise = false;
     } else {
         PlacedWindows.insert(window);
     }
@@ -575,17 +613,16 @@ bool PlaceWindowUncovering(int window, bool overPanels) {
     UiRect place;
     bool found = FindFreePlace(area, taken, main, own.Width, own.Height, place);
     if (!found && overPanels && GadgetExists(GadgetCodeEditor)) {
-        // Over the main window's panels and status bar, never over its editor.
+        // Over the main window's panels and status bar, never over its editor or anything
+        // above it (the title, menu and tool bars).
         taken.erase(std::remove_if(taken.begin(), taken.end(),
                                    [&](const UiRect& r) {
                                        return r.X == main.X && r.Y == main.Y &&
                                               r.Width == main.Width && r.Height == main.Height;
                                    }),
                     taken.end());
-        UiRect editor = GadgetScreenRect(GadgetCodeEditor);
-        editor.Y -= 24; // with its label
-        editor.Height += 24;
-        taken.push_back(editor);
+        const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+        taken.push_back({main.X, main.Y, main.Width, editor.Y + editor.Height - main.Y});
         found = FindFreePlace(area, taken, main, own.Width, own.Height, place);
     }
     if (found)
@@ -641,48 +678,24 @@ void PlaceWindowOnFirstShow(int window) {
     PlaceOrCascade(window);
 }
 
-void PlaceShownWindowsAfresh() {
-    NoteWindowPlaced(-1);
-    LayoutSettings& layout = Layout();
-    layout.PicoWindowX = layout.PicoWindowY = -1;
-    layout.BreakWindowX = layout.BreakWindowY = -1;
-    std::vector<int> shown;
-    for (int window = 1; window < WindowCount; ++window)
-        if (PlacedOnFirstShow(window) && WindowExists(window) && IsWindowVisible(window))
-            shown.push_back(window);
-    // Nothing still to be placed counts as taken. The board picture goes first (beside the
-    // main window), then the tool windows, then the wide Command window (below the main
-    // window when the side has no room for it).
-    AwaitingPlace.insert(shown.begin(), shown.end());
-    AwaitingPlace.insert(WindowCommand);
-    auto placePopOut = [&](int window) {
-        if (!WindowExists(window))
-            return;
-        AwaitingPlace.erase(window);
-        ShowPopOutWindow(window, 1);
-        if (PlaceWindowUncovering(window))
-            return;
-        // No room: its default place over the main window, kept on the screen.
-        const int w = WindowWidth(window), h = WindowHeight(window);
-        const int mainX = WindowX(WindowMain), mainY = WindowY(WindowMain);
-        const int x = window == WindowPicoPicture ? mainX + WindowWidth(WindowMain) - w - 30
-                                                  : mainX + 30;
-        const int y = window == WindowPicoPicture ? mainY + 90
-                                                  : mainY + WindowHeight(WindowMain) - h - 70;
-        const UiRect kept = KeptInside({x, y, OuterRect(window).Width, OuterRect(window).Height},
-                                       MainWorkArea());
-        ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
-    };
-    placePopOut(WindowPicoPicture);
-    for (int window : shown) {
-        AwaitingPlace.erase(window);
-        PlacedWindows.insert(window);
-        PlaceOrCascade(window);
-    }
-    placePopOut(WindowCommand);
-    AwaitingPlace.clear();
-    RememberWindowPlacement();
+void MaximiseMainWindowForPlacing() {
+    if (!WindowExists(WindowMain))
+        return;
+    // A maximised window takes the work area of its monitor, its frame included.
+    const UiRect area = MainWorkArea();
+    const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
+    const int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
+    SetWindowState(WindowMain, WindowState::Maximized);
+    if (area.Width <= 0)
+        return;
+    MaximisingMain = true;
+    MaximisingTo = {area.X, area.Y, std::max(0, area.Width - frameW),
+                    std::max(0, area.Height - frameH)};
+    DividersAwaitMaximise = true;
+    DividedHeightBefore = GadgetHeight(GadgetCodeSplitter);
 }
+
+void DonePlacingOverMainWindow() { MaximisingMain = false; }
 
 void KeepWindowOnScreen(int window) {
     if (!WindowExists(window) || window == WindowMain || !IsWindowVisible(window) ||

@@ -15,6 +15,9 @@ inline Text LastLayoutText;
 
 // Layout.
 void LayoutMainWindow();  // size events of window 0, and start-up
+// The editor/panels divider at 70 % of its height and the Pins/Variables divider at half
+// its width, both remembered (SavedCodeSplit, SavedPanelSplit).
+void SetDefaultDividers();
 void LayoutContainers();  // the gadgets inside containers 0, 1, 2 and 3; then window 26
 void LayoutPanels();      // applies PinsPanelShown and VariablesPanelShown
 void TogglePanel(int menuId); // 117 Pins In Use, anything else Variables
@@ -51,11 +54,14 @@ void PlaceWindowOnFirstShow(int window);
 // window left where it is, when the screen has no such room.
 bool PlaceWindowUncovering(int window, bool overPanels = true);
 // Counts the window as placed (a remembered place was given to it), or, with -1, forgets
-// every window placed (Reset Window Layout places them afresh).
+// every window placed (Reset Window Layout places them afresh) and a maximise awaited.
 void NoteWindowPlaced(int window);
-// Reset Window Layout: the pop-outs at their default places and shown, then every other
-// shown window placed as on a first show, one after another.
-void PlaceShownWindowsAfresh();
+// Maximises the main window for Reset Window Layout. Until DonePlacingOverMainWindow the
+// pop-outs' default places and the centring over the main window count with the place the
+// maximised window takes (a window manager maximises it some time later); the dividers are
+// set to their defaults again once the toolkit reports it maximised.
+void MaximiseMainWindowForPlacing();
+void DonePlacingOverMainWindow();
 // Moves a window that grew past its screen's edge back inside (as far as it fits).
 void KeepWindowOnScreen(int window);
 // Window menu items and the module items: shows and brings a window forward.

@@ -93,66 +93,66 @@ void ResetWindowLayout() {
     if (!WindowExists(WindowMain))
         return;
     LayoutSettings &layout = Settings.Layout;
+    NoteWindowPlaced(-1);
     if (GetWindowState(WindowMain) != WindowState::Normal)
         SetWindowState(WindowMain, WindowState::Normal);
 
-    // The main window at the top left of the first desktop, 1000 x 660 when the desktop has
-    // room for it with the board picture beside it, else narrower and lower (down to its
-    // smallest size): it stays a normal window, so the pop-outs and tool windows find room
-    // beside and below it instead of covering its editor.
-    int x = 40, y = 40, width = 1000, height = 660;
-    const std::vector<UiRect> desktops = MonitorWorkAreas();
-    const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
-    const int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
+    // Restored, the main window is 1000 x 660, centred on the first desktop and never above
+    // or left of it. That is its remembered normal place, whatever a window manager reports
+    // while it maximises the window.
+    int x = 40, y = 40;
+    const std::vector<UiRect> desktops = MonitorRects();
     if (!desktops.empty()) {
         const UiRect &d = desktops.front();
-        // The board picture's width with its frame, the gap, and room for frames a window
-        // manager draws outside the sizes the toolkit knows.
-        const int picoW = WindowExists(WindowPicoPicture) ? 528 + 2 * frameW + 8 + 16 : 0;
-        x = d.X;
-        y = d.Y;
-        width = std::max(760, std::min(1000, d.Width - picoW - frameW));
-        height = std::max(480, std::min(660, d.Height - frameH));
-        // The Command window goes under the board picture when that column has room for
-        // it, else under the main window, which is made lower for it.
-        if (WindowExists(WindowCommand)) {
-            const int cmdW = std::max(WindowOuterWidth(WindowCommand),
-                                      WindowWidth(WindowCommand) + frameW) + 16;
-            const int cmdH = std::max(WindowOuterHeight(WindowCommand),
-                                      WindowHeight(WindowCommand) + 30) + 8;
-            const bool besideFits = d.Width - (width + frameW + 8) >= cmdW &&
-                                    572 + 30 + 8 + cmdH <= d.Height;
-            if (!besideFits)
-                height = std::max(480, std::min(height, d.Height - frameH - cmdH - 8));
-        }
+        x = std::max(d.X + (d.Width - 1000) / 2, d.X);
+        y = std::max(d.Y + (d.Height - 660) / 2, d.Y);
     }
-    ResizeWindow(WindowMain, x, y, width, height);
+    ResizeWindow(WindowMain, x, y, 1000, 660);
+    layout.MainWindowX = x;
+    layout.MainWindowY = y;
+    layout.MainWindowWidth = 1000;
+    layout.MainWindowHeight = 660;
 
-    auto layOut = [&layout] {
+    auto layOut = [] {
         LayoutMainWindow();
-        if (GadgetExists(GadgetCodeSplitter)) {
-            layout.SavedCodeSplit = GadgetHeight(GadgetCodeSplitter) * 70 / 100;
-            SetGadgetState(GadgetCodeSplitter, layout.SavedCodeSplit);
-        }
-        if (GadgetExists(GadgetPanelSplitter)) {
-            layout.SavedPanelSplit = GadgetWidth(GadgetPanelSplitter) / 2;
-            SetGadgetState(GadgetPanelSplitter, layout.SavedPanelSplit);
-        }
+        SetDefaultDividers();
         LayoutContainers();
     };
     layOut();
+    layout.PicoWindowX = layout.PicoWindowY = -1;
+    layout.BreakWindowX = layout.BreakWindowY = -1;
+    MaximiseMainWindowForPlacing();
+    layOut();
 
+    // The Command window keeps the width of its contents (its panel is 700 wide, 6 pixels
+    // in from each side).
     if (WindowExists(WindowPicoPicture))
         ResizeWindow(WindowPicoPicture, UiKeep, UiKeep, 528, 572);
-    if (WindowExists(WindowConsole))
+    PlacePopOutWindows(1);
+    ShowPopOutWindow(WindowPicoPicture, 1);
+    ShowPopOutWindow(WindowCommand, 1);
+
+    if (WindowExists(WindowConsole)) {
         SizeToolWindowsToFonts(1);
+        CentreOverMainWindow(WindowConsole);
+    }
     for (int index = 1; index <= ToolWindowCount; ++index) {
         Settings.Program.ToolWindowX[index] = -1;
         Settings.Program.ToolWindowY[index] = -1;
+        CentreOverMainWindow(ToolWindowNumber(index));
     }
-    // The pop-outs, then the console and the tool windows that are shown, each where it
-    // covers none placed before it; hidden ones are placed when next shown.
-    PlaceShownWindowsAfresh();
+    // The other windows shown (the Display, the web windows, Watch...) as well: where they
+    // stood, they could hide the maximised window's menu bar.
+    for (int window = WindowCode + 1; window < WindowCount; ++window)
+        if (window != WindowPicoPicture && window != WindowCommand && WindowExists(window) &&
+            IsWindowVisible(window))
+            CentreOverMainWindow(window);
+    DonePlacingOverMainWindow();
+    // The windows shown now keep the places just given; the others are placed afresh when
+    // next shown (out of the editor's way where there is room).
+    for (int window = 1; window < WindowCount; ++window)
+        if (WindowExists(window) && IsWindowVisible(window))
+            NoteWindowPlaced(window);
     layout.CodeWindowX = layout.CodeWindowY = -1;
     layout.CodeWindowWidth = 640;
     layout.CodeWindowHeight = 600;

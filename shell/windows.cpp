@@ -72,7 +72,7 @@ uint32_t WindowStyleFlags(WindowStyle style) {
     case WindowStyle::F:
         return titled | WindowMinimizeBox | WindowInvisible | WindowParentCentered;
     case WindowStyle::D:
-        return titled | WindowInvisible | WindowParentCentered | WindowFloatOnParent;
+        return titled | WindowInvisible | WindowParentCentered;
     case WindowStyle::W:
         return titled | WindowMinimizeBox | WindowSizeable | WindowInvisible |
                WindowParentCentered;
@@ -82,10 +82,9 @@ uint32_t WindowStyleFlags(WindowStyle style) {
     case WindowStyle::VA:
         return titled | WindowMinimizeBox | WindowNoActivate | WindowParentCentered;
     case WindowStyle::T:
-        // An ordinary window: a window manager keeps tool windows above the main one.
-        return titled;
+        return titled | WindowTool;
     case WindowStyle::TH:
-        return titled | WindowTool | WindowInvisible | WindowFloatOnParent;
+        return titled | WindowTool | WindowInvisible;
     }
     return titled;
 }

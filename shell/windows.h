@@ -44,10 +44,9 @@ struct WindowSpec {
 extern const WindowSpec WindowTable[33];
 const WindowSpec* FindWindowSpec(int window); // nullptr outside 0 to 32
 
-// The toolkit flags of a style. Every window but 0 is owned by window 0 (closed with it; only
-// dialogs and the Modules pop-up are kept above it, the others go behind it when it is
-// clicked) and opens centred over it, except the tool windows (T, TH) whose builder gives
-// the place.
+// The toolkit flags of a style. Every window but 0 is owned by window 0 (it stays above it,
+// is minimised and closed with it) and opens centred over it, except the tool windows (T,
+// TH) whose builder gives the place.
 uint32_t WindowStyleFlags(WindowStyle style);
 
 // Opens a window of the table with its title and style. width/height <= 0 take the

@@ -54,13 +54,12 @@ enum WindowFlag : uint32_t {
     WindowStayOnTop = 1u << 9,
     WindowNoActivate = 1u << 10, // shown without taking the focus (when not invisible)
     WindowBorderless = 1u << 11,
-    WindowFloatOnParent = 1u << 12, // kept above its parent window (dialogs, pop-ups)
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
 
-// Opens a window. parent: the owning window (closed with it; kept above it only with
-// WindowFloatOnParent), or -1.
+// Opens a window. parent: the owning window (the window stays above it, is minimised and
+// closed with it), or -1.
 // Returns the window number, or -1 when it cannot be opened or the number is in use.
 int OpenWindow(int window, int x, int y, int width, int height, const Text& title,
                uint32_t flags, int parent = -1);

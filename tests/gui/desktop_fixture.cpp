@@ -7,6 +7,7 @@
 
 extern char** environ;
 
+#include <cstdlib>
 #include <cstring>
 
 namespace tav {
@@ -32,6 +33,83 @@ void DesktopTavrinoTest::SetUp() {
 void DesktopTavrinoTest::TearDown() {
   GuiTavrinoTest::TearDown();
   StopProcess(Wm);
+}
+
+std::string Describe(const UiRect& r) {
+  return std::to_string(r.X) + "," + std::to_string(r.Y) + " " + std::to_string(r.Width) + "x" +
+         std::to_string(r.Height);
+}
+
+TavrinoOnScreen::TavrinoOnScreen(int width, int height, const std::filesystem::path& config)
+    : Titles{kMainTitle, "Tavrino - Pico", "Tavrino - Command and Breakpoints",
+             "Tavrino - Console"} {
+  const char* old = std::getenv("DISPLAY");
+  OldDisplay = old ? old : "";
+  Xvfb = StartScreen(width, height, Display);
+  if (Xvfb < 0)
+    return;
+  ::setenv("DISPLAY", Display.c_str(), 1);
+  Wm = StartWindowManager();
+  Config = config;
+}
+
+TavrinoOnScreen::~TavrinoOnScreen() {
+  Stop();
+  StopProcess(Wm);
+  StopProcess(Xvfb);
+  ::setenv("DISPLAY", OldDisplay.c_str(), 1);
+}
+
+bool TavrinoOnScreen::Start() {
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep = oldConfig ? oldConfig : "";
+  ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
+  Child = SpawnProcess({TAV_TAVRINO_PATH});
+  ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  if (Child <= 0)
+    return false;
+  bool shown = false;
+  for (int64_t end = NowMs() + 60000; !shown && NowMs() < end; SleepMs(100))
+    shown = CountVisibleWindowsTitled(kMainTitle) == 1 &&
+            CountVisibleWindowsTitled("Tavrino - Pico") == 1;
+  return shown && Steady();
+}
+
+bool TavrinoOnScreen::Steady() {
+  std::map<std::string, std::string> last;
+  int64_t since = NowMs();
+  for (int64_t end = NowMs() + 60000; NowMs() < end; SleepMs(200)) {
+    const std::map<std::string, std::string> now = Places();
+    if (now != last) {
+      last = now;
+      since = NowMs();
+    } else if (NowMs() - since >= 1000) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::map<std::string, std::string> TavrinoOnScreen::Places() {
+  std::map<std::string, std::string> places;
+  for (const std::string& title : Titles)
+    if (CountVisibleWindowsTitled(title.c_str()) > 0)
+      places[title] = Describe(WindowFrame(title.c_str()));
+  return places;
+}
+
+bool TavrinoOnScreen::Stop() {
+  if (Child <= 0)
+    return true;
+  const bool closed = SendCloseToWindowTitled(Child, kMainTitle, 5000);
+  const int status = WaitForExit(Child, closed ? 30000 : 0);
+  Child = 0;
+  return closed && status != -1;
+}
+
+void TavrinoOnScreen::Keys(const std::vector<unsigned long>& keysyms) {
+  PressChord(keysyms);
+  SleepMs(700);
 }
 
 pid_t SpawnProcess(std::vector<std::string> args, const std::filesystem::path& output) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,36 @@ protected:
   void TearDown() override;
   long Wm = -1;
 };
+
+// Tavrino as a process of its own on an X screen of the given size with openbox, its settings
+// in the folder config (XDG_CONFIG_HOME): for what holds over restarts and on common screens.
+// $DISPLAY names the screen while the object lives.
+class TavrinoOnScreen {
+public:
+  TavrinoOnScreen(int width, int height, const std::filesystem::path& config);
+  ~TavrinoOnScreen();
+  bool Ready() const { return Xvfb > 0 && Wm > 0; }
+  // Starts Tavrino on the settings folder and waits for its windows to settle.
+  bool Start();
+  // Waits until no window of Titles has moved or changed size for a second.
+  bool Steady();
+  // The frames of the shown windows of Titles, as text by title.
+  std::map<std::string, std::string> Places();
+  // Closes the main window (as its close box) and waits for the process to end.
+  bool Stop();
+  // Presses a chord and gives Tavrino a moment to act on it.
+  void Keys(const std::vector<unsigned long>& keysyms);
+  // The windows Steady and Places look at: the main window, the pop-outs and the console.
+  std::vector<std::string> Titles;
+
+private:
+  std::string Display, OldDisplay;
+  std::filesystem::path Config;
+  long Xvfb = -1, Wm = -1;
+  pid_t Child = 0;
+};
+
+std::string Describe(const UiRect& r);
 
 // Starts args[0] with the arguments after it on the environment as it is now; its standard
 // output and error are added to output unless that is empty. Its pid, -1 when it could

@@ -1,7 +1,6 @@
-// Where Tavrino's windows go on a desktop with a window manager (openbox): tool windows go
-// behind the main window when it is clicked, Reset Window Layout leaves every window
-// uncovered on common screens, places and sizes hold over restarts, Esc with a menu open
-// only closes the menu, and a tool window that grows past the screen's edge comes back.
+// Where Tavrino's windows go on a desktop with a window manager (openbox): places and sizes
+// hold over restarts, Esc with a menu open only closes the menu, a dropped file opens, and a
+// tool window that grows past the screen's edge comes back.
 #include <X11/keysym.h>
 
 #include <fstream>
@@ -19,48 +18,12 @@ namespace tav {
 namespace {
 
 constexpr const char* kMain = kMainTitle;
-constexpr const char* kConsole = "Tavrino - Console";
-constexpr const char* kPico = "Tavrino - Pico";
-constexpr const char* kCommand = "Tavrino - Command and Breakpoints";
-constexpr const char* kPicoDevice = "Tavrino - Pico Device";
 constexpr const char* kDisplay = "Tavrino - Display";
-
-std::string Describe(const UiRect& r) {
-  return std::to_string(r.X) + "," + std::to_string(r.Y) + " " + std::to_string(r.Width) + "x" +
-         std::to_string(r.Height);
-}
 
 // ---------------------------------------------------------------------------------------
 // Tavrino in this process, on the test display.
 
-class WindowPlacesGui : public DesktopTavrinoTest {
-protected:
-  static bool Above(const char* upper, const char* lower) {
-    const int u = StackPlaceOf(upper, upper != kMain), l = StackPlaceOf(lower, lower != kMain);
-    return u >= 0 && l >= 0 && u > l;
-  }
-};
-
-TEST_F(WindowPlacesGui, ToolWindowsGoBehindTheMainWindowUnlessKeptOnTop) {
-  ShowConsoleWindowNow(1);
-  ShowPicoDeviceWindow(1);
-  ASSERT_TRUE(WaitFor([] {
-    return CountVisibleWindowsTitled(kConsole) == 1 && CountVisibleWindowsTitled(kPicoDevice) == 1;
-  }));
-  // Each tool window first comes up front; a click on the main window puts it behind.
-  ActivateTitled(kConsole, true);
-  EXPECT_TRUE(WaitFor([] { return Above(kConsole, kMain); }));
-  ActivateTitled(kMain, false);
-  EXPECT_TRUE(WaitFor([] { return Above(kMain, kConsole) && Above(kMain, kPicoDevice); }))
-      << "the main window stays under its tool windows";
-
-  // The console's Always On Top box keeps it above.
-  SetGadgetState(GadgetConsoleOnTop, 1);
-  HandleEvent(test::GadgetEvent(GadgetConsoleOnTop));
-  WaitFor([] { return GetWindowStayOnTop(WindowConsole) && Above(kConsole, kMain); });
-  ActivateTitled(kMain, false);
-  EXPECT_TRUE(WaitFor([] { return Above(kConsole, kMain) && Above(kMain, kPicoDevice); }));
-}
+class WindowPlacesGui : public DesktopTavrinoTest {};
 
 TEST_F(WindowPlacesGui, EscWithAMenuOpenClosesOnlyTheMenu) {
   Run(u"DO\n  X = X + 1\nLOOP\n");
@@ -165,125 +128,6 @@ TEST_F(BareScreenGui, DisplayWindowGrowingPastTheScreensEdgeIsPulledBackInside) 
 
 // ---------------------------------------------------------------------------------------
 // The program itself on a screen of a given size, with a window manager.
-
-class TavrinoOnScreen {
-public:
-  TavrinoOnScreen(int width, int height, const std::filesystem::path& config) {
-    const char* old = std::getenv("DISPLAY");
-    OldDisplay = old ? old : "";
-    Xvfb = StartScreen(width, height, Display);
-    if (Xvfb < 0)
-      return;
-    ::setenv("DISPLAY", Display.c_str(), 1);
-    Wm = StartWindowManager();
-    Config = config;
-  }
-  ~TavrinoOnScreen() {
-    Stop();
-    StopProcess(Wm);
-    StopProcess(Xvfb);
-    ::setenv("DISPLAY", OldDisplay.c_str(), 1);
-  }
-  bool Ready() const { return Xvfb > 0 && Wm > 0; }
-  // Starts Tavrino on the settings folder and waits for its windows to settle.
-  bool Start() {
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string keep = oldConfig ? oldConfig : "";
-    ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
-    Child = SpawnProcess({TAV_TAVRINO_PATH});
-    ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
-    if (Child <= 0)
-      return false;
-    bool shown = false;
-    for (int64_t end = NowMs() + 60000; !shown && NowMs() < end; SleepMs(100))
-      shown = CountVisibleWindowsTitled(kMain) == 1 && CountVisibleWindowsTitled(kPico) == 1;
-    return shown && Steady();
-  }
-  // Waits until no window has moved or changed size for a second.
-  bool Steady() {
-    std::map<std::string, std::string> last;
-    int64_t since = NowMs();
-    for (int64_t end = NowMs() + 60000; NowMs() < end; SleepMs(200)) {
-      const std::map<std::string, std::string> now = Places();
-      if (now != last) {
-        last = now;
-        since = NowMs();
-      } else if (NowMs() - since >= 1000) {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::map<std::string, std::string> Places() {
-    std::map<std::string, std::string> places;
-    for (const char* title : {kMain, kPico, kCommand, kConsole})
-      if (CountVisibleWindowsTitled(title) > 0)
-        places[title] = Describe(WindowFrame(title));
-    return places;
-  }
-  bool Stop() {
-    if (Child <= 0)
-      return true;
-    const bool closed = SendCloseToWindowTitled(Child, kMain, 5000);
-    const int status = WaitForExit(Child, closed ? 30000 : 0);
-    Child = 0;
-    return closed && status != -1;
-  }
-  void Keys(const std::vector<unsigned long>& keysyms) {
-    PressChord(keysyms);
-    SleepMs(700);
-  }
-
-private:
-  std::string Display, OldDisplay;
-  std::filesystem::path Config;
-  long Xvfb = -1, Wm = -1;
-  pid_t Child = 0;
-};
-
-TEST(WindowPlaces, ResetWindowLayoutCoversNothingOnCommonScreens) {
-  struct ScreenCase {
-    int Width, Height;
-    bool RoomForAll; // else the console is cascaded over the main window
-  };
-  for (const ScreenCase& screen : {ScreenCase{1920, 1080, true}, ScreenCase{1366, 768, false}}) {
-    SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height));
-    const std::filesystem::path config = FreshFolder("tav_gui_layout");
-    TavrinoOnScreen tavrino(screen.Width, screen.Height, config);
-    if (!tavrino.Ready())
-      GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";
-    ASSERT_TRUE(tavrino.Start());
-    tavrino.Keys({XK_Control_L, XK_k}); // View > Console
-    ActivateTitled(kMain, false);
-    SleepMs(500);
-    tavrino.Keys({XK_Alt_L, XK_w}); // Window > Reset Window Layout
-    tavrino.Keys({XK_r});
-    ASSERT_TRUE(tavrino.Steady());
-    const std::map<std::string, std::string> places = tavrino.Places();
-    ASSERT_EQ(places.size(), 4u) << "a window is missing after the reset";
-    const UiRect screenRect{0, 0, screen.Width, screen.Height};
-    const char* titles[] = {kMain, kPico, kCommand, kConsole};
-    for (int i = 0; i < 4; ++i) {
-      const char* a = titles[i];
-      const UiRect ra = WindowFrame(a);
-      EXPECT_TRUE(ra.X >= 0 && ra.Y >= 0 && ra.X + ra.Width <= screenRect.Width &&
-                  ra.Y + ra.Height <= screenRect.Height)
-          << a << " passes the screen's edge: " << Describe(ra);
-      for (int j = i + 1; j < 4; ++j) {
-        const char* b = titles[j];
-        const bool cascaded = !screen.RoomForAll && (a == kConsole || b == kConsole);
-        const bool mayOverlap = cascaded && (a == kMain || b == kMain);
-        if (!mayOverlap) {
-          EXPECT_FALSE(Overlaps(ra, WindowFrame(b)))
-              << a << " (" << Describe(ra) << ") and " << b << " (" << Describe(WindowFrame(b))
-              << ") overlap";
-        }
-      }
-    }
-    EXPECT_TRUE(tavrino.Stop());
-    std::filesystem::remove_all(config);
-  }
-}
 
 TEST(WindowPlaces, RestartKeepsEveryPlaceAndSize) {
   const std::filesystem::path config = FreshFolder("tav_gui_restart");

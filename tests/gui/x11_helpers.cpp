@@ -568,3 +568,80 @@ bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeou
   XCloseDisplay(display);
   return dropped;
 }
+
+// ---- Window states
+
+namespace {
+
+// The first window the window manager manages whose title matches; 0 when none.
+Window ManagedTitled(Display* display, const char* title, bool exact) {
+  for (long w : ListProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW,
+                             4096))
+    if (TitleMatches(TitleOf(display, Window(w)), title, exact))
+      return Window(w);
+  return 0;
+}
+
+bool HasState(Display* display, Window window, const char* state) {
+  const Atom wanted = AtomNamed(display, state);
+  for (long a : ListProperty(display, window, "_NET_WM_STATE", XA_ATOM, 64))
+    if (Atom(a) == wanted)
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool IsMaximisedTitled(const char* title, bool exact) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Window win = ManagedTitled(display, title, exact);
+    return win && HasState(display, win, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           HasState(display, win, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  });
+}
+
+bool IsMinimisedTitled(const char* title, bool exact) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Window win = ManagedTitled(display, title, exact);
+    return win && HasState(display, win, "_NET_WM_STATE_HIDDEN");
+  });
+}
+
+bool SetMaximisedTitled(const char* title, bool exact, bool maximised) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Window win = ManagedTitled(display, title, exact);
+    if (win) // 1 add, 0 remove; the source 2: as a user's action
+      SendClientMessage(display, DefaultRootWindow(display),
+                        SubstructureRedirectMask | SubstructureNotifyMask, win, "_NET_WM_STATE",
+                        {maximised ? 1 : 0, long(AtomNamed(display, "_NET_WM_STATE_MAXIMIZED_VERT")),
+                         long(AtomNamed(display, "_NET_WM_STATE_MAXIMIZED_HORZ")), 2});
+    return win != 0;
+  });
+}
+
+bool MinimiseTitled(const char* title, bool exact) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Window win = ManagedTitled(display, title, exact);
+    return win && XIconifyWindow(display, win, DefaultScreen(display)) != 0;
+  });
+}
+
+bool RestoreTitled(const char* title, bool exact) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Window win = ManagedTitled(display, title, exact);
+    if (win)
+      SendClientMessage(display, DefaultRootWindow(display),
+                        SubstructureRedirectMask | SubstructureNotifyMask, win,
+                        "_NET_ACTIVE_WINDOW", {2, CurrentTime});
+    return win != 0;
+  });
+}
+
+std::string ActiveWindowTitle() {
+  return WithDisplay<std::string>("", [&](Display* display) {
+    const std::vector<long> active =
+        ListProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return active.size() == 1 && active[0] ? TitleOf(display, Window(active[0]))
+                                           : std::string();
+  });
+}

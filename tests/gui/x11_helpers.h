@@ -78,3 +78,20 @@ std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height);
 // (the XDND protocol): it offers the files as a file list (text/uri-list) and as plain
 // text, both holding their file:// addresses. true when the target took the drop.
 bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeoutMs);
+
+// ---- Window states, as the window manager keeps them; the windows are found among those it
+// manages (shown or minimised).
+
+// True when the window manager keeps the window maximised both ways.
+bool IsMaximisedTitled(const char* title, bool exact);
+// True when the window manager keeps the window minimised (iconic).
+bool IsMinimisedTitled(const char* title, bool exact);
+// Asks the window manager to maximise the window, or to make a maximised one normal again.
+bool SetMaximisedTitled(const char* title, bool exact, bool maximised);
+// Asks the window manager to minimise the window, as its minimise box does.
+bool MinimiseTitled(const char* title, bool exact);
+// Asks the window manager to bring a window back from minimised and make it active, as a
+// click on its taskbar button does.
+bool RestoreTitled(const char* title, bool exact);
+// The title of the window the window manager keeps active; "" when none.
+std::string ActiveWindowTitle();

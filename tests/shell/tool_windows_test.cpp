@@ -85,53 +85,47 @@ TEST_F(ToolWindows, AutosaveHintCarriesBothNotes) {
     FinishAutosave(0);
 }
 
-bool Overlaps(int a, int b) {
-    const int ax = WindowX(a), ay = WindowY(a), aw = WindowOuterWidth(a), ah = WindowOuterHeight(a);
-    const int bx = WindowX(b), by = WindowY(b), bw = WindowOuterWidth(b), bh = WindowOuterHeight(b);
-    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
-}
-
-TEST_F(ToolWindows, ResetWindowLayoutPutsEveryShownWindowBesideTheMainOne) {
+TEST_F(ToolWindows, ResetWindowLayoutMaximisesTheMainWindowAndCentresTheOthers) {
     Settings.Program.ToolWindowX[3] = 5;
     ShowConsoleWindow(1);
-    SetWindowState(WindowMain, WindowState::Maximized);
+    ShowPicoDeviceWindow(1);
+    ResizeWindow(WindowMain, 12, 34, 900, 600);
     Menu(MenuIdResetWindowLayout);
-    // A normal main window at the desktop's top left, so the others find room around it.
-    EXPECT_EQ(GetWindowState(WindowMain), WindowState::Normal);
-    EXPECT_EQ(WindowX(WindowMain), 0);
-    EXPECT_EQ(WindowY(WindowMain), 0);
-    EXPECT_EQ(WindowWidth(WindowMain), 1000);
-    EXPECT_EQ(WindowHeight(WindowMain), 660);
+    EXPECT_EQ(GetWindowState(WindowMain), WindowState::Maximized);
+    // Its normal place: 1000 x 660 centred on the 1920 x 1080 desktop.
+    const LayoutSettings &layout = Settings.Layout;
+    EXPECT_EQ(layout.MainWindowX, 460);
+    EXPECT_EQ(layout.MainWindowY, 210);
+    EXPECT_EQ(layout.MainWindowWidth, 1000);
+    EXPECT_EQ(layout.MainWindowHeight, 660);
+
+    // The others count with the maximised window: the whole desktop, less its frame.
+    const int mainW = 1920 - (WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
+    const int mainH = 1080 - (WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
     EXPECT_TRUE(IsWindowVisible(WindowPicoPicture));
     EXPECT_TRUE(IsWindowVisible(WindowCommand));
+    EXPECT_EQ(WindowX(WindowPicoPicture), mainW - 528 - 30);
+    EXPECT_EQ(WindowY(WindowPicoPicture), 90);
+    EXPECT_EQ(WindowX(WindowCommand), 30);
+    EXPECT_EQ(WindowY(WindowCommand), mainH - WindowHeight(WindowCommand) - 70);
     EXPECT_EQ(WindowWidth(WindowCommand), 712); // as wide as its contents
-    const int windows[] = {WindowMain, WindowPicoPicture, WindowCommand, WindowConsole};
-    for (int a : windows) {
-        EXPECT_LE(WindowX(a) + WindowOuterWidth(a), 1920) << a;
-        EXPECT_LE(WindowY(a) + WindowOuterHeight(a), 1080) << a;
-        for (int b : windows)
-            EXPECT_TRUE(a == b || a == WindowMain || b == WindowMain || !Overlaps(a, b))
-                << a << " covers " << b;
-        // The main window's panels may lie under another window, its editor never.
-        const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
-        EXPECT_TRUE(a == WindowMain || WindowY(a) >= editor.Y + editor.Height ||
-                    WindowX(a) >= editor.X + editor.Width)
-            << a << " covers the editor";
+    EXPECT_EQ(layout.PicoWindowX, WindowX(WindowPicoPicture));
+    for (int window : {WindowConsole, WindowPicoDevice, WindowServos}) {
+        EXPECT_EQ(WindowX(window), (mainW - WindowWidth(window)) / 2) << window;
+        EXPECT_EQ(WindowY(window), (mainH - WindowHeight(window)) / 2) << window;
     }
-    EXPECT_EQ(Settings.Layout.PicoWindowX, WindowX(WindowPicoPicture));
+    EXPECT_EQ(Settings.Program.ToolWindowX[7], WindowX(WindowPicoDevice));
     EXPECT_EQ(Settings.Program.ToolWindowX[3], -1); // hidden: nothing remembered yet
-    EXPECT_EQ(Settings.Layout.CodeWindowX, -1);
+    EXPECT_EQ(layout.SavedCodeSplit, GadgetHeight(GadgetCodeSplitter) * 70 / 100);
+    EXPECT_EQ(layout.SavedPanelSplit, GadgetWidth(GadgetPanelSplitter) / 2);
+    EXPECT_EQ(layout.CodeWindowX, -1);
     EXPECT_EQ(StatusText(), u"Window layout reset");
 
-    // A desktop smaller than the window: its top left, within the desktop (lower, for the
-    // Command window under it).
+    // A desktop smaller than the window: restored at its top left.
     HeadlessSetMonitors({UiRect{100, 50, 800, 600}});
     ResetWindowLayout();
-    EXPECT_EQ(WindowX(WindowMain), 100);
-    EXPECT_EQ(WindowY(WindowMain), 50);
-    EXPECT_EQ(WindowWidth(WindowMain), 760);
-    EXPECT_LE(WindowY(WindowMain) + WindowOuterHeight(WindowMain), 650);
-    EXPECT_LE(WindowY(WindowCommand) + WindowOuterHeight(WindowCommand), 650);
+    EXPECT_EQ(layout.MainWindowX, 100);
+    EXPECT_EQ(layout.MainWindowY, 50);
 }
 
 TEST_F(ToolWindows, SerialTerminalKeepsItsBottomRowAlongTheEdge) {

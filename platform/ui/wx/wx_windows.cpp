@@ -6,6 +6,9 @@
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
+#ifdef TAV_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
 
 namespace tav {
 namespace wxui {
@@ -112,6 +115,25 @@ bool FromMenuEscKey(wxFrame* frame, int id) {
     return accel && accel->GetFlags() == wxACCEL_NORMAL && accel->GetKeyCode() == WXK_ESCAPE;
 }
 
+// Once a message dialog has been shown, wxGTK may give a moved frame's place as its client
+// area's (under openbox 1 pixel right and 20 down): saved so, the main window crept at every
+// start. At each move the window manager reports, the frame's place is read from the server.
+void TakeFramePlaceFromServer(wxFrame* frame) {
+#ifdef TAV_HAVE_GTK3
+    if (!frame->IsShown() || frame->IsIconized())
+        return;
+    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+    if (!window)
+        return;
+    GdkRectangle outer{};
+    gdk_window_get_frame_extents(window, &outer);
+    frame->m_x = outer.x;
+    frame->m_y = outer.y;
+#else
+    (void)frame;
+#endif
+}
+
 WindowEvent WindowEventOf(EventKind kind, int window) {
     WindowEvent e;
     e.Kind = kind;
@@ -131,7 +153,8 @@ void BindFrameEvents(int window, wxFrame* frame) {
         Push(WindowEventOf(EventKind::Size, window));
         ev.Skip();
     });
-    frame->Bind(wxEVT_MOVE, [window](wxMoveEvent& ev) {
+    frame->Bind(wxEVT_MOVE, [window, frame](wxMoveEvent& ev) {
+        TakeFramePlaceFromServer(frame);
         Push(WindowEventOf(EventKind::Move, window));
         ev.Skip();
     });
@@ -279,7 +302,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     if (flags & WindowBorderless)
         style |= wxBORDER_NONE;
     WxWindow* p = FindWindow(parent);
-    if (p && (flags & WindowFloatOnParent))
+    if (p)
         style |= wxFRAME_FLOAT_ON_PARENT;
     wxPoint pos(x == UiKeep ? wxDefaultCoord : x, y == UiKeep ? wxDefaultCoord : y);
     auto* frame = new wxFrame(p ? p->Frame : nullptr, wxID_ANY, ToWx(title), pos,
