@@ -6,7 +6,10 @@
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "deploy/monitor.h"
+#include "hardware/hardware.h"
 #include "hardware/stepper.h"
+#include "interpreter/interrupt_sources.h"
+#include "interpreter/interrupts.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
@@ -30,11 +33,25 @@ int MainLoopWaitMs() {
                ? -1
                : 10;
   MainLoop.WaitBudget = 0;
+  if (RunState != kTimedWait && RunState != kWaitingInput)
+    return 0; // statements to run: no waiting
+  // A waiting program (PAUSE and the like, INPUT): the loop sleeps until the first thing
+  // falls due, a window event coming first. Every pass runs the simulation's tick.
+  const int64_t now = NowMs();
+  int64_t due = NextSimulationTickDue(now);
   if (RunState == kTimedWait) {
-    int64_t left = WakeTime - NowMs();
-    MainLoop.WaitBudget = (int)std::clamp<int64_t>(left, 0, 5);
+    due = std::min(due, WakeTime);
+    // A pending interrupt cuts the wait short at once (not inside an interrupt routine,
+    // which lets the others wait for its return).
+    if (!InInterrupt && AnyInterruptPending())
+      due = now;
   }
-  return MainLoop.WaitBudget < 1 ? 0 : MainLoop.WaitBudget;
+  if (TcpInterruptPending)
+    due = std::min(due, TcpInterruptDueMs);
+  if (WatchdogDeadline != 0)
+    due = std::min(due, WatchdogDeadline);
+  MainLoop.WaitBudget = (int)std::clamp<int64_t>(due - now, 0, kLongestWaitMs);
+  return MainLoop.WaitBudget;
 }
 
 int MainLoopPass(int maxWaitMs) {

@@ -10,16 +10,22 @@
 
 namespace tav {
 
+// The longest a pass sleeps while a program waits: a safety net for a source of work the
+// due times do not cover (the window timers come round far more often anyway).
+constexpr int kLongestWaitMs = 1000;
+
 struct MainLoopState {
   WindowEvent Event;  // the event fetched by the current pass (kind None when none came)
-  int WaitBudget = 0; // ms a pass may wait for an event while a program runs (0 to 5)
+  int WaitBudget = 0; // ms a pass may wait for an event while a program runs (0 to 1000)
   int QuitLoop = 0;   // the loop ends after the current pass; never cleared once set
 };
 inline MainLoopState MainLoop;
 
 // How long the next pass may wait for an event: -1 without limit (nothing runs, no real
-// board monitored, no watchdog armed), 10 while idle but monitoring or watched, else
-// 0 to 5 (only a timed wait sleeps, never past its wake time).
+// board monitored, no watchdog armed), 10 while idle but monitoring or watched; 0 while
+// statements run; while the program waits (a timed wait, INPUT) until the first thing
+// falls due: the end of the wait, a device of the simulation's tick, a SETTICK, the
+// web server's request, the watchdog; at once when an interrupt is pending.
 int MainLoopWaitMs();
 
 // One pass of the loop. maxWaitMs >= 0 caps the wait (basrun and tests, whose headless

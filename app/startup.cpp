@@ -312,6 +312,9 @@ int StartTavrino(const StartOptions& options) {
       OpenProgramFile(Settings.Program.LastFileSetting);
     }
   }
+  // Last of all, so no other status text covers it: where the unsaved program went when
+  // the system ended Tavrino last time.
+  ReportKeptUnsavedProgram();
   Started = true;
   return 0;
 }

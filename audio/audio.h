@@ -115,6 +115,9 @@ void RefreshSoundVolumes();
 void ResetSoundState();
 // The audio tick: ends of tones, samples, speech, modules and files; PLAY interrupts.
 void AudioTick();
+// When AudioTick next has work (ms clock; INT64_MAX for none): the end of a timed tone,
+// else its next check while a sample, speech, module or file plays.
+int64_t AudioTickDue(int64_t now);
 
 // ---- Slots and synthesis.
 int SlotVolume(int slot);

@@ -1,5 +1,8 @@
 // The audio tick, once per run slice: notices the ends of timed tones, samples, speech,
 // modules and files, moves on through a folder, and makes the PLAY interrupt due.
+#include <algorithm>
+#include <cstdint>
+
 #include "audio/audio.h"
 #include "audio/audio_private.h"
 #include "core/clock.h"
@@ -62,6 +65,14 @@ int FilePlayersEnded(int64_t now) {
 }
 
 } // namespace
+
+int64_t AudioTickDue(int64_t now) {
+  int64_t due = ToneEndTime != 0 ? ToneEndTime : INT64_MAX;
+  const bool playing = AudioMode == u"SAMPLE" || SpeechProcess || ModuleMusic || FileSound ||
+                       FileMovie;
+  if (playing && AudioPaused != 1) due = std::min(due, std::max(AudioPollDue, now));
+  return due;
+}
 
 void AudioTick() {
   const int64_t now = NowMs();

@@ -111,6 +111,10 @@ struct HostServices {
     void (*HighlightStatement)(int lineIndex) = [](int) {};
     void (*FocusCodeEditor)() = [] {};
     void (*RefreshVariablesWindow)() = [] {};
+    // Everything the program printed and set up so far drawn on screen at once (the
+    // console, the Variables view, the Watch and Display windows): before a dialog that
+    // stops every other window while it waits.
+    void (*ShowRunOutputNow)() = [] {};
 
     // ---- The real-board link: a simulated run ends any monitoring of a real board.
     void (*StopRealPicoMonitor)(const std::string &reason) = [](const std::string &) {};

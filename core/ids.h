@@ -78,7 +78,7 @@ inline constexpr int GadgetBoardPicture = 15;     // canvas: the board picture
 // Console (1)
 inline constexpr int GadgetConsoleOutput = 18;    // read-only editor, at most 2000 lines
 inline constexpr int GadgetConsoleOnTop = 21;     // "Always On Top"
-inline constexpr int GadgetConsoleInputLabel = 22; // "Input:" / "Keys:"
+inline constexpr int GadgetConsoleInputLabel = 22; // "Input:" / "Send:"
 inline constexpr int GadgetConsoleInput = 23;     // the input box
 inline constexpr int GadgetConsoleMonitor = 24;   // "Monitor real-world device"
 inline constexpr int GadgetConsoleWordWrap = 25;  // "Word Wrap"
@@ -627,6 +627,7 @@ inline constexpr int MenuIdDriveBRecentLast = 657;
 inline constexpr int MenuIdModules = 660;
 inline constexpr int MenuIdModulesEnter = 661;    // Enter in window 31
 inline constexpr int MenuIdModulesEsc = 662;      // Esc in window 31
+inline constexpr int MenuIdAppearanceEsc = 663;   // Esc in window 23: as Cancel
 
 // ---------------------------------------------------------------------------------------
 // Tool-window index (1 to 10) and modules (1 to 12)

@@ -111,6 +111,9 @@ struct ProgramSettings {
     bool StartTrace = false; // key Trace
     Text HardwareSetting;    // key Hardware: the board's name
     Text LastFileSetting;    // key LastFile
+    // Where the unsaved program went when the system ended Tavrino (key KeptUnsaved);
+    // the next start says so once and forgets it.
+    Text KeptUnsavedProgram;
     bool SaveOnRunOption = false;
     bool BackupsOption = false;
     Text ProjectFilePath;                  // key Project

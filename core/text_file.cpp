@@ -237,16 +237,37 @@ void SetAtomicRenameFailsForTests(bool fails) { renameFailsForTests = fails; }
 
 namespace {
 
+// Puts the finished temporary file at path only when no file of that name exists: one
+// step where the file system can (rename without replacing), else a second name (link)
+// that fails the same way on an existing file. errno is EEXIST when the name was taken.
+bool MoveToNewName(const std::string &temp, const std::string &path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(temp.c_str(), path.c_str()) != 0)
+        return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
 // The temporary file, the rename and the permissions of WriteFileAtomically; fill writes
-// the new content to the temporary file's descriptor.
+// the new content to the temporary file's descriptor. With mustBeNew an existing file at
+// path is left alone and the write fails (errno EEXIST).
 template <typename Fill>
-bool ReplaceFile(const std::string &givenPath, unsigned mode, bool forceMode, Fill fill) {
+bool ReplaceFile(const std::string &givenPath, unsigned mode, bool forceMode, Fill fill,
+                 bool mustBeNew = false) {
     if (givenPath.empty() || givenPath.back() == '/')
         return false;
     // A symbolic link is followed, so the file it names is replaced, not the link.
     std::string path = givenPath;
     struct stat link {};
-    if (::lstat(givenPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    const bool named = ::lstat(givenPath.c_str(), &link) == 0;
+    if (named && mustBeNew) {
+        errno = EEXIST; // also a link, even one that leads nowhere
+        return false;
+    }
+    if (named && S_ISLNK(link.st_mode)) {
         char *resolved = ::realpath(givenPath.c_str(), nullptr);
         if (!resolved)
             return false;
@@ -285,9 +306,11 @@ bool ReplaceFile(const std::string &givenPath, unsigned mode, bool forceMode, Fi
     if (ok && renameFailsForTests)
         ok = false;
     if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+        ok = mustBeNew ? MoveToNewName(temp, path) : ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int saved = errno;
         ::unlink(temp.c_str());
+        errno = saved;
         return false;
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
@@ -304,6 +327,13 @@ bool ReplaceFile(const std::string &givenPath, unsigned mode, bool forceMode, Fi
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode,
                          bool forceMode) {
     return ReplaceFile(path, mode, forceMode, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+NewFileResult WriteNewFile(const std::string &path, std::string_view bytes) {
+    errno = 0;
+    if (ReplaceFile(path, 0666, false, [&](int fd) { return WriteAll(fd, bytes); }, true))
+        return NewFileResult::Written;
+    return errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Failed;
 }
 
 bool CopyFileAtomically(const std::string &from, const std::string &to) {

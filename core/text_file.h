@@ -58,6 +58,12 @@ std::string EncodeLatin1(std::u16string_view text);
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, unsigned mode = 0666,
                          bool forceMode = false);
 
+// Writes bytes as a new file at path, complete or not at all (through a temporary file
+// as WriteFileAtomically), and never over a file, link or folder already there:
+// NameTaken then, and that file is as it was.
+enum class NewFileResult { Written, NameTaken, Failed };
+NewFileResult WriteNewFile(const std::string &path, std::string_view bytes);
+
 // Replaces the file at to with a copy of the regular file at from, read and written a
 // piece at a time (never whole in memory), through the same temporary file and rename as
 // WriteFileAtomically. false when from is no regular file or cannot be read, or to

@@ -10,6 +10,7 @@
 #include "editor/gadget_table.h"
 #include "editor/line_styler.h"
 #include "platform/ui/ui.h"
+#include "shell/menus.h"
 #include "shell/status_bar.h"
 #include "shell/windows.h"
 
@@ -144,6 +145,7 @@ void BuildAppearanceWindow() {
         SetGadgetFont(GadgetAppearanceKindLabel, FontPinLabels);
     SetUpPreview();
     AppearanceSampleText();
+    AddWindowShortcuts(AppearanceWindow); // Esc: as Cancel
 }
 
 void ShowSwatch(int button, int swatch, bool available, int colour) {

@@ -3,6 +3,7 @@
 // are the voltages the user set on the pins; timing follows the millisecond clock.
 #include "hardware/hardware.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/clock.h"
@@ -218,9 +219,17 @@ void AdcRunStep(int64_t now) {
   Adc.NextSample = DeadlineAfter(now, Adc.SamplePeriod);
 }
 
+int64_t AdcDue() {
+  int64_t due = kNoTickDue;
+  if (Adc.ConversionEnd != 0) due = Adc.ConversionEnd;
+  if (Adc.NextSample != 0) due = std::min(due, Adc.NextSample);
+  return due;
+}
+
 const bool kHooksRegistered = [] {
   HardwareHooks.AdcConversionStep = AdcConversionStep;
   HardwareHooks.AdcRunStep = AdcRunStep;
+  HardwareHooks.AdcDue = AdcDue;
   return true;
 }();
 

@@ -89,6 +89,16 @@ void ReclaimSystemPins();
 inline int64_t CountingTimeBase = 0; // ms clock up to which CIN counts have advanced
 void SimulationTick();
 void ResetSimulatedHardware();
+// While the program waits (PAUSE, INPUT), when the tick next has something to do (ms
+// clock): the earliest end of a pulse, heartbeat blink, ADC conversion or sample, timed
+// tone, SETTICK timer or PID sample; now + kBusyTickMs while something moves by itself
+// (steppers, PIO state machines, sound being played) or the user works a window the
+// tick reads without an event of its own (held keys and the pointer in the Display and
+// USB gamepad windows); kNoTickDue when nothing is due. The main loop sleeps until then,
+// so a waiting program costs the processor next to nothing.
+constexpr int64_t kNoTickDue = INT64_MAX;
+constexpr int64_t kBusyTickMs = 5;
+int64_t NextSimulationTickDue(int64_t now);
 
 // The device steps of the tick and the device resets whose owners are not built yet:
 // each owner sets its hook; an empty hook does nothing.
@@ -101,6 +111,9 @@ struct SimulationHooks {
   void (*PollDisplayMouse)() = nullptr;
   void (*PioTick)() = nullptr;
   void (*PidStep)(int64_t now) = nullptr;
+  // When the ADC and PID steps next have work (ms clock; kNoTickDue for none).
+  int64_t (*AdcDue)() = nullptr;
+  int64_t (*PidDue)() = nullptr;
 
   void (*ResetPio)() = nullptr;
   void (*ResetI2cSlaveAndWii)() = nullptr;

@@ -3,11 +3,18 @@
 // HardwareHooks and do nothing until their owner sets the hook.
 #include "hardware/hardware.h"
 
+#include <algorithm>
+
 #include "audio/audio.h"
 #include "core/clock.h"
+#include "core/ids.h"
 #include "display/display.h"
+#include "hardware/gamepad.h"
+#include "hardware/pio/pio.h"
+#include "hardware/stepper.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/trace_sync.h"
+#include "platform/ui/ui.h"
 
 namespace tav {
 
@@ -69,6 +76,24 @@ void SimulationTick() {
   if (h.PioTick) h.PioTick();
   SetTickStep(now);
   if (h.PidStep) h.PidStep(now);
+}
+
+int64_t NextSimulationTickDue(int64_t now) {
+  const SimulationHooks& h = HardwareHooks;
+  // Work that moves by itself, and input read from the toolkit's state, not its events.
+  const int active = GetActiveWindow();
+  if (StepperHasWork() || PioTickBusy() || TouchDown || Gamepads.KeyBits != 0 ||
+      active == WindowDisplay || (active == WindowGamepad && WindowExists(WindowGamepad)))
+    return now + kBusyTickMs;
+  int64_t due = std::min(kNoTickDue, AudioTickDue(now));
+  for (const PinRecord& pin : PinTable)
+    if (pin.PinPulseEnd != 0) due = std::min(due, pin.PinPulseEnd);
+  if (HeartbeatOn) due = std::min(due, HeartbeatDue);
+  if (h.AdcDue) due = std::min(due, h.AdcDue());
+  for (int n = 1; n <= kSetTickTimers; ++n)
+    if (SetTickPeriod[n] > 0) due = std::min(due, SetTickDue[n]);
+  if (h.PidDue) due = std::min(due, h.PidDue());
+  return due;
 }
 
 void ResetSimulatedHardware() {

@@ -87,6 +87,7 @@ void ReportLineError(int lineIndex, const Text& message) {
   }
   Host.MarkExecutingLine(sourceLine);
   Host.SetStatusText(u"Error in line " + Num(sourceLine) + u": " + message);
+  Host.ShowRunOutputNow();
   ShowErrorDialog(u"Error", sourceLine, InTable(lineIndex) ? ProgramLines[size_t(lineIndex)].text : Text(),
                   message);
 }
@@ -98,6 +99,9 @@ void ReportRunError() {
   FlushPendingOutput();
   Host.HighlightStatement(int(index));
   EndRun(u"Error in " + LowerText(FormatLineNumber(sourceLine)) + u": " + message);
+  // The dialog stops every window while it waits: the output and the values that led to
+  // the error are on screen behind it first.
+  Host.ShowRunOutputNow();
   ShowErrorDialog(u"Error", sourceLine, InTable(index) ? ProgramLines[size_t(index)].text : Text(),
                   message);
 }
@@ -179,7 +183,7 @@ void RunProgram() {
     ServoLastKey.clear(); // a new run draws the servos anew
     RefreshServoWindowIfChanged();
 
-    Host.SetConsoleInputLabel(u"Keys:");
+    Host.SetConsoleInputLabel(u"Input:");
     Host.EnableConsoleInput(true);
     CurrentLine = 1;
     TimerBase = NowMs();

@@ -235,7 +235,7 @@ void ConsoleInputEntered() {
     const Text answer = Host.ConsoleInputText();
     ShowAnswerOnPromptLine(answer);
     Host.SetConsoleInputText(u"");
-    Host.SetConsoleInputLabel(u"Keys:");
+    Host.SetConsoleInputLabel(u"Input:");
     ClearError();
     SetStatementText(InputVariables);
     AssignAnswer(answer, InputIsLine);

@@ -28,9 +28,19 @@ const char* const kPidArrayMessage =
     "MATH PID: pid_params!() must be a one dimensional numeric array of 14 elements, e.g. DIM "
     "pid_params!(13)";
 
+// When the next sample of a running channel falls due.
+int64_t PidDue() {
+    int64_t due = kNoTickDue;
+    for (int n = 1; n <= kPidChannels; ++n)
+        if (PidChannels[n].Running && PidChannels[n].NextDueMs < due)
+            due = PidChannels[n].NextDueMs;
+    return due;
+}
+
 // The tick and the reset reach the channels through the simulation's hooks.
 const bool kHooksRegistered = [] {
     HardwareHooks.PidStep = PidStep;
+    HardwareHooks.PidDue = PidDue;
     HardwareHooks.ResetMathChannels = ResetMathChannels;
     return true;
 }();

@@ -82,7 +82,7 @@ void LayoutConsoleWindow();
 void ApplyConsoleFocusRule(bool programOrMonitorActive);
 
 // Input row (label 22 and box 23).
-void SetConsoleInputLabel(const Text& label); // "Input:", "Keys:" or "Send:"
+void SetConsoleInputLabel(const Text& label); // "Input:", or "Send:" in monitor mode
 void EnableConsoleInput(bool enable);         // also empties the box when enabling
 Text ConsoleInputText();
 void SetConsoleInputText(const Text& text);

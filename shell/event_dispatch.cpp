@@ -438,6 +438,7 @@ int RouteMenu(int id) {
     if (WindowExists(WindowModules))
       CloseWindow(WindowModules);
     return 0;
+  case MenuIdAppearanceEsc: CodeAppearanceEvent(GadgetAppearanceCancel); return 0;
   case MenuIdShowDriveA:
     EnsureDriveAFolder();
     ShowDriveFolder(DriveARoot);
@@ -783,6 +784,14 @@ void SlowTimerWork() {
   }
 }
 
+void ShowRunOutputNow() {
+  FlushConsoleOutput();
+  RefreshVariablesWindow();
+  RefreshWatchWindow();
+  RefreshDisplayWindow();
+  DrawWindowsNow();
+}
+
 namespace {
 bool SystemEndDone = false;
 } // namespace
@@ -796,6 +805,8 @@ int EndAtSystemRequest() {
   if (!kept.empty()) {
     const std::string note = "Tavrino: the unsaved program was kept in " + TextToUtf8(kept) + "\n";
     std::fputs(note.c_str(), stderr);
+    // The next start says where it went (the settings are written on the way out).
+    Settings.Program.KeptUnsavedProgram = kept;
   }
   return 1;
 }

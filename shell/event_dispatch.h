@@ -37,6 +37,9 @@ int EndAtSystemRequest();
 // The work of the two timers of window 0, in their order.
 void FastTimerWork(); // timer 1, every 60 ms
 void SlowTimerWork(); // timer 2, every 300 ms
+// The console, the Variables view, the Watch and Display windows brought up to date and
+// drawn at once (the timers would do it later): before a dialog that stops them.
+void ShowRunOutputNow();
 
 // After a change of the code editor's text: the program is modified exactly while the
 // text differs from the text last loaded or saved (so undoing back clears it). Called

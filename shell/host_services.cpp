@@ -95,6 +95,7 @@ void InstallShellHost() {
     h.MarkExecutingLine = &MarkExecutingLine;
     h.HighlightStatement = &HighlightStatement;
     h.RefreshVariablesWindow = &RefreshVariablesWindow;
+    h.ShowRunOutputNow = &ShowRunOutputNow;
 
     h.StopRealPicoMonitor = &StopRealPicoMonitor;
 

@@ -604,6 +604,9 @@ void AddWindowShortcuts(int window) {
     case WindowWatch:
         AddKeyboardShortcut(window, KeyReturn, MenuIdWatchEnter);
         break;
+    case WindowCodeAppearance:
+        AddKeyboardShortcut(window, KeyEscape, MenuIdAppearanceEsc);
+        break;
     default:
         break;
     }

@@ -194,33 +194,74 @@ void OpenRecentFile(int index) {
         SetStatusText(u"Stop the program first, then open " + FileNameOf(path));
 }
 
-std::string BackupPathOf(const std::string &programPath) {
-    std::string bak = programPath;
-    size_t slash = bak.find_last_of('/');
-    size_t dot = bak.find_last_of('.');
+namespace {
+std::string WithoutExtension(const std::string &path) {
+    std::string stem = path;
+    size_t slash = stem.find_last_of('/');
+    size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        bak.resize(dot);
-    return bak + ".bak";
+        stem.resize(dot);
+    return stem;
 }
+} // namespace
+
+std::string BackupPathOf(const std::string &programPath) {
+    return WithoutExtension(programPath) + ".bak";
+}
+
+namespace {
+// The unsaved text as a new file named after stem: stem.unsaved.bas, else
+// stem.unsaved-2.bas and on; never over a file. Empty when none could be written.
+std::string WriteKeptProgram(const std::string &stem, const std::string &bytes) {
+    for (int n = 1; n <= kMaxKeptProgramNumber; ++n) {
+        const std::string path =
+            stem + ".unsaved" + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bas";
+        switch (WriteNewFile(path, bytes)) {
+        case NewFileResult::Written:
+            return path;
+        case NewFileResult::NameTaken:
+            continue;
+        case NewFileResult::Failed:
+            return std::string();
+        }
+    }
+    return std::string();
+}
+} // namespace
 
 Text KeepUnsavedProgram() {
     if (!ProgramModified || !GadgetExists(GadgetCodeEditor))
         return Text();
-    std::string bak;
+    const std::string bytes = EncodeTextFileCrlf(EditorGetAllText());
+    std::string name = "untitled";
     if (!CurrentProgramFile.empty()) {
-        bak = BackupPathOf(U(CurrentProgramFile));
-    } else {
-        EnsureDriveAFolder();
-        Text folder = DriveARoot;
-        if (folder.empty())
-            return Text();
-        if (folder.back() != u'/')
-            folder += u'/';
-        bak = U(folder) + "untitled.bak";
+        // Beside the program first.
+        const std::string kept = WriteKeptProgram(WithoutExtension(U(CurrentProgramFile)), bytes);
+        if (!kept.empty())
+            return Utf8ToText(kept);
+        name = WithoutExtension(U(FileNameOf(CurrentProgramFile)));
     }
-    if (!WriteFileAtomically(bak, EncodeTextFileCrlf(EditorGetAllText())))
+    // An untitled program, or one whose folder cannot be written: the drive A: folder.
+    EnsureDriveAFolder();
+    Text folder = DriveARoot;
+    if (folder.empty())
         return Text();
-    return Utf8ToText(bak);
+    if (folder.back() != u'/')
+        folder += u'/';
+    return Utf8ToText(WriteKeptProgram(U(folder) + name, bytes));
+}
+
+void ReportKeptUnsavedProgram() {
+    Text &kept = Settings.Program.KeptUnsavedProgram;
+    if (kept.empty())
+        return;
+    if (FileExists(kept)) {
+        const Text note = u"Tavrino was ended with unsaved changes; they are in " + kept +
+                          u" (File > Open)";
+        SetStatusText(note);
+        LogActivity(note);
+    }
+    kept.clear();
 }
 
 int SaveProgramFile() {

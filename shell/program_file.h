@@ -48,11 +48,17 @@ void AdoptProgramFile(const Text &path, const Text &text);
 void AddRecentFile(const Text &path);
 // A program file's backup copy: the same name with the extension made ".bak".
 std::string BackupPathOf(const std::string &programPath);
-// When the program has unsaved changes, its text goes to the backup file (the program
-// file's, or "untitled.bak" in the drive A: folder for an untitled program), so an end
-// that cannot ask (the system shutting down) loses nothing. Returns the path written,
-// empty when there was nothing to keep or it could not be written.
+// When the program has unsaved changes, its text goes to a new file, so an end that
+// cannot ask (the system shutting down) loses nothing and overwrites nothing: NAME.bas
+// keeps it in NAME.unsaved.bas beside it (NAME.unsaved-2.bas and on when that name is
+// taken); an untitled program, or one whose folder cannot be written, in the drive A:
+// folder (untitled.unsaved.bas, NAME.unsaved.bas). Returns the path written, empty when
+// there was nothing to keep or it could not be written.
+constexpr int kMaxKeptProgramNumber = 999;
 Text KeepUnsavedProgram();
+// At start: where the last system end kept the unsaved program (status bar and Activity
+// log), said once.
+void ReportKeptUnsavedProgram();
 void OpenRecentFile(int index);
 void OpenProgramCommand(); // File > Open...
 void UpdateMainTitle();

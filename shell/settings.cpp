@@ -210,6 +210,7 @@ void ReadMain(const GroupReader &r, SettingsRecord &s) {
     s.Program.StartTrace = r.Flag(u"Trace", false);
     s.Program.HardwareSetting = r.Str(u"Hardware", u"");
     s.Program.LastFileSetting = r.Str(u"LastFile", u"");
+    s.Program.KeptUnsavedProgram = r.Str(u"KeptUnsaved", u"");
 }
 
 void ReadOptions(const GroupReader &r, SettingsRecord &s) {
@@ -511,6 +512,7 @@ void WriteMain(const GroupWriter &w, const SettingsRecord &s) {
     w.Flag(u"Trace", s.Program.StartTrace);
     w.Str(u"Hardware", s.Program.HardwareSetting);
     w.Str(u"LastFile", s.Program.LastFileSetting);
+    w.Str(u"KeptUnsaved", s.Program.KeptUnsavedProgram);
 }
 
 void WriteOptions(const GroupWriter &w, const SettingsRecord &s) {

@@ -12,6 +12,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/toolbars.h"
+#include "wifi/web_server.h"
 #include "wifi/wifi.h"
 
 namespace tav {
@@ -653,8 +654,7 @@ void BuildWebBrowserWindow() {
     MakeCombo(GadgetBrowserAddress, 142, 9, 470, 24, {u"/"}, -1, GadgetEditable);
     SetGadgetText(GadgetBrowserAddress, u"/");
     MakeButton(GadgetBrowserGo, 620, 8, 92, 26, u"Go", GadgetDefault);
-    MakeLabel(GadgetBrowserHint, 8, 40, 704, 18,
-              u"Run a program that sets WEB TCP INTERRUPT, then press Go");
+    MakeLabel(GadgetBrowserHint, 8, 40, 704, 18, kBrowserStartHint);
     Make(GadgetKind::Panel, GadgetBrowserTabs, 6, 62, 708, 490);
     AddGadgetItem(GadgetBrowserTabs, -1, u"Page");
     AddGadgetItem(GadgetBrowserTabs, -1, u"Request and reply");

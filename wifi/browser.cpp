@@ -3,6 +3,7 @@
 // the user follows comes back here and becomes the next request to the program.
 #include "core/ids.h"
 #include "core/settings_record.h"
+#include "interpreter/interrupt_sources.h"
 #include "platform/ui/ui.h"
 #include "wifi/web_server.h"
 
@@ -62,9 +63,23 @@ void ShowWebBrowserWindow(int show) {
     HideWindow(WindowWebBrowser, false);
     ActivateWindow(WindowWebBrowser);
     SetGadgetText(GadgetBrowserHost, u"http://" + Settings.Wifi.WifiIp);
+    UpdateBrowserHint();
 }
 
 void SetBrowserStatus(const Text& text) { SetGadgetText(GadgetBrowserHint, text); }
+
+void UpdateBrowserHint() {
+    if (!GadgetExists(GadgetBrowserHint))
+        return;
+    const Text shown = GetGadgetText(GadgetBrowserHint);
+    if (!TcpInterruptSub.empty()) {
+        // Whatever an earlier run's request got, this program's server now listens.
+        if (shown != kBrowserReadyHint)
+            SetBrowserStatus(kBrowserReadyHint);
+    } else if (shown == kBrowserReadyHint) {
+        SetBrowserStatus(kBrowserStartHint);
+    }
+}
 
 void ShowBrowserRawText(const Text& text) {
     Text out;

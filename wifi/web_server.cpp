@@ -85,7 +85,10 @@ int IsCurrentBrowserConnection(int64_t cb) {
     return BrowserConnectionOpen && cb == BrowserConnectionId ? 1 : 0;
 }
 
-void ResetWebServerRunState() { BrowserConnectionOpen = 0; }
+void ResetWebServerRunState() {
+    BrowserConnectionOpen = 0;
+    UpdateBrowserHint();
+}
 
 // ---- Requests and replies ----
 

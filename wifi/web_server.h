@@ -63,6 +63,16 @@ Text BrowserReplyPage(const Text& reply, const BrowserReply& parts);
 int OnBrowserNavigate(const Text& url);
 void ShowWebBrowserWindow(int show);
 void SetBrowserStatus(const Text& text);
+// The status line while no request has been sent yet, and once the running program has
+// set WEB TCP INTERRUPT.
+inline constexpr const char16_t* kBrowserStartHint =
+    u"Run a program that sets WEB TCP INTERRUPT, then press Go";
+inline constexpr const char16_t* kBrowserReadyHint =
+    u"The program's web server is waiting: press Go to send the request";
+// The status line after WEB TCP INTERRUPT or the end of a run: the ready hint while the
+// program has a TCP interrupt; the start hint again once it has none, unless the line
+// shows what a request got.
+void UpdateBrowserHint();
 void ShowBrowserRawText(const Text& text);
 // Shows html in the page gadget with a base element pointing at the simulated board, so
 // that its relative links come back through OnBrowserNavigate.

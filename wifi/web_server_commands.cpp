@@ -39,6 +39,7 @@ void WebTcpInterrupt() {
     if (ErrorPending)
         return;
     TcpInterruptSub = name;
+    UpdateBrowserHint();
     Host.SetStatusText(u"WEB TCP INTERRUPT set: send requests with WiFi Sim > Web Browser");
     AddWifiLogLine(u"Web server waiting at http://" + Settings.Wifi.WifiIp + u" (interrupt " +
                    name + u")");

@@ -55,6 +55,8 @@ int PioStep(int m);
 int PioExecute(int m, int64_t word);
 // Runs every started machine for the time since the previous tick; raises PIO interrupts.
 void PioTick();
+// 1 while PioTick has work: a machine runs, or changed pins wait for the pin views.
+int PioTickBusy();
 // Steps a running machine until its FIFO in that direction is ready (RX holds a word,
 // TX has room), spending the statement's clock budget. 1 = ready.
 int PioRunUntilFifo(int m, PioDirection direction, int64_t& budget);

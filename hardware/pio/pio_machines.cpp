@@ -464,6 +464,13 @@ void PioTick() {
   }
 }
 
+int PioTickBusy() {
+  if (PioPinsChanged) return 1;
+  for (const PioStateMachine& s : PioStateMachines)
+    if (s.running) return 1;
+  return 0;
+}
+
 void ResetPio() {
   for (int m = 0; m < kPioMachines; ++m) {
     PioStateMachines[m].running = 0;

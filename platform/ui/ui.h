@@ -549,6 +549,10 @@ bool SimulateWebNavigation(int gadget, const Text& url);
 bool SimulateKeyPress(int window, int key);
 // Drops every queued event (the toolkit's own queue is left as it is).
 void FlushEvents();
+// Paints every shown window now with what its gadgets hold, as the toolkit would once
+// idle, without handing out any event: before a loop of one window (a message dialog)
+// keeps the others waiting.
+void DrawWindowsNow();
 
 // A picture of the window's inner area as it is shown.
 Image CaptureWindowImage(int window);

@@ -1,7 +1,7 @@
 // The real program and basrun, each started as a process of its own, end on SIGTERM and
 // SIGINT as File > Exit does, without asking: the settings are written and an unsaved
-// program's text is kept in its backup file. Until they caught the signals themselves the
-// sound library swallowed both and a log-out waited on Tavrino for ever.
+// program's text is kept in a new file beside it. Until they caught the signals themselves
+// the sound library swallowed both and a log-out waited on Tavrino for ever.
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -86,7 +86,7 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(std::filesystem::exists(Folder / "config" / "Tavrino" / "Tavrino.ini"));
   EXPECT_EQ(ReadBytes(program), "PRINT \"running\"\r\nDO : LOOP\r\n");
-  std::string kept = ReadBytes(Folder / "ends.bak");
+  std::string kept = ReadBytes(Folder / "ends.unsaved.bas");
   for (char& c : kept)
     c = char(std::toupper((unsigned char)c));
   EXPECT_EQ(kept.rfind("PRINT \"RUNNING\"\r\nDO : LOOP\r\n", 0), 0u) << kept;

@@ -178,7 +178,7 @@ TEST_F(StatementsTest, InputWaitsAndTheAnswerFillsTheVariables) {
     ResetConsoleState();
     ASSERT_GE(OpenWindow(WindowConsole, 0, 0, 560, 380, u"Tavrino - Console", WindowInvisible), 0);
     ASSERT_GE(CreateGadget(GadgetKind::Label, GadgetConsoleInputLabel, GadgetParent(WindowConsole),
-                           6, 340, 60, 24, u"Keys:"),
+                           6, 340, 60, 24, u"Input:"),
               0);
     ASSERT_GE(CreateGadget(GadgetKind::TextField, GadgetConsoleInput, GadgetParent(WindowConsole),
                            68, 340, 480, 32),
@@ -214,7 +214,7 @@ TEST_F(StatementsTest, InputWaitsAndTheAnswerFillsTheVariables) {
         SetConsoleInputText(c.answer);
         ConsoleInputEntered();
         EXPECT_EQ(RunState, kRunning);
-        EXPECT_EQ(GetGadgetText(GadgetConsoleInputLabel), u"Keys:");
+        EXPECT_EQ(GetGadgetText(GadgetConsoleInputLabel), u"Input:");
         const int count = ConsoleLineCount();
         EXPECT_EQ(TextToUtf8(ConsoleLineText(count - 2)), c.promptLine) << TextToUtf8(c.statement);
         EXPECT_EQ(TextToUtf8(ConsoleLineText(count - 1)), "another line meanwhile");

@@ -129,11 +129,12 @@ TEST_F(StartupTest, WaitRules) {
   EXPECT_EQ(MainLoopWaitMs(), -1);
   Paused = 0;
   EXPECT_EQ(MainLoopWaitMs(), 0);
-  RunState = kWaitingInput; // counts as running: no waiting
-  EXPECT_EQ(MainLoopWaitMs(), 0);
+  RunState = kWaitingInput; // sleeps until something is due (here nothing: the longest)
+  EXPECT_EQ(MainLoopWaitMs(), kLongestWaitMs);
   RunState = kTimedWait;
-  WakeTime = NowMs() + 1000;
-  EXPECT_EQ(MainLoopWaitMs(), 5);
+  WakeTime = NowMs() + 500; // until the wait ends
+  EXPECT_GE(MainLoopWaitMs(), 499);
+  EXPECT_LE(MainLoopWaitMs(), 500);
   WakeTime = NowMs() + 3;
   int wait = MainLoopWaitMs();
   EXPECT_GE(wait, 2);

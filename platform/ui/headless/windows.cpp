@@ -373,6 +373,9 @@ WindowEvent WaitWindowEvent(int timeoutMs) {
 
 void PostEvent(const WindowEvent& event) { UiQueuePush(event); }
 
+// Nothing is on a screen here; the code editors ask for their styles as painting would.
+void DrawWindowsNow() { HeadlessPaintEditors(); }
+
 void SimulateCloseRequest(int window) {
     if (FindWindow(window))
         Post(WindowEventOf(EventKind::Close, window));

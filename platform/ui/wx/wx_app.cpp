@@ -447,6 +447,19 @@ WindowEvent WaitWindowEvent(int timeoutMs) {
 
 void PostEvent(const WindowEvent& event) { Push(event); }
 
+void DrawWindowsNow() {
+    if (!wxTheApp)
+        return;
+    // The idle pass first: lists and text controls lay out there what they were given.
+    wxTheApp->ProcessPendingEvents();
+    IdleOwed = wxTheApp->ProcessIdle();
+    TimerIdleOwed = false;
+    LastIdleMs = NowMs();
+    for (auto& [n, w] : W().Windows)
+        if (w.Frame && w.Frame->IsShown())
+            w.Frame->Update();
+}
+
 // ---------------------------------------------------------------------------------------
 // Timers, shortcuts, drops
 
