@@ -145,6 +145,8 @@ void BuildReservedWordSet(CheckVocabulary& v, std::string_view builtinFunctionNa
                           v.BoardFunctions.size());
   v.ReservedWords.insert(v.SimulatedStatements.begin(), v.SimulatedStatements.end());
   AddNamesFromList(v.ReservedWords, builtinFunctionNames);
+  v.BuiltinFunctions.clear();
+  AddNamesFromList(v.BuiltinFunctions, builtinFunctionNames);
   AddNamesFromList(v.ReservedWords, CheckerKeywordList);
   for (const auto& entry : v.BoardCommands) v.ReservedWords.insert(UpperText(entry.first));
   for (const Text& name : v.BoardFunctions) v.ReservedWords.insert(UpperText(name));
@@ -168,6 +170,11 @@ bool CheckVocabulary::IsBoardCommand(const Text& name) const {
 bool CheckVocabulary::IsBoardFunction(const Text& name) const {
   return (SharedWords && (WordRoles(name) & WordBoardFunction)) ||
          (!BoardFunctions.empty() && BoardFunctions.count(name));
+}
+
+bool CheckVocabulary::IsBuiltinFunction(const Text& name) const {
+  return (SharedWords && (WordRoles(name) & WordBuiltin)) ||
+         (!BuiltinFunctions.empty() && BuiltinFunctions.count(name));
 }
 
 Text CheckVocabulary::BoardCommandSyntax(const Text& name) const {
@@ -255,9 +262,11 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
   if (kw == "END" && upperRest == u"SELECT") kw = "ENDSELECT";
   const Text kwText = Latin1ToText(kw);
 
-  // C. SUB calls.
+  // C. SUB calls. A statement that starts with a routine's name calls it, as the run does,
+  // also when an array shares the name: the declaration pass knows no scopes and keeps
+  // array names without their suffix, so a LOCAL L%() inside SUB L must not hide L.
   const auto sub = names.SubParameterCounts.find(kwText);
-  const bool subCall = sub != names.SubParameterCounts.end() && !names.ArrayNames.count(kwText);
+  const bool subCall = sub != names.SubParameterCounts.end();
   Text syntax; // the board's syntax of the command, upper case
   size_t objectStart = 0;
   bool astroRule = false;
@@ -276,10 +285,11 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
   } else {
     // D. First-word checks of other statements.
     if (kw == "SUB" || kw == "FUNCTION") return;
+    // A CSUB's name is a call before it is an element assignment, as in the run.
+    if (!StartsWith(rest, u'=') && v.CsubNames && v.CsubNames->Contains(kwText)) return;
     const bool assignment =
         StartsWith(rest, u'=') || (StartsWith(rest, u'(') && !v.IsSimulatedStatement(kwText));
     if (!assignment) {
-      if (v.CsubNames && v.CsubNames->Contains(kwText)) return;
       const Text k = kw == "ENDSELECT" ? Text(u"END") : kwText;
       if (v.BoardRestriction) {
         const std::string board = TextToUtf8(v.BoardName);
@@ -424,6 +434,11 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
           int count = ArgumentCount(t, nextPos);
           if (count > routine->second)
             problem("Too many arguments for " + w + " (it takes " + std::to_string(routine->second) + ")");
+        } else if (w == "VARADDR") {
+          // VARADDR takes a variable's name, never a bracketed argument.
+          problem("Variable name expected");
+        } else if (w == "POS") {
+          if (ArgumentCount(t, nextPos) > 0) problem("POS takes no arguments");
         } else if (arity) {
           const std::string board = TextToUtf8(v.BoardName);
           if (v.BoardRestriction && !v.IsBoardFunction(wText) && !(w == "PIN" && first))
@@ -438,7 +453,9 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
                       " arguments, not " + std::to_string(count));
             }
           }
-        } else if (v.BoardRestriction && v.IsBoardFunction(wText)) {
+        } else if (v.BoardRestriction && v.IsBoardFunction(wText) && !v.IsBuiltinFunction(wText)) {
+          // Only names the interpreter lacks: a built-in without a listed count (POS,
+          // MM.HRES...) is evaluated all the same.
           if (!DeployCheckOnly)
             problem(w + " is a " + TextToUtf8(v.BoardName) +
                     " function that Tavrino does not simulate yet");

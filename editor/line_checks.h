@@ -29,6 +29,7 @@ struct CheckNames {
 struct CheckVocabulary {
   std::unordered_set<Text> SimulatedStatements;                 // statement names executed
   std::unordered_map<Text, std::pair<int, int>> BuiltinArity;   // name -> min, max arguments
+  std::unordered_set<Text> BuiltinFunctions;                    // every built-in function name
   std::unordered_set<Text> ReservedWords;
   std::unordered_map<Text, Text> BoardCommands;  // upper-case name -> upper-case syntax
   std::unordered_set<Text> BoardFunctions;       // upper-case names
@@ -42,6 +43,8 @@ struct CheckVocabulary {
   bool IsReservedWord(const Text& name) const;
   bool IsBoardCommand(const Text& name) const;
   bool IsBoardFunction(const Text& name) const;
+  // A function the interpreter evaluates, with or without a listed argument count.
+  bool IsBuiltinFunction(const Text& name) const;
   // The board command's syntax in upper case (empty when it has none or is no command).
   Text BoardCommandSyntax(const Text& name) const;
   // A built-in function's least and most arguments.
@@ -71,7 +74,7 @@ void AddNamesFromList(std::unordered_set<Text>& names, std::string_view list);
 void ParseArityTable(std::unordered_map<Text, std::pair<int, int>>& arity, std::string_view table);
 
 // The reserved words: statement names, built-in function names, the checker's keywords
-// and the board's commands and functions.
+// and the board's commands and functions. The built-in names also fill BuiltinFunctions.
 void BuildReservedWordSet(CheckVocabulary& vocabulary, std::string_view builtinFunctionNames);
 
 // The name without a final "%", "!" or "$".

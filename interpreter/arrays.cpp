@@ -141,7 +141,11 @@ ArrayStore* ArrayStorage(Variable& d, std::u16string_view name) {
     if (s && s->rows == rows && s->columns == columns)
         return s;
     // Each slot takes its value (8 bytes, a string's handle too) and its reached mark.
-    if (rows > kMaxArraySlots || columns > kMaxArraySlots || rows * columns > kMaxArraySlots ||
+    // Slots start at index 0 whatever OPTION BASE is, so under OPTION BASE 1 an array of
+    // the most elements DIM allows has a row (and column) of slots more.
+    const int64_t leastElements = (rows - 1) * (d.ndims == 2 ? columns - 1 : 1);
+    if (rows > kMaxArraySlots + 1 || columns > kMaxArraySlots + 1 ||
+        leastElements > kMaxArraySlots ||
         !StorageAvailable(rows * columns * int64_t(sizeof(double) + 1))) {
         RaiseError(name.empty() ? Text(u"Not enough memory for an array")
                                 : u"Not enough memory for " + UpperText(name) + u"()");

@@ -65,18 +65,19 @@ bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumb
     return true;
 }
 
-// An array may not ask for more slots than the PC can sensibly give one array (storage
-// has a slot for every index from 0, whatever OPTION BASE is). The count is worked out
-// with checked arithmetic, so a huge or overflowing size is refused with an error
-// instead of wrapping round.
+// An array may not hold more elements than the PC can sensibly give one array. The
+// elements are counted from OPTION BASE, as the message tells them, with checked
+// arithmetic, so a huge or overflowing size is refused with an error instead of
+// wrapping round.
 bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2) {
-    if (b1 < 0 || (ndims == 2 && b2 < 0))
+    if (b1 < OptionBase || (ndims == 2 && b2 < OptionBase))
         return true; // empty or inverted bounds are the bounds check's business
-    int64_t rows = 0, columns = 1, slots = 0;
-    const bool overflow = __builtin_add_overflow(b1, 1, &rows) ||
-                          (ndims == 2 && __builtin_add_overflow(b2, 1, &columns)) ||
-                          __builtin_mul_overflow(rows, columns, &slots);
-    if (overflow || slots > kMaxArraySlots) {
+    const int64_t first = OptionBase - 1;
+    int64_t rows = 0, columns = 1, elements = 0;
+    const bool overflow = __builtin_sub_overflow(b1, first, &rows) ||
+                          (ndims == 2 && __builtin_sub_overflow(b2, first, &columns)) ||
+                          __builtin_mul_overflow(rows, columns, &elements);
+    if (overflow || elements > kMaxArraySlots) {
         RaiseError(u"Not enough memory for " + Text(name) + u"(): an array holds at most " +
                    IntegerText(kMaxArraySlots) + u" elements");
         return false;

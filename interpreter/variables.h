@@ -100,14 +100,14 @@ Text DeclarationRefusal(std::u16string_view key, bool levelHoldsKey);
 // or the indexes of an array element. ndims is 1 or 2 (b2 = 0 for one); false after an
 // error. Each number is read by readNumber when given (else EvaluateNumber).
 bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumber)() = nullptr);
-// The most slots one array may hold: 1 GiB of numbers (8 bytes each; a string element
-// takes 8 bytes and its characters), far beyond what a board program asks for, and
-// still what a PC can give. DIM, LOCAL and REDIM refuse more.
+// The most elements one array may hold: 1 GiB of numbers (8 bytes each; a string
+// element takes 8 bytes and its characters), far beyond what a board program asks for,
+// and still what a PC can give. DIM, LOCAL and REDIM refuse more.
 constexpr int64_t kMaxArraySlots = int64_t(1) << 27;
 
-// 1 when an array of these bounds has at most kMaxArraySlots slots, its size worked out
-// with checked arithmetic; else raises "Not enough memory for NAME(): ..." and gives 0.
-// Empty or inverted bounds pass.
+// 1 when an array of these bounds has at most kMaxArraySlots elements, counted from
+// OPTION BASE with checked arithmetic; else raises "Not enough memory for NAME(): ..."
+// and gives 0. Empty or inverted bounds pass.
 bool ArraySizeFits(std::u16string_view name, int64_t ndims, int64_t b1, int64_t b2);
 
 // ---- Reading and writing ----

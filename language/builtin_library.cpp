@@ -196,13 +196,6 @@ bool ServedHere(BuiltinId id) {
     }
 }
 
-bool SizeAllowed(std::u16string_view name, int64_t size) {
-    if (size <= kMaxBuiltStringLength)
-        return true;
-    RaiseError(Text(name) + u": the size must not exceed 1000000 characters");
-    return false;
-}
-
 bool OutOfBounds() {
     RaiseError(u"Number out of bounds");
     return false;
@@ -226,7 +219,7 @@ bool PadToWidth(std::u16string_view name, const Value* args, int64_t count, Text
     if (!ExpectNumber(args[1]))
         return false;
     const int64_t w = Whole(args[1]);
-    if (!SizeAllowed(name, w))
+    if (!BuiltSizeAllowed(name, w))
         return false;
     if (w > int64_t(digits.size()))
         digits.insert(0, size_t(w - int64_t(digits.size())), u'0');
@@ -500,7 +493,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         int64_t n = Whole(args[0]);
         if (n < 0)
             n = 0;
-        if (!SizeAllowed(name, n))
+        if (!BuiltSizeAllowed(name, n))
             return false;
         MoveStringValue(out, Text(size_t(n), u' '));
         return true;
@@ -520,7 +513,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
             StringValue(out, u"");
             return true;
         }
-        if (!SizeAllowed(name, n))
+        if (!BuiltSizeAllowed(name, n))
             return false;
         MoveStringValue(out, Text(size_t(n), c));
         return true;
@@ -556,7 +549,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
         // Either sign asks for that many characters; a count is held to just past the
         // limit before its sign goes (the most negative count has no positive twin).
         const auto size = [](int64_t v) { return std::abs(std::max(v, -kMaxBuiltStringLength - 1)); };
-        if (!SizeAllowed(name, size(m)) || !SizeAllowed(name, size(n)))
+        if (!BuiltSizeAllowed(name, size(m)) || !BuiltSizeAllowed(name, size(n)))
             return false;
         const std::u16string_view pad = count == 4 ? std::u16string_view(args[3].text) : u" ";
         if (args[0].IsInteger() && n >= 0) // the exponent form (n < 0) goes by the float
@@ -565,10 +558,14 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
             MoveStringValue(out, FormatNumberField(x, m, n, count >= 3 ? 1 : 0, pad));
         return true;
     }
-    case BuiltinId::Format:
-        MoveStringValue(out, FormatWithPattern(x, count == 2 ? std::u16string_view(args[1].text) : u"%g",
-                                               args[0].IsInteger() ? &args[0].integer : nullptr));
+    case BuiltinId::Format: {
+        const std::u16string_view pattern = count == 2 ? std::u16string_view(args[1].text) : u"%g";
+        if (!BuiltSizeAllowed(name, PatternFieldWidth(pattern)))
+            return false;
+        const int64_t* integer = args[0].IsInteger() ? &args[0].integer : nullptr;
+        MoveStringValue(out, FormatWithPattern(x, pattern, integer));
         return true;
+    }
     case BuiltinId::Base: {
         const int64_t base = Whole(args[0]);
         if (base < 2 || base > 36) {
@@ -576,7 +573,7 @@ bool Compute(BuiltinId id, std::u16string_view name, const Value* args, int64_t 
             return false;
         }
         const int64_t width = count == 3 ? Whole(args[2]) : 0;
-        if (!SizeAllowed(name, width))
+        if (!BuiltSizeAllowed(name, width))
             return false;
         MoveStringValue(out, IntegerToBase(Whole(args[1]), base, width));
         return true;
@@ -627,6 +624,13 @@ locale_t CLocale() {
 }
 
 } // namespace
+
+bool BuiltSizeAllowed(std::u16string_view name, int64_t size) {
+    if (size <= kMaxBuiltStringLength)
+        return true;
+    RaiseError(Text(name) + u": the size must not exceed 1000000 characters");
+    return false;
+}
 
 void EvaluateBuiltinFunction(std::u16string_view name, const Value* args, int64_t count,
                              Value& result) {

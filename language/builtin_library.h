@@ -13,6 +13,9 @@ namespace tav {
 // string of a size the program gives; beyond this many characters they refuse with
 // name + ": the size must not exceed 1000000 characters" instead of exhausting memory.
 constexpr int64_t kMaxBuiltStringLength = 1000000;
+// True when a string of size characters may be built; otherwise raises that refusal
+// for name (FORMAT$, TAB and PRINT @ use it for their widths as well).
+bool BuiltSizeAllowed(std::u16string_view name, int64_t size);
 
 // name: upper case with its suffix; args: count evaluated arguments (for DATETIME$,
 // EPOCH and DAY$ a count of 0 means NOW). result is stored only on success; failures

@@ -257,53 +257,82 @@ Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad, int64_t d
     return PaddedField(sign, body, width, padChar);
 }
 
-Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer) {
-    auto unescape = [](std::u16string_view s) {
-        Text t;
-        for (size_t i = 0; i < s.size(); ++i) {
-            t += s[i];
-            if (s[i] == u'%' && i + 1 < s.size() && s[i + 1] == u'%')
-                ++i;
-        }
-        return t;
-    };
+namespace {
+
+Text UnescapePercents(std::u16string_view s) {
+    Text t;
+    for (size_t i = 0; i < s.size(); ++i) {
+        t += s[i];
+        if (s[i] == u'%' && i + 1 < s.size() && s[i + 1] == u'%')
+            ++i;
+    }
+    return t;
+}
+
+// A FORMAT$ pattern taken apart at its conversion ("%" flags width .precision conv).
+struct PatternParts {
+    bool hasConversion = false;
+    std::u16string_view prefix, suffix; // still with their "%%" pairs
+    Text flags;
+    int64_t width = 0;      // held just past kMaxBuiltStringLength
+    int64_t precision = -1; // -1 when not given; held just past 512
+    char16_t conv = u'\0';
+};
+
+PatternParts SplitPattern(std::u16string_view pattern) {
+    PatternParts parts;
     size_t at = 0;
     for (;;) {
         at = pattern.find(u'%', at);
         if (at == std::u16string_view::npos)
-            return unescape(pattern);
+            return parts;
         if (at + 1 < pattern.size() && pattern[at + 1] == u'%') {
             at += 2;
             continue;
         }
         break;
     }
-    const Text prefix = unescape(pattern.substr(0, at));
+    parts.hasConversion = true;
+    parts.prefix = pattern.substr(0, at);
     size_t p = at + 1;
-    Text flags;
     while (p < pattern.size() && std::u16string_view(u"-+ 0#").find(pattern[p]) != std::u16string_view::npos)
-        flags += pattern[p++];
-    int64_t width = 0;
+        parts.flags += pattern[p++];
     while (p < pattern.size() && pattern[p] >= u'0' && pattern[p] <= u'9') {
-        if (width <= kMaxFieldWidth)
-            width = width * 10 + (pattern[p] - u'0');
+        if (parts.width <= kMaxBuiltStringLength)
+            parts.width = parts.width * 10 + (pattern[p] - u'0');
         ++p;
     }
-    int64_t precision = -1;
     if (p < pattern.size() && pattern[p] == u'.') {
         ++p;
-        precision = 0;
+        parts.precision = 0;
         while (p < pattern.size() && pattern[p] >= u'0' && pattern[p] <= u'9') {
-            if (precision <= kMaxFieldWidth)
-                precision = precision * 10 + (pattern[p] - u'0');
+            if (parts.precision <= 512)
+                parts.precision = parts.precision * 10 + (pattern[p] - u'0');
             ++p;
         }
     }
-    if (precision > 512)
-        precision = 512;
-    const char16_t conv = p < pattern.size() ? pattern[p++] : u'\0';
-    const Text suffix = unescape(pattern.substr(p));
+    if (p < pattern.size())
+        parts.conv = pattern[p++];
+    parts.suffix = pattern.substr(p);
+    return parts;
+}
+
+} // namespace
+
+int64_t PatternFieldWidth(std::u16string_view pattern) { return SplitPattern(pattern).width; }
+
+Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer) {
+    const PatternParts parts = SplitPattern(pattern);
+    if (!parts.hasConversion)
+        return UnescapePercents(pattern);
+    const Text prefix = UnescapePercents(parts.prefix);
+    const Text& flags = parts.flags;
+    const int64_t precision = std::min<int64_t>(parts.precision, 512);
+    const char16_t conv = parts.conv;
+    const Text suffix = UnescapePercents(parts.suffix);
     auto hasFlag = [&](char16_t f) { return flags.find(f) != Text::npos; };
+    // FORMAT$ refuses a wider field before it gets here.
+    const int64_t width = std::min(parts.width, kMaxBuiltStringLength);
 
     const double a = std::fabs(x);
     Text sign = x < 0 ? u"-" : hasFlag(u'+') ? u"+" : hasFlag(u' ') ? u" " : u"";
@@ -348,8 +377,6 @@ Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* int
                 TrimFraction(body);
         }
     }
-    if (width > kMaxFieldWidth)
-        width = kMaxFieldWidth;
     Text field = sign + body;
     if (int64_t(field.size()) < width) {
         const size_t fill = size_t(width - int64_t(field.size()));

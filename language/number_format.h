@@ -11,11 +11,6 @@
 
 namespace tav {
 
-// FORMAT$ field widths and PRINT columns are cut to this many characters, so a program
-// asking for an absurd width gets a long text rather than exhausting memory. (STR$ and
-// BASE$ fields are cut at kMaxBuiltStringLength, beyond which their callers refuse.)
-constexpr int64_t kMaxFieldWidth = 100000;
-
 // A whole number below 1E15 in magnitude as an integer; any other number below 1E15
 // rounded to 15 significant digits and shown with up to ten decimals (trailing zeros
 // and point removed); whole numbers of 1E15 and more with all their digits. A number
@@ -38,9 +33,13 @@ Text FormatNumberField(double x, int64_t m, int64_t n, int decimalsGiven, std::u
 // STR$(n, m [, decimals [, pad$]]) of an integer: all its digits and that many zero
 // decimals, in the same field.
 Text FormatIntegerField(int64_t n, int64_t m, std::u16string_view pad, int64_t decimals = 0);
-// FORMAT$(x [, pattern$]).
+// FORMAT$(x [, pattern$]). Like the STR$ and BASE$ fields, the field is filled to at most
+// kMaxBuiltStringLength characters: FORMAT$ refuses a wider one first.
 // An integer's own value (integer, when not null) for %d, %i, %x and %X.
 Text FormatWithPattern(double x, std::u16string_view pattern, const int64_t* integer = nullptr);
+// The field width a FORMAT$ pattern asks for (0 when none); a huge one is held just past
+// kMaxBuiltStringLength.
+int64_t PatternFieldWidth(std::u16string_view pattern);
 // BASE$ and OCT$: n in base 2 to 36, zero-padded on the left to width characters.
 Text IntegerToBase(int64_t n, int64_t base, int64_t width);
 // Each character's code as four upper-case hexadecimal digits.

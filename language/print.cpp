@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "core/value.h"
 #include "interpreter/expression.h"
+#include "language/builtin_library.h"
 #include "language/file_numbers.h"
 #include "language/number_format.h"
 #include "core/console_state.h"
@@ -22,8 +23,6 @@ constexpr double kCellWidth = 8;    // @( ) x and y are pixels of an 8 x 12 char
 constexpr double kCellHeight = 12;
 
 void FitToColumn(Text& line, int64_t column) {
-    if (column > kMaxFieldWidth)
-        column = kMaxFieldWidth;
     if (int64_t(line.size()) > column)
         line.resize(size_t(column));
     else
@@ -67,12 +66,15 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
             int64_t column = RoundToInt64(EvaluateNumber());
             if (ErrorPending)
                 break;
-            // A column below 1 is column 1; the clamp keeps column - 1 from wrapping.
-            column = std::clamp<int64_t>(column, 1, kMaxFieldWidth);
+            // A column below 1 is column 1. The blanks before the column are a string
+            // built to the program's size: past the limit that is an error, not a cut.
+            column = std::max<int64_t>(column, 1);
             if (!AcceptToken(")")) {
                 RaiseError(u"Expected )");
                 break;
             }
+            if (!BuiltSizeAllowed(u"TAB", column - 1))
+                break;
             if (int64_t(line.size()) < column - 1)
                 line.append(size_t(column - 1 - int64_t(line.size())), u' ');
             endsLine = 1;
@@ -101,6 +103,8 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
             }
             if (toConsole) {
                 const int64_t column = CellIndex(x, kCellWidth);
+                if (!BuiltSizeAllowed(u"PRINT @", column))
+                    break;
                 if (hasY) {
                     Text before = std::move(line);
                     line.clear(); // for the console, line is the open console line

@@ -10,6 +10,7 @@
 #include "interpreter/program_table.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
+#include "shell/boards.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "support/dialog_guard.h"
@@ -124,6 +125,48 @@ TEST_F(CheckerTest, BoardWordsFollowTheBoardSelection) {
   BoardName.clear();
   SetEditorKeywords();
   EXPECT_EQ(SciGetStyleAt(G, 6), StyleNormal);
+}
+
+// Programs that run without an error get no problem, with the shipped PicoMiteRP2040
+// command set and without a board: an array (a LOCAL one, a parameter) never hides the
+// routine of its name at a statement's start, and VARADDR, POS and the MM. values, built-ins
+// without a listed count, are simulated. VARADDR( ) and POS(1) get the run's own messages.
+TEST_F(CheckerTest, ProgramsThatRunGetNoProblem) {
+  const char16_t* programs[] = {
+      u"L\nSUB L\n  LOCAL L%(2)\n  L%(1) = 5\n  PRINT L%(1)\nEND SUB\n",
+      u"OPTION EXPLICIT\nPRINT F(2)\nFUNCTION F(n)\n  LOCAL F%(2)\n  F%(1) = n\n"
+      u"  F = F%(1) * 2\nEND FUNCTION\n",
+      u"DIM Beep%(2)\nBeep%(1) = 3\nBeep\nDIM T(3)\nFill T()\nSUB Beep\n  PRINT Beep%(1)\n"
+      u"END SUB\nSUB Fill(Beep())\n  PRINT Beep(1)\nEND SUB\n",
+      u"DIM A$ = \"x\", N(3)\nAD = VARADDR A$\nPRINT VARADDR N(1) - VARADDR N(); PEEK(VARADDR A$)\n"
+      u"PRINT POS(); MM.VER (1); MM.FONTWIDTH (2)\n",
+  };
+  const std::vector<std::string> messages = {"Line 2:  Variable name expected",
+                                             "Line 3:  POS takes no arguments"};
+  const Text faulty = u"DIM A$\nAD = VARADDR(A$)\nPRINT POS(1)\n";
+  for (const char16_t* program : programs)
+    EXPECT_EQ(Check(program), std::vector<std::string>{}) << TextToUtf8(program);
+  EXPECT_EQ(Check(faulty), messages);
+
+  SetProgramFolderForTests(std::string(TAV_SOURCE_DIR) + "/data");
+  LoadBoardList();
+  SetProgramFolderForTests("");
+  ASSERT_EQ(BoardName, u"PicoMiteRP2040");
+  ASSERT_TRUE(BoardFunctions.Contains(u"VARADDR"));
+  for (const char16_t* program : programs)
+    EXPECT_EQ(Check(program), std::vector<std::string>{}) << TextToUtf8(program);
+  EXPECT_EQ(Check(faulty), messages);
+  // A board function the interpreter lacks is still reported.
+  BoardFunctions.Insert(u"GIZMO") = u"GIZMO(n)";
+  SetEditorKeywords();
+  EXPECT_EQ(Check(u"PRINT GIZMO(1)\n"),
+            (std::vector<std::string>{"Line 1:  GIZMO is a PicoMiteRP2040 function that Tavrino "
+                                      "does not simulate yet"}));
+  BoardCommands.Clear();
+  BoardFunctions.Clear();
+  BoardRestriction = 0;
+  BoardName.clear();
+  SetEditorKeywords();
 }
 
 TEST_F(CheckerTest, ReportListsFifteenThenCounts) {

@@ -85,6 +85,21 @@ TEST_F(LineCheckTest, CallsArityAndUnknownFunctions) {
                             "5 CALL: SUB NOTHING not found"}));
 }
 
+// As in the run, a statement that starts with a routine's name calls it, also when an
+// array has that name too, and one that starts with a CSUB's name is a call of the CSUB
+// (not examined), also with brackets.
+TEST_F(LineCheckTest, RoutinesAndCsubsBeforeArrays) {
+  NameMap<int> csubs;
+  csubs.Insert(u"LED") = 1;
+  vocab.CsubNames = &csubs;
+  names.ArrayNames.insert({u"SHOW", u"SHOW%"});
+  Check(u"Show", false, 1);
+  Check(u"Show 1, 2", false, 2);
+  Check(u"Led(1, 2)", false, 3);
+  Check(u"PRINT Show(1, 2)", false, 4);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"2 Too many arguments for SHOW (it takes 1)"}));
+}
+
 TEST_F(LineCheckTest, ExplicitNamesLabelsPinsAndJumps) {
   Check(u"a = GP5 + start + b + pt.x + MM.INFO(FREE SPACE)", true, 1);
   Check(u"ON a GOTO start, other", true, 2);

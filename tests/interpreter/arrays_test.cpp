@@ -335,6 +335,40 @@ TEST_F(ArraysTest, LongStringTextUsesTheCount) {
     EXPECT_EQ(LongStringText(0, u"L%"), u"");
 }
 
+// The most elements an array may hold count from OPTION BASE, as the refusal says;
+// under OPTION BASE 1 the storage's unused index 0 takes nothing from them.
+TEST_F(ArraysTest, TheElementLimitCountsFromOptionBase) {
+    const std::string limit = ": an array holds at most 134217728 elements";
+    const std::string refusal = "Not enough memory for B()" + limit;
+    struct Case {
+        int64_t base, ndims, b1, b2;
+        bool fits;
+    } cases[] = {
+        {0, 1, kMaxArraySlots - 1, 0, true},   {0, 1, kMaxArraySlots, 0, false},
+        {1, 1, kMaxArraySlots, 0, true},       {1, 1, kMaxArraySlots + 1, 0, false},
+        {0, 2, 1, kMaxArraySlots / 2 - 1, true}, {0, 2, 1, kMaxArraySlots / 2, false},
+        {1, 2, 2, kMaxArraySlots / 2, true},   {1, 2, 2, kMaxArraySlots / 2 + 1, false},
+        {1, 2, INT64_MAX, INT64_MAX, false},   {1, 1, 0, 0, true}, // inverted: not this check's
+    };
+    for (const Case& c : cases) {
+        OptionBase = c.base;
+        ClearError();
+        EXPECT_EQ(ArraySizeFits(u"B", c.ndims, c.b1, c.b2), c.fits)
+            << c.base << " " << c.ndims << " " << c.b1 << " " << c.b2;
+        EXPECT_EQ(Error(), c.fits ? "" : refusal);
+    }
+    // A DIM at the limit only declares the array: nothing is stored until it is used.
+    OptionBase = 1;
+    EXPECT_EQ(Dim(u"B(134217728)"), "");
+    EXPECT_EQ(FindVariable(u"B()")->ub1, kMaxArraySlots);
+    EXPECT_EQ(Dim(u"C(134217729)"), "Not enough memory for C()" + limit);
+    // Storage refuses a descriptor past what DIM allows under either base.
+    FindVariable(u"B()")->ub1 = kMaxArraySlots + 1;
+    ClearError();
+    EXPECT_FALSE(ArrayStorage(*FindVariable(u"B()"), u"B"));
+    EXPECT_EQ(Error(), "Not enough memory for B()");
+}
+
 TEST_F(ArraysTest, StorageThePcCannotGiveIsRefusedWithAnError) {
     EXPECT_TRUE(StorageAvailable(1 << 20));
     EXPECT_FALSE(StorageAvailable(INT64_MAX));

@@ -88,7 +88,12 @@ TEST(NumberFormat, AbsurdWidthsAreCut) {
     EXPECT_EQ(int64_t(FormatNumberField(1, INT64_MIN, 0, 0, u"*").size()), kMaxBuiltStringLength);
     EXPECT_EQ(int64_t(FormatIntegerField(1, INT64_MIN, u"*").size()), kMaxBuiltStringLength);
     EXPECT_EQ(int64_t(IntegerToBase(1, 2, INT64_MAX).size()), kMaxBuiltStringLength);
-    EXPECT_EQ(int64_t(FormatWithPattern(1, u"%999999999999d").size()), kMaxFieldWidth);
+    // FORMAT$ refuses a field wider than that limit (PatternFieldWidth) before it pads.
+    EXPECT_EQ(int64_t(FormatWithPattern(1, u"%999999999999d").size()), kMaxBuiltStringLength);
+    EXPECT_EQ(PatternFieldWidth(u"x=%-200000.3f%%"), 200000);
+    EXPECT_EQ(PatternFieldWidth(u"%%5d"), 0);
+    EXPECT_GT(PatternFieldWidth(u"%999999999999d"), kMaxBuiltStringLength);
+    EXPECT_EQ(int64_t(FormatWithPattern(1, u"%200000d").size()), 200000);
 }
 
 TEST(NumberFormat, Patterns) {

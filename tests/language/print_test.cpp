@@ -58,11 +58,39 @@ TEST_F(PrintTest, TabColumns) {
     Print(u"\"ABCDEF\"; TAB(3); \"X\"");
     Print(u"tab (2) \"Y\"");
     EXPECT_EQ(Lines(), (LineList{"    X", "ABCDEFX", " Y"}));
-    Print(u"TAB(1E12) \"Z\"; @(1E15) \"W\"");
-    EXPECT_EQ(ErrorPending, 0);
-    EXPECT_EQ(int64_t(ConsoleLineText(ConsoleLineCount() - 1).size()), kMaxFieldWidth + 1);
     Print(u"TAB(3");
     EXPECT_EQ(TextToUtf8(ErrorMessage), "Expected )");
+}
+
+// A column far right is padded in full up to the longest string a program may build;
+// past that it is the size error, and nothing of the statement is printed.
+TEST_F(PrintTest, FarColumnsPadInFullOrRefuse) {
+    Print(u"TAB(200001) \"Z\"");
+    Print(u"@(1600000) \"W\"");
+    Print(u"TAB(1000001) \"X\"");
+    EXPECT_EQ(ErrorPending, 0);
+    ASSERT_EQ(ConsoleLineCount(), 3);
+    const Text z = ConsoleLineText(0), w = ConsoleLineText(1), x = ConsoleLineText(2);
+    EXPECT_EQ(z.size(), 200001u);
+    EXPECT_EQ(z.find_first_not_of(u' '), 200000u);
+    EXPECT_EQ(w.size(), 200001u);
+    EXPECT_EQ(w.back(), u'W');
+    EXPECT_EQ(x.size(), 1000001u);
+    struct Case {
+        const char16_t* rest;
+        const char* message;
+    } cases[] = {
+        {u"\"kept\"; TAB(1000002) \"Z\"", "TAB: the size must not exceed 1000000 characters"},
+        {u"\"kept\"; TAB(1E12)", "TAB: the size must not exceed 1000000 characters"},
+        {u"\"kept\"; @(8000008) \"W\"", "PRINT @: the size must not exceed 1000000 characters"},
+        {u"\"kept\"; @(1E15, 0) \"W\"", "PRINT @: the size must not exceed 1000000 characters"},
+    };
+    for (const Case& c : cases) {
+        Print(c.rest);
+        EXPECT_EQ(TextToUtf8(ErrorMessage), c.message) << TextToUtf8(c.rest);
+        EXPECT_TRUE(PendingConsoleOutput.empty());
+    }
+    EXPECT_EQ(ConsoleLineCount(), 3);
 }
 
 TEST_F(PrintTest, AnErrorPrintsNothing) {

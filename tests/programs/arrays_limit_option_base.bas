@@ -1,0 +1,19 @@
+' The most elements an array may hold count from OPTION BASE: under OPTION BASE 1,
+' B(134217728) holds exactly that many. Declaring stores nothing yet, so this is quick.
+OPTION BASE 1
+DIM B(134217728)
+PRINT BOUND(B(), 0); BOUND(B())
+DIM D(2, 67108864)
+PRINT BOUND(D(), 2)
+ERASE B, D
+ON ERROR SKIP
+DIM C(134217729)
+PRINT MM.ERRMSG$
+ON ERROR SKIP
+DIM E(2, 67108865)
+PRINT MM.ERRMSG$
+OPTION BASE 0
+DIM F(134217727)
+ON ERROR SKIP
+DIM G(134217728)
+PRINT MM.ERRMSG$
