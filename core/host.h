@@ -116,6 +116,13 @@ struct HostServices {
     // stops every other window while it waits.
     void (*ShowRunOutputNow)() = [] {};
 
+    // ---- The WiFi Sim's passwords, which the shell keeps out of the settings file.
+    // Add / Update saved row: "" when its password is kept safely (or it has none), else
+    // a sentence for the window on how it is kept instead ("its password is ...").
+    Text (*KeepWifiPassword)(int row) = [](int) { return Text(); };
+    // 1 when the password of row stands unprotected in the settings file.
+    int (*WifiPasswordInTheClear)(int row) = [](int) { return 0; };
+
     // ---- The real-board link: a simulated run ends any monitoring of a real board.
     void (*StopRealPicoMonitor)(const std::string &reason) = [](const std::string &) {};
 };

@@ -7,7 +7,7 @@
 #include "core/ids.h"
 #include "core/text_file.h"
 #include "core/text.h"
-#include "deploy/wifi_mask.h"
+#include "core/wifi_mask.h"
 #include "platform/ui/ui.h"
 
 namespace tav {

@@ -26,6 +26,7 @@
 #include "core/console_state.h"
 #include "core/host.h"
 #include "core/settings_record.h"
+#include "core/wifi_mask.h"
 
 namespace tav {
 
@@ -319,8 +320,21 @@ int CommandLineRefusedNow() {
 
 void RunCommandBoxLine() {
   if (!GadgetExists(GadgetCommandBox)) return;
-  const Text line(TrimSpaces(GetGadgetText(GadgetCommandBox)));
+  const Text typed = GetGadgetText(GadgetCommandBox);
+  const Text line(TrimSpaces(typed));
   if (line.empty()) return;
+  // A line recalled from an earlier session has its password masked (the settings file
+  // never holds it): it would run with the mask as the password, so the user types it.
+  const std::vector<WifiPasswordSpan> masked = FindMaskedWifiPasswords(typed);
+  if (!masked.empty()) {
+    Host.SetStatusText(u"The WiFi password of this line was not saved: type it in place of " +
+                       Text(kWifiPasswordMask));
+    // The stars are selected, inside their quotes, so typing replaces them.
+    const WifiPasswordSpan span = masked[0];
+    const bool quoted = typed[span.Start] == u'"';
+    SetTextSelection(GadgetCommandBox, int(span.Start) + quoted, int(span.End) - quoted);
+    return;
+  }
   // The typed line then stays in the box for later.
   if (CommandLineRefusedNow()) return;
   AddToHistory(line);

@@ -668,8 +668,6 @@ void RouteGadget(const WindowEvent& event) {
   }
   if (GadgetWindow(g) == WindowWifiSim) {
     HandleWifiSimEvent(g);
-    if (g == GadgetWifiAddUpdate)
-      KeepWifiPasswordsNow();
     return;
   }
   if (HandlePulseDistanceGadget(g) || HandleI2cDevicesGadget(g, int(event.Type)) ||

@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
+#include "shell/wifi_passwords.h"
 #include "shell/windows.h"
 
 namespace tav {
@@ -52,6 +53,8 @@ void InstallShellHost() {
     h.MessageDialog = &MessageDialog;
 
     h.HandleEvent = [](const WindowEvent &event) { return HandleEvent(event); };
+    h.KeepWifiPassword = &KeepWifiPasswordOfRow;
+    h.WifiPasswordInTheClear = &WifiPasswordInTheClear;
 
     h.UpdateRunButtons = &UpdateRunButtons;
     h.UpdateMenuChecks = &UpdateMenuChecks;

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "core/app_paths.h"
+#include "core/wifi_mask.h"
 #include "platform/ui/ui.h"
 #include "shell/wifi_passwords.h"
 
@@ -590,11 +591,24 @@ void WriteConsole(const GroupWriter &w, const SettingsRecord &s) {
     w.Int(u"BackColour", c.ConsoleBackColour);
 }
 
+// The history as the file keeps it: a WiFi password typed in a line (OPTION WIFI, WEB
+// CONNECT) stays in this session's list only, the file gets the line with it masked. Lines
+// that differ only in their password become one.
+std::vector<Text> SavedCommandHistory(const std::vector<Text> &history) {
+    std::vector<Text> saved;
+    for (const Text &line : history) {
+        Text masked = MaskWifiPassword(line);
+        if (std::find(saved.begin(), saved.end(), masked) == saved.end())
+            saved.push_back(std::move(masked));
+    }
+    return saved;
+}
+
 void WriteCodeWindow(const GroupWriter &w, const SettingsRecord &s) {
     const auto &e = s.Editor;
     w.Str(u"FindHistory", e.FindHistory);
     w.Str(u"ReplaceHistory", e.ReplaceHistory);
-    w.Str(u"CommandHistory", JoinList(e.CommandHistory, u'\t'));
+    w.Str(u"CommandHistory", JoinList(SavedCommandHistory(e.CommandHistory), u'\t'));
     w.Str(u"RecentFiles", JoinList(s.Program.RecentFileList, u'|'));
     w.Flag(u"FindCase", e.FindCase);
     w.Flag(u"FindWholeWords", e.FindWholeWords);

@@ -23,9 +23,22 @@ struct KeptPassword {
     Text Password;  // what it stands for
     bool Read;      // false: the store did not answer when it was read, so it is unknown
 };
+using NetworkPassword = std::pair<Text, Text>;
+
+// How the last pass wrote a password that is not protected.
+struct Unprotected {
+    NetworkPassword Pair;
+    bool InTheClear; // false: not written at all, kept for this run only
+    Text Reason;     // why no secret store took it
+};
+
 std::vector<KeptPassword> Kept;
+// Values read as plain text (an older Tavrino wrote them): they stay so in the file until
+// a secret store takes them, as the file is the only place that has them.
+std::vector<NetworkPassword> ReadInTheClear;
+std::vector<Unprotected> LastPass;
 std::vector<Text> PendingNotes;
-std::vector<std::pair<Text, Text>> ToldUnsaved; // network and password already reported
+std::vector<NetworkPassword> ToldUnsaved; // network and password already reported
 
 void Note(const Text &text) {
     if (GadgetExists(GadgetActivityLog))
@@ -71,8 +84,14 @@ Text ReasonText(const SecretResult &result) {
 // The password a value of the file stands for. unavailable carries the store's answer
 // from one reading to the next, so a store that is not there is asked once.
 Text Reveal(const Text &value, const Text &network, SecretResult &unavailable) {
-    if (!IsReference(value))
-        return value; // a password an older Tavrino wrote as it was
+    if (!IsReference(value)) {
+        // A password an older Tavrino wrote as it was.
+        const NetworkPassword pair{network, value};
+        if (!value.empty() &&
+            std::find(ReadInTheClear.begin(), ReadInTheClear.end(), pair) == ReadInTheClear.end())
+            ReadInTheClear.push_back(pair);
+        return value;
+    }
     if (value == kBuiltInPasswordReference)
         return BuiltInPassword(network);
     for (const KeptPassword &k : Kept)
@@ -99,7 +118,15 @@ Text Reveal(const Text &value, const Text &network, SecretResult &unavailable) {
     return {};
 }
 
-// The reference a password is written as; "" when it could not be kept.
+void NoteOnce(const NetworkPassword &pair, const Text &text) {
+    if (std::find(ToldUnsaved.begin(), ToldUnsaved.end(), pair) != ToldUnsaved.end())
+        return;
+    ToldUnsaved.push_back(pair);
+    Note(text);
+}
+
+// The reference a password is written as; the password itself when it was read as plain
+// text and no store takes it; "" when it could not be kept.
 Text Protect(const Text &password, const Text &network, SecretResult &unavailable) {
     if (password.empty()) {
         // A password that could not be read stays referred to until it is changed.
@@ -126,13 +153,31 @@ Text Protect(const Text &password, const Text &network, SecretResult &unavailabl
         return reference;
     }
     unavailable = result;
-    const std::pair<Text, Text> told{network, password};
-    if (std::find(ToldUnsaved.begin(), ToldUnsaved.end(), told) == ToldUnsaved.end()) {
-        ToldUnsaved.push_back(told);
-        Note(u"WiFi Sim: the password of " + network + u" was not saved (" + ReasonText(result) +
-             u"); it is kept until Tavrino closes");
+    const NetworkPassword pair{network, password};
+    const bool inTheClear =
+        std::find(ReadInTheClear.begin(), ReadInTheClear.end(), pair) != ReadInTheClear.end();
+    LastPass.push_back({pair, inTheClear, ReasonText(result)});
+    if (inTheClear) {
+        NoteOnce(pair, u"WiFi Sim: the password of " + network + u" is not protected (" +
+                           ReasonText(result) +
+                           u"); it stays as plain text in the settings file until a keyring "
+                           u"can take it");
+        return password;
     }
+    NoteOnce(pair, u"WiFi Sim: the password of " + network + u" was not saved (" +
+                       ReasonText(result) + u"); it is kept until Tavrino closes");
     return {};
+}
+
+const Unprotected *FindUnprotected(int row) {
+    const WifiSettings &w = Settings.Wifi;
+    if (row < 0 || row >= std::min(w.WifiNetworkCount, kMaxWifiNetworks))
+        return nullptr;
+    const NetworkPassword pair{w.WifiNetworkNames[row], w.WifiNetworkPasswords[row]};
+    for (const Unprotected &u : LastPass)
+        if (u.Pair == pair)
+            return &u;
+    return nullptr;
 }
 
 } // namespace
@@ -144,17 +189,31 @@ void RevealWifiPasswords(WifiSettings &wifi) {
         wifi.WifiNetworkPasswords[m] =
             Reveal(wifi.WifiNetworkPasswords[m], wifi.WifiNetworkNames[m], unavailable);
     wifi.WifiPassword = Reveal(wifi.WifiPassword, wifi.WifiSsid, unavailable);
+    // Plain values go to the secret store now, so the window can tell from the start
+    // which ones stay unprotected.
+    if (!ReadInTheClear.empty()) {
+        WifiSettings copy = wifi;
+        ProtectWifiPasswords(copy, false);
+    }
 }
 
 void ProtectWifiPasswords(WifiSettings &wifi, bool forgetUnused) {
     SecretResult unavailable{SecretStatus::Done, {}};
     const int count = std::clamp(wifi.WifiNetworkCount, 0, kMaxWifiNetworks);
+    LastPass.clear();
     std::vector<Text> written;
+    std::vector<NetworkPassword> rows;
     for (int m = 0; m < count; ++m) {
+        rows.push_back({wifi.WifiNetworkNames[m], wifi.WifiNetworkPasswords[m]});
         wifi.WifiNetworkPasswords[m] =
             Protect(wifi.WifiNetworkPasswords[m], wifi.WifiNetworkNames[m], unavailable);
         written.push_back(wifi.WifiNetworkPasswords[m]);
     }
+    // A plain value whose network was removed or given a new password is not the file's
+    // any more: typed again, it is a new password and is never written in the clear.
+    std::erase_if(ReadInTheClear, [&](const NetworkPassword &pair) {
+        return std::find(rows.begin(), rows.end(), pair) == rows.end();
+    });
     // The connection's password is written from its network's row (a program's own
     // password is never saved).
     if (!forgetUnused || unavailable.Status == SecretStatus::Unavailable)
@@ -175,6 +234,22 @@ void KeepWifiPasswordsNow() {
     ProtectWifiPasswords(copy, false);
 }
 
+Text KeepWifiPasswordOfRow(int row) {
+    KeepWifiPasswordsNow();
+    const Unprotected *u = FindUnprotected(row);
+    if (!u)
+        return {};
+    if (u->InTheClear)
+        return u"its password is not protected (" + u->Reason +
+               u"): it stays as plain text in the settings file until a keyring can take it";
+    return u"its password is kept only until Tavrino closes (" + u->Reason + u")";
+}
+
+int WifiPasswordInTheClear(int row) {
+    const Unprotected *u = FindUnprotected(row);
+    return u && u->InTheClear ? 1 : 0;
+}
+
 void FlushWifiPasswordNotes() {
     std::vector<Text> notes;
     notes.swap(PendingNotes);
@@ -184,6 +259,8 @@ void FlushWifiPasswordNotes() {
 
 void ResetWifiPasswordStore() {
     Kept.clear();
+    ReadInTheClear.clear();
+    LastPass.clear();
     PendingNotes.clear();
     ToldUnsaved.clear();
     ResetSecretStore();

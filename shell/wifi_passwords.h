@@ -1,7 +1,8 @@
 // The WiFi Sim passwords never stand in the settings file as plain text: each is kept in
 // the desktop's secret store (platform/secret) and the file holds only a reference to it.
-// Where no secret store answers, a password lives for this run only, and the Activity log
-// says that it was not saved.
+// Where no secret store answers, a new password lives for this run only, and the window
+// and the Activity log say that it was not saved; a password an older Tavrino wrote as
+// plain text stays so until a secret store can take it, and the window says so.
 #pragma once
 #include "core/settings_record.h"
 #include "core/text.h"
@@ -26,6 +27,12 @@ void ProtectWifiPasswords(WifiSettings &wifi, bool forgetUnused);
 // The window changed a password: it goes to the secret store at once, so a password that
 // cannot be kept is told about while the user is there.
 void KeepWifiPasswordsNow();
+// The same for the window's Add / Update of row: "" when its password is kept safely (or
+// it has none), else what the window says about it (how long it is kept, and why).
+Text KeepWifiPasswordOfRow(int row);
+// 1 when the password of row stays as plain text in the settings file: an older Tavrino
+// wrote it so and no secret store has taken it yet.
+int WifiPasswordInTheClear(int row);
 // Notes made before the Activity log existed go to it (start-up, once the log is built).
 void FlushWifiPasswordNotes();
 // Back to the start state (tests).

@@ -593,6 +593,8 @@ void BuildWifiSimWindow() {
     // The hint has a line of its own: beside the field it would not fit the frame.
     MakeLabel(GadgetWifiNtpHint, 92, 514, 366, 18, u"dd/mm/yyyy hh:mm:ss  (blank: PC clock)");
     MakeEditor(GadgetWifiActivity, 6, 542, 458, 90, GadgetReadOnly);
+    // A line that says how a password is kept is read whole, not scrolled to.
+    SetTextWordWrap(GadgetWifiActivity, true);
 }
 
 void BuildNetworkMessagesWindow() {

@@ -15,8 +15,10 @@ namespace tav {
 
 namespace {
 
-// A stored password is never shown: the same row of stars for every length.
+// A stored password is never shown: the same row of stars for every length. One that
+// stands as plain text in the settings file says so in their place.
 constexpr const char16_t *kMaskedPassword = u"********";
+constexpr const char16_t *kUnprotectedPassword = u"not protected";
 
 WifiSettings &Wifi() {
     return Settings.Wifi;
@@ -64,7 +66,10 @@ void AddOrUpdateNetwork() {
     w.WifiNetworkChannels[row] = ChannelField();
     w.WifiNetworkSecured[row] = GetGadgetText(GadgetWifiSecurity) == u"WPA2";
     WifiSelectedNetwork = row;
-    AddWifiLogLine(u"Network " + name + u" saved");
+    // The host keeps the password for the next start; where it cannot, the window says
+    // how it is kept instead, while the user is here.
+    const Text kept = Host.KeepWifiPassword(row);
+    AddWifiLogLine(u"Network " + name + u" saved" + (kept.empty() ? Text() : u", but " + kept));
     RefreshWifiSimWindow();
 }
 
@@ -120,9 +125,11 @@ void RefreshWifiSimWindow() {
     const WifiSettings &w = Wifi();
     ClearGadgetItems(GadgetWifiNetworkList);
     for (int m = 0; m < w.WifiNetworkCount && m < kMaxWifiNetworks; ++m) {
+        const char16_t *password = w.WifiNetworkPasswords[m].empty() ? u""
+                                   : Host.WifiPasswordInTheClear(m)  ? kUnprotectedPassword
+                                                                     : kMaskedPassword;
         AddGadgetItem(GadgetWifiNetworkList, -1,
-                      w.WifiNetworkNames[m] + u'\n' +
-                          (w.WifiNetworkPasswords[m].empty() ? u"" : kMaskedPassword) + u'\n' +
+                      w.WifiNetworkNames[m] + u'\n' + password + u'\n' +
                           DecimalText(WifiNetworkSignal(m)) + u" dBm\n" +
                           DecimalText(w.WifiNetworkChannels[m]) + u'\n' +
                           (w.WifiNetworkSecured[m] ? u"WPA2" : u"Open"));

@@ -1,5 +1,5 @@
 #include "deploy/deploy_test_support.h"
-#include "deploy/wifi_mask.h"
+#include "core/wifi_mask.h"
 
 using namespace tav;
 using namespace tav::test;

@@ -85,8 +85,12 @@ std::string ReadWhole(const std::filesystem::path &path) {
 class WifiPasswordsNeverInTheClear : public FreshSettingsTest {
 public:
     // One session bus and one unlocked gnome-keyring for the test program, as a desktop
-    // session has; the bus knows no other service, so nothing else starts on it.
+    // session has; the bus knows no other service, so nothing else starts on it. Both
+    // suites share them: libsecret keeps its connection to the first bus for the process.
     static void SetUpTestSuite() {
+        if (BusPid > 0 || !Trouble.empty())
+            return;
+        ::testing::AddGlobalTestEnvironment(new StopKeyring);
         Dir = std::filesystem::path(::testing::TempDir()) /
               ("tav_secret_service_" + std::to_string(::getpid()));
         std::filesystem::remove_all(Dir);
@@ -148,16 +152,18 @@ public:
                 30))
             Trouble = "the Secret Service never answered on the test's bus";
     }
-    static void TearDownTestSuite() {
-        // The keyring daemon ends with its bus.
-        if (BusPid > 0) {
-            ::kill(BusPid, SIGTERM);
-            int status = 0;
-            ::waitpid(BusPid, &status, 0);
+    // Once every suite has run. The keyring daemon ends with its bus.
+    struct StopKeyring : ::testing::Environment {
+        void TearDown() override {
+            if (BusPid > 0) {
+                ::kill(BusPid, SIGTERM);
+                int status = 0;
+                ::waitpid(BusPid, &status, 0);
+            }
+            BusPid = -1;
+            std::filesystem::remove_all(Dir);
         }
-        BusPid = -1;
-        std::filesystem::remove_all(Dir);
-    }
+    };
 
 protected:
     WifiPasswordsNeverInTheClear() : FreshSettingsTest("tav_wifi_pw_") {}
@@ -296,7 +302,8 @@ TEST_F(WifiPasswordsNeverInTheClear, AnOldPlainValueIsStillRead) {
 
 // Without a Secret Service: the password works for this run, the Activity log says it
 // was not saved, and neither the file nor the next start has it. A reference written
-// while a service was there is kept as it stands, for when the service is back.
+// while a service was there is kept as it stands, for when the service is back, and so
+// is a plain value an older Tavrino wrote.
 TEST_F(WifiPasswordsNeverInTheClear, WithoutAServiceOnlyForThisRun) {
     UseService(false);
     WriteIni("Count = 2\r\nName0 = Kept Net\r\nPassword0 = tavrino-secret:0123456789abcdef\r\n"
@@ -319,11 +326,107 @@ TEST_F(WifiPasswordsNeverInTheClear, WithoutAServiceOnlyForThisRun) {
     Restart();
     const std::string ini = Ini();
     EXPECT_EQ(ini.find(kPassword), std::string::npos) << ini;
-    EXPECT_EQ(ini.find("plain old secret"), std::string::npos) << ini;
     EXPECT_EQ(Reference(0), "tavrino-secret:0123456789abcdef");
-    EXPECT_EQ(Reference(1), "");
+    EXPECT_EQ(Reference(1), "plain old secret");
     EXPECT_EQ(Reference(Row(u"Home Net")), "");
     EXPECT_EQ(Settings.Wifi.WifiNetworkPasswords[Row(u"Home Net")], u"");
+}
+
+// The WiFi Sim window itself tells, at Add / Update, when a password is kept only until
+// Tavrino closes, and lists a password that stands as plain text in the settings file as
+// not protected; such a value survives saves until a keyring takes it.
+class WifiSimSaysWhenAPasswordIsNotSaved : public WifiPasswordsNeverInTheClear {
+protected:
+    // The window's own log, one line each.
+    static Text WindowLog() {
+        Text all;
+        for (int i = 0; i < CountGadgetItems(GadgetWifiActivity); ++i)
+            all += GetGadgetItemText(GadgetWifiActivity, i) + u"\n";
+        return all;
+    }
+    // The Password column of the network's row in the window's list.
+    static Text ListedPassword(const Text &name) {
+        return GetGadgetItemText(GadgetWifiNetworkList, Row(name), 1);
+    }
+    static inline const char *kOldIni =
+        "Count = 2\r\nName0 = Old Net\r\nPassword0 = plain old secret\r\nSecurity0 = 1\r\n"
+        "Name1 = Guest\r\nPassword1 = \r\nSecurity1 = 0\r\n"
+        "SSID = Old Net\r\nWifiPassword = plain old secret\r\n";
+};
+
+TEST_F(WifiSimSaysWhenAPasswordIsNotSaved, WithoutAKeyring) {
+    UseService(false);
+    WriteIni(kOldIni);
+    Start();
+    // Listed as not protected from the start; the password itself still works.
+    EXPECT_EQ(ListedPassword(u"Old Net"), u"not protected");
+    EXPECT_EQ(ListedPassword(u"Guest"), u"");
+    EXPECT_EQ(ShownPassword(u"Old Net"), u"plain old secret");
+    EXPECT_NE(ActivityLog().find(u"WiFi Sim: the password of Old Net is not protected"), Text::npos)
+        << TextToUtf8(ActivityLog());
+
+    // A new password: the window says how long it is kept, in place of "saved" alone.
+    AddNetwork(u"MyNet", Utf8ToText(kPassword));
+    EXPECT_NE(WindowLog().find(u"  Network MyNet saved, but its password is kept only until "
+                               u"Tavrino closes (no Secret Service answered: there is no "
+                               u"session bus)\n"),
+              Text::npos)
+        << TextToUtf8(WindowLog());
+    EXPECT_EQ(WindowLog().find(Utf8ToText(kPassword)), Text::npos);
+    EXPECT_EQ(ListedPassword(u"MyNet"), u"********");
+    // The old network saved again as it stands: still the file's plain value.
+    ShownPassword(u"Old Net");
+    HandleEvent(test::GadgetEvent(GadgetWifiAddUpdate));
+    EXPECT_NE(WindowLog().find(u"  Network Old Net saved, but its password is not protected "
+                               u"(no Secret Service answered: there is no session bus): it "
+                               u"stays as plain text in the settings file until a keyring can "
+                               u"take it\n"),
+              Text::npos)
+        << TextToUtf8(WindowLog());
+
+    // Saved and started again: the old value is still there and still said to be
+    // unprotected; the new password was never written.
+    Restart();
+    EXPECT_EQ(Reference(0), "plain old secret") << Ini();
+    EXPECT_EQ(Ini().find(kPassword), std::string::npos) << Ini();
+    EXPECT_EQ(Reference(Row(u"MyNet")), "");
+    EXPECT_EQ(Settings.Wifi.WifiNetworkPasswords[0], u"plain old secret");
+    EXPECT_EQ(Settings.Wifi.WifiPassword, u"plain old secret");
+    EXPECT_EQ(ListedPassword(u"Old Net"), u"not protected");
+    EXPECT_EQ(ListedPassword(u"MyNet"), u"");
+
+    // Given a new password, it is a new one: kept for the run, never written in the clear.
+    ShownPassword(u"Old Net");
+    HandleEvent(test::TypedEvent(GadgetWifiPassword, u"brand new secret"));
+    HandleEvent(test::GadgetEvent(GadgetWifiAddUpdate));
+    EXPECT_NE(WindowLog().find(u"  Network Old Net saved, but its password is kept only until "
+                               u"Tavrino closes"),
+              Text::npos)
+        << TextToUtf8(WindowLog());
+    EXPECT_EQ(ListedPassword(u"Old Net"), u"********");
+    // Not even the old value comes back by typing it again.
+    HandleEvent(test::TypedEvent(GadgetWifiPassword, u"plain old secret"));
+    HandleEvent(test::GadgetEvent(GadgetWifiAddUpdate));
+    EXPECT_EQ(ListedPassword(u"Old Net"), u"********");
+    Restart();
+    EXPECT_EQ(Ini().find("secret"), std::string::npos) << Ini();
+    EXPECT_EQ(Reference(0), "");
+}
+
+TEST_F(WifiSimSaysWhenAPasswordIsNotSaved, WithAKeyringTheOldValueMovesIntoIt) {
+    ASSERT_EQ(Trouble, "");
+    WriteIni(kOldIni);
+    Start();
+    EXPECT_EQ(ListedPassword(u"Old Net"), u"********");
+    AddNetwork(u"MyNet", Utf8ToText(kPassword));
+    EXPECT_NE(WindowLog().find(u"  Network MyNet saved\n"), Text::npos) << TextToUtf8(WindowLog());
+    EXPECT_EQ(ActivityLog().find(u"WiFi Sim"), Text::npos) << TextToUtf8(ActivityLog());
+    Restart();
+    EXPECT_EQ(Ini().find("plain old secret"), std::string::npos) << Ini();
+    EXPECT_EQ(Ini().find(kPassword), std::string::npos) << Ini();
+    EXPECT_EQ(Reference(0).rfind("tavrino-secret:", 0), 0u) << Ini();
+    EXPECT_EQ(Settings.Wifi.WifiNetworkPasswords[0], u"plain old secret");
+    EXPECT_EQ(Settings.Wifi.WifiNetworkPasswords[Row(u"MyNet")], Utf8ToText(kPassword));
 }
 
 } // namespace tav

@@ -1,0 +1,139 @@
+// The command history and the settings file: a WiFi password typed in the command box
+// (WEB CONNECT, OPTION WIFI) stays in this session's history only; the file keeps the line
+// with the password masked, and such a line recalled later does not run until the user
+// types the password in place of the mask.
+#include <fstream>
+#include <sstream>
+
+#include "app/main_loop.h"
+#include "core/settings_record.h"
+#include "core/wifi_mask.h"
+#include "interpreter/command_box.h"
+#include "shell/started_fixture.h"
+#include "shell/status_bar.h"
+
+namespace tav {
+
+class CommandHistoryKeepsNoPasswordInTheClear : public FreshSettingsTest {
+protected:
+    CommandHistoryKeepsNoPasswordInTheClear() : FreshSettingsTest("tav_cmd_history_") {}
+    void Start() {
+        SetMessageDialogPolicy(MessageDialogPolicy{true, DialogAnswerChoice::FirstButton});
+        StartOptions options;
+        options.Headless = true;
+        options.OpenNoProgram = true;
+        ASSERT_EQ(StartTavrino(options), 0);
+    }
+    void Restart() {
+        RunExitSequence();
+        HeadlessResetUi();
+        HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
+        Start();
+    }
+    void TearDown() override {
+        RunState = kStopped;
+        FreshSettingsTest::TearDown();
+    }
+    std::string Ini() const {
+        std::ifstream in(Folder / "config" / "Tavrino" / "Tavrino.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Enter in the command box with line typed there.
+    static void Type(const Text &line) {
+        SetGadgetText(GadgetCommandBox, line);
+        HandleEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
+    }
+    static void Up() { HandleEvent(test::MenuEvent(MenuIdCommandUp, WindowCommand)); }
+    static size_t Count(const std::string &text, const std::string &part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+// Every form a user or a program types; what the file keeps of it.
+TEST_F(CommandHistoryKeepsNoPasswordInTheClear, EveryFormIsMasked) {
+    const struct {
+        const char16_t *typed, *kept;
+    } cases[] = {
+        {u"WEB CONNECT \"MyNet\",\"pw1\"", u"WEB CONNECT \"MyNet\",\"********\""},
+        {u"web connect \"MyNet\", \"pw 2\"", u"web connect \"MyNet\", \"********\""},
+        {u"  Web   Connect   ssid$ ,  pw$  ", u"  Web   Connect   ssid$ ,  ********  "},
+        {u"WEB CONNECT \"N\", \"p\", \"pico\", \"192.168.1.9\", \"255.255.255.0\", \"192.168.1.1\"",
+         u"WEB CONNECT \"N\", \"********\", \"pico\", \"192.168.1.9\", \"255.255.255.0\", "
+         u"\"192.168.1.1\""},
+        {u"OPTION WIFI \"Home\", \"s3cret\"", u"OPTION WIFI \"Home\", \"********\""},
+        {u"option wifi \"Home\",\"s3cret\", \"pico\", \"192.168.1.9\"",
+         u"option wifi \"Home\",\"********\", \"pico\", \"192.168.1.9\""},
+        {u"OPTION WIFI n$, \"ab\" + p$", u"OPTION WIFI n$, ********"},
+        {u"OPTION WIFI n$, LEFT$(k$, 4), \"pico\"", u"OPTION WIFI n$, ********, \"pico\""},
+        {u"WEB CONNECT \"x\", \"a,b:c\" : PRINT \"done\"",
+         u"WEB CONNECT \"x\", \"********\" : PRINT \"done\""},
+        {u"X = 1 : WEB CONNECT a$(1), \"pw\"", u"X = 1 : WEB CONNECT a$(1), \"********\""},
+        {u"WEB CONNECT \"a\", \"one\": OPTION WIFI \"b\", \"two\"",
+         u"WEB CONNECT \"a\", \"********\": OPTION WIFI \"b\", \"********\""},
+        // No password: the line stays as it is.
+        {u"WEB CONNECT", u"WEB CONNECT"},
+        {u"WEB CONNECT \"MyNet\"", u"WEB CONNECT \"MyNet\""},
+        {u"WEB NTP 1, \"pool.ntp.org\"", u"WEB NTP 1, \"pool.ntp.org\""},
+        {u"MYWEB CONNECT \"a\", \"b\"", u"MYWEB CONNECT \"a\", \"b\""},
+        {u"PRINT \"web\", \"connect\"", u"PRINT \"web\", \"connect\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextToUtf8(MaskWifiPassword(Text(c.typed))), TextToUtf8(c.kept))
+            << TextToUtf8(c.typed);
+    // The deploy log's lines go through the same rule.
+    EXPECT_EQ(MaskWifiPassword(std::string("TX: WEB CONNECT \"home\", \"pw\"<CR>")),
+              "TX: WEB CONNECT \"home\", \"********\"<CR>");
+}
+
+TEST_F(CommandHistoryKeepsNoPasswordInTheClear, KeptInTheSessionMaskedInTheFile) {
+    Start();
+    Type(u"PRINT 1");
+    Type(u"WEB CONNECT");
+    Type(u"option wifi \"Home\", \"s3cret\", \"pico\"");
+    Type(u"WEB CONNECT \"MyNet\", \"hunter2\"");
+    // While Tavrino runs, Up recalls the line as typed.
+    Up();
+    EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"WEB CONNECT \"MyNet\", \"hunter2\"");
+    SetGadgetText(GadgetCommandBox, Text());
+    CommandHistoryIndex = -1;
+
+    Restart();
+    std::string ini = Ini();
+    EXPECT_EQ(ini.find("hunter2"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("s3cret"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CommandHistory = WEB CONNECT \"MyNet\", \"********\"\toption wifi "
+                       "\"Home\", \"********\", \"pico\"\tWEB CONNECT\tPRINT 1\r\n"),
+              std::string::npos)
+        << ini;
+
+    // Recalled, the masked line does not run with the stars as its password: the status
+    // bar says why, the line stays with the stars selected, and the history is as it was.
+    const std::vector<Text> history = Settings.Editor.CommandHistory;
+    Up();
+    const Text masked = u"WEB CONNECT \"MyNet\", \"********\"";
+    ASSERT_EQ(GetGadgetText(GadgetCommandBox), masked);
+    HandleEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
+    EXPECT_EQ(StatusText(),
+              u"The WiFi password of this line was not saved: type it in place of ********");
+    EXPECT_EQ(GetGadgetText(GadgetCommandBox), masked);
+    int start = -1, end = -1;
+    GetTextSelection(GadgetCommandBox, start, end);
+    EXPECT_EQ(masked.substr(size_t(start), size_t(end - start)), u"********");
+    EXPECT_EQ(Settings.Editor.CommandHistory, history);
+
+    // With the password typed again it runs and is kept as typed; the file still gets the
+    // line once, masked.
+    Type(u"WEB CONNECT \"MyNet\", \"hunter2\"");
+    EXPECT_EQ(Settings.Editor.CommandHistory.front(), u"WEB CONNECT \"MyNet\", \"hunter2\"");
+    Restart();
+    ini = Ini();
+    EXPECT_EQ(ini.find("hunter2"), std::string::npos) << ini;
+    EXPECT_EQ(Count(ini, "WEB CONNECT \"MyNet\", \"********\""), 1u) << ini;
+}
+
+} // namespace tav
