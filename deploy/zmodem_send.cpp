@@ -38,6 +38,7 @@ int ReadByte(int timeoutMs) {
 // nothing at all, bytes that made no answer, or the board asking for something again.
 struct ZmodemWatch {
     int64_t LastAnswer = 0; // ms, the last header that answered (or the phase's start)
+    int64_t LastHeard = 0;  // ms, the last byte since then that made no answer (0: none)
     int64_t NoiseBytes = 0; // since then: bytes that made no header
     int StrayHeaders = 0;   // since then: headers that answer nothing in this phase
     int Asks = 0;           // headers that asked again, in the whole phase
@@ -50,17 +51,27 @@ ZmodemWatch StartWatch() {
     return w;
 }
 
+// Bytes that answer nothing, read up to the line's last byte.
+void HeardNoise(ZmodemWatch &w, int64_t bytes) {
+    if (bytes <= 0)
+        return;
+    w.NoiseBytes += bytes;
+    w.LastHeard = Deploy.PicoLastByteTime;
+}
+
 // After a header wait: r is what it gave; an answer or a request to send again both show
 // the board is there.
 void Heard(ZmodemWatch &w, int r, bool answer, bool ask) {
-    w.NoiseBytes += LastReadNoise;
+    HeardNoise(w, LastReadNoise);
     if (r < 0)
         return;
     if (!answer && !ask) {
         ++w.StrayHeaders;
+        w.LastHeard = Deploy.PicoLastByteTime;
         return;
     }
     w.LastAnswer = NowMs();
+    w.LastHeard = 0;
     w.NoiseBytes = 0;
     w.StrayHeaders = 0;
     if (ask) {
@@ -70,6 +81,9 @@ void Heard(ZmodemWatch &w, int r, bool answer, bool ask) {
         w.AsksInARow = 0;
     }
 }
+
+// How long nothing at all has come in the phase (the trailer of a header is part of it).
+int64_t QuietMs(const ZmodemWatch &w) { return NowMs() - std::max(w.LastAnswer, w.LastHeard); }
 
 std::string Counted(int64_t n, const std::string &what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
@@ -96,25 +110,25 @@ std::string NoiseReason(const ZmodemWatch &w) {
 enum class Seen { Nothing, Noise, Asks, Answers };
 
 // What the phase saw lately. A whole header wait without an answer is silence or noise,
-// whatever came before it; silentAfterMs > 0 also takes that long a quiet line as silence
-// when the phase's first bytes were only the echo of the command.
-Seen WhatWasSeen(const ZmodemWatch &w, int64_t silentAfterMs = 0) {
-    const int64_t now = NowMs();
+// whatever came before it, unless asksOverNoise: then a board that asked again at all is
+// taken at that. echoFirst: the phase's first bytes may be only the echo of the command,
+// so a whole header wait with nothing after them is silence too.
+Seen WhatWasSeen(const ZmodemWatch &w, bool echoFirst = false, bool asksOverNoise = false) {
     const bool bytes = w.NoiseBytes > 0 || w.StrayHeaders > 0;
-    if (now - w.LastAnswer >= PatientMs(kHeaderWaitMs)) {
-        const bool quiet = silentAfterMs > 0 && now - Deploy.PicoLastByteTime >= silentAfterMs;
-        return !bytes || quiet ? Seen::Nothing : Seen::Noise;
-    }
+    const int64_t wait = PatientMs(kHeaderWaitMs);
+    const bool unanswered = NowMs() - w.LastAnswer >= wait;
+    if (unanswered && (!bytes || (echoFirst && QuietMs(w) >= wait)))
+        return Seen::Nothing;
+    if (unanswered && !asksOverNoise)
+        return Seen::Noise;
     if (w.Asks > 0)
         return Seen::Asks;
     return bytes ? Seen::Noise : Seen::Answers;
 }
 
 // The reason for a phase that got no answer: silence or noise.
-std::string UnansweredReason(const ZmodemWatch &w, int64_t silentAfterMs = 0) {
-    return WhatWasSeen(w, silentAfterMs) == Seen::Noise
-               ? NoiseReason(w)
-               : SilenceReason(NowMs() - Deploy.PicoLastByteTime);
+std::string UnansweredReason(const ZmodemWatch &w, bool echoFirst = false) {
+    return WhatWasSeen(w, echoFirst) == Seen::Noise ? NoiseReason(w) : SilenceReason(QuietMs(w));
 }
 
 // The board answered, but only to ask for what it asks for again.
@@ -229,7 +243,7 @@ int ZmodemReadHexByte(int timeoutMs) {
 
 int ZmodemReadHeader(int timeoutMs) {
     int64_t start = NowMs();
-    int64_t first = BytesRead; // trailer bytes of a hex header move it on
+    int64_t first = BytesRead;  // trailer bytes of a hex header move it on
     int64_t headerFrom = first; // where the header being read began
     std::string stray;
     int cans = 0;
@@ -363,8 +377,7 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
         // The echo of the command comes first: after it, a whole header wait with nothing
         // on the line is silence.
         if (r != -3 && !DeployStopped())
-            FailTransfer("ZMODEM didn't start: " +
-                         UnansweredReason(watch, PatientMs(kHeaderWaitMs)));
+            FailTransfer("ZMODEM didn't start: " + UnansweredReason(watch, true));
     } else {
         std::vector<uint8_t> info(name.begin(), name.end());
         info.push_back(0);
@@ -388,10 +401,9 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
         } else if (r != ZRPOS) {
             DeployLogLine("The Pico didn't ask for the data (no ZRPOS)");
             if (r != -3 && !DeployStopped())
-                FailTransfer(kZmodemStopped +
-                             (WhatWasSeen(watch) == Seen::Asks
-                                  ? AskedAgainReason("the file information", watch)
-                                  : UnansweredReason(watch)));
+                FailTransfer(kZmodemStopped + (WhatWasSeen(watch) == Seen::Asks
+                                                   ? AskedAgainReason("the file information", watch)
+                                                   : UnansweredReason(watch)));
         } else {
             uint32_t position = Deploy.ZmodemRxPosition;
             int retries = 0;
@@ -405,11 +417,13 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 // Three re-sends without an answer (nothing at all, or nothing valid) end
                 // it; so does the deadline. The reason names what was seen.
                 const int64_t now = NowMs();
-                const bool late = now - dataStart >= dataLimitMs;
-                if (now - watch.LastAnswer >= PatientMs(kZmodemSilenceLimitMs) || late) {
-                    const Seen seen = WhatWasSeen(watch);
-                    const std::string deadline =
-                        "ZMODEM didn't finish in " + std::to_string(dataLimitMs / 1000) + " seconds";
+                const bool unanswered = now - watch.LastAnswer >= PatientMs(kZmodemSilenceLimitMs);
+                if (unanswered || now - dataStart >= dataLimitMs) {
+                    // At the deadline, a board that asked again at all is told so, unless
+                    // it has said nothing at all for a whole wait.
+                    const Seen seen = WhatWasSeen(watch, false, !unanswered);
+                    const std::string deadline = "ZMODEM didn't finish in " +
+                                                 std::to_string(dataLimitMs / 1000) + " seconds";
                     if (seen == Seen::Nothing || seen == Seen::Noise)
                         FailTransfer(kZmodemStopped + UnansweredReason(watch));
                     else if (seen == Seen::Asks)
@@ -480,10 +494,9 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
                 } else {
                     DeployLogLine("No ZRINIT after ZEOF");
                     if (r != -3 && !DeployStopped())
-                        FailTransfer(kZmodemStopped +
-                                     (WhatWasSeen(watch) == Seen::Asks
-                                          ? AskedAgainReason("the data", watch)
-                                          : UnansweredReason(watch)));
+                        FailTransfer(kZmodemStopped + (WhatWasSeen(watch) == Seen::Asks
+                                                           ? AskedAgainReason("the data", watch)
+                                                           : UnansweredReason(watch)));
                 }
             }
         }
@@ -499,14 +512,14 @@ int SendByZmodem(const std::string &text, bool crunch, const std::string &progra
     // Success needs the board back at its prompt: headers alone (a peer repeating ZRPOS,
     // ZACK, ZRINIT and ZFIN) prove nothing.
     Deploy.PicoReceivedText.clear();
-    const int64_t lastByte = Deploy.PicoLastByteTime;
     const bool prompt = !DeployStopped() && WaitForPicoPrompt(5000);
-    if (wentOver && !prompt && !DeployStopped()) {
+    if (wentOver && !prompt && !Deploy.PortLost) {
         // After the board's ZFIN only its prompt answers: all else it sent is noise.
-        watch.NoiseBytes += int64_t(Deploy.PicoReceivedText.size());
-        if (Deploy.PicoReceivedText.empty())
-            Deploy.PicoLastByteTime = lastByte; // the wait above counted from its own start
-        FailTransfer("No prompt from the Pico after the transfer: " + UnansweredReason(watch));
+        HeardNoise(watch, int64_t(Deploy.PicoReceivedText.size()));
+        if (Deploy.DeployCancel)
+            DeployLogLine("No prompt from the Pico after the transfer");
+        else
+            FailTransfer("No prompt from the Pico after the transfer: " + UnansweredReason(watch));
     }
     bool boardError = UpperString(CleanPicoText(Deploy.PicoReceivedText)).find("ERROR") != std::string::npos;
     return (wentOver && prompt && !boardError) ? 1 : 0;
