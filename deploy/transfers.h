@@ -27,8 +27,8 @@ std::string ZmodemFrameName(int type);
 // How long the data phase of a ZMODEM transfer of that many bytes may take in all: a
 // minute, and a millisecond a byte (a tenth of the line's speed).
 int64_t ZmodemDataPhaseLimitMs(uint32_t bytes);
-// A board that sends nothing at all for this long while data goes out has stopped
-// answering: the transfer ends there (three unanswered resends).
+// A board that gives no answer for this long while data goes out (nothing at all, or
+// nothing valid) has stopped taking it: the transfer ends there (three unanswered resends).
 constexpr int64_t kZmodemSilenceLimitMs = 30000;
 
 // Program text as it goes over the link: UTF-8, every LF made CR LF, one CR LF added.

@@ -2,6 +2,8 @@
 // their deadlines, Cancel is seen while bytes keep coming, a port that goes away ends
 // the transfer at once, and only the board's prompt makes a transfer a success.
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "deploy/deploy_test_support.h"
@@ -39,6 +41,11 @@ TEST_F(BadPeer, ZpadFloodEndsAtTheDeadlineAndHeedsCancel) {
     EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
     EXPECT_LT(SecondsSince(start), 60.0);
     EXPECT_TRUE(LogHas("No ZRINIT from the Pico in 15 seconds"));
+    EXPECT_EQ(
+        Deploy.TransferFailure.rfind("ZMODEM didn't start: the Pico sent no valid answer for ", 0),
+        0u)
+        << Deploy.TransferFailure;
+    EXPECT_NE(Deploy.TransferFailure.find(" bytes of noise)"), std::string::npos);
 
     // A clock that moves a millisecond at each reading: the gaps between the looks at
     // Cancel are counted in the sender's own readings, whatever the machine's load.
@@ -124,6 +131,11 @@ TEST_F(BadPeer, AHeaderFloodIsNoSuccess) {
     EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
     EXPECT_TRUE(LogHas("TX: ZFIN, OO")) << Deploy.DeployLogText.substr(0, 4000);
     EXPECT_TRUE(LogHas("No prompt from the Pico after the transfer"));
+    EXPECT_EQ(Deploy.TransferFailure.rfind("No prompt from the Pico after the transfer: the Pico "
+                                           "sent no valid answer for ",
+                                           0),
+              0u)
+        << Deploy.TransferFailure;
 }
 
 // A board that acknowledges each block and then asks for the start again would carry a
@@ -153,4 +165,28 @@ TEST_F(BadPeer, ZrposZeroAfterEveryZackEndsAtTheDataDeadline) {
                                           " seconds (the Pico kept asking for the data again)");
     EXPECT_TRUE(LogHas(Deploy.TransferFailure));
     EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
+}
+
+// A board that echoes the command and then says nothing has not started ZMODEM: the
+// reason is the silence after the echo, not the echo.
+TEST_F(BadPeer, SilenceAfterTheEchoedCommandIsReportedAsSilence) {
+    static bool echoed;
+    echoed = false;
+    board->OnByte = [](int, unsigned char c) {
+        if (echoed)
+            return true; // nothing more, ever
+        echoed = c == '\r';
+        return false; // the console echoes the command and shows its prompt
+    };
+    FastClock(20);
+    BeginDeploySession(NowMs());
+    EXPECT_EQ(SendByZmodem("PRINT 1", false, ""), 0);
+    EXPECT_TRUE(LogHas("No ZRINIT from the Pico in 15 seconds"));
+    const std::string prefix =
+        "ZMODEM didn't start: the Pico stopped answering (nothing came back for ";
+    ASSERT_EQ(Deploy.TransferFailure.rfind(prefix, 0), 0u) << Deploy.DeployLogText;
+    const std::string rest = Deploy.TransferFailure.substr(prefix.size());
+    EXPECT_GE(std::atoi(rest.c_str()), 10) << rest; // a whole header wait and more
+    EXPECT_EQ(rest.substr(rest.find(' ')), " seconds)") << rest;
+    EXPECT_TRUE(LogHas(Deploy.TransferFailure));
 }

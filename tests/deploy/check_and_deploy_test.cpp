@@ -1,10 +1,12 @@
 #include "deploy/check_and_deploy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "core/clock.h"
 #include "core/ids.h"
@@ -236,3 +238,195 @@ TEST_F(CheckAndDeployTest, SilentBoardDuringZmodemSaysItStoppedAnswering) {
     EXPECT_FALSE(LogHas("kept asking for the data again")) << Deploy.DeployLogText;
     EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
 }
+
+namespace {
+
+// The pretend boards of the table below: each starts ZMODEM properly and then fails in
+// its own way.
+enum class Pretend { SilentAfterData, NoiseForData, NoiseAfterZeof, KeepsAskingAgain };
+
+struct PretendCase {
+    const char *Name;
+    Pretend Kind;
+};
+void PrintTo(const PretendCase &c, std::ostream *os) { *os << c.Name; }
+
+// Bytes that are no ZMODEM header, sent where an answer should be.
+const std::string kLineNoise = "\x7f\xfe~ line noise ~\x01\x02\r\n";
+
+// The deploy clock of the table: real time, plus what the board moves it on by. Once a
+// board misbehaves, every look at Cancel moves it a tenth of a second on, so its long
+// waits pass in a blink; a board that keeps asking moves it a second on with each
+// request, so the deadline comes after some sixty of them, however slow the machine.
+std::atomic<int64_t> ClockJump{0};
+std::atomic<bool> Misbehaving{false};
+
+void JumpWhileMisbehaving(bool &) {
+    if (Misbehaving)
+        ClockJump += 100;
+}
+
+// The time stamp of the first log line holding text, in seconds (-1: none).
+double LogStampOf(const std::string &text) {
+    const std::string &log = Deploy.DeployLogText;
+    size_t at = log.find(text);
+    if (at == std::string::npos)
+        return -1;
+    size_t open = log.rfind('[', at);
+    return open == std::string::npos ? -1 : std::atof(log.c_str() + open + 1);
+}
+
+class ZmodemFailureTest : public CheckAndDeployTest,
+                          public ::testing::WithParamInterface<PretendCase> {};
+
+} // namespace
+
+// Each way of failing gives its own reason, in the log and on step 4, and none outlasts
+// the data deadline: nothing at all, bytes that are no answer, or requests for the data
+// again.
+TEST_P(ZmodemFailureTest, GivesItsOwnReasonWithinTheDeadline) {
+    struct ClockBack {
+        ~ClockBack() { SetClockSourceForTests(nullptr); }
+    } clockBack;
+    const Pretend kind = GetParam().Kind;
+    ClockJump = 0;
+    Misbehaving = false;
+    const int64_t base = NowMs();
+    const auto from = std::chrono::steady_clock::now();
+    SetClockSourceForTests([base, from] {
+        return base + ClockJump +
+               std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - from)
+                   .count();
+    });
+    DeployPatience = 1; // the board answers from this process, at once
+    DeployView.DrainEvents = JumpWhileMisbehaving;
+
+    const std::string program = ProgramText(100);
+    const uint32_t n = uint32_t(LinkBytesOfProgram(program).size());
+    ASSERT_GT(n, 1024u); // two blocks
+    const int64_t limitMs = ZmodemDataPhaseLimitMs(n);
+
+    // The board reads the sender's headers: hex ones are ZRQINIT, binary ones carry a type
+    // and a position; a raw XON ends a header or subpacket, and is where it answers.
+    std::atomic<bool> inZmodem{false};
+    int state = 0, lastType = -1;
+    std::string header;
+    uint32_t position = 0;
+    bool escaped = false;
+    board->OnByte = [&](int, unsigned char c) {
+        if (!inZmodem)
+            return false;
+        if (c == 3) { // the break after the abandoned transfer
+            inZmodem = false;
+            return false;
+        }
+        if (c == 0x08) // the backspaces after the CANs: the waits for the prompt pass quickly
+            Misbehaving = true;
+        if (state == 3) { // the five bytes of a binary header, escapes undone
+            if (c == 0x18 && !escaped) {
+                escaped = true;
+                return true;
+            }
+            header.push_back(char(escaped ? c ^ 0x40 : c));
+            escaped = false;
+            if (header.size() == 5) {
+                state = 0;
+                lastType = header[0];
+                position = uint8_t(header[1]) | uint8_t(header[2]) << 8;
+                if (lastType == ZEOF && kind != Pretend::NoiseForData) {
+                    Misbehaving = true;
+                    if (kind == Pretend::NoiseAfterZeof)
+                        board->Write(kLineNoise);
+                }
+            }
+            return true;
+        }
+        if (c == '*')
+            state = 1;
+        else if (state == 1 && c == 0x18)
+            state = 2;
+        else if (state == 2 && (c == 'A' || c == 'B')) {
+            state = c == 'A' ? 3 : 0;
+            header.clear();
+            if (c == 'B')
+                lastType = ZRQINIT;
+        } else
+            state = 0;
+        if (c != 0x11)
+            return true;
+        if (lastType == ZRQINIT) {
+            board->Write(HexHeader(ZRINIT, 0));
+        } else if (lastType == ZFILE) {
+            board->Write(HexHeader(ZRPOS, 0));
+        } else if (lastType == ZDATA) {
+            const uint32_t acked = std::min(position + 1024, n);
+            if (kind == Pretend::NoiseForData) {
+                Misbehaving = true;
+                board->Write(kLineNoise);
+            } else if (kind == Pretend::KeepsAskingAgain) {
+                ClockJump += 1000;
+                board->Write(position == 0 ? HexHeader(ZACK, acked) : HexHeader(ZRPOS, 0));
+            } else {
+                board->Write(HexHeader(ZACK, acked));
+            }
+        }
+        return true;
+    };
+    auto previous = board->OnCommand;
+    board->OnCommand = [&](const std::string &line, std::string &reply) {
+        if (line == "ZMODEM RECEIVE") {
+            inZmodem = true;
+            return true;
+        }
+        return previous(line, reply);
+    };
+    SetEditorText(Utf8ToText(program));
+    SetGadgetText(GadgetDeployPort, Utf8ToText(board->SlavePath()));
+    SetGadgetState(GadgetDeployMethod, 2);
+    SetGadgetState(GadgetDeployVerify, 1);
+    SetGadgetState(GadgetDeploySaveTo, 0);
+    CheckAndDeploy();
+
+    const std::string step = StepResult(3);
+    ASSERT_EQ(step.rfind("FAILED: ", 0), 0u) << step << "\n" << Deploy.DeployLogText;
+    const std::string reason = step.substr(8);
+    EXPECT_TRUE(LogHas(reason)) << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("TX: CAN x8 (ZMODEM abandoned)"));
+    // From the file's offer to the reason, the transfer keeps to the data deadline.
+    const double offered = LogStampOf("TX: ZFILE"), ended = LogStampOf(reason);
+    ASSERT_GE(offered, 0) << Deploy.DeployLogText;
+    EXPECT_LE(ended - offered, limitMs / 1000.0 + 2) << Deploy.DeployLogText;
+
+    const std::string silence =
+        "ZMODEM stopped: the Pico stopped answering (nothing came back for ";
+    const std::string noise = "ZMODEM stopped: the Pico sent no valid answer for ";
+    const bool afterZeof = kind == Pretend::SilentAfterData || kind == Pretend::NoiseAfterZeof;
+    EXPECT_EQ(LogHas("No ZRINIT after ZEOF"), afterZeof) << Deploy.DeployLogText;
+    if (kind == Pretend::KeepsAskingAgain) {
+        EXPECT_EQ(reason, "ZMODEM didn't finish in " + std::to_string(limitMs / 1000) +
+                              " seconds (the Pico kept asking for the data again)");
+        return;
+    }
+    EXPECT_FALSE(LogHas("kept asking")) << Deploy.DeployLogText;
+    const std::string &prefix = kind == Pretend::SilentAfterData ? silence : noise;
+    ASSERT_EQ(reason.rfind(prefix, 0), 0u) << reason << "\n" << Deploy.DeployLogText;
+    const std::string rest = reason.substr(prefix.size()); // "N seconds)" or "N seconds (only ..."
+    EXPECT_GE(std::atoi(rest.c_str()), 30) << reason;      // three unanswered waits at least
+    if (kind == Pretend::SilentAfterData) {
+        EXPECT_EQ(rest.substr(rest.find(' ')), " seconds)") << reason;
+    } else {
+        const std::string tail = " bytes of noise)";
+        EXPECT_NE(rest.find(" seconds (only "), std::string::npos) << reason;
+        EXPECT_EQ(rest.substr(rest.size() - tail.size()), tail) << reason;
+        EXPECT_FALSE(LogHas("stopped answering")) << Deploy.DeployLogText;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PretendBoards, ZmodemFailureTest,
+    ::testing::Values(PretendCase{"SilentAfterTheData", Pretend::SilentAfterData},
+                      PretendCase{"NoiseInPlaceOfAnswersDuringTheData", Pretend::NoiseForData},
+                      PretendCase{"NoiseAfterZeof", Pretend::NoiseAfterZeof},
+                      PretendCase{"KeepsAskingForTheDataAgain", Pretend::KeepsAskingAgain}),
+    [](const ::testing::TestParamInfo<PretendCase> &info) { return info.param.Name; });
