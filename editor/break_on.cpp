@@ -69,14 +69,18 @@ Variable* FindInCallLevels(std::u16string_view key, int64_t& level) {
   return nullptr;
 }
 
-// An element chosen by its key NAME(i), looked up the same way; only one a program has
-// reached counts.
-VarRef FindElementInCallLevels(std::u16string_view key) {
-  if (!IsElementKey(key)) return {};
+// An element chosen by its key NAME(i): its array is the one of the first call level, from
+// the current one down, that holds NAME(), as the program would find it. nullptr when no
+// level does or the element lies outside it; element as PeekElementAt gives it (none for
+// an element never written, which holds 0 or "").
+const Variable* FindElementInCallLevels(std::u16string_view key, VarRef& element) {
+  element = {};
+  if (!IsElementKey(key)) return nullptr;
+  const std::u16string_view name = key.substr(0, key.rfind(u'('));
+  const uint64_t hash = NameHash(name, u"()");
   for (int64_t level = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth); level >= 0; --level)
-    if (const VarRef e = FindRefAt(level, key, false))
-      return e.variable->elements->made[size_t(e.slot)] ? e : VarRef();
-  return {};
+    if (Scopes[level].variables.Find(name, u"()", hash)) return PeekElementAt(level, key, element);
+  return nullptr;
 }
 
 int PinChoiceGp(const Text& choice) {
@@ -171,14 +175,16 @@ int CheckBreakOn(Text& message) {
       int64_t level = 0;
       Variable* found = FindInCallLevels(row.Name, level);
       if (!found) {
-        value = FindElementInCallLevels(row.Name);
-        if (!value) continue; // not there (yet): the row keeps its last values
-        isString = value.IsString();
+        // A typed element: one not written yet counts as 0 or "", so its first change
+        // fires like any other.
+        const Variable* array = FindElementInCallLevels(row.Name, value);
+        if (!array) continue; // not there (yet): the row keeps its last values
+        isString = array->isString;
       } else if (found->ndims > 0) {
         elementKey = LastElementKeys.Find(row.Name);
         if (!elementKey) continue; // the array has not been used since the run began
         isString = found->isString;
-        value = FindRefAt(level, *elementKey, false);
+        PeekElementAt(level, *elementKey, value);
       } else {
         value = found;
         isString = found->isString;
@@ -241,24 +247,27 @@ Text BreakRowValueText(const Text& choice) {
   if (gp >= 0) return FormatNumber(PinWatchValue(gp));
   int64_t level = 0;
   const Variable* found = FindInCallLevels(choice, level);
-  if (!found) {
-    const VarRef element = FindElementInCallLevels(choice);
-    if (!element) return Text();
-    return element.IsString() ? Quoted(Text(element.Str())) : FormatNumber(element.Number());
+  if (found && found->ndims == 0) {
+    if (found->isString) return Quoted(found->text);
+    return found->isInteger ? FormatInteger(found->integer) : FormatNumber(found->number);
   }
-  if (found->ndims > 0) {
+  // An element: typed in the row, or the one a whole array's row saw last.
+  VarRef element;
+  const Variable* array = found;
+  if (!found) {
+    array = FindElementInCallLevels(choice, element);
+    if (!array) return Text();
+  } else {
     const Text* key = LastElementKeys.Find(choice);
     if (!key) {
       return found->ndims == 1 ? u"array (" + DecimalText(found->ub1) + u")"
                                : u"array (" + DecimalText(found->ub1) + u", " + DecimalText(found->ub2) + u")";
     }
-    const VarRef element = FindRefAt(level, *key, false);
-    if (!element) return found->isString ? Text(u"\"\"") : Text(u"0");
-    if (element.IsString()) return Quoted(Text(element.Str()));
-    return element.IsInteger() ? FormatInteger(element.Integer()) : FormatNumber(element.Number());
+    PeekElementAt(level, *key, element);
   }
-  if (found->isString) return Quoted(found->text);
-  return found->isInteger ? FormatInteger(found->integer) : FormatNumber(found->number);
+  if (!element) return array->isString ? Text(u"\"\"") : Text(u"0");
+  if (element.IsString()) return Quoted(Text(element.Str()));
+  return element.IsInteger() ? FormatInteger(element.Integer()) : FormatNumber(element.Number());
 }
 
 void FillBreakVariableSelectors() {

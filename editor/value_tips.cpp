@@ -2,8 +2,10 @@
 
 #include "core/run_state.h"
 #include "core/value.h"
+#include "editor/board_words.h"
 #include "editor/debug_eval.h"
 #include "editor/line_styler.h"
+#include "interpreter/variables.h"
 #include "language/number_format.h"
 #include "platform/ui/ui.h"
 
@@ -35,6 +37,17 @@ bool HasRefusedWord(const Text& upper) {
   return false;
 }
 
+// A statement keyword, or a word that only appears inside statements (THEN, STEP, AND),
+// is no expression, although the evaluator would read it as a variable holding 0. A
+// built-in function's name (TIMER, PI, LEN) is one, and so is a name the program has
+// made a variable, or before a bracket an array, of.
+bool IsKeywordWithoutValue(const Text& upperWord, bool bracket) {
+  constexpr uint8_t kFunctionRoles = WordBuiltin | WordEditorFunction | WordBoardFunction;
+  const uint8_t roles = WordRoles(std::u16string_view(upperWord));
+  if (roles == 0 || (roles & kFunctionRoles)) return false;
+  return !FindVariable(upperWord) && !(bracket && FindVariable(upperWord + u"()"));
+}
+
 } // namespace
 
 Text HoverValueText(const std::string& line, int column, int& start) {
@@ -46,8 +59,10 @@ Text HoverValueText(const std::string& line, int column, int& start) {
   if (s == e || (line[size_t(s)] >= '0' && line[size_t(s)] <= '9')) return Text();
   if (e < length && IsSuffixByte(line[size_t(e)])) ++e;
   std::string expression = line.substr(size_t(s), size_t(e - s));
-  if (HasRefusedWord(UpperText(Utf8ToText(expression)))) return Text();
-  if (e < length && line[size_t(e)] == '(') {
+  const Text word = UpperText(Utf8ToText(expression));
+  const bool bracket = e < length && line[size_t(e)] == '(';
+  if (HasRefusedWord(word) || IsKeywordWithoutValue(word, bracket)) return Text();
+  if (bracket) {
     int depth = 0;
     int i = e;
     for (; i < length; ++i) {

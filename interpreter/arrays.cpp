@@ -245,6 +245,30 @@ VarRef FindRefAt(int64_t level, std::u16string_view key, bool made) {
     return ArrayElementAt(*d, i, j, made);
 }
 
+Variable* PeekElementAt(int64_t level, std::u16string_view key, VarRef& element) {
+    element = {};
+    if (level < 0 || level >= kScopeLevels || !IsElementKey(key))
+        return nullptr;
+    const size_t open = key.rfind(u'(');
+    int64_t i = 0, j = 0, count = 1;
+    if (!KeyIndexes(key.substr(open + 1), i, j, count))
+        return nullptr;
+    const std::u16string_view name = key.substr(0, open);
+    Variable* d = Scopes[level].variables.Find(name, u"()", NameHash(name, u"()"));
+    if (!d || d->ndims != count || i < OptionBase || i > d->ub1 ||
+        (count == 2 && (j < OptionBase || j > d->ub2)))
+        return nullptr;
+    const ArrayStore* s = d->elements.get();
+    if (!s || i >= s->rows || j >= s->columns)
+        return d;
+    const int64_t slot = i + j * s->rows;
+    // A storage not yet shaped to new bounds keeps only its reached elements when it is.
+    const bool shaped = s->rows == d->ub1 + 1 && s->columns == (count == 2 ? d->ub2 + 1 : 1);
+    if (slot < s->Slots() && (shaped || s->made[size_t(slot)]))
+        element = VarRef(d, slot);
+    return d;
+}
+
 void ForEachEntry(const VariableMap& map,
                   const std::function<void(const Text& key, const Variable& entry)>& fn) {
     map.ForEach([&](const Text& key, const Variable& v) {

@@ -55,6 +55,12 @@ bool IsElementKey(std::u16string_view key);
 // element of the array NAME() there. An element outside the array's bounds, or of an
 // array the level lacks, is none; made marks a found element as reached.
 VarRef FindRefAt(int64_t level, std::u16string_view key, bool made);
+// An element key NAME(i) or NAME(i,j) read at a level as the debugger reads it, changing
+// nothing (no storage made or reshaped, no element marked reached): the array's
+// descriptor when the level has NAME() with as many dimensions and the indexes lie within
+// OPTION BASE and its bounds, else nullptr. element gets the element while the storage
+// holds it, else none: an element never stored holds 0 or "".
+Variable* PeekElementAt(int64_t level, std::u16string_view key, VarRef& element);
 // Visits every entry of a scope map as the views and MEMORY see them: scalars,
 // descriptors and structure entries, and under its key NAME(i) or NAME(i,j) each element
 // a program has reached (a stand-in record holding its type and value).

@@ -181,10 +181,76 @@ TEST_F(DebuggerTest, ArrayRowTakesItsIndexInTheRow) {
   EXPECT_EQ(ElementCacheBypass, 0);
   RunUntilStop(60000);
   ASSERT_TRUE(Paused);
+  EXPECT_EQ(StatusText(), u"Break On: A(2) changed (0 -> 5) at line 3 - Run to continue, or step");
+  RunUntilStop(60000); // A(1) changing does not stop it
+  ASSERT_TRUE(Paused);
   EXPECT_EQ(StatusText(), u"Break On: A(2) changed (5 -> 7) at line 5 - Run to continue, or step");
   // The Clear button empties the index too.
   ClearBreakOnRow(0);
   EXPECT_EQ(GetGadgetText(GadgetBreakIndexBase), u"");
+}
+
+// A row with an element typed in its Index column: an element not written yet counts as
+// 0 (or ""), so its first change is seen by every kind; an element outside the array
+// (after OPTION BASE too) or with the wrong number of indexes is none and never fires.
+TEST_F(DebuggerTest, BreakOnTypedIndexSeesTheFirstChange) {
+  const struct {
+    const char* program;
+    const char16_t* array;
+    const char16_t* index;
+    int kind;
+    const char16_t* target;
+    const char16_t* status; // "" when the run ends without a stop
+    const char16_t* value;  // the row's Current Value afterwards
+  } cases[] = {
+      {"DIM B(10)\nFOR K = 1 TO 2\nFOR J = 0 TO 9\nb(j + 1) = b(j + 1) + 0.5\nNEXT J\nNEXT K\n",
+       u"B()", u"5", kBreakValueChange, u"", u"B(5) changed (0 -> 0.5) at line 4", u"0.5"},
+      // The array is made part-way through the run: the row waits for it.
+      {"X = 1\nX = 2\nDIM B(10)\nB(5) = 3\n", u"B()", u"5", kBreakValueChange, u"",
+       u"B(5) changed (0 -> 3) at line 4", u"3"},
+      {"DIM B(10)\nB(5) = 0\nB(5) = 2\n", u"B()", u"5", kBreakValueChange, u"",
+       u"B(5) changed (0 -> 2) at line 3", u"2"}, // writing the 0 it holds is no change
+      {"DIM S$(3)\nS$(1) = \"a\"\nS$(2) = \"hi\"\n", u"S$()", u"2", kBreakValueChange, u"",
+       u"S$(2) changed ( -> hi) at line 3", u"\"hi\""},
+      {"DIM N%(2,2)\nN%(1,2) = 7\n", u"N%()", u"1, 2", kBreakValueIncrease, u"",
+       u"N%(1,2) increased (0 -> 7) at line 2", u"7"},
+      {"DIM B(10)\nB(5) = 1\n", u"B()", u"5", kBreakRisingEdge, u"",
+       u"B(5) rising edge (0 -> 1) at line 2", u"1"},
+      {"DIM B(10)\nB(5) = 0.5\nB(5) = 0\nB(5) = 0.5\n", u"B()", u"5", kBreakEqualsTarget,
+       u"0.5", u"B(5) reached the target (0 -> 0.5) at line 2", u"0.5"},
+      {"DIM B(10)\nB(5) = 1\n", u"B()", u"7", kBreakValueChange, u"", u"", u"0"},
+      {"DIM B(10)\nB(5) = 1\nB(10) = 2\n", u"B()", u"50", kBreakValueChange, u"", u"", u""},
+      {"OPTION BASE 1\nDIM B(10)\nB(1) = 1\n", u"B()", u"0", kBreakValueChange, u"", u"", u""},
+      {"DIM B(10)\nB(1) = 1\n", u"B()", u"1,1", kBreakValueChange, u"", u"", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    ClearBreakOnRow(0);
+    ReadBreakOnTable();
+    Program(c.program);
+    RunUntilStop(60000); // the arrays appear in the selectors
+    ASSERT_EQ(RunState, kStopped);
+    FillBreakVariableSelectors();
+    int item = -1;
+    for (int i = 0; i < CountGadgetItems(GadgetBreakVariableBase); ++i)
+      if (GetGadgetItemText(GadgetBreakVariableBase, i) == c.array) item = i;
+    ASSERT_GE(item, 1);
+    SetGadgetState(GadgetBreakVariableBase, item);
+    SetGadgetState(GadgetBreakConditionBase, c.kind);
+    SetGadgetText(GadgetBreakTargetBase, c.target);
+    SetGadgetText(GadgetBreakIndexBase, c.index);
+    ReadBreakOnTable();
+    RunUntilStop(60000);
+    if (Text(c.status).empty()) {
+      EXPECT_EQ(RunState, kStopped);
+    } else {
+      ASSERT_TRUE(Paused);
+      EXPECT_EQ(StatusText(), u"Break On: " + Text(c.status) + u" - Run to continue, or step");
+    }
+    FillBreakVariableSelectors();
+    EXPECT_EQ(GetGadgetText(GadgetBreakValueBase), c.value);
+    StopRunningProgram();
+  }
 }
 
 // A second run after Stop starts with nothing remembered from the first: no stale element

@@ -290,6 +290,58 @@ TEST_F(DebuggerTest, ValueTips) {
   EXPECT_EQ(ErrorPending, 0);
 }
 
+// A keyword that is no expression shows no tip, although the evaluator would read it as a
+// variable; built-in functions do, and so does a variable named like a keyword.
+TEST_F(DebuggerTest, NoValueTipOnAKeyword) {
+  Program("DIM A(3) : I = 1 : S$ = \"hi\" : TEMP = 4 : A(2) = 7\nIF I = 1 THEN PAUSE 100000\n");
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+  const struct {
+    const char* line;
+    const char* word; // the mouse rests on its first character
+    const char16_t* tip;
+  } cases[] = {
+      {"IF I = 1 THEN PAUSE 10 ELSE END", "IF", u""},
+      {"IF I = 1 THEN PAUSE 10 ELSE END", "THEN", u""},
+      {"IF I = 1 THEN PAUSE 10 ELSE END", "PAUSE", u""},
+      {"IF I = 1 THEN PAUSE 10 ELSE END", "ELSE", u""},
+      {"FOR K = 1 TO 9 STEP 2 : NEXT K", "FOR", u""},
+      {"FOR K = 1 TO 9 STEP 2 : NEXT K", "TO", u""},
+      {"FOR K = 1 TO 9 STEP 2 : NEXT K", "STEP", u""},
+      {"FOR K = 1 TO 9 STEP 2 : NEXT K", "NEXT", u""},
+      {"DO : LOOP UNTIL I", "DO", u""},
+      {"DO : LOOP UNTIL I", "LOOP", u""},
+      {"DO : LOOP UNTIL I", "UNTIL", u""},
+      {"GOTO 10", "GOTO", u""},
+      {"PRINT(I)", "PRINT", u""},
+      {"X = I AND 1 OR NOT I", "AND", u""},
+      {"X = I AND 1 OR NOT I", "OR", u""},
+      {"X = I AND 1 OR NOT I", "NOT", u""},
+      {"DIM X AS INTEGER", "INTEGER", u""},
+      {"PRINT I AND 1", "I", u"I = 1"},
+      {"PRINT s$", "s$", u"s$ = \"hi\""},
+      {"PRINT a(2)", "a", u"a(2) = 7"},
+      {"PRINT TEMP", "TEMP", u"TEMP = 4"}, // a word kept for statements, here a variable
+      {"PRINT TIMER", "TIMER", u"TIMER = "},
+      {"PRINT PI", "PI", u"PI = 3.14159"},
+      {"PRINT MM.VER", "MM.VER", u"MM.VER = "},
+      {"PRINT MM.ERRNO", "MM.ERRNO", u"MM.ERRNO = 0"},
+      {"PRINT LEN(s$) + 1", "LEN", u"LEN(s$) = 2"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = c.line;
+    const size_t at = line.rfind(c.word, 0) == 0 ? 0 : line.find(std::string(" ") + c.word) + 1;
+    int start = -1;
+    const Text tip = HoverValueText(line, int(at), start);
+    if (Text(c.tip).empty()) {
+      EXPECT_EQ(tip, u"") << c.line << " / " << c.word;
+    } else {
+      EXPECT_EQ(tip.substr(0, Text(c.tip).size()), c.tip) << c.line << " / " << c.word;
+    }
+  }
+  EXPECT_EQ(ErrorPending, 0);
+}
+
 TEST_F(DebuggerTest, UnchangedVariablesRefreshQuickly) {
   Settings.Layout.VariablesPanelShown = true;
   ResetVariables(false);
