@@ -495,8 +495,8 @@ int64_t MachineDue(int m, int64_t now) {
   if (InterruptLevel(m) && raising) return std::max(now, PioLastTickMs[m] + 1);
   const int64_t busy = PioLastTickMs[m] + kBusyTickMs;
   if (ClockRate(s) * kBusyTickMs >= kTickClocks * 1000) return busy;
-  const bool watchInterrupt = raising && !InterruptLevel(m) &&
-                              (!PioRxInterruptSub[m].empty() || !PioTxInterruptSub[m].empty());
+  const bool watchInterrupt =
+      raising && (!PioRxInterruptSub[m].empty() || !PioTxInterruptSub[m].empty());
   const int block = m / 4;
   bool watchIrq = false;
   for (int other = block * 4; other < block * 4 + 4; ++other)

@@ -17,8 +17,8 @@ double GlobalNumber(const char16_t* name) {
 }
 
 TEST_F(PauseInterruptsGui, IrSendFromATickRoutineReachesItsRoutineAtOnce) {
-  // Each SETTICK routine sends an IR code to the program's own receiver; the IR routine
-  // notes how long after the send it ran (TIMER counts whole milliseconds).
+  // Each SETTICK routine prints a line and sends an IR code to the program's own receiver;
+  // the IR routine notes how long after the send it ran (TIMER counts whole milliseconds).
   Run(u"SETPIN GP3, IR\n"
       u"IR D, K, MYIR\n"
       u"SETTICK 50, T\n"
@@ -41,9 +41,10 @@ TEST_F(PauseInterruptsGui, IrSendFromATickRoutineReachesItsRoutineAtOnce) {
   ASSERT_EQ(RunState, kTimedWait);
   EXPECT_EQ(GlobalNumber(u"K"), 10);
   // The routine runs right after the one that sent, in the same slice: a late one or two
-  // are the machine being busy, a round of the window loop in between made every one late.
+  // are the machine being busy, a round of the window loop in between made most of them late.
   const double late = std::max(0.0, GlobalNumber(u"LATE"));
-  std::printf("worst %g late %g\n", GlobalNumber(u"WORST"), late);
+  std::printf("[ latency  ] at most %g ms from an IR SEND to its routine\n",
+              GlobalNumber(u"WORST"));
   EXPECT_LE(late, 2) << late << " of 10 IR routines ran more than 3 ms after their send";
   StopRunningProgram();
 }

@@ -208,11 +208,14 @@ TEST_F(MainLoopWait, PioWordsDuringAPauseAreAllReadAsInABusyLoop) {
 TEST_F(MainLoopWait, TickRoutineIrSendReachesTheIrRoutineAtOnce) {
   // The routines note their order; the IR routine how long after the send it ran (on the
   // simulated clock) and whether the tick routine was still running. A pass of the loop
-  // takes 5 ms of the clock, as drawing the windows may.
+  // takes 5 ms of the clock, as drawing the windows may. The PAUSE is a SUB's.
   RunFromStopped(u"SETPIN GP3, IR\n"
                  u"IR D, K, MYIR\n"
                  u"SETTICK 50, T\n"
-                 u"PAUSE 100000\n"
+                 u"WAITHERE\n"
+                 u"SUB WAITHERE\n"
+                 u"  PAUSE 100000\n"
+                 u"END SUB\n"
                  u"SUB T\n"
                  u"  inTick = 1\n"
                  u"  sent = sent + 1\n"
