@@ -635,6 +635,15 @@ bool TimedWaitEnds() {
   return true;
 }
 
+// The statements stopped at a timed wait (a wait begun, or resumed by an interrupt
+// routine's return): while the slice has time and statements left, the wait's end or an
+// interrupt due meanwhile is served at once, as between statements, not a pass of the
+// main loop later. True when the slice goes on.
+[[gnu::noinline]] bool WaitEndsInSlice(int count, int limit, int64_t sliceStart) {
+  return RunState == kTimedWait && !Paused && count < limit &&
+         SliceClockMs() - sliceStart <= kSliceTimeMs && TimedWaitEnds();
+}
+
 } // namespace
 
 void RunSlice() {
@@ -666,18 +675,10 @@ void RunSlice() {
   int count = 0;
   int clockCount = std::min(kSliceClockStride, limit); // count at which the clock is read
   int held = HeldConditions();
-  // The statements stopped at a timed wait (a wait begun, or resumed by an interrupt
-  // routine's return): while the slice has time and statements left, the wait's end or
-  // an interrupt due meanwhile is served at once, as between statements, not a pass of
-  // the main loop later.
-  const auto waitEndsInSlice = [&] {
-    return RunState == kTimedWait && !Paused && count < limit &&
-           SliceClockMs() - sliceStart <= kSliceTimeMs && TimedWaitEnds();
-  };
   for (;;) {
     // The full look, and the statement after it.
     if (!LookBeforeStatement(tracing)) {
-      if (!waitEndsInSlice()) return;
+      if (!WaitEndsInSlice(count, limit, sliceStart)) return;
       held = HeldConditions();
       continue;
     }
@@ -715,7 +716,7 @@ void RunSlice() {
     }
     StepStatementCount += count - looked;
     if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) {
-      if (!waitEndsInSlice()) return;
+      if (!WaitEndsInSlice(count, limit, sliceStart)) return;
       held = HeldConditions();
       continue;
     }
