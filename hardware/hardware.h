@@ -91,8 +91,9 @@ void SimulationTick();
 void ResetSimulatedHardware();
 // While the program waits (PAUSE, INPUT), when the tick next has something to do (ms
 // clock): the earliest end of a pulse, heartbeat blink, ADC conversion or sample, timed
-// tone, SETTICK timer or PID sample; now + kBusyTickMs while something moves by itself
-// (steppers, PIO state machines, sound being played) or the user works a window the
+// tone, SETTICK timer or PID sample, the next event of a PIO state machine (its
+// interrupt at the rate its words come); now + kBusyTickMs while something moves by
+// itself (steppers, sound being played) or the user works a window the
 // tick reads without an event of its own (held keys and the pointer in the Display and
 // USB gamepad windows); kNoTickDue when nothing is due. The main loop sleeps until then,
 // so a waiting program costs the processor next to nothing.

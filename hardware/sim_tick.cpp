@@ -82,10 +82,10 @@ int64_t NextSimulationTickDue(int64_t now) {
   const SimulationHooks& h = HardwareHooks;
   // Work that moves by itself, and input read from the toolkit's state, not its events.
   const int active = GetActiveWindow();
-  if (StepperHasWork() || PioTickBusy() || TouchDown || Gamepads.KeyBits != 0 ||
+  if (StepperHasWork() || TouchDown || Gamepads.KeyBits != 0 ||
       active == WindowDisplay || (active == WindowGamepad && WindowExists(WindowGamepad)))
     return now + kBusyTickMs;
-  int64_t due = std::min(kNoTickDue, AudioTickDue(now));
+  int64_t due = std::min(AudioTickDue(now), PioTickDue(now));
   for (const PinRecord& pin : PinTable)
     if (pin.PinPulseEnd != 0) due = std::min(due, pin.PinPulseEnd);
   if (HeartbeatOn) due = std::min(due, HeartbeatDue);

@@ -506,7 +506,10 @@ namespace {
 // False when the slice ends here.
 [[gnu::noinline]] bool LookBeforeStatement(bool tracing) {
   if (InterruptSignal || InterruptedWait) {
-    if (InterruptSignal && !InInterrupt && InTable(CurrentLine)) {
+    // A wait that is the program's last statement is cut short too: the routine returns
+    // to the end of the table, and the run finishes when the wait is over.
+    if (InterruptSignal && !InInterrupt &&
+        (InTable(CurrentLine) || (InterruptedWait && CurrentLine == ProgramLineCount + 1))) {
       if (AnyInterruptPending())
         StartNextInterrupt();
       else if (!TcpInterruptPending) // an answer not yet due keeps the sources watched
@@ -617,6 +620,30 @@ template <bool kLooked>
   if (kLooked) LastBreakLine = -1;
 }
 
+// A timed wait ends at its deadline, or a pending interrupt cuts it short (not inside
+// an interrupt routine: the others wait for its return). False while it goes on.
+bool TimedWaitEnds() {
+  if (NowMs() >= WakeTime) {
+    RunState = kRunning;
+    return true;
+  }
+  if (InInterrupt || !AnyInterruptPending()) return false;
+  InterruptedWait = 1;
+  InterruptedWakeTime = WakeTime;
+  RunState = kRunning;
+  SignalInterrupt();
+  return true;
+}
+
+// The statements stopped at a timed wait (a wait begun, or resumed by an interrupt
+// routine's return): while the slice has time and statements left, the wait's end or an
+// interrupt due meanwhile is served at once, as between statements, not a pass of the
+// main loop later. True when the slice goes on.
+[[gnu::noinline]] bool WaitEndsInSlice(int count, int limit, int64_t sliceStart) {
+  return RunState == kTimedWait && !Paused && count < limit &&
+         SliceClockMs() - sliceStart <= kSliceTimeMs && TimedWaitEnds();
+}
+
 } // namespace
 
 void RunSlice() {
@@ -624,19 +651,7 @@ void RunSlice() {
   // The tick, and the events handled since the last slice, may have raised anything.
   SignalInterrupt();
   if (Paused) return;
-
-  if (RunState == kTimedWait) {
-    const int64_t now = NowMs();
-    if (now >= WakeTime) {
-      RunState = kRunning;
-    } else if (!InInterrupt && AnyInterruptPending()) {
-      InterruptedWait = 1;
-      InterruptedWakeTime = WakeTime;
-      RunState = kRunning;
-    } else {
-      return;
-    }
-  }
+  if (RunState == kTimedWait && !TimedWaitEnds()) return;
   if (RunState != kRunning) return;
 
   int limit = kSliceStatementLimit;
@@ -662,7 +677,11 @@ void RunSlice() {
   int held = HeldConditions();
   for (;;) {
     // The full look, and the statement after it.
-    if (!LookBeforeStatement(tracing)) return;
+    if (!LookBeforeStatement(tracing)) {
+      if (!WaitEndsInSlice(count, limit, sliceStart)) return;
+      held = HeldConditions();
+      continue;
+    }
     ErrorPending = 0; // (after the usual statement there is none)
     ContinuationDue = 0;
     int64_t depth = CallDepth;
@@ -696,7 +715,11 @@ void RunSlice() {
       RunTableStatement<false>(ProgramLines[size_t(ran)], ran);
     }
     StepStatementCount += count - looked;
-    if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) return;
+    if (!LookAfterStatement(ran, depth, count, limit, sliceStart)) {
+      if (!WaitEndsInSlice(count, limit, sliceStart)) return;
+      held = HeldConditions();
+      continue;
+    }
     if (count >= clockCount) clockCount = std::min(count + kSliceClockStride, limit);
     held = HeldConditions();
   }

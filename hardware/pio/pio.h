@@ -55,8 +55,11 @@ int PioStep(int m);
 int PioExecute(int m, int64_t word);
 // Runs every started machine for the time since the previous tick; raises PIO interrupts.
 void PioTick();
-// 1 while PioTick has work: a machine runs, or changed pins wait for the pin views.
-int PioTickBusy();
+// While the program waits, when PioTick next has work (ms clock; kNoTickDue for none):
+// a running machine's next PIO interrupt, pin change or IRQ flag change, found by
+// running its next clocks ahead and putting them back, or the time its clocks need a
+// tick; changed pins waiting for the pin views' next refresh.
+int64_t PioTickDue(int64_t now);
 // Steps a running machine until its FIFO in that direction is ready (RX holds a word,
 // TX has room), spending the statement's clock budget. 1 = ready.
 int PioRunUntilFifo(int m, PioDirection direction, int64_t& budget);

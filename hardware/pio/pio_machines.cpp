@@ -2,6 +2,7 @@
 #include "hardware/pio/pio.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/clock.h"
 #include "core/rounding.h"
@@ -427,6 +428,103 @@ int PioRunUntilFifo(int m, PioDirection direction, int64_t& budget) {
   }
 }
 
+namespace {
+
+// The most clocks one tick runs a machine for; time beyond it is dropped.
+constexpr int64_t kTickClocks = 5000;
+
+// Clocks per second as the tick counts them: whole, at least 1, and far from overflow.
+int64_t ClockRate(const PioStateMachine& s) {
+  return s.clockHz >= 1 ? FloorToInt64(std::min(s.clockHz, 1e12)) : 1;
+}
+
+// The level that raises the machine's PIO interrupt in the tick.
+bool InterruptLevel(int m) {
+  return (!PioRxInterruptSub[m].empty() && PioStateMachines[m].rxLevel >= 1) ||
+         (!PioTxInterruptSub[m].empty() && !PioFifoFull(m, kPioTx));
+}
+
+// The ms clock at which a tick first runs machine m for clocks clocks (1 to kTickClocks)
+// since its last tick: never the last tick's own millisecond.
+int64_t TickTimeFor(int m, int64_t clocks) {
+  const int64_t rate = ClockRate(PioStateMachines[m]);
+  const int64_t need = clocks * 1000 - PioCycleRemainder[m];
+  return PioLastTickMs[m] + std::max<int64_t>(1, (need + rate - 1) / rate);
+}
+
+// Everything a machine's clocks change, kept while the look ahead runs them.
+struct PioSavedState {
+  PioStateMachine machines[kPioMachines];
+  int64_t tx[kPioMachines][kPioFifoCells];
+  int64_t rx[kPioMachines][kPioFifoCells];
+  int64_t irqFlags[kPioBlocks];
+  int64_t pinLevels[kPinCount];
+  int pinsChanged;
+};
+
+void SavePioState(PioSavedState& saved) {
+  std::copy(std::begin(PioStateMachines), std::end(PioStateMachines), saved.machines);
+  std::copy(&PioTxFifo[0][0], &PioTxFifo[0][0] + kPioMachines * kPioFifoCells, &saved.tx[0][0]);
+  std::copy(&PioRxFifo[0][0], &PioRxFifo[0][0] + kPioMachines * kPioFifoCells, &saved.rx[0][0]);
+  std::copy(std::begin(PioIrqFlags), std::end(PioIrqFlags), saved.irqFlags);
+  for (int g = 0; g < kPinCount; ++g) saved.pinLevels[g] = PinTable[g].PinLevel;
+  saved.pinsChanged = PioPinsChanged;
+}
+
+void RestorePioState(const PioSavedState& saved) {
+  std::copy(std::begin(saved.machines), std::end(saved.machines), PioStateMachines);
+  std::copy(&saved.tx[0][0], &saved.tx[0][0] + kPioMachines * kPioFifoCells, &PioTxFifo[0][0]);
+  std::copy(&saved.rx[0][0], &saved.rx[0][0] + kPioMachines * kPioFifoCells, &PioRxFifo[0][0]);
+  std::copy(std::begin(saved.irqFlags), std::end(saved.irqFlags), PioIrqFlags);
+  for (int g = 0; g < kPinCount; ++g) PinTable[g].PinLevel = saved.pinLevels[g];
+  PioPinsChanged = saved.pinsChanged;
+}
+
+// When running machine m next needs a tick (ms clock): when its interrupt comes due,
+// the pins it drives change (for the pin views, no sooner than their next refresh) or
+// an IRQ flag changes that another machine of its block may wait on; else when a tick
+// could run it no further without dropping clocks. Found by running its next clocks
+// and putting everything back. A machine whose clock outruns the tick anyway (one tick
+// every few ms already runs its most) is ticked that often, unexamined.
+int64_t MachineDue(int m, int64_t now) {
+  const PioStateMachine& s = PioStateMachines[m];
+  if (PioLastTickMs[m] == 0) return now; // the first tick starts its clock
+  // The level holds now: the next tick raises it (the one after the last, not in the
+  // same millisecond, so a routine that leaves it standing cannot keep the loop awake).
+  const bool raising = PioPendingSub.empty();
+  if (InterruptLevel(m) && raising) return std::max(now, PioLastTickMs[m] + 1);
+  const int64_t busy = PioLastTickMs[m] + kBusyTickMs;
+  if (ClockRate(s) * kBusyTickMs >= kTickClocks * 1000) return busy;
+  const bool watchInterrupt =
+      raising && (!PioRxInterruptSub[m].empty() || !PioTxInterruptSub[m].empty());
+  const int block = m / 4;
+  bool watchIrq = false;
+  for (int other = block * 4; other < block * 4 + 4; ++other)
+    if (other != m && PioStateMachines[other].running) watchIrq = true;
+  static PioSavedState saved; // (kept off the stack: a few kilobytes)
+  SavePioState(saved);
+  const int64_t irqBefore = PioIrqFlags[block];
+  PioPinsChanged = 0;
+  int64_t due = TickTimeFor(m, kTickClocks);
+  for (int64_t k = 1; k <= kTickClocks; ++k) {
+    PioStep(m);
+    if ((watchInterrupt && InterruptLevel(m)) || (watchIrq && PioIrqFlags[block] != irqBefore)) {
+      due = std::min(due, TickTimeFor(m, k));
+      break;
+    }
+    if (PioPinsChanged) {
+      // The views show the pins no sooner than their next refresh.
+      due = std::min(due, std::max(TickTimeFor(m, k), PioPinRefreshDue));
+      PioPinsChanged = 0;
+    }
+    if (TickTimeFor(m, k) >= due) break;
+  }
+  RestorePioState(saved);
+  return due;
+}
+
+} // namespace
+
 void PioTick() {
   const int64_t now = NowMs();
   for (int m = 0; m < kPioMachines; ++m) {
@@ -437,14 +535,13 @@ void PioTick() {
     // long gap between ticks are kept to a range whose product cannot overflow.
     const int64_t elapsed = std::clamp<int64_t>(now - PioLastTickMs[m], 0, 1000000);
     PioLastTickMs[m] = now;
-    const int64_t rate = s.clockHz >= 1 ? FloorToInt64(std::min(s.clockHz, 1e12)) : 1;
     // The clock is a rate: the part of a clock a tick leaves over waits for the next, so
     // a slow machine runs its clocks per second however often the tick comes.
-    PioCycleRemainder[m] += rate * elapsed;
+    PioCycleRemainder[m] += ClockRate(s) * elapsed;
     int64_t clocks = PioCycleRemainder[m] / 1000;
     PioCycleRemainder[m] %= 1000;
-    if (clocks > 5000) {
-      clocks = 5000;
+    if (clocks > kTickClocks) {
+      clocks = kTickClocks;
       PioCycleRemainder[m] = 0;
     }
     for (int64_t i = 0; i < clocks; ++i) PioStep(m);
@@ -464,11 +561,12 @@ void PioTick() {
   }
 }
 
-int PioTickBusy() {
-  if (PioPinsChanged) return 1;
-  for (const PioStateMachine& s : PioStateMachines)
-    if (s.running) return 1;
-  return 0;
+int64_t PioTickDue(int64_t now) {
+  int64_t due = kNoTickDue;
+  if (PioPinsChanged) due = std::max(now, PioPinRefreshDue);
+  for (int m = 0; m < kPioMachines; ++m)
+    if (PioStateMachines[m].running) due = std::min(due, MachineDue(m, now));
+  return due;
 }
 
 void ResetPio() {

@@ -368,6 +368,82 @@ TEST_F(PioMachines, TickRaisesTheRxThenTheTxInterruptOfTheLowestMachine) {
   EXPECT_EQ(PioStateMachines[1].running, 0);
 }
 
+TEST_F(PioMachines, TickIsDueWhenARunningMachineNextHasSomethingToShow) {
+  // 3000 clocks a second (3 a millisecond); the first tick starts the machine's clock.
+  const auto start = [](int m, int pc) {
+    PioStateMachines[m].running = 1;
+    PioStateMachines[m].clockHz = 3000;
+    PioStateMachines[m].pc = pc;
+  };
+  EXPECT_EQ(PioTickDue(FakeNow), kNoTickDue); // nothing runs
+  // mov isr, x / push noblock / jmp 0 [7]: a word every 10 clocks, the first at clock 2.
+  PioInstructionMemory[0][0] = 0xA0C1;
+  PioInstructionMemory[0][1] = 0x8000;
+  PioInstructionMemory[0][2] = 0x0700;
+  start(0, 0);
+  EXPECT_EQ(PioTickDue(FakeNow), FakeNow); // never ticked
+  PioTick();
+  const int64_t begin = FakeNow;
+  // Without an RX routine nothing shows: the machine needs its tick only before one tick
+  // would have more clocks to run than it runs at most.
+  EXPECT_EQ(PioTickDue(FakeNow), begin + 1667);
+  // With one, each word's tick is due when the word comes (clock 2, 12, 22, ...), and the
+  // look ahead leaves the machine as it was.
+  PioRxInterruptSub[0] = u"GOT";
+  for (int word = 0; word < 10; ++word) {
+    const int64_t clock = 2 + 10 * word;
+    const std::string before = Snapshot(0);
+    const int64_t due = PioTickDue(FakeNow);
+    EXPECT_EQ(Snapshot(0), before);
+    EXPECT_EQ(due, begin + (clock + 2) / 3) << "word " << word;
+    FakeNow = due;
+    PioTick();
+    ASSERT_EQ(Sm().rxLevel, 1) << "word " << word;
+    ASSERT_EQ(PioPendingSub, u"GOT");
+    // Pending, the level needs no tick; taken and left standing, the next tick raises it
+    // again, not within the same millisecond.
+    EXPECT_GT(PioTickDue(FakeNow), FakeNow);
+    PioPendingSub.clear();
+    EXPECT_EQ(PioTickDue(FakeNow), FakeNow + 1);
+    PioFifoPop(0, kPioRx); // the routine reads the word
+  }
+  // A clock the tick cannot keep up with: ticked every few milliseconds, unexamined.
+  Sm().clockHz = 125000000;
+  EXPECT_EQ(PioTickDue(FakeNow), FakeNow + kBusyTickMs);
+  Sm().running = 0;
+  PioRxInterruptSub[0].clear();
+
+  // Pins: set pins, 1 [31] / set pins, 0 [31] toggles GP4 every 32 clocks; the views show
+  // a change no sooner than their next refresh.
+  ResetPio();
+  PioInstructionMemory[0][0] = 0xFF01;
+  PioInstructionMemory[0][1] = 0xFF00;
+  Own(4, u"PIO0");
+  start(0, 0);
+  Sm().pinctrl = (1 << 26) | (4 << 5); // SET_COUNT 1, SET_BASE GP4
+  PioTick();
+  PioPinRefreshDue = 0;
+  EXPECT_EQ(PioTickDue(FakeNow), FakeNow + 1); // clock 1 sets the pin
+  EXPECT_EQ(PinTable[4].PinLevel, 0);
+  EXPECT_EQ(PioPinsChanged, 0);
+  PioPinRefreshDue = FakeNow + 100;
+  EXPECT_EQ(PioTickDue(FakeNow), FakeNow + 100);
+  Sm().running = 0;
+
+  // IRQ flags: machine 1 waits for flag 0, which machine 0 sets at its clock 33.
+  ResetPio();
+  PioInstructionMemory[0][0] = 0xBF42; // nop [31]
+  PioInstructionMemory[0][1] = 0xC000; // irq 0
+  PioInstructionMemory[0][2] = 0x0002; // jmp 2
+  PioInstructionMemory[0][3] = 0x20C0; // wait 1 irq 0
+  PioInstructionMemory[0][4] = 0x0004; // jmp 4
+  start(0, 0);
+  start(1, 3);
+  PioTick();
+  EXPECT_EQ(PioTickDue(FakeNow), FakeNow + 11);
+  EXPECT_EQ(PioIrqFlags[0], 0);
+}
+
 TEST_F(PioMachines, RunUntilFifoSpendsOneBudgetForTheWholeStatement) {
   PioInstructionMemory[0][0] = 0x0000; // jmp 0: never pushes
   Sm().running = 1;

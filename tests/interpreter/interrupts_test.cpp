@@ -175,7 +175,9 @@ TEST_F(Interrupts, PausingInsideTheRoutineHoldsTheCutWait) {
   ContinueRun();
   Slices();
   EXPECT_EQ(InInterrupt, 0);
-  EXPECT_EQ(Number(u"N"), 2);
+  // The routine finished; the tick the continued run found late ran right after its
+  // return, in the same slice.
+  EXPECT_EQ(Number(u"N"), 4);
   EXPECT_EQ(RunState, kTimedWait);
   EXPECT_EQ(WakeTime, 6000);
 }
