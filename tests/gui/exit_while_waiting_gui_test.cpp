@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +24,7 @@ using test::WriteBytes;
 
 constexpr const char* kErrorTitle = "Tavrino - Error";
 constexpr const char* kQuestionTitle = "Tavrino"; // the save question's whole title
+constexpr const char* kConsoleTitle = "Tavrino - Console";
 
 // Waits (polling, at most a minute: the machine may be busy) until ready() holds.
 bool WaitFor(const std::function<bool()>& ready) {
@@ -66,46 +66,34 @@ public:
   std::filesystem::path SettingsFile() const { return Folder / "config/Tavrino/Tavrino.ini"; }
   bool Alive() const { return Child > 0 && waitpid(Child, nullptr, WNOHANG) == 0; }
 
-  // The main window is up; the keyboard goes to its code editor.
+  // Start-up is over: the main window, the Pico pop-out and the Console (for a program that
+  // prints) are up.
   bool Shown() {
-    return Child > 0 && WaitFor([&] { return WindowRectTitled(kTitle, X, Y, W, H); });
+    return Child > 0 && WaitFor([&] {
+             return WindowRectTitled(kTitle, X, Y, W, H) &&
+                    CountVisibleWindowsTitled("Tavrino - Pico") > 0 &&
+                    CountVisibleWindowsTitled(kConsoleTitle) > 0;
+           });
   }
-  // A click into the code editor where no other window covers it (on a first start the
-  // Console and the pop-outs may lie over parts of it).
+  // A click into the code editor where no other window covers it. On a first start the
+  // Console (shown for a program from the command line) lies over its left part and the
+  // Pico pop-out over its right part: the Console is closed first.
   void ClickEditor() {
+    HideConsole();
+    WindowRectTitled(kTitle, X, Y, W, H); // it may have moved since it was first shown
     for (int y : {Y + H / 3, Y + H / 4, Y + H / 2})
       for (int x : {X + W / 8, X + W * 3 / 8, X + W * 5 / 8, X + W * 7 / 8})
         if (TopWindowTitleAt(x, y).rfind(kTitle, 0) == 0) {
           ClickScreen(x, y);
           return;
         }
-    ClickScreen(X + W / 8, Y + H / 3);
   }
-  // A line typed at the end of the program, until the title marks it changed.
-  bool TypeALine() {
-    for (int64_t end = NowMs() + 60000; NowMs() < end;) {
-      ClickEditor();
-      PressChord({XK_Control_L, XK_End});
-      for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
-        PressChord({key});
-      for (int64_t wait = NowMs() + 3000; NowMs() < wait; SleepMs(50))
-        if (WindowTitleStarting(kTitle).find('*') != std::string::npos)
-          return true;
-    }
-    return false;
+  void HideConsole() {
+    CloseWindowsTitled(kConsoleTitle);
+    WaitFor([] { return CountVisibleWindowsTitled(kConsoleTitle) == 0; });
   }
-  // F5; the program shows the Console when it reaches its wait.
-  bool Run() {
-    ClickEditor();
-    PressChord({XK_F5});
-    return WaitFor([] { return CountVisibleWindowsTitled("Tavrino - Console") > 0; });
-  }
-  void AskToEnd(Way way) {
-    if (way == Way::CloseBox) {
-      SendCloseToWindowTitled(Child, kTitle, 10000);
-      return;
-    }
-    // The keys go to the main window (the Console took the keyboard when it was shown).
+  // The keyboard goes to the main window.
+  void FocusMainWindow() {
     WaitFor([] {
       ActivateTitled(kTitle, false);
       for (int64_t end = NowMs() + 1000; NowMs() < end; SleepMs(50))
@@ -113,6 +101,36 @@ public:
           return true;
       return false;
     });
+  }
+  // A comment line typed at the end of the program, until the title marks it changed.
+  bool TypeALine() {
+    for (int64_t end = NowMs() + 60000; NowMs() < end;) {
+      ClickEditor();
+      // Keys pressed before the window manager moved the focus would go elsewhere.
+      WaitFor([] { return HasInputFocusTitled(kTitle); });
+      PressChord({XK_Control_L, XK_End});
+      for (unsigned long key : {XK_Return, XK_apostrophe})
+        PressChord({key});
+      for (int64_t wait = NowMs() + 3000; NowMs() < wait; SleepMs(50))
+        if (WindowTitleStarting(kTitle).find('*') != std::string::npos)
+          return true;
+    }
+    return false;
+  }
+  // F5 with the Console closed: the run shows it again as it starts, a moment before the
+  // program reaches its wait.
+  bool Run() {
+    HideConsole();
+    FocusMainWindow();
+    PressChord({XK_F5});
+    return WaitFor([] { return CountVisibleWindowsTitled(kConsoleTitle) > 0; });
+  }
+  void AskToEnd(Way way) {
+    if (way == Way::CloseBox) {
+      SendCloseToWindowTitled(Child, kTitle, 10000);
+      return;
+    }
+    FocusMainWindow(); // the Console took the keyboard when it was shown
     if (way == Way::AltF4) {
       PressChord({XK_Alt_L, XK_F4});
     } else {
@@ -191,7 +209,7 @@ TEST(ExitWhileWaiting, ExitWhileAFunctionWaitsEndsTavrino) {
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + ", ended by " + Describe(c.Ending));
     Session tavrino(folder / "session", c.Program);
-    ASSERT_TRUE(tavrino.Shown()) << "the main window did not appear";
+    ASSERT_TRUE(tavrino.Shown()) << "the windows of start-up did not appear";
     ASSERT_TRUE(tavrino.Run()) << "the program's console did not appear";
     std::filesystem::remove(tavrino.SettingsFile()); // written again on the way out
     tavrino.AskToEnd(c.Ending);
@@ -206,14 +224,14 @@ TEST(ExitWhileWaiting, ExitWhileAFunctionWaitsEndsTavrino) {
   // saves the program and ends Tavrino.
   SCOPED_TRACE("an unsaved program in a FUNCTION's PAUSE");
   Session tavrino(folder / "session", cases[0].Program);
-  ASSERT_TRUE(tavrino.Shown()) << "the main window did not appear";
+  ASSERT_TRUE(tavrino.Shown()) << "the windows of start-up did not appear";
   ASSERT_TRUE(tavrino.TypeALine()) << "the typed line did not mark the program changed";
   ASSERT_TRUE(tavrino.Run()) << "the program's console did not appear";
   tavrino.AskToEnd(Way::CloseBox);
   ASSERT_TRUE(tavrino.AnswerQuestion(XK_Escape)) << "no save question, or Cancel left it open";
   EXPECT_TRUE(tavrino.Alive()) << "Tavrino ended although the question was cancelled";
   EXPECT_EQ(CountVisibleWindowsTitled(kErrorTitle), 0) << "an error message came up";
-  EXPECT_GT(CountVisibleWindowsTitled("Tavrino - Console"), 0);
+  EXPECT_GT(CountVisibleWindowsTitled(kConsoleTitle), 0);
   std::filesystem::remove(tavrino.SettingsFile());
   tavrino.AskToEnd(Way::FileExit);
   ASSERT_TRUE(tavrino.AnswerQuestion(XK_Return)) << "no save question the second time";
@@ -222,11 +240,10 @@ TEST(ExitWhileWaiting, ExitWhileAFunctionWaitsEndsTavrino) {
   ASSERT_NE(status, -1) << "Tavrino went on after the program was saved";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(std::filesystem::exists(tavrino.SettingsFile())) << "no settings were written";
-  std::string saved = ReadBytes(tavrino.Program());
-  for (char& ch : saved)
-    ch = char(std::toupper((unsigned char)ch));
-  EXPECT_EQ(saved.rfind("PRINT \"WAITING\"\r\n", 0), 0u) << saved;
-  EXPECT_NE(saved.find("\r\nREM"), std::string::npos) << saved;
+  const std::string saved = ReadBytes(tavrino.Program());
+  EXPECT_EQ(saved.rfind("PRINT \"waiting\"\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("END FUNCTION\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\n'"), std::string::npos) << saved; // the typed comment
   std::filesystem::remove_all(folder);
 }
 #endif
