@@ -76,6 +76,10 @@ int MainLoopPass(int maxWaitMs) {
   if (PendingAction != kActionNone)
     RunPendingAction();
   FlushConsoleOutput();
+  // A quit asked for in a nested loop of this pass's slice (a FUNCTION's event pump) ends
+  // the loop now, not after the next event.
+  if (QuitRequested)
+    MainLoop.QuitLoop = 1;
   return MainLoop.QuitLoop;
 }
 

@@ -78,7 +78,12 @@ int PumpWindowEvents(int timeoutMs) {
   for (;;) {
     WindowEvent event = WaitWindowEvent(timeoutMs);
     if (event.Kind == EventKind::None) break;
-    if (Host.HandleEvent(event) == 1) QuitRequested = 1;
+    if (Host.HandleEvent(event) == 1) {
+      // Tavrino ends after the main loop's pass: the run ends here as by Stop, so the
+      // statement left half done reports nothing (no message to answer on the way out).
+      QuitRequested = 1;
+      StopRunWithMessage(u"Stopped");
+    }
     SignalInterrupt(); // a key, a touch or a click may be an interrupt
     if (QuitRequested || RunState == kStopped) return 1;
     timeoutMs = 0;

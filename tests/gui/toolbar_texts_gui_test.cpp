@@ -164,6 +164,56 @@ TEST_F(ToolbarTextsGui, ToolbarShowsEachRunStateAtOnce) {
   ExpectLook(kLooksStopped, "after the error's message");
 }
 
+// Stepping to the end leaves the buttons of a stopped program on the screen. Each step is
+// handled by the main loop as a key's would be: the run state changes twice in the pass (on
+// to running, then to paused or stopped), with the status text drawn in between.
+TEST_F(ToolbarTextsGui, ToolbarShowsTheStoppedStateAfterSteppingToTheEnd) {
+  // The console the programs show stays below the toolbar.
+  ShowConsoleWindow(1);
+  const UiRect run = ToolBarButtonScreenRect(ToolbarMain, MenuIdRun);
+  ASSERT_GT(run.Width, 0);
+  ResizeWindow(WindowConsole, UiKeep, run.Y + 3 * run.Height, UiKeep, UiKeep);
+  const auto uncovered = [] {
+    for (int id : {MenuIdOpen, MenuIdRun, MenuIdPause, MenuIdStop}) {
+      const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
+      if (TopWindowTitleAt(r.X + r.Width / 2, r.Y + r.Height / 2).rfind(kMainTitle, 0) != 0)
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(uncovered)) << "a window lies over the toolbar";
+
+  struct Case {
+    const char* Name;
+    const char16_t* Program;
+    int StepId;
+  };
+  const Case cases[] = {
+      {"Step", u"PRINT \"a\"\nPRINT \"b\"\n", MenuIdStep},
+      {"Step Over", u"PRINT \"a\"\nPRINT \"b\"\n", MenuIdStepOver},
+      {"Step through a SUB left by EXIT SUB inside SELECT CASE",
+       u"Show 2\nPRINT \"done\"\nSUB Show(n)\n  SELECT CASE n\n    CASE 2\n"
+       u"      PRINT \"two\"\n      EXIT SUB\n  END SELECT\nEND SUB\n",
+       MenuIdStep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetEditorText(c.Program);
+    ExpectLook(kLooksStopped, "before the first step");
+    int steps = 0;
+    do {
+      PostEvent(test::MenuEvent(c.StepId));
+      ASSERT_TRUE(SettleUntilHandled());
+      ASSERT_TRUE(WaitFor([] { return RunState == kStopped || Paused; }));
+      if (RunState != kStopped)
+        ExpectLook(kLooksPaused, "paused after a step");
+    } while (RunState != kStopped && ++steps < 20);
+    ASSERT_EQ(RunState, kStopped) << "the steps never reached the end";
+    EXPECT_EQ(StatusText(), u"Program finished");
+    ExpectLook(kLooksStopped, "after stepping to the end");
+  }
+}
+
 // Whether every one of the buttons has its place on the bar.
 template <size_t N> bool EveryButtonPlaced(int toolbar, const int (&ids)[N]) {
   for (int id : ids)

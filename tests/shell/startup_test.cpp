@@ -13,6 +13,7 @@
 #include "core/run_state.h"
 #include "deploy/monitor.h"
 #include "editor/code_editor.h"
+#include "interpreter/calls.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/trace_sync.h"
@@ -24,6 +25,7 @@
 #include "shell/program_file.h"
 #include "shell/status_bar.h"
 #include "started_fixture.h"
+#include "support/events.h"
 #include "support/files.h"
 
 namespace tav {
@@ -155,6 +157,26 @@ TEST_F(StartupTest, QuitFromANestedLoopEndsThePassButFinishesIt) {
   QuitRequested = 0;
   RunExitSequence();
   EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+}
+
+TEST_F(StartupTest, ExitInAFunctionsEventPumpStopsTheRunQuietly) {
+  Start();
+  ResetMainLoop();
+  int dialogs = 0;
+  SetMessageDialogShownHook([&](const MessageDialogView&) { ++dialogs; });
+  SetEditorText(u"DO : LOOP\n");
+  RunProgram();
+  ASSERT_NE(RunState, kStopped);
+  // What a FUNCTION's pump does while the program waits inside it.
+  PostEvent(test::MenuEvent(MenuIdExit));
+  EXPECT_EQ(PumpWindowEvents(0), 1);
+  EXPECT_EQ(QuitRequested, 1);
+  EXPECT_EQ(RunState, kStopped); // ended as by Stop: the statement reports no error
+  EXPECT_EQ(StatusText(), u"Stopped");
+  EXPECT_EQ(MainLoopPass(0), 1);
+  EXPECT_EQ(dialogs, 0);
+  SetMessageDialogShownHook({});
+  QuitRequested = 0;
 }
 
 TEST_F(StartupTest, LoopRunsTimersAndStopsAtTheDeadline) {

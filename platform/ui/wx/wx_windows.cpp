@@ -271,6 +271,20 @@ wxString PaddedLabel(WxToolBar& t, int id, const Text& text) {
     return ToWx(padded);
 }
 
+// The bar is drawn again after every change of a button's state. GTK repaints a button by
+// itself only when its style differs from the one it last drew with, and a paint that wx
+// forces in between (a status bar text is drawn there and then) can leave a button
+// showing a state it has already left: enabled, disabled and enabled again in one pass
+// of the main loop (a step that ends the program) kept it drawn disabled.
+void RedrawButtons(WxToolBar& t) { t.Bar->Refresh(false); }
+
+void EnableButton(WxToolBar& t, int id, bool enable) {
+    if (t.Bar->GetToolEnabled(id) == enable)
+        return;
+    t.Bar->EnableTool(id, enable);
+    RedrawButtons(t);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -468,9 +482,7 @@ void ApplyToolBarStates(int window) {
             if (!tool || tool->IsSeparator())
                 continue;
             const int id = tool->GetId();
-            const bool enable = windowEnabled && !t.Disabled[id];
-            if (t.Bar->GetToolEnabled(id) != enable)
-                t.Bar->EnableTool(id, enable);
+            EnableButton(t, id, windowEnabled && !t.Disabled[id]);
         }
     }
 }
@@ -788,8 +800,10 @@ void SetToolBarButtonState(int toolbar, int id, bool pressed) {
     if (!t)
         return;
     wxToolBarToolBase* tool = t->Bar->FindById(id);
-    if (tool && tool->CanBeToggled())
+    if (tool && tool->CanBeToggled() && tool->IsToggled() != pressed) {
         t->Bar->ToggleTool(id, pressed);
+        RedrawButtons(*t);
+    }
 }
 bool GetToolBarButtonState(int toolbar, int id) {
     WxToolBar* t = FindToolBar(toolbar);
@@ -800,7 +814,8 @@ void DisableToolBarButton(int toolbar, int id, bool disable) {
         t->Disabled[id] = disable;
         WxWindow* w = FindWindow(t->Window);
         const bool windowEnabled = !w || w->Frame->IsEnabled();
-        t->Bar->EnableTool(id, !disable && windowEnabled);
+        if (t->Bar->FindById(id))
+            EnableButton(*t, id, !disable && windowEnabled);
     }
 }
 bool IsToolBarButtonDisabled(int toolbar, int id) {
