@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/ids.h"
 #include "core/rounding.h"
 #include "core/run_state.h"
@@ -59,6 +60,15 @@ bool MaximisingMain = false;
 UiRect MaximisingTo;
 bool DividersAwaitMaximise = false;
 int DividedHeightBefore = 0;
+
+// Reset Window Layout gives the main window its normal place and size, then maximises it.
+// Until the toolkit reports it maximised, the place it reports may still be an older one
+// (the window manager's answers to an earlier move or activation arriving late): the place
+// given stays the remembered one meanwhile. A window manager that never maximises releases
+// it after a while.
+bool MainPlaceHeld = false;
+int64_t MainPlaceHeldSince = 0;
+constexpr int64_t kMainPlaceHoldMs = 10000;
 
 // The main window's outer place and inner size, as the placement rules use them.
 UiRect MainPlace() {
@@ -417,7 +427,11 @@ void CentreOverMainWindow(int window) {
 
 void RememberWindowPlacement() {
     LayoutSettings& layout = Layout();
-    if (IsNormalWindow(WindowMain)) {
+    if (MainPlaceHeld && (!WindowExists(WindowMain) ||
+                          GetWindowState(WindowMain) == WindowState::Maximized ||
+                          NowMs() - MainPlaceHeldSince > kMainPlaceHoldMs))
+        MainPlaceHeld = false;
+    if (!MainPlaceHeld && IsNormalWindow(WindowMain)) {
         layout.MainWindowX = WindowX(WindowMain);
         layout.MainWindowY = WindowY(WindowMain);
         layout.MainWindowWidth = WindowWidth(WindowMain);
@@ -685,6 +699,8 @@ void MaximiseMainWindowForPlacing() {
     const UiRect area = MainWorkArea();
     const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
     const int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
+    MainPlaceHeld = true;
+    MainPlaceHeldSince = NowMs();
     SetWindowState(WindowMain, WindowState::Maximized);
     if (area.Width <= 0)
         return;
@@ -830,8 +846,10 @@ void ArrangeMainWindowAtStart() {
 void TakeLayoutIntoSettings() {
     LayoutSettings& layout = Layout();
     RememberWindowPlacement();
+    // A maximise asked for and not yet carried out counts as done.
     if (WindowExists(WindowMain))
-        layout.StartMaximised = GetWindowState(WindowMain) == WindowState::Maximized;
+        layout.StartMaximised =
+            MainPlaceHeld || GetWindowState(WindowMain) == WindowState::Maximized;
     if (GadgetExists(GadgetCodeSplitter) && (layout.PinsPanelShown || layout.VariablesPanelShown))
         layout.SavedCodeSplit = GetGadgetState(GadgetCodeSplitter);
     if (GadgetExists(GadgetPanelSplitter) && layout.PinsPanelShown && layout.VariablesPanelShown)

@@ -487,13 +487,33 @@ bool IsWindowDisabled(int window) {
     return w && !w->Frame->IsEnabled();
 }
 
+namespace {
+// GTK moves a shown window at once but sends a new size to the window manager only when it
+// next lays the window out. A maximise asked for in between reached the window manager first,
+// which then kept the old size as the one to restore: the size goes out before the request.
+void SendPendingGeometry(wxFrame* frame) {
+#ifdef TAV_HAVE_GTK3
+    GtkWidget* widget = frame->GetHandle();
+    if (!widget || !gtk_widget_get_mapped(widget))
+        return;
+    gtk_container_check_resize(GTK_CONTAINER(widget));
+    gdk_display_flush(gtk_widget_get_display(widget));
+#else
+    (void)frame;
+#endif
+}
+} // namespace
+
 void SetWindowState(int window, WindowState state) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
     switch (state) {
     case WindowState::Minimized: w->Frame->Iconize(true); break;
-    case WindowState::Maximized: w->Frame->Maximize(true); break;
+    case WindowState::Maximized:
+        SendPendingGeometry(w->Frame);
+        w->Frame->Maximize(true);
+        break;
     case WindowState::Normal:
         if (w->Frame->IsIconized())
             w->Frame->Iconize(false);
