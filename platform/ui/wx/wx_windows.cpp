@@ -57,6 +57,38 @@ bool ShortcutKey(int window, int key) {
     return true;
 }
 
+namespace {
+
+void SetKeptAbove(wxTopLevelWindow* frame, bool above) {
+    const long style = frame->GetWindowStyleFlag();
+    if (((style & wxSTAY_ON_TOP) != 0) != above)
+        frame->SetWindowStyleFlag(above ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP));
+}
+
+// A window is kept on top when it is a dialog, or when asked to be and no dialog is open.
+void ApplyKeptAbove(WxWindow& w) {
+    SetKeptAbove(w.Frame, w.Dialog || (w.OnTop && W().DialogsOpen == 0));
+}
+
+void ApplyKeptAboveToAll() {
+    for (auto& [number, w] : W().Windows)
+        ApplyKeptAbove(w);
+}
+
+} // namespace
+
+void DialogOpened(wxTopLevelWindow* dialog) {
+    if (W().DialogsOpen++ == 0)
+        ApplyKeptAboveToAll();
+    if (dialog)
+        SetKeptAbove(dialog, true);
+}
+
+void DialogClosed() {
+    if (W().DialogsOpen > 0 && --W().DialogsOpen == 0)
+        ApplyKeptAboveToAll();
+}
+
 } // namespace wxui
 
 using namespace wxui;
@@ -297,7 +329,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
         style |= wxRESIZE_BORDER;
     if (flags & WindowTool)
         style |= wxFRAME_TOOL_WINDOW;
-    if (flags & WindowStayOnTop)
+    if ((flags & WindowStayOnTop) && W().DialogsOpen == 0)
         style |= wxSTAY_ON_TOP;
     if (flags & WindowBorderless)
         style |= wxBORDER_NONE;
@@ -315,7 +347,12 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     w.Inner = inner;
     w.Flags = flags;
     w.Parent = p ? parent : -1;
+    w.OnTop = (flags & WindowStayOnTop) != 0;
     W().Windows[window] = std::move(w);
+    if (flags & WindowDialog) {
+        W().Windows[window].Dialog = true;
+        DialogOpened(frame);
+    }
     if (flags & WindowScreenCentered)
         frame->CentreOnScreen();
     else if ((flags & WindowParentCentered) && p)
@@ -348,10 +385,13 @@ void CloseWindow(int window) {
     for (auto it = W().StatusBars.begin(); it != W().StatusBars.end();)
         it = it->second.Window == window ? W().StatusBars.erase(it) : ++it;
     wxFrame* frame = w->Frame;
+    const bool dialog = w->Dialog;
     w->Timers.clear();
     W().Windows.erase(window);
     frame->Destroy();
     UiQueueDropWindow(window);
+    if (dialog)
+        DialogClosed();
 }
 
 bool WindowExists(int window) { return FindWindow(window) != nullptr; }
@@ -538,13 +578,12 @@ void SetWindowStayOnTop(int window, bool onTop) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    long style = w->Frame->GetWindowStyleFlag();
-    style = onTop ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
-    w->Frame->SetWindowStyleFlag(style);
+    w->OnTop = onTop;
+    ApplyKeptAbove(*w);
 }
 bool GetWindowStayOnTop(int window) {
     WxWindow* w = FindWindow(window);
-    return w && (w->Frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    return w && w->OnTop;
 }
 
 void SetWindowSizeLimits(int window, int minWidth, int minHeight, int maxWidth, int maxHeight) {
