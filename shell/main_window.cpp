@@ -139,9 +139,12 @@ void LayoutContainers() {
     }
     if (GadgetExists(GadgetPicturePanel)) {
         const int w = GadgetWidth(GadgetPicturePanel), h = GadgetHeight(GadgetPicturePanel);
-        ResizeGadget(GadgetHardwareLabel, 0, 4, 62, 18);
-        ResizeGadget(GadgetBoardButton, 64, 0, 200, 24);
-        ResizeGadget(GadgetPictureHint, 272, 4, std::max(0, w - 272), 18);
+        // "Hardware:" whole, colon included, in a font wider than the 62 pixels allow for: the
+        // button and the hint move right by what it takes more.
+        const int more = std::max(0, GadgetNeededWidth(GadgetHardwareLabel) - 62);
+        ResizeGadget(GadgetHardwareLabel, 0, 4, 62 + more, 18);
+        ResizeGadget(GadgetBoardButton, 64 + more, 0, 200, 24);
+        ResizeGadget(GadgetPictureHint, 272 + more, 4, std::max(0, w - 272 - more), 18);
         ResizeGadget(GadgetBoardPicture, 0, 28, w, std::max(0, h - 28));
     }
     if (GadgetExists(GadgetPinsPanel)) {
@@ -345,12 +348,14 @@ void PlacePopOutWindows(int useDefault) {
         int& rememberedY = window == WindowPicoPicture ? layout.PicoWindowY : layout.BreakWindowY;
         const int w = WindowWidth(window), h = WindowHeight(window);
         auto reachable = [&](int x, int y) {
-            // Both ends of the title bar must lie on a monitor.
+            // Both ends of the title bar must lie on a monitor: the point 60 pixels in from
+            // its left end and the point (x + w - 40, y + 20), 40 in from its right end.
+            // IsPointOnMonitor looks 60 right and 10 down of the point it is given.
             const auto clampInt = [](int64_t v) {
                 return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
             };
             return IsPointOnMonitor(x, y) &&
-                   IsPointOnMonitor(clampInt(int64_t(x) + w - 40), clampInt(int64_t(y) + 20));
+                   IsPointOnMonitor(clampInt(int64_t(x) + w - 40 - 60), clampInt(int64_t(y) + 20 - 10));
         };
         int x = rememberedX, y = rememberedY;
         if (useDefault || x == -1 || !reachable(x, y)) {
@@ -609,6 +614,7 @@ void NoteWindowPlaced(int window) {
         Cascaded.clear();
         CascadeStep = 0;
         DividersAwaitMaximise = false;
+        MainPlaceHeld = false;
     } else {
         PlacedWindows.insert(window);
     }

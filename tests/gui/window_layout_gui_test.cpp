@@ -1,5 +1,6 @@
 // The main window's layout as the window manager (openbox) keeps it: Reset Window Layout's
-// normal size and place, whatever came before it.
+// normal size and place, whatever came before it; its smallest size; a window shown while it
+// is minimised; the Pico window's "Hardware:" label.
 #include <X11/keysym.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 
 #include "core/ini_file.h"
 #include "desktop_fixture.h"
+#include "shell/main_window.h"
+#include "shell/pico_device.h"
 
 namespace tav {
 namespace {
@@ -165,6 +168,68 @@ TEST(WindowLayout, ResetWindowLayoutRestoresTheCentredSize) {
             << "the settings written at exit";
         std::filesystem::remove_all(config);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Tavrino in this process, on the test display.
+
+class WindowLayoutGui : public DesktopTavrinoTest {};
+
+TEST_F(WindowLayoutGui, TheMainWindowIsNeverSmallerThan760x480BelowItsMenuBar) {
+    ASSERT_TRUE(WaitFor([] { return MainInner().Width > 0; }));
+    // Made as small as the window manager lets it be, as a drag of its corner does.
+    ASSERT_TRUE(ResizeTitled(kMain, false, 300, 200));
+    ASSERT_TRUE(WaitFor([] {
+        const UiRect inner = MainInner();
+        return inner.Width < 1000 && WindowWidth(WindowMain) == inner.Width;
+    })) << Describe(MainInner());
+    EXPECT_EQ(WindowWidth(WindowMain), 760);
+    EXPECT_EQ(WindowHeight(WindowMain), 480); // below the menu bar: toolbar and status bar too
+    // The editor keeps its room above the panels.
+    EXPECT_GT(GadgetHeight(GadgetCodeEditor), 0);
+}
+
+TEST_F(WindowLayoutGui, AWindowShownWhileTheMainWindowIsMinimisedStaysMinimisedWithIt) {
+    ASSERT_TRUE(MinimiseTitled(kMain, false));
+    ASSERT_TRUE(WaitFor([] {
+        return IsMinimisedTitled(kMain, false) &&
+               GetWindowState(WindowMain) == WindowState::Minimized;
+    }));
+    // A running program opens the Character LCD; the program shows the Pico Device window.
+    Run(u"LCD INIT GP10, GP11, GP12, GP13, GP14, GP15\nLCD 1, C16, \"Hello\"\n"
+        u"DO : PAUSE 50 : LOOP\n");
+    ShowPicoDeviceWindow(1);
+    const char *const titles[] = {"Tavrino - Character LCD", "Tavrino - Pico Device"};
+    ASSERT_TRUE(WaitFor([&] {
+        for (const char *title : titles)
+            if (!IsMinimisedTitled(title, true))
+                return false;
+        return true;
+    })) << "a window was shown on its own while the main window was minimised: "
+        << "Character LCD " << IsMinimisedTitled(titles[0], true) << ", Pico Device "
+        << IsMinimisedTitled(titles[1], true);
+    for (const char *title : titles)
+        EXPECT_EQ(CountVisibleWindowsTitled(title), 0) << title;
+    // Back with the main window.
+    ASSERT_TRUE(RestoreTitled(kMain, false));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const char *title : titles)
+            if (CountVisibleWindowsTitled(title) == 0)
+                return false;
+        return !IsMinimisedTitled(kMain, false);
+    })) << "the windows did not come back with the main window";
+}
+
+TEST_F(WindowLayoutGui, ThePicoWindowShowsHardwareWithItsColon) {
+    ASSERT_TRUE(WaitFor([] { return OnScreen(WindowPicoPicture); }));
+    EXPECT_EQ(GetGadgetText(GadgetHardwareLabel), u"Hardware:");
+    // The whole text fits the label, and the board button stands clear of it.
+    EXPECT_LE(GadgetNeededWidth(GadgetHardwareLabel), GadgetWidth(GadgetHardwareLabel));
+    EXPECT_LE(GadgetX(GadgetHardwareLabel) + GadgetWidth(GadgetHardwareLabel),
+              GadgetX(GadgetBoardButton));
+    EXPECT_LE(GadgetX(GadgetBoardButton) + GadgetWidth(GadgetBoardButton),
+              GadgetX(GadgetPictureHint));
+    EXPECT_LE(GadgetNeededWidth(GadgetPictureHint), GadgetWidth(GadgetPictureHint));
 }
 
 } // namespace

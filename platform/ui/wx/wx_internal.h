@@ -31,6 +31,7 @@ struct WxWindow {
     int ToolBar = -1;
     int StatusBar = -1;
     bool Closing = false;
+    wxSize MinInner{-1, -1}, MaxInner{-1, -1}; // size limits below the menu bar; -1 none
     bool OnTop = false;  // kept above other windows, as asked (not while a dialog is open)
     bool Dialog = false; // WindowDialog
 };

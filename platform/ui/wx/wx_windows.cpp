@@ -102,6 +102,33 @@ int StatusOffset(int window) {
     return w->Frame->GetStatusBar()->GetSize().y;
 }
 
+// The size limits asked for are inner sizes (below the menu bar); the toolkit takes them as
+// client sizes (without the toolbar and status bar) and tells the window manager the
+// whole window's. Given once, before the window had its bars and the window manager's
+// frame, they left the main window 758 x 430 below its menu bar: they are given again
+// whenever the bars or the frame change what the toolkit's own limits amount to.
+void ApplySizeLimits(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || (w->MinInner == wxSize(-1, -1) && w->MaxInner == wxSize(-1, -1)))
+        return;
+    const int bars = ToolBarOffset(window) + StatusOffset(window);
+    auto client = [](int v, int less) { return v <= 0 ? -1 : std::max(1, v - less); };
+    const wxSize min(client(w->MinInner.x, 0), client(w->MinInner.y, bars));
+    const wxSize max(client(w->MaxInner.x, 0), client(w->MaxInner.y, bars));
+    if (w->Frame->GetMinClientSize() != min)
+        w->Frame->SetMinClientSize(min);
+    if (w->Frame->GetMaxClientSize() != max)
+        w->Frame->SetMaxClientSize(max);
+}
+
+// Every window is owned by its parent and minimised with it: one first shown while its owner
+// is minimised is shown minimised (the window manager brings it back with its owner), and
+// stays so until then.
+bool OwnerMinimised(const WxWindow& w) {
+    const WxWindow* owner = FindWindow(w.Parent);
+    return owner && !w.Dialog && owner->Frame->IsIconized();
+}
+
 bool IsEditKey(int key) {
     switch (key) {
     case KeyControl | 'X':
@@ -183,6 +210,7 @@ void BindFrameEvents(int window, wxFrame* frame) {
     });
     frame->Bind(wxEVT_SIZE, [window](wxSizeEvent& ev) {
         Push(WindowEventOf(EventKind::Size, window));
+        ApplySizeLimits(window);
         ev.Skip();
     });
     frame->Bind(wxEVT_MOVE, [window, frame](wxMoveEvent& ev) {
@@ -360,6 +388,8 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     BindFrameEvents(window, frame);
     if (!(flags & WindowInvisible)) {
         UiBeforeWindowShown(window);
+        if (OwnerMinimised(W().Windows[window]))
+            frame->Iconize(true);
         if (flags & WindowNoActivate)
             frame->ShowWithoutActivating();
         else
@@ -400,10 +430,15 @@ void HideWindow(int window, bool hide, bool activate) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    if (!hide && !w->Frame->IsShown())
+    if (!hide && !w->Frame->IsShown()) {
         UiBeforeWindowShown(window);
+        if (OwnerMinimised(*w))
+            w->Frame->Iconize(true);
+    }
     if (hide)
         w->Frame->Hide();
+    else if (OwnerMinimised(*w))
+        w->Frame->ShowWithoutActivating(); // raising it would bring it back alone
     else if (activate) {
         w->Frame->Show();
         w->Frame->Raise();
@@ -555,7 +590,7 @@ void SetWindowState(int window, WindowState state) {
         w->Frame->Maximize(true);
         break;
     case WindowState::Normal:
-        if (w->Frame->IsIconized())
+        if (w->Frame->IsIconized() && !OwnerMinimised(*w))
             w->Frame->Iconize(false);
         if (w->Frame->IsMaximized())
             w->Frame->Maximize(false);
@@ -590,12 +625,16 @@ void SetWindowSizeLimits(int window, int minWidth, int minHeight, int maxWidth, 
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    int bars = ToolBarOffset(window) + StatusOffset(window);
-    auto limit = [](int v, int less) { return v == UiKeep || v <= 0 ? -1 : std::max(1, v - less); };
-    w->Frame->SetMinClientSize(wxSize(limit(minWidth, 0), limit(minHeight, bars)));
-    w->Frame->SetMaxClientSize(wxSize(limit(maxWidth, 0), limit(maxHeight, bars)));
+    auto limit = [](int v) { return v == UiKeep || v <= 0 ? -1 : v; };
+    w->MinInner = wxSize(limit(minWidth), limit(minHeight));
+    w->MaxInner = wxSize(limit(maxWidth), limit(maxHeight));
+    // Without limits now, the toolkit's are taken away.
+    w->Frame->SetMinClientSize(wxDefaultSize);
+    w->Frame->SetMaxClientSize(wxDefaultSize);
+    ApplySizeLimits(window);
+    const int bars = ToolBarOffset(window) + StatusOffset(window);
     wxSize c = w->Frame->GetClientSize();
-    wxSize grown(std::max(c.x, limit(minWidth, 0)), std::max(c.y, limit(minHeight, bars)));
+    wxSize grown(std::max(c.x, w->MinInner.x), std::max(c.y, w->MinInner.y - bars));
     if (grown != c)
         w->Frame->SetClientSize(grown);
 }
@@ -629,6 +668,7 @@ bool CreateMenu(int menu, int window) {
     m.Bar = bar;
     W().Menus[menu] = m;
     w->MenuBar = menu;
+    ApplySizeLimits(window);
     return true;
 }
 
@@ -792,6 +832,7 @@ bool CreateToolBar(int toolbar, int window, int iconSize) {
     t.IconSize = iconSize;
     W().ToolBars[toolbar] = t;
     w->ToolBar = toolbar;
+    ApplySizeLimits(window);
     return true;
 }
 
@@ -948,6 +989,7 @@ bool CreateStatusBar(int bar, int window) {
             s->TipField = -1;
     });
     w->StatusBar = bar;
+    ApplySizeLimits(window);
     return true;
 }
 
