@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/ids.h"
 #include "core/rounding.h"
 #include "core/run_state.h"
@@ -59,6 +60,15 @@ bool MaximisingMain = false;
 UiRect MaximisingTo;
 bool DividersAwaitMaximise = false;
 int DividedHeightBefore = 0;
+
+// Reset Window Layout gives the main window its normal place and size, then maximises it.
+// Until the toolkit reports it maximised, the place it reports may still be an older one
+// (the window manager's answers to an earlier move or activation arriving late): the place
+// given stays the remembered one meanwhile. A window manager that never maximises releases
+// it after a while.
+bool MainPlaceHeld = false;
+int64_t MainPlaceHeldSince = 0;
+constexpr int64_t kMainPlaceHoldMs = 10000;
 
 // The main window's outer place and inner size, as the placement rules use them.
 UiRect MainPlace() {
@@ -129,9 +139,12 @@ void LayoutContainers() {
     }
     if (GadgetExists(GadgetPicturePanel)) {
         const int w = GadgetWidth(GadgetPicturePanel), h = GadgetHeight(GadgetPicturePanel);
-        ResizeGadget(GadgetHardwareLabel, 0, 4, 62, 18);
-        ResizeGadget(GadgetBoardButton, 64, 0, 200, 24);
-        ResizeGadget(GadgetPictureHint, 272, 4, std::max(0, w - 272), 18);
+        // "Hardware:" whole, colon included, in a font wider than the 62 pixels allow for: the
+        // button and the hint move right by what it takes more.
+        const int more = std::max(0, GadgetNeededWidth(GadgetHardwareLabel) - 62);
+        ResizeGadget(GadgetHardwareLabel, 0, 4, 62 + more, 18);
+        ResizeGadget(GadgetBoardButton, 64 + more, 0, 200, 24);
+        ResizeGadget(GadgetPictureHint, 272 + more, 4, std::max(0, w - 272 - more), 18);
         ResizeGadget(GadgetBoardPicture, 0, 28, w, std::max(0, h - 28));
     }
     if (GadgetExists(GadgetPinsPanel)) {
@@ -335,12 +348,14 @@ void PlacePopOutWindows(int useDefault) {
         int& rememberedY = window == WindowPicoPicture ? layout.PicoWindowY : layout.BreakWindowY;
         const int w = WindowWidth(window), h = WindowHeight(window);
         auto reachable = [&](int x, int y) {
-            // Both ends of the title bar must lie on a monitor.
+            // Both ends of the title bar must lie on a monitor: the point 60 pixels in from
+            // its left end and the point (x + w - 40, y + 20), 40 in from its right end.
+            // IsPointOnMonitor looks 60 right and 10 down of the point it is given.
             const auto clampInt = [](int64_t v) {
                 return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
             };
             return IsPointOnMonitor(x, y) &&
-                   IsPointOnMonitor(clampInt(int64_t(x) + w - 40), clampInt(int64_t(y) + 20));
+                   IsPointOnMonitor(clampInt(int64_t(x) + w - 40 - 60), clampInt(int64_t(y) + 20 - 10));
         };
         int x = rememberedX, y = rememberedY;
         if (useDefault || x == -1 || !reachable(x, y)) {
@@ -417,7 +432,11 @@ void CentreOverMainWindow(int window) {
 
 void RememberWindowPlacement() {
     LayoutSettings& layout = Layout();
-    if (IsNormalWindow(WindowMain)) {
+    if (MainPlaceHeld && (!WindowExists(WindowMain) ||
+                          GetWindowState(WindowMain) == WindowState::Maximized ||
+                          NowMs() - MainPlaceHeldSince > kMainPlaceHoldMs))
+        MainPlaceHeld = false;
+    if (!MainPlaceHeld && IsNormalWindow(WindowMain)) {
         layout.MainWindowX = WindowX(WindowMain);
         layout.MainWindowY = WindowY(WindowMain);
         layout.MainWindowWidth = WindowWidth(WindowMain);
@@ -595,6 +614,7 @@ void NoteWindowPlaced(int window) {
         Cascaded.clear();
         CascadeStep = 0;
         DividersAwaitMaximise = false;
+        MainPlaceHeld = false;
     } else {
         PlacedWindows.insert(window);
     }
@@ -685,6 +705,8 @@ void MaximiseMainWindowForPlacing() {
     const UiRect area = MainWorkArea();
     const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
     const int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
+    MainPlaceHeld = true;
+    MainPlaceHeldSince = NowMs();
     SetWindowState(WindowMain, WindowState::Maximized);
     if (area.Width <= 0)
         return;
@@ -830,8 +852,10 @@ void ArrangeMainWindowAtStart() {
 void TakeLayoutIntoSettings() {
     LayoutSettings& layout = Layout();
     RememberWindowPlacement();
+    // A maximise asked for and not yet carried out counts as done.
     if (WindowExists(WindowMain))
-        layout.StartMaximised = GetWindowState(WindowMain) == WindowState::Maximized;
+        layout.StartMaximised =
+            MainPlaceHeld || GetWindowState(WindowMain) == WindowState::Maximized;
     if (GadgetExists(GadgetCodeSplitter) && (layout.PinsPanelShown || layout.VariablesPanelShown))
         layout.SavedCodeSplit = GetGadgetState(GadgetCodeSplitter);
     if (GadgetExists(GadgetPanelSplitter) && layout.PinsPanelShown && layout.VariablesPanelShown)

@@ -59,7 +59,8 @@ void NoteWindowPlaced(int window);
 // Maximises the main window for Reset Window Layout. Until DonePlacingOverMainWindow the
 // pop-outs' default places and the centring over the main window count with the place the
 // maximised window takes (a window manager maximises it some time later); the dividers are
-// set to their defaults again once the toolkit reports it maximised.
+// set to their defaults again once the toolkit reports it maximised. The main window's
+// remembered place and size (the normal ones just given) are kept until then.
 void MaximiseMainWindowForPlacing();
 void DonePlacingOverMainWindow();
 // Moves a window that grew past its screen's edge back inside (as far as it fits).

@@ -163,8 +163,8 @@ void BuildViewMenu() {
     Item(MenuIdViewVariables, u"&Variables");
     Separator();
     Item(MenuIdViewPicoDevice, u"Pico &Device (flash, drive A:, firmware)");
-    // Always there: the graphics errors send the user to it.
-    Item(MenuIdViewDisplay, u"D&isplay (LCD panel)");
+    if (ModuleInMenus(ModuleDisplay))
+        Item(MenuIdViewDisplay, u"D&isplay (LCD panel)");
     if (DeviceGroupShown()) {
         Separator();
         for (const DeviceItem& d : kDeviceItems) {

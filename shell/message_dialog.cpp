@@ -154,7 +154,7 @@ int MessageDialog(const Text &title, const Text &text, int flags) {
     int owner = WindowExists(WindowMain) ? WindowMain : -1;
     view.Window = OpenWindow(UiAny, 0, 0, l.WindowWidth, l.WindowHeight, title,
                              WindowTitleBar | WindowSystemMenu | WindowInvisible |
-                                 WindowScreenCentered,
+                                 WindowScreenCentered | WindowDialog,
                              owner);
     if (view.Window < 0) {
         if (view.Font >= 0)

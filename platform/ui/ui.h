@@ -54,6 +54,10 @@ enum WindowFlag : uint32_t {
     WindowStayOnTop = 1u << 9,
     WindowNoActivate = 1u << 10, // shown without taking the focus (when not invisible)
     WindowBorderless = 1u << 11,
+    // A dialog: while it is open it lies above every other window of ours, those kept on top
+    // included (they keep their flag and are on top again once the last dialog closes). The
+    // requesters below behave so too.
+    WindowDialog = 1u << 12,
 };
 
 enum class WindowState { Normal, Minimized, Maximized };

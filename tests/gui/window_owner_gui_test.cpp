@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -129,6 +130,10 @@ TEST(WindowOwner, ResetWindowLayoutAsThePartSays) {
   for (const ScreenCase& screen : {ScreenCase{1920, 1080}, ScreenCase{1366, 768}}) {
     SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height));
     const std::filesystem::path config = FreshFolder("tav_gui_reset");
+    // The Display module ticked: View > Display is listed.
+    std::filesystem::create_directories(config / "Tavrino");
+    std::ofstream(config / "Tavrino" / "Tavrino.ini")
+        << "[Options]\r\nModulesTicked = 000000000100\r\n";
     TavrinoOnScreen tavrino(screen.Width, screen.Height, config);
     if (!tavrino.Ready())
       GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";

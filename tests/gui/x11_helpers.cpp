@@ -637,6 +637,18 @@ bool RestoreTitled(const char* title, bool exact) {
   });
 }
 
+bool ResizeTitled(const char* title, bool exact, int width, int height) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Window win = ManagedTitled(display, title, exact);
+    if (win) // the width and height given (flags 1 << 10, 1 << 11); the source 2: a user's
+      SendClientMessage(display, DefaultRootWindow(display),
+                        SubstructureRedirectMask | SubstructureNotifyMask, win,
+                        "_NET_MOVERESIZE_WINDOW",
+                        {(2 << 12) | (1 << 11) | (1 << 10), 0, 0, width, height});
+    return win != 0;
+  });
+}
+
 std::string ActiveWindowTitle() {
   return WithDisplay<std::string>("", [&](Display* display) {
     const std::vector<long> active =

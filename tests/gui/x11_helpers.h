@@ -93,5 +93,8 @@ bool MinimiseTitled(const char* title, bool exact);
 // Asks the window manager to bring a window back from minimised and make it active, as a
 // click on its taskbar button does.
 bool RestoreTitled(const char* title, bool exact);
+// Asks the window manager to give the window this inner size, as a user's drag of its
+// corner does; the window manager keeps to the window's size limits.
+bool ResizeTitled(const char* title, bool exact, int width, int height);
 // The title of the window the window manager keeps active; "" when none.
 std::string ActiveWindowTitle();

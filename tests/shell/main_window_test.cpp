@@ -154,6 +154,28 @@ TEST_F(MainWindow, DefaultPlaceOffScreenIsCentredOverTheMainWindow) {
     EXPECT_EQ(WindowY(WindowCommand), 300 + (660 - 294) / 2);
 }
 
+// A pop-out keeps its remembered place while the point 40 pixels in from the right end of
+// its title bar, (x + w - 40, y + 20), lies on the monitor.
+TEST_F(MainWindow, APopOutNearTheScreensRightEdgeKeepsItsPlace) {
+    struct Case {
+        int X;
+        bool Kept;
+    };
+    // The Pico window is 528 wide on a 1600-pixel screen.
+    const Case cases[] = {{1600 - 12 - 528, true}, {1600 - 528 + 39, true}, {1600 - 528 + 40, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.X);
+        ResetShellWindowState();
+        HeadlessSetMonitors({{0, 0, 1600, 1000}});
+        Settings.Layout.PicoWindowX = c.X;
+        Settings.Layout.PicoWindowY = 100;
+        BuildShellWindows();
+        ASSERT_EQ(WindowWidth(WindowPicoPicture), 528);
+        EXPECT_EQ(WindowX(WindowPicoPicture) == c.X && WindowY(WindowPicoPicture) == 100, c.Kept)
+            << WindowX(WindowPicoPicture) << "," << WindowY(WindowPicoPicture);
+    }
+}
+
 TEST_F(MainWindow, PointsAreOnAMonitorByTheTitleBarOffset) {
     HeadlessSetMonitors({{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}});
     struct Case {

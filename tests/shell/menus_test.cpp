@@ -1,5 +1,6 @@
 #include "windows_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +82,27 @@ TEST_F(Menus, DeviceItemsFollowTheTickedModules) {
     ShellHookTable.IsWebMiteBoard = [] { return 1; };
     UpdateMenuChecks();
     EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdViewWifiSim));
+}
+
+TEST_F(Menus, DisplayIsListedWhileItsModuleIsTicked) {
+    BuildShellWindows();
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdViewDisplay)); // a fresh start
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdWindowDisplay));
+    // Shown (as a drawing program shows it), its module is ticked and it stays listed.
+    ShowDisplayWindow(1);
+    ShowDisplayWindow(0);
+    const std::vector<Text> view = MenuSection(HeadlessMenuDump(MenuBarMain), u"&View");
+    const auto pico = std::find(view.begin(), view.end(),
+                                Text(u"190 Pico &Device (flash, drive A:, firmware)"));
+    ASSERT_NE(pico, view.end());
+    ASSERT_NE(pico + 1, view.end());
+    EXPECT_EQ(pico[1], u"128 D&isplay (LCD panel)");
+    EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdWindowDisplay));
+    // Unticked in the Modules dialog, it leaves both menus.
+    Settings.Program.ModulesTicked[ModuleDisplay] = false;
+    UpdateMenuChecks();
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdViewDisplay));
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdWindowDisplay));
 }
 
 TEST_F(Menus, OnlyGpsGetsItsOwnSeparator) {

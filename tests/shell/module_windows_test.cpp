@@ -89,8 +89,9 @@ TEST_F(UsedModules, LoadingAProgramOpensTheConsoleAndOnlyWithTheOptionTheModules
 }
 
 TEST_F(UsedModules, ATypedProgramRunsWithItsWindowsShownAsAnOpenedOneDoes) {
-    // The Display entry the graphics errors name is there before any module is ticked.
-    EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdViewDisplay));
+    // No module ticked: no Display entry yet. The program that draws opens the window, and
+    // with it the entry the graphics errors name.
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdViewDisplay));
     Settings.Program.OpenUsedModulesOnLoad = true;
     Menu(MenuIdNew);
     ShowConsoleWindow(0);
@@ -100,6 +101,7 @@ TEST_F(UsedModules, ATypedProgramRunsWithItsWindowsShownAsAnOpenedOneDoes) {
     EXPECT_TRUE(ConsoleShown);
     EXPECT_TRUE(DisplayWindowShown);
     EXPECT_TRUE(IsWindowVisible(WindowDisplay));
+    EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdViewDisplay));
     Menu(MenuIdStop);
 
     // Without the option only the console comes, as on opening a file.

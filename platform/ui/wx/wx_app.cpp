@@ -623,6 +623,7 @@ Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
     SplitPath(path, dir, file);
     wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    DialogAbove above(&dlg);
     dlg.SetFilterIndex(patternIndex);
     return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
 }
@@ -638,6 +639,7 @@ std::vector<Text> OpenFilesRequester(const Text& title, const Text& path, const 
     SplitPath(path, dir, file);
     wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    DialogAbove above(&dlg);
     if (dlg.ShowModal() != wxID_OK)
         return {};
     wxArrayString paths;
@@ -662,6 +664,7 @@ Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
     SplitPath(path, dir, file);
     wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
                      wxFD_SAVE);
+    DialogAbove above(&dlg);
     dlg.SetFilterIndex(patternIndex);
     if (dlg.ShowModal() != wxID_OK)
         return Text();
@@ -675,6 +678,7 @@ Text PathRequester(const Text& title, const Text& path) {
     if (UiTakeRequesterAnswer(RequesterKind::Path, a))
         return a.Cancel ? Text() : a.Value;
     wxDirDialog dlg(ParentWindowForDialogs(), ToWx(title), ToWx(path));
+    DialogAbove above(&dlg);
     return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
 }
 
@@ -685,6 +689,7 @@ int ColorRequester(int rgb) {
     wxColourData data;
     data.SetColour(ToColour(rgb));
     wxColourDialog dlg(ParentWindowForDialogs(), &data);
+    DialogAbove above(&dlg);
     if (dlg.ShowModal() != wxID_OK)
         return -1;
     return FromColour(dlg.GetColourData().GetColour());
@@ -709,6 +714,7 @@ bool FontRequester(FontChoice& font) {
     wxFontData data;
     data.SetInitialFont(wxFont(info));
     wxFontDialog dlg(ParentWindowForDialogs(), data);
+    DialogAbove above(&dlg);
     if (dlg.ShowModal() != wxID_OK)
         return false;
     wxFont chosen = dlg.GetFontData().GetChosenFont();
@@ -728,6 +734,7 @@ bool InputRequester(const Text& title, const Text& message, Text& value) {
         return true;
     }
     wxTextEntryDialog dlg(ParentWindowForDialogs(), ToWx(message), ToWx(title), ToWx(value));
+    DialogAbove above(&dlg);
     if (dlg.ShowModal() != wxID_OK)
         return false;
     value = FromWx(dlg.GetValue());
@@ -753,6 +760,9 @@ int SystemMessageBox(const Text& title, const Text& text, int flags) {
         style |= wxICON_INFORMATION;
     else if ((flags & 0x70) == 32)
         style |= wxICON_QUESTION;
+    // The toolkit makes its message box only when it shows it: the windows kept on top step
+    // down for it all the same.
+    DialogAbove above(nullptr);
     switch (wxMessageBox(ToWx(text), ToWx(title), style, ParentWindowForDialogs())) {
     case wxYES: return 6;
     case wxNO: return 7;

@@ -31,6 +31,9 @@ struct WxWindow {
     int ToolBar = -1;
     int StatusBar = -1;
     bool Closing = false;
+    wxSize MinInner{-1, -1}, MaxInner{-1, -1}; // size limits below the menu bar; -1 none
+    bool OnTop = false;  // kept above other windows, as asked (not while a dialog is open)
+    bool Dialog = false; // WindowDialog
 };
 
 struct ItemExtra {
@@ -106,6 +109,7 @@ struct WxState {
     // When a menu last closed: the Esc that closed it belongs to it.
     wxLongLong MenuClosedTime = 0;
     wxLongLong StrayEditKeyTime = 0;
+    int DialogsOpen = 0; // dialogs and requesters open now
 };
 
 WxState& W();
@@ -146,6 +150,16 @@ void DestroyGadgetRecord(int gadget); // forgets a gadget whose control wx destr
 int KeyFromWx(const wxKeyEvent& event);
 // A face name this machine has, for the names the program asks for (Windows fonts).
 wxString FaceName(const Text& name);
+// A dialog or requester of ours lies above every other window of ours: while one is open
+// the windows kept on top are not, and they are again once the last one closes.
+void DialogOpened(wxTopLevelWindow* dialog);
+void DialogClosed();
+struct DialogAbove {
+    explicit DialogAbove(wxTopLevelWindow* dialog) { DialogOpened(dialog); }
+    ~DialogAbove() { DialogClosed(); }
+    DialogAbove(const DialogAbove&) = delete;
+    DialogAbove& operator=(const DialogAbove&) = delete;
+};
 // Sends the Menu event of a window's shortcut for the key; false when it has none.
 bool ShortcutKey(int window, int key);
 // True while a menu is open (and just after it closed): its keys are not shortcuts.

@@ -57,6 +57,38 @@ bool ShortcutKey(int window, int key) {
     return true;
 }
 
+namespace {
+
+void SetKeptAbove(wxTopLevelWindow* frame, bool above) {
+    const long style = frame->GetWindowStyleFlag();
+    if (((style & wxSTAY_ON_TOP) != 0) != above)
+        frame->SetWindowStyleFlag(above ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP));
+}
+
+// A window is kept on top when it is a dialog, or when asked to be and no dialog is open.
+void ApplyKeptAbove(WxWindow& w) {
+    SetKeptAbove(w.Frame, w.Dialog || (w.OnTop && W().DialogsOpen == 0));
+}
+
+void ApplyKeptAboveToAll() {
+    for (auto& [number, w] : W().Windows)
+        ApplyKeptAbove(w);
+}
+
+} // namespace
+
+void DialogOpened(wxTopLevelWindow* dialog) {
+    if (W().DialogsOpen++ == 0)
+        ApplyKeptAboveToAll();
+    if (dialog)
+        SetKeptAbove(dialog, true);
+}
+
+void DialogClosed() {
+    if (W().DialogsOpen > 0 && --W().DialogsOpen == 0)
+        ApplyKeptAboveToAll();
+}
+
 } // namespace wxui
 
 using namespace wxui;
@@ -68,6 +100,33 @@ int StatusOffset(int window) {
     if (!w || !w->Frame->GetStatusBar())
         return 0;
     return w->Frame->GetStatusBar()->GetSize().y;
+}
+
+// The size limits asked for are inner sizes (below the menu bar); the toolkit takes them as
+// client sizes (without the toolbar and status bar) and tells the window manager the
+// whole window's. Given once, before the window had its bars and the window manager's
+// frame, they left the main window 758 x 430 below its menu bar: they are given again
+// whenever the bars or the frame change what the toolkit's own limits amount to.
+void ApplySizeLimits(int window) {
+    WxWindow* w = FindWindow(window);
+    if (!w || (w->MinInner == wxSize(-1, -1) && w->MaxInner == wxSize(-1, -1)))
+        return;
+    const int bars = ToolBarOffset(window) + StatusOffset(window);
+    auto client = [](int v, int less) { return v <= 0 ? -1 : std::max(1, v - less); };
+    const wxSize min(client(w->MinInner.x, 0), client(w->MinInner.y, bars));
+    const wxSize max(client(w->MaxInner.x, 0), client(w->MaxInner.y, bars));
+    if (w->Frame->GetMinClientSize() != min)
+        w->Frame->SetMinClientSize(min);
+    if (w->Frame->GetMaxClientSize() != max)
+        w->Frame->SetMaxClientSize(max);
+}
+
+// Every window is owned by its parent and minimised with it: one first shown while its owner
+// is minimised is shown minimised (the window manager brings it back with its owner), and
+// stays so until then.
+bool OwnerMinimised(const WxWindow& w) {
+    const WxWindow* owner = FindWindow(w.Parent);
+    return owner && !w.Dialog && owner->Frame->IsIconized();
 }
 
 bool IsEditKey(int key) {
@@ -151,6 +210,7 @@ void BindFrameEvents(int window, wxFrame* frame) {
     });
     frame->Bind(wxEVT_SIZE, [window](wxSizeEvent& ev) {
         Push(WindowEventOf(EventKind::Size, window));
+        ApplySizeLimits(window);
         ev.Skip();
     });
     frame->Bind(wxEVT_MOVE, [window, frame](wxMoveEvent& ev) {
@@ -311,7 +371,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
         style |= wxRESIZE_BORDER;
     if (flags & WindowTool)
         style |= wxFRAME_TOOL_WINDOW;
-    if (flags & WindowStayOnTop)
+    if ((flags & WindowStayOnTop) && W().DialogsOpen == 0)
         style |= wxSTAY_ON_TOP;
     if (flags & WindowBorderless)
         style |= wxBORDER_NONE;
@@ -329,7 +389,12 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     w.Inner = inner;
     w.Flags = flags;
     w.Parent = p ? parent : -1;
+    w.OnTop = (flags & WindowStayOnTop) != 0;
     W().Windows[window] = std::move(w);
+    if (flags & WindowDialog) {
+        W().Windows[window].Dialog = true;
+        DialogOpened(frame);
+    }
     if (flags & WindowScreenCentered)
         frame->CentreOnScreen();
     else if ((flags & WindowParentCentered) && p)
@@ -337,6 +402,8 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     BindFrameEvents(window, frame);
     if (!(flags & WindowInvisible)) {
         UiBeforeWindowShown(window);
+        if (OwnerMinimised(W().Windows[window]))
+            frame->Iconize(true);
         if (flags & WindowNoActivate)
             frame->ShowWithoutActivating();
         else
@@ -362,10 +429,13 @@ void CloseWindow(int window) {
     for (auto it = W().StatusBars.begin(); it != W().StatusBars.end();)
         it = it->second.Window == window ? W().StatusBars.erase(it) : ++it;
     wxFrame* frame = w->Frame;
+    const bool dialog = w->Dialog;
     w->Timers.clear();
     W().Windows.erase(window);
     frame->Destroy();
     UiQueueDropWindow(window);
+    if (dialog)
+        DialogClosed();
 }
 
 bool WindowExists(int window) { return FindWindow(window) != nullptr; }
@@ -374,10 +444,15 @@ void HideWindow(int window, bool hide, bool activate) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    if (!hide && !w->Frame->IsShown())
+    if (!hide && !w->Frame->IsShown()) {
         UiBeforeWindowShown(window);
+        if (OwnerMinimised(*w))
+            w->Frame->Iconize(true);
+    }
     if (hide)
         w->Frame->Hide();
+    else if (OwnerMinimised(*w))
+        w->Frame->ShowWithoutActivating(); // raising it would bring it back alone
     else if (activate) {
         w->Frame->Show();
         w->Frame->Raise();
@@ -499,15 +574,35 @@ bool IsWindowDisabled(int window) {
     return w && !w->Frame->IsEnabled();
 }
 
+namespace {
+// GTK moves a shown window at once but sends a new size to the window manager only when it
+// next lays the window out. A maximise asked for in between reached the window manager first,
+// which then kept the old size as the one to restore: the size goes out before the request.
+void SendPendingGeometry(wxFrame* frame) {
+#ifdef TAV_HAVE_GTK3
+    GtkWidget* widget = frame->GetHandle();
+    if (!widget || !gtk_widget_get_mapped(widget))
+        return;
+    gtk_container_check_resize(GTK_CONTAINER(widget));
+    gdk_display_flush(gtk_widget_get_display(widget));
+#else
+    (void)frame;
+#endif
+}
+} // namespace
+
 void SetWindowState(int window, WindowState state) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
     switch (state) {
     case WindowState::Minimized: w->Frame->Iconize(true); break;
-    case WindowState::Maximized: w->Frame->Maximize(true); break;
+    case WindowState::Maximized:
+        SendPendingGeometry(w->Frame);
+        w->Frame->Maximize(true);
+        break;
     case WindowState::Normal:
-        if (w->Frame->IsIconized())
+        if (w->Frame->IsIconized() && !OwnerMinimised(*w))
             w->Frame->Iconize(false);
         if (w->Frame->IsMaximized())
             w->Frame->Maximize(false);
@@ -530,25 +625,28 @@ void SetWindowStayOnTop(int window, bool onTop) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    long style = w->Frame->GetWindowStyleFlag();
-    style = onTop ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
-    w->Frame->SetWindowStyleFlag(style);
+    w->OnTop = onTop;
+    ApplyKeptAbove(*w);
 }
 bool GetWindowStayOnTop(int window) {
     WxWindow* w = FindWindow(window);
-    return w && (w->Frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    return w && w->OnTop;
 }
 
 void SetWindowSizeLimits(int window, int minWidth, int minHeight, int maxWidth, int maxHeight) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    int bars = ToolBarOffset(window) + StatusOffset(window);
-    auto limit = [](int v, int less) { return v == UiKeep || v <= 0 ? -1 : std::max(1, v - less); };
-    w->Frame->SetMinClientSize(wxSize(limit(minWidth, 0), limit(minHeight, bars)));
-    w->Frame->SetMaxClientSize(wxSize(limit(maxWidth, 0), limit(maxHeight, bars)));
+    auto limit = [](int v) { return v == UiKeep || v <= 0 ? -1 : v; };
+    w->MinInner = wxSize(limit(minWidth), limit(minHeight));
+    w->MaxInner = wxSize(limit(maxWidth), limit(maxHeight));
+    // Without limits now, the toolkit's are taken away.
+    w->Frame->SetMinClientSize(wxDefaultSize);
+    w->Frame->SetMaxClientSize(wxDefaultSize);
+    ApplySizeLimits(window);
+    const int bars = ToolBarOffset(window) + StatusOffset(window);
     wxSize c = w->Frame->GetClientSize();
-    wxSize grown(std::max(c.x, limit(minWidth, 0)), std::max(c.y, limit(minHeight, bars)));
+    wxSize grown(std::max(c.x, w->MinInner.x), std::max(c.y, w->MinInner.y - bars));
     if (grown != c)
         w->Frame->SetClientSize(grown);
 }
@@ -582,6 +680,7 @@ bool CreateMenu(int menu, int window) {
     m.Bar = bar;
     W().Menus[menu] = m;
     w->MenuBar = menu;
+    ApplySizeLimits(window);
     return true;
 }
 
@@ -745,6 +844,7 @@ bool CreateToolBar(int toolbar, int window, int iconSize) {
     t.IconSize = iconSize;
     W().ToolBars[toolbar] = t;
     w->ToolBar = toolbar;
+    ApplySizeLimits(window);
     return true;
 }
 
@@ -904,6 +1004,7 @@ bool CreateStatusBar(int bar, int window) {
             s->TipField = -1;
     });
     w->StatusBar = bar;
+    ApplySizeLimits(window);
     return true;
 }
 
