@@ -522,6 +522,20 @@ bool ClickScreen(int x, int y, int button) {
     XSync(display, False);
     XTestFakeButtonEvent(display, unsigned(button), True, 0);
     XTestFakeButtonEvent(display, unsigned(button), False, 0);
+    XSync(display, False);
+    // A window manager holds the pointer's events on a click until it has given the window
+    // the focus, while keys go on: the server has the button up again only once the click
+    // went on to the window, so keys pressed after that come after it.
+    const unsigned buttons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    for (int64_t end = tav::NowMs() + 30000; tav::NowMs() < end; tav::SleepMs(10)) {
+      Window root = 0, child = 0;
+      int rx = 0, ry = 0, wx = 0, wy = 0;
+      unsigned mask = 0;
+      if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy,
+                         &mask) ||
+          !(mask & buttons))
+        break;
+    }
     return true;
   });
 }

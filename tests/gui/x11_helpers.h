@@ -69,7 +69,8 @@ bool CentrePointer();
 // Moves the pointer to (x, y) and presses (down) or lets go of a button there (1 left,
 // 3 right).
 bool MouseButtonAt(int x, int y, bool down, int button = 1);
-// Moves the pointer to (x, y) and clicks a button there.
+// Moves the pointer to (x, y) and clicks a button there; returns once the server has let
+// the button go (a window manager may hold the click until it has given the focus).
 bool ClickScreen(int x, int y, int button = 1);
 // Presses the keys in order and lets them go in the opposite order (a chord such as
 // Control + K); the keys go to the window with the focus.
