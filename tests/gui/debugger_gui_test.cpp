@@ -43,6 +43,10 @@ TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
   const UiRect editor = GadgetScreenRect(G);
   const int x = editor.X + 8; // the line-number margin
   const int y = editor.Y + SciPointYFromPosition(G, line) + SciTextHeight(G, 1) / 2;
+  // No other window over it: the clicks reach the editor.
+  ASSERT_TRUE(SettleUntil([x, y] {
+    return TopWindowTitleAt(x, y) == TextToUtf8(GetWindowTitle(WindowMain));
+  })) << TopWindowTitleAt(x, y) << " lies over the line numbers";
   ASSERT_TRUE(ClickScreen(x, y)) << "no X display with the XTEST extension";
   ASSERT_TRUE(ClickScreen(x, y));
   EXPECT_TRUE(SettleUntil([] { return LineHasBreakpoint(2) == 1; }));

@@ -1,5 +1,7 @@
 #include "desktop_fixture.h"
 
+#include <X11/keysym.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -107,9 +109,17 @@ bool TavrinoOnScreen::Stop() {
   return closed && status != -1;
 }
 
-void TavrinoOnScreen::Keys(const std::vector<unsigned long>& keysyms) {
-  PressChord(keysyms);
-  SleepMs(700);
+bool TavrinoOnScreen::Keys(const std::vector<unsigned long>& keysyms) {
+  const bool menu = MenuShown();
+  if (!PressChord(keysyms))
+    return false;
+  const bool opens = !menu && keysyms.size() == 2 && keysyms[0] == XK_Alt_L;
+  if (!menu && !opens)
+    return true;
+  for (int64_t end = NowMs() + 60000; NowMs() < end; SleepMs(50))
+    if (MenuShown() == opens)
+      return true;
+  return MenuShown() == opens;
 }
 
 pid_t SpawnProcess(std::vector<std::string> args, const std::filesystem::path& output) {

@@ -48,8 +48,10 @@ public:
   std::map<std::string, std::string> Places();
   // Closes the main window (as its close box) and waits for the process to end.
   bool Stop();
-  // Presses a chord and gives Tavrino a moment to act on it.
-  void Keys(const std::vector<unsigned long>& keysyms);
+  // Presses a chord, as a user who watches the menus: Alt with a letter waits until the
+  // menu it opens is shown, a key pressed in an open menu until the menu has closed. false
+  // when that did not come within a minute.
+  bool Keys(const std::vector<unsigned long>& keysyms);
   // The windows Steady and Places look at: the main window, the pop-outs and the console.
   std::vector<std::string> Titles;
 

@@ -181,6 +181,16 @@ protected:
            HasInputFocusTitled(TextToUtf8(GetWindowTitle(window)).c_str());
   }
   static bool MainWindowOnScreen() { return OnScreen(WindowMain); }
+  // A point of the gadget on the screen where its window is on top, so that a click there
+  // reaches the gadget (every other window stays above the main window and may lie over
+  // part of it); false while other windows cover all of it.
+  static bool UncoveredPoint(int gadget, int& x, int& y) {
+    const UiRect at = GadgetScreenRect(gadget);
+    const int window = GadgetWindow(gadget);
+    return at.Width > 0 && WindowExists(window) &&
+           UncoveredPointIn(TextToUtf8(GetWindowTitle(window)).c_str(), true, at.X, at.Y,
+                            at.Width, at.Height, x, y);
+  }
   static void Menu(int id, int window = WindowMain) { HandleEvent(test::MenuEvent(id, window)); }
   // Puts the program in the editor and presses Run; the caller waits as it needs.
   static void Run(const Text& program) {

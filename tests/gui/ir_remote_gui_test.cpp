@@ -33,9 +33,11 @@ TEST_F(IrRemoteGui, AClickedKeyRunsTheProgramsInterrupt) {
             u"Receiver on GP3: codes go in DEV and KEY, then HEARD runs");
 
   SetGadgetText(GadgetIrDeviceCode, u"300");
-  const UiRect key = GadgetScreenRect(GadgetIrKeyBase + 7); // VOL+ (21)
-  ASSERT_TRUE(ClickScreen(key.X + key.Width / 2, key.Y + key.Height / 2))
-      << "no X display with the XTEST extension";
+  // VOL+ (21), where no other window (the Console the run showed) lies over it.
+  int x = 0, y = 0;
+  ASSERT_TRUE(SettleUntil([&] { return UncoveredPoint(GadgetIrKeyBase + 7, x, y); }))
+      << "the VOL+ key is covered";
+  ASSERT_TRUE(ClickScreen(x, y)) << "no X display with the XTEST extension";
   ASSERT_TRUE(SettleUntil([] { return RunState == kStopped; }));
   SettleUntil([] {
     return GetGadgetText(GadgetIrLog).find(u"Received:") != Text::npos &&

@@ -23,9 +23,9 @@ using test::ReadBytes;
 
 using test::WriteBytes;
 
-// Waits (polling, at most a minute: the machine may be busy) until ready() holds.
-template <class F> bool WaitFor(F ready) {
-  for (int64_t end = NowMs() + 60000; NowMs() < end; SleepMs(50))
+// Waits (polling, at most ms: the machine may be busy) until ready() holds.
+template <class F> bool WaitFor(F ready, int ms = 60000) {
+  for (int64_t end = NowMs() + ms; NowMs() < end; SleepMs(50))
     if (ready())
       return true;
   return ready();
@@ -61,21 +61,41 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
   const bool shown = WaitFor([&] { return WindowRectTitled(title, x, y, w, h); });
   bool changed = false, running = false;
   if (shown) {
-    // Start-up may still give another window the keyboard (the console for a program from
-    // a file): typed again until the title shows the change.
+    // Typed into the code editor as a user types: a click into it, then the keys. Every
+    // other window stays above the main window, and the Console (shown for the program's
+    // PRINT) and the pop-outs may lie over the editor: the click goes where none does, and
+    // when they cover all of it, the one on top at its middle is closed first, as a user
+    // moves it out of the way. The Console is closed in any case, so that it shows again
+    // only for the run. Start-up may still activate the Console after the click: then the
+    // keys reach no editor and it all goes again.
+    const char* console = "Tavrino - Console";
     for (int64_t end = NowMs() + 60000; !changed && NowMs() < end;) {
-      // Into the code editor's right half: on a first start with no room beside the main
-      // window the Console is cascaded over the editor's left part. The click also brings
-      // the main window in front of its tool windows.
-      ClickScreen(x + w * 3 / 4, y + h / 3);
+      // The editor's part that holds lines on any layout: below the menu bar, the toolbar
+      // and the Program label, above the Pins and Variables panels, right of the margin.
+      WindowRectTitled(title, x, y, w, h);
+      const int left = x + w / 10, top = y + h * 3 / 10, width = w * 8 / 10, height = h / 4;
+      int px = 0, py = 0;
+      const bool consoleShown = CountVisibleWindowsTitled(console) > 0;
+      if (consoleShown || !UncoveredPointIn(title, false, left, top, width, height, px, py)) {
+        const std::string cover =
+            consoleShown ? console : TopWindowTitleAt(left + width / 2, top + height / 2);
+        if (cover.rfind("Tavrino - ", 0) == 0)
+          CloseWindowsTitled(cover.c_str());
+        WaitFor([&] { return CountVisibleWindowsTitled(cover.c_str()) == 0; }, 3000);
+        continue;
+      }
+      ClickScreen(px, py);
+      if (!WaitFor([&] { return HasInputFocusTitled(title); }, 3000))
+        continue;
       PressChord({XK_Control_L, XK_End});
       for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
         PressChord({key});
-      for (int64_t wait = NowMs() + 3000; !changed && NowMs() < wait; SleepMs(50))
-        changed = WindowTitleStarting(title).find('*') != std::string::npos;
+      changed = WaitFor([&] { return WindowTitleStarting(title).find('*') != std::string::npos; },
+                        3000);
     }
+    // F5 in the editor: the run shows the Console again.
     PressChord({XK_F5});
-    running = WaitFor([&] { return !WindowTitleStarting("Tavrino - Console").empty(); });
+    running = WaitFor([&] { return CountVisibleWindowsTitled(console) > 0; });
   }
   kill(child, GetParam());
   const int status = WaitForExit(child, 60000);

@@ -271,9 +271,13 @@ TEST_F(WebBrowserGui, GoShowsTheProgramsPageAndALinkAsksForTheNextPath) {
     const int blueTop = ColourTop(shot, 0x0000FF);
     const auto blue = ColourSpan(shot, blueTop + 40, 0x0000FF);
     const UiRect view = GadgetScreenRect(GadgetBrowserView);
-    ASSERT_TRUE(ClickScreen(view.X + (blue.first + blue.second) / 2 - red.first,
-                                      view.Y + blueTop - redTop + 40, 1))
-        << "no X display with the XTEST extension";
+    const int x = view.X + (blue.first + blue.second) / 2 - red.first,
+              y = view.Y + blueTop - redTop + 40;
+    // No other window over the link: the click reaches the page.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return TopWindowTitleAt(x, y) == "Tavrino - Web Browser"; }, kGenerousWaitMs))
+        << TopWindowTitleAt(x, y) << " lies over the link";
+    ASSERT_TRUE(ClickScreen(x, y, 1)) << "no X display with the XTEST extension";
     ASSERT_TRUE(RunMainLoopUntil(
         [&] {
             shot = CaptureWindowImage(WindowWebBrowser);

@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -29,25 +30,37 @@ TEST_F(WindowPlacesGui, EscWithAMenuOpenClosesOnlyTheMenu) {
   Run(u"DO\n  X = X + 1\nLOOP\n");
   ActivateTitled(kMain, false);
   WaitFor([] { return HasKeyboard(WindowMain) && RunState != kStopped; });
-  // A pump more: a click on the menu bar right after the activation opens no menu, and
-  // nothing here shows when the menu bar takes clicks.
-  Settle(800);
   ASSERT_NE(RunState, kStopped);
-  // The File menu, opened with the mouse. Nothing here shows it open (its pop-up has no
-  // title and takes no core keyboard grab), so the main loop gets short pumps for the
-  // click and the Esc, and then handles what the Esc may have sent on.
+  // The File menu, opened with the mouse. A click on the menu bar right after the
+  // activation may open no menu: the click goes again until the menu shows.
   const UiRect main = WindowFrame(kMain);
-  ClickScreen(main.X + 20, main.Y + 30);
-  Settle(600);
+  const int fileX = main.X + 20, fileY = main.Y + 30;
+  ASSERT_TRUE(WaitFor([&] { return TopWindowTitleAt(fileX, fileY).rfind(kMain, 0) == 0; }))
+      << TopWindowTitleAt(fileX, fileY) << " covers the menu bar";
+  bool open = false;
+  for (int64_t end = NowMs() + 60000; !open && NowMs() < end;) {
+    ClickScreen(fileX, fileY);
+    open = SettleUntil(MenuShown, 5000);
+  }
+  ASSERT_TRUE(open) << "the File menu did not open";
   PressChord({XK_Escape});
-  Settle(600);
+  EXPECT_TRUE(SettleUntil([] { return !MenuShown(); })) << "Esc left the menu open";
+  const int64_t closed = NowMs();
   SettleUntilHandled();
   EXPECT_NE(RunState, kStopped);
   EXPECT_EQ(Paused, 0) << "Esc on the open menu broke the program";
-  // With the menu closed, Esc in the main window breaks the program as ever.
-  const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
-  ClickScreen(editor.X + editor.Width / 2, editor.Y + editor.Height / 2);
-  WaitFor([] { return HasKeyboard(WindowMain) && GetActiveGadget() == GadgetCodeEditor; });
+  // With the menu closed, Esc in the main window breaks the program as ever. The click goes
+  // where no other window lies over the editor.
+  int x = 0, y = 0;
+  ASSERT_TRUE(WaitFor([&] { return UncoveredPoint(GadgetCodeEditor, x, y); }))
+      << "other windows cover the whole editor";
+  ClickScreen(x, y);
+  ASSERT_TRUE(
+      WaitFor([] { return HasKeyboard(WindowMain) && GetActiveGadget() == GadgetCodeEditor; }))
+      << "the click did not give the editor the keyboard";
+  // An Esc within 150 ms of a menu's closing is taken for the one that closed it; a user's
+  // next Esc comes later than that.
+  SettleUntil([closed] { return NowMs() - closed >= 300; });
   PressChord({XK_Escape});
   EXPECT_TRUE(WaitFor([] { return Paused != 0; }));
 }
@@ -56,19 +69,13 @@ TEST_F(WindowPlacesGui, AFileDroppedOnTheEditorOpens) {
   const std::filesystem::path file = Folder / "second.bas";
   std::ofstream(file) << "PRINT \"second\"\n";
   SetEditorText(u"PRINT \"first\"\n");
-  // The editor on the screen and on top where the file is dropped.
-  WaitFor([] {
-    const UiRect at = GadgetScreenRect(GadgetCodeEditor);
-    return at.Width > 0 && TopWindowTitleAt(at.X + at.Width / 2, at.Y + at.Height / 2) ==
-                               TextToUtf8(GetWindowTitle(WindowMain));
-  });
-  const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+  // The editor on the screen, the file dropped where no other window lies over it.
+  int x = 0, y = 0;
+  ASSERT_TRUE(WaitFor([&] { return UncoveredPoint(GadgetCodeEditor, x, y); }))
+      << "other windows cover the whole editor";
   // A file manager offers the file list and the same addresses as text.
   bool dropped = false;
-  std::thread user([&] {
-    dropped = DropFilesAt(editor.X + editor.Width / 2, editor.Y + editor.Height / 2,
-                          {file.string()}, 20000);
-  });
+  std::thread user([&] { dropped = DropFilesAt(x, y, {file.string()}, 20000); });
   const bool opened =
       RunMainLoopUntil([&] { return CurrentProgramFile == Utf8ToText(file.string()); }, 30000);
   user.join();
@@ -129,13 +136,25 @@ TEST_F(BareScreenGui, DisplayWindowGrowingPastTheScreensEdgeIsPulledBackInside) 
 // ---------------------------------------------------------------------------------------
 // The program itself on a screen of a given size, with a window manager.
 
+// Waits up to a minute for done, asking every 100 ms (Tavrino runs in its own process).
+bool PollFor(const std::function<bool()>& done) {
+  for (int64_t end = NowMs() + 60000; NowMs() < end; SleepMs(100))
+    if (done())
+      return true;
+  return done();
+}
+
 TEST(WindowPlaces, RestartKeepsEveryPlaceAndSize) {
   const std::filesystem::path config = FreshFolder("tav_gui_restart");
   TavrinoOnScreen tavrino(1920, 1080, config);
   if (!tavrino.Ready())
     GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";
   ASSERT_TRUE(tavrino.Start());
-  tavrino.Keys({XK_Control_L, XK_k}); // the console, shown again at each start
+  // The console, shown again at each start: View > Console in the main window.
+  ActivateTitled(kMain, false);
+  ASSERT_TRUE(PollFor([] { return ActiveWindowTitle().rfind(kMain, 0) == 0; }));
+  tavrino.Keys({XK_Control_L, XK_k});
+  ASSERT_TRUE(PollFor([] { return CountVisibleWindowsTitled("Tavrino - Console") > 0; }));
   ASSERT_TRUE(tavrino.Steady());
   const std::map<std::string, std::string> first = tavrino.Places();
   ASSERT_EQ(first.size(), 4u);

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "core/clock.h"
 
@@ -393,27 +394,98 @@ static std::string FirstTitleBelow(Display* display, Window window) {
   return title;
 }
 
+namespace {
+
+// A shown top-level window of the screen and its place, border included.
+struct ShownWindow {
+  Window Id;
+  int X, Y, Width, Height;
+};
+
+// The shown top-level windows that take input, the lowest first (the server's stacking
+// order).
+std::vector<ShownWindow> ShownTopWindows(Display* display) {
+  std::vector<ShownWindow> shown;
+  Window top = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &top, &parent, &children, &count))
+    return shown;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+        a.c_class == InputOnly)
+      continue;
+    const int edge = 2 * a.border_width;
+    shown.push_back({children[i], a.x, a.y, a.width + edge, a.height + edge});
+  }
+  if (children)
+    XFree(children);
+  return shown;
+}
+
+// The topmost of the windows at (x, y); nullptr when none is there.
+const ShownWindow* TopAt(const std::vector<ShownWindow>& shown, int x, int y) {
+  for (size_t i = shown.size(); i-- > 0;) {
+    const ShownWindow& w = shown[i];
+    if (x >= w.X && y >= w.Y && x < w.X + w.Width && y < w.Y + w.Height)
+      return &w;
+  }
+  return nullptr;
+}
+
+} // namespace
+
 std::string TopWindowTitleAt(int x, int y) {
   return WithDisplay<std::string>("", [&](Display* display) {
-    std::string title;
-    Window top = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &top, &parent, &children, &count))
-      return title;
-    for (unsigned i = count; i-- > 0;) { // the topmost first
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
-          a.c_class == InputOnly)
-        continue;
-      const int edge = 2 * a.border_width;
-      if (x < a.x || y < a.y || x >= a.x + a.width + edge || y >= a.y + a.height + edge)
-        continue;
-      title = FirstTitleBelow(display, children[i]);
-      break;
+    const std::vector<ShownWindow> shown = ShownTopWindows(display);
+    const ShownWindow* top = TopAt(shown, x, y);
+    return top ? FirstTitleBelow(display, top->Id) : std::string();
+  });
+}
+
+bool UncoveredPointIn(const char* title, bool exact, int x, int y, int width, int height,
+                      int& px, int& py) {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    constexpr int kSteps = 8; // points across and down
+    const std::vector<ShownWindow> shown = ShownTopWindows(display);
+    std::map<Window, bool> reaches; // by top-level window: its title matches
+    long best = -1;
+    for (int i = 0; i < kSteps; ++i) {
+      for (int j = 0; j < kSteps; ++j) {
+        const int cx = x + int((2 * i + 1) * int64_t(width) / (2 * kSteps));
+        const int cy = y + int((2 * j + 1) * int64_t(height) / (2 * kSteps));
+        const ShownWindow* top = TopAt(shown, cx, cy);
+        if (!top)
+          continue;
+        auto it = reaches.find(top->Id);
+        if (it == reaches.end())
+          it = reaches
+                   .emplace(top->Id,
+                            TitleMatches(FirstTitleBelow(display, top->Id), title, exact))
+                   .first;
+        if (!it->second)
+          continue;
+        const long dx = cx - (x + width / 2), dy = cy - (y + height / 2);
+        if (best < 0 || dx * dx + dy * dy < best) {
+          best = dx * dx + dy * dy;
+          px = cx;
+          py = cy;
+        }
+      }
     }
-    if (children)
-      XFree(children);
-    return title;
+    return best >= 0;
+  });
+}
+
+bool MenuShown() {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Atom dropDown = AtomNamed(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),
+               popUp = AtomNamed(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    for (const ShownWindow& w : ShownTopWindows(display))
+      for (long type : ListProperty(display, w.Id, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16))
+        if (Atom(type) == dropDown || Atom(type) == popUp)
+          return true;
+    return false;
   });
 }
 
@@ -450,6 +522,20 @@ bool ClickScreen(int x, int y, int button) {
     XSync(display, False);
     XTestFakeButtonEvent(display, unsigned(button), True, 0);
     XTestFakeButtonEvent(display, unsigned(button), False, 0);
+    XSync(display, False);
+    // A window manager holds the pointer's events on a click until it has given the window
+    // the focus, while keys go on: the server has the button up again only once the click
+    // went on to the window, so keys pressed after that come after it.
+    const unsigned buttons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    for (int64_t end = tav::NowMs() + 30000; tav::NowMs() < end; tav::SleepMs(10)) {
+      Window root = 0, child = 0;
+      int rx = 0, ry = 0, wx = 0, wy = 0;
+      unsigned mask = 0;
+      if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy,
+                         &mask) ||
+          !(mask & buttons))
+        break;
+    }
     return true;
   });
 }

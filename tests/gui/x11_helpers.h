@@ -52,6 +52,14 @@ bool HasInputFocusTitled(const char* prefix);
 // The title of the window a click at the screen point (x, y) would reach (the topmost
 // shown there); "" when none there has a title.
 std::string TopWindowTitleAt(int x, int y);
+// A point of the screen rectangle (x, y, width, height) where the topmost shown window is
+// the one titled title (exactly, or starting so), so that a click there reaches it: of a
+// grid of points, the one nearest the rectangle's centre. false when other windows cover
+// every one.
+bool UncoveredPointIn(const char* title, bool exact, int x, int y, int width, int height,
+                      int& px, int& py);
+// True when a pop-up menu (of a menu bar, or a context menu) is open on the screen.
+bool MenuShown();
 
 // ---- Mouse and keyboard. false when there is no display with the XTEST extension.
 
@@ -61,7 +69,8 @@ bool CentrePointer();
 // Moves the pointer to (x, y) and presses (down) or lets go of a button there (1 left,
 // 3 right).
 bool MouseButtonAt(int x, int y, bool down, int button = 1);
-// Moves the pointer to (x, y) and clicks a button there.
+// Moves the pointer to (x, y) and clicks a button there; returns once the server has let
+// the button go (a window manager may hold the click until it has given the focus).
 bool ClickScreen(int x, int y, int button = 1);
 // Presses the keys in order and lets them go in the opposite order (a chord such as
 // Control + K); the keys go to the window with the focus.
