@@ -354,8 +354,8 @@ void PlacePopOutWindows(int useDefault) {
             const auto clampInt = [](int64_t v) {
                 return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
             };
-            return IsPointOnMonitor(x, y) &&
-                   IsPointOnMonitor(clampInt(int64_t(x) + w - 40 - 60), clampInt(int64_t(y) + 20 - 10));
+            return IsPointOnMonitor(x, y) && IsPointOnMonitor(clampInt(int64_t(x) + w - 40 - 60),
+                                                              clampInt(int64_t(y) + 20 - 10));
         };
         int x = rememberedX, y = rememberedY;
         if (useDefault || x == -1 || !reachable(x, y)) {
@@ -432,9 +432,9 @@ void CentreOverMainWindow(int window) {
 
 void RememberWindowPlacement() {
     LayoutSettings& layout = Layout();
-    if (MainPlaceHeld && (!WindowExists(WindowMain) ||
-                          GetWindowState(WindowMain) == WindowState::Maximized ||
-                          NowMs() - MainPlaceHeldSince > kMainPlaceHoldMs))
+    if (MainPlaceHeld &&
+        (!WindowExists(WindowMain) || GetWindowState(WindowMain) == WindowState::Maximized ||
+         NowMs() - MainPlaceHeldSince > kMainPlaceHoldMs))
         MainPlaceHeld = false;
     if (!MainPlaceHeld && IsNormalWindow(WindowMain)) {
         layout.MainWindowX = WindowX(WindowMain);
