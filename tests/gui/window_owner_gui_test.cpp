@@ -140,16 +140,23 @@ TEST(WindowOwner, ResetWindowLayoutAsThePartSays) {
     tavrino.Titles.push_back(kDisplay);
     tavrino.Titles.push_back(kPicoDevice);
     ASSERT_TRUE(tavrino.Start());
-    // Menu keys for the main window, once the window manager has made it active.
+    // Menu keys for the main window, once the window manager has made it active. A window
+    // a step shows and activates has taken the focus before the next step begins: its
+    // activation, come late, would take the next step's keys.
     auto mainKeys = [&](std::vector<std::vector<unsigned long>> chords) {
       ActivateTitled(kMain, false);
       ASSERT_TRUE(PollFor(MainActive));
       for (const auto& chord : chords)
-        tavrino.Keys(chord);
+        ASSERT_TRUE(tavrino.Keys(chord)) << "the menu did not open or close";
     };
-    mainKeys({{XK_Control_L, XK_k}});   // View > Console
+    auto active = [](const char* title) {
+      return [title] { return ActiveWindowTitle() == title; };
+    };
+    mainKeys({{XK_Control_L, XK_k}}); // View > Console
+    ASSERT_TRUE(PollFor(active(kConsole)));
     mainKeys({{XK_Alt_L, XK_v}, {XK_i}}); // View > Display
-    mainKeys({{XK_Alt_L, XK_v}, {XK_d}}); // View > Pico Device
+    ASSERT_TRUE(PollFor(active(kDisplay)));
+    mainKeys({{XK_Alt_L, XK_v}, {XK_d}}); // View > Pico Device, shown without the focus
     const std::vector<const char*> shown{kPico, kCommand, kConsole, kDisplay, kPicoDevice};
     ASSERT_TRUE(PollFor([&] { return AllShown(shown); }));
     mainKeys({{XK_Alt_L, XK_w}, {XK_r}}); // Window > Reset Window Layout
@@ -195,8 +202,8 @@ TEST(WindowOwner, MainWindowKeepsItsPlaceAfterAMessageDialog) {
     // Help > About, then OK.
     ActivateTitled(kMain, false);
     ASSERT_TRUE(PollFor(MainActive));
-    tavrino.Keys({XK_Alt_L, XK_h});
-    tavrino.Keys({XK_a});
+    ASSERT_TRUE(tavrino.Keys({XK_Alt_L, XK_h}));
+    ASSERT_TRUE(tavrino.Keys({XK_a}));
     ASSERT_TRUE(PollFor([] { return CountVisibleWindowsTitled("Tavrino - About") == 1; }));
     ActivateTitled("Tavrino - About", true);
     ASSERT_TRUE(PollFor([] { return ActiveWindowTitle() == "Tavrino - About"; }));
