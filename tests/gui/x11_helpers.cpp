@@ -15,12 +15,50 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "core/clock.h"
 
 extern char** environ;
 
 namespace {
+
+// The connections these helpers open. A window they look at may be gone by the time they
+// ask about it (a menu closing, a dialog answered): the server's error for that is no
+// fault, and Xlib's default handler would end the test process for it. Errors on every
+// other connection (the toolkit's own) go to the handler that was there before.
+std::mutex OwnDisplaysMutex;
+std::set<Display*> OwnDisplays;
+XErrorHandler OtherErrors = nullptr;
+
+int IgnoreOwnErrors(Display* display, XErrorEvent* error) {
+  {
+    const std::lock_guard<std::mutex> lock(OwnDisplaysMutex);
+    if (OwnDisplays.count(display))
+      return 0;
+  }
+  return OtherErrors ? OtherErrors(display, error) : 0;
+}
+
+Display* OpenDisplay() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return nullptr;
+  const std::lock_guard<std::mutex> lock(OwnDisplaysMutex);
+  OwnDisplays.insert(display);
+  // Put back in front whenever the toolkit has put its own handler there since.
+  const XErrorHandler before = XSetErrorHandler(IgnoreOwnErrors);
+  if (before != IgnoreOwnErrors)
+    OtherErrors = before;
+  return display;
+}
+
+void CloseDisplay(Display* display) {
+  XCloseDisplay(display);
+  const std::lock_guard<std::mutex> lock(OwnDisplaysMutex);
+  OwnDisplays.erase(display);
+}
 
 Atom AtomNamed(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
@@ -108,7 +146,7 @@ Window FirstViewableTitled(Display* display, const char* title, bool exact) {
 // Runs use on the display with the XTEST extension, and waits until the server has done
 // what it sent; false when there is no such display.
 bool WithXTest(const std::function<bool(Display*)>& use) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplay();
   if (!display)
     return false;
   int event = 0, error = 0, major = 0, minor = 0;
@@ -117,18 +155,18 @@ bool WithXTest(const std::function<bool(Display*)>& use) {
     done = use(display);
     XSync(display, False);
   }
-  XCloseDisplay(display);
+  CloseDisplay(display);
   return done;
 }
 
 // Runs use on the display; fallback when there is none.
 template <class T> T WithDisplay(T fallback, const std::function<T(Display*)>& use) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplay();
   if (!display)
     return fallback;
   T result = use(display);
   XFlush(display);
-  XCloseDisplay(display);
+  CloseDisplay(display);
   return result;
 }
 
@@ -224,11 +262,11 @@ long StartScreen(int width, int height, std::string& display) {
 }
 
 long StartWindowManager() {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplay();
   if (!display)
     return -1;
   if (WindowManagerRunning(display)) {
-    XCloseDisplay(display);
+    CloseDisplay(display);
     return 0;
   }
   char program[] = "openbox";
@@ -236,13 +274,13 @@ long StartWindowManager() {
   char* argv[] = {program, option, nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-    XCloseDisplay(display);
+    CloseDisplay(display);
     return -1;
   }
   bool up = false;
   for (int64_t end = tav::NowMs() + 5000; !up && tav::NowMs() < end; tav::SleepMs(50))
     up = WindowManagerRunning(display);
-  XCloseDisplay(display);
+  CloseDisplay(display);
   if (!up) {
     StopProcess(pid);
     return -1;
@@ -581,7 +619,7 @@ std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
 }
 
 bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeoutMs) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplay();
   if (!display)
     return false;
   const Window root = DefaultRootWindow(display);
@@ -651,7 +689,7 @@ bool DropFilesAt(int x, int y, const std::vector<std::string>& paths, int timeou
       send("XdndLeave", 0, 0, 0, 0);
   }
   XDestroyWindow(display, source);
-  XCloseDisplay(display);
+  CloseDisplay(display);
   return dropped;
 }
 
