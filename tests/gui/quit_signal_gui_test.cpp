@@ -66,8 +66,9 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
     // PRINT) and the pop-outs may lie over the editor: the click goes where none does, and
     // when they cover all of it, the one on top at its middle is closed first, as a user
     // moves it out of the way. The Console is closed in any case, so that it shows again
-    // only for the run. Start-up may still activate the Console after the click: then the
-    // keys reach no editor and it all goes again.
+    // only for the run. The keys go once the window manager has passed the click on and
+    // given the main window the focus; start-up may still activate the Console after that:
+    // then the keys reach no editor and it all goes again.
     const char* console = "Tavrino - Console";
     for (int64_t end = NowMs() + 60000; !changed && NowMs() < end;) {
       // The editor's part that holds lines on any layout: below the menu bar, the toolbar
@@ -79,9 +80,13 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
       if (consoleShown || !UncoveredPointIn(title, false, left, top, width, height, px, py)) {
         const std::string cover =
             consoleShown ? console : TopWindowTitleAt(left + width / 2, top + height / 2);
-        if (cover.rfind("Tavrino - ", 0) == 0)
+        if (cover.rfind("Tavrino - ", 0) == 0) {
           CloseWindowsTitled(cover.c_str());
-        WaitFor([&] { return CountVisibleWindowsTitled(cover.c_str()) == 0; }, 3000);
+          WaitFor([&] { return CountVisibleWindowsTitled(cover.c_str()) == 0; }, 3000);
+        } else { // nothing of Tavrino's on top there: the main window is still being shown
+          WaitFor([&] { return UncoveredPointIn(title, false, left, top, width, height, px, py); },
+                  3000);
+        }
         continue;
       }
       ClickScreen(px, py);
