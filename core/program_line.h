@@ -18,6 +18,9 @@ struct ProgramLine {
   int blockEnd = 0;     // END IF / END SELECT of an IF, ELSEIF, ELSE, SELECT or CASE
   int enclosingDo = 0;  // innermost DO open here (0 none)
   int enclosingFor = 0; // innermost FOR open here (0 none)
+  // Innermost SELECT CASE block that holds it: a CASE, a statement of a CASE or the END
+  // SELECT (0 none). A SELECT CASE's own is the block outside it.
+  int enclosingSelect = 0;
   int startColumn = 0;  // 0-based, tabs counted as one blank
   int endColumn = 0;    // one past the statement's last character
   // Filled lazily by the executor: the statement's keyword action and where its

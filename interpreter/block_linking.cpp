@@ -71,6 +71,31 @@ BlockWord Classify(const Text& statement, Text& rest) {
   return BlockWord::Other;
 }
 
+// The loop variable's name of a FOR (its rest) or one name of a NEXT, as ParseIdentifier
+// gives it but without a type suffix (FOR I% ... NEXT I); empty when there is none.
+Text LoopVariableName(std::u16string_view text) {
+  SetStatementText(text);
+  Text name = ParseIdentifier();
+  ClearError();
+  if (!name.empty() && (name.back() == u'%' || name.back() == u'!' || name.back() == u'$'))
+    name.pop_back();
+  return name;
+}
+
+// A FOR that a NEXT has closed already, in the routine it stands in (0: the main program).
+struct ClosedFor {
+  int line = 0;
+  int routine = 0;
+  Text name;
+};
+
+// The last FOR closed in routine whose variable is name (any name when it is empty), or 0.
+int ClosedForOf(const std::vector<ClosedFor>& closed, int routine, const Text& name) {
+  for (auto it = closed.rbegin(); it != closed.rend(); ++it)
+    if (it->routine == routine && (name.empty() || it->name == name)) return it->line;
+  return 0;
+}
+
 // Links the chain of an IF or SELECT from its head to its end statement.
 void SetBlockEndAlongChain(int head, int end) {
   int i = head;
@@ -103,6 +128,12 @@ int BuildBlockLinks() {
   NameKindCache.Clear();
   DropStatementCaches();
   static BlockStack doStack, forStack, whileStack, ifStack, selectStack;
+  static Text forNames[kStackSize];
+  // One FOR may end in two NEXTs on different paths (NEXT X after a GOTO): a NEXT that
+  // names a FOR closed before it, or finds no open FOR but a closed one, is taken here and
+  // finds its loop at run time among the open ones.
+  static std::vector<ClosedFor> closedFors;
+  closedFors.clear();
   doStack.depth = forStack.depth = whileStack.depth = ifStack.depth = selectStack.depth = 0;
   int routineLine = 0;
   bool routineIsFunction = false;
@@ -119,6 +150,7 @@ int BuildBlockLinks() {
     line.blockEnd = 0;
     line.enclosingDo = doStack.Top();
     line.enclosingFor = forStack.Top();
+    line.enclosingSelect = selectStack.Top();
     ClearError();
     BlockWord word = Classify(line.text, rest);
 
@@ -135,7 +167,10 @@ int BuildBlockLinks() {
       break;
     }
     case BlockWord::Do: doStack.entries[doStack.depth++] = i; break;
-    case BlockWord::For: forStack.entries[forStack.depth++] = i; break;
+    case BlockWord::For:
+      forNames[forStack.depth] = LoopVariableName(rest);
+      forStack.entries[forStack.depth++] = i;
+      break;
     case BlockWord::While: whileStack.entries[whileStack.depth++] = i; break;
     case BlockWord::Next: {
       // NEXT j, i closes the FOR of j and then the FOR of i, as NEXT j : NEXT i would.
@@ -143,10 +178,19 @@ int BuildBlockLinks() {
       SplitArguments(rest, names);
       const size_t count = std::max<size_t>(names.size(), 1);
       for (size_t k = 0; k < count; ++k) {
+        const Text name = k < names.size() ? LoopVariableName(names[k]) : Text();
+        const bool top = forStack.depth > 0 &&
+                         (name.empty() || forNames[forStack.depth - 1] == name);
+        const int closed = top ? 0 : ClosedForOf(closedFors, routineLine, name);
+        if (closed != 0) {
+          if (k == 0) line.link = closed;
+          continue;
+        }
         if (forStack.depth == 0) return fail(i, u"NEXT without FOR");
         const int head = forStack.entries[--forStack.depth];
         if (k == 0) line.link = head;
         ProgramLines[size_t(head)].link = i;
+        closedFors.push_back({head, routineLine, forNames[forStack.depth]});
       }
       break;
     }

@@ -59,6 +59,7 @@
 #include "maths/maths.h"
 #include "wifi/wifi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -194,6 +195,27 @@ const ProgramLine& Current() { return ProgramLines[size_t(CurrentLine)]; }
 
 // FOR records below this belong to the routines further out.
 int CurrentForDepth() { return int(Scopes[CallDepth].forDepth); }
+
+} // namespace
+
+void CloseSelectsLeftByJump(int target) {
+  if (SelectDepth == 0 || !CurrentInTable()) return;
+  int s = Current().enclosingSelect;
+  if (s == 0) return;
+  int floor = int(Scopes[CallDepth].selectDepth);
+  if (GosubCount > 0) floor = std::max(floor, GosubSelectDepths[GosubCount - 1]);
+  if (InInterrupt && LabelInterrupt) floor = std::max(floor, InterruptSelectDepth);
+  // Blocks nest in the text: the first one that holds the target holds it in all the
+  // blocks outside it too. The SELECT CASE itself is outside its block (it opens another).
+  while (s > 0 && SelectDepth > floor) {
+    const ProgramLine& head = ProgramLines[size_t(s)];
+    if (target > s && target <= head.blockEnd) break;
+    --SelectDepth;
+    s = head.enclosingSelect;
+  }
+}
+
+namespace {
 
 // EXIT FOR and CONTINUE FOR into a NEXT that closes several loops (NEXT j, i): the NEXT
 // they jump to, the loop they came from, and whether that loop was left. The NEXT then
@@ -347,10 +369,12 @@ void CmdWend() {
 void CmdExit(std::u16string_view rest) {
   if (EqualsUpper(rest, u"DO")) {
     int d = CurrentInTable() ? Current().enclosingDo : 0;
-    if (d == 0)
+    if (d == 0) {
       RaiseError(u"EXIT DO outside a DO loop");
-    else
+    } else {
       NextLine = ProgramLines[size_t(d)].link + 1;
+      CloseSelectsLeftByJump(NextLine);
+    }
   } else if (EqualsUpper(rest, u"FOR")) {
     int f = CurrentInTable() ? Current().enclosingFor : 0;
     if (f == 0) {
@@ -364,6 +388,7 @@ void CmdExit(std::u16string_view rest) {
         NextLine = next;
       }
       if (ForStackCount > CurrentForDepth()) --ForStackCount;
+      CloseSelectsLeftByJump(NextLine);
     }
   } else if (EqualsUpper(rest, u"SUB") || EqualsUpper(rest, u"FUNCTION")) {
     ReturnFromRoutine();
@@ -376,10 +401,12 @@ void CmdExit(std::u16string_view rest) {
 void CmdContinue(std::u16string_view rest) {
   if (EqualsUpper(rest, u"DO")) {
     int d = CurrentInTable() ? Current().enclosingDo : 0;
-    if (d == 0)
+    if (d == 0) {
       RaiseError(u"CONTINUE DO outside a DO loop");
-    else
+    } else {
       NextLine = ProgramLines[size_t(d)].link;
+      CloseSelectsLeftByJump(NextLine);
+    }
   } else if (EqualsUpper(rest, u"FOR")) {
     int f = CurrentInTable() ? Current().enclosingFor : 0;
     if (f == 0) {
@@ -387,6 +414,7 @@ void CmdContinue(std::u16string_view rest) {
     } else {
       NextLine = ProgramLines[size_t(f)].link;
       if (NextClosesSeveral(NextLine)) PendingNextJump = NextJump{NextLine, LoopOfFor(f), false};
+      CloseSelectsLeftByJump(NextLine);
     }
   } else {
     RaiseError(u"Use CONTINUE DO or CONTINUE FOR");
@@ -835,10 +863,12 @@ void CmdOn(std::u16string_view rest) {
   SplitArguments(RestOfStatement(), targets);
   if (n < 1 || n > int64_t(targets.size())) return;
   const Text target = targets[size_t(n - 1)];
-  if (gosub)
+  if (gosub) {
     CmdGosub(target);
-  else
+  } else {
     GotoLabel(target);
+    if (!ErrorPending) CloseSelectsLeftByJump(NextLine);
+  }
 }
 
 // ERROR [message]
@@ -969,7 +999,10 @@ void Dispatch(const SplitStatement& s, std::u16string_view statement) {
   case StatementAction::Pin: CmdPinAssign(s.rest); return;
   case StatementAction::Port: CmdPort(s.rest); return;
   case StatementAction::Pio: CmdPio(s.rest); return;
-  case StatementAction::Goto: GotoLabel(s.rest); return;
+  case StatementAction::Goto:
+    GotoLabel(s.rest);
+    if (!ErrorPending) CloseSelectsLeftByJump(NextLine);
+    return;
   case StatementAction::End: CmdEnd(s.rest); return;
   case StatementAction::If: CmdIf(s.rest); return;
   case StatementAction::ElseIf: CmdElseIf(s.rest); return;
@@ -1441,6 +1474,7 @@ void RunLearntBranch(std::u16string_view text, const LearntBranch b) {
   if (b.kind == LearntBranch::kEmpty) return;
   if (b.kind == LearntBranch::kLineNumber) {
     GotoLabel(text.substr(b.first, b.count));
+    if (!ErrorPending) CloseSelectsLeftByJump(NextLine);
     return;
   }
   const int savedInline = InlineMode;
@@ -1616,7 +1650,10 @@ void RunLearntNext(const ProgramLine& line) {
   }
   RunLearntNextSlowly(line);
 }
-void RunLearntGoto(const ProgramLine& line) { NextLine = line.fastData; }
+void RunLearntGoto(const ProgramLine& line) {
+  NextLine = line.fastData;
+  if (line.enclosingSelect != 0) CloseSelectsLeftByJump(NextLine);
+}
 void RunLearntGosub(const ProgramLine& line) {
   if (GosubCount >= kGosubStackSize) {
     RaiseError(u"GOSUB nested too deeply");

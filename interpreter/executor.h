@@ -135,6 +135,11 @@ struct AssignValueLease {
   AssignValueLease& operator=(const AssignValueLease&) = delete;
 };
 
+// A jump of the current statement to target (GOTO, ON ... GOTO, a single-line IF's line
+// number, EXIT, CONTINUE) closes the level of every SELECT CASE block it leaves, as its
+// END SELECT would; the levels of the routine, GOSUB or interrupt around it stay.
+void CloseSelectsLeftByJump(int target);
+
 // [LET] variable = expression (also the implied assignment and TIMER = n).
 void CmdLet(std::u16string_view text);
 // INC variable [, amount]

@@ -27,6 +27,33 @@ namespace {
 // BranchTaken as the interrupt found it: the statement it cut in before gets it back.
 int ResumedByBranch = 0;
 
+// What the program had before the routine cut in, given back at its return: the statement
+// a Continue resumed at has not run yet, so its breakpoint still does not fire; and an
+// ON ERROR SKIP counts the program's own statements, not the routine's.
+struct ProgramRunMarks {
+  int breakLine = -1;
+  int skipCount = 0;
+  int skipArmed = 0;
+};
+ProgramRunMarks ResumedMarks;
+
+void SetRoutineRunMarks() {
+  ResumedMarks = {LastBreakLine, OnErrorSkipCount, OnErrorSkipArmed};
+  LastBreakLine = -1;
+  OnErrorSkipCount = 0;
+  OnErrorSkipArmed = 0;
+}
+
+void RestoreProgramRunMarks() {
+  LastBreakLine = ResumedMarks.breakLine;
+  OnErrorSkipCount = ResumedMarks.skipCount;
+  // The return statement is the routine's own: armed, it uses up no count.
+  OnErrorSkipArmed = ResumedMarks.skipArmed | (ResumedMarks.skipCount > 0 ? 1 : 0);
+  // The resumed statement takes the full look, which leaves the mark behind once it ran.
+  if (LastBreakLine >= 0) SignalInterrupt();
+  ResumedMarks = {};
+}
+
 bool IsRoutineOrLabel(std::u16string_view name) {
   return RoutineLines.Contains(name) || LabelMap.Contains(name);
 }
@@ -161,6 +188,7 @@ int StartNextInterrupt() {
     if (CallUserRoutine(*def, args, 0, RoutineKindInterrupt, resumeAt)) {
       InInterrupt = 1;
       LabelInterrupt = 0;
+      SetRoutineRunMarks();
       ResumedByBranch = BranchTaken;
       BranchTaken = 0;
       CurrentLine = *def + 1;
@@ -173,6 +201,7 @@ int StartNextInterrupt() {
   if (const int* label = LabelMap.Find(routine)) {
     InInterrupt = 1;
     LabelInterrupt = 1;
+    SetRoutineRunMarks();
     ResumedByBranch = BranchTaken;
     BranchTaken = 0;
     InterruptReturnLine = resumeAt;
@@ -199,6 +228,7 @@ void EndInterrupt() {
   // The program's SELECT CASE goes on with its own value, whatever the routine left open.
   if (SelectDepth > InterruptSelectDepth) SelectDepth = InterruptSelectDepth;
   LabelInterrupt = 0;
+  RestoreProgramRunMarks();
   BranchTaken = ResumedByBranch; // (the return is the last statement before it)
   ResumedByBranch = 0;
   ResumeInterruptedWait();

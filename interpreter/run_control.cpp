@@ -398,6 +398,7 @@ int RunInlineStatements(std::u16string_view text) {
   if (t.empty()) return 1;
   if (IsInlineLineNumber(t)) {
     GotoLabel(t);
+    if (!ErrorPending) CloseSelectsLeftByJump(NextLine);
     return 0;
   }
   RunInlineParts(t, 0);
@@ -555,7 +556,7 @@ namespace {
   else
     CurrentLine = NextLine;
   ++StepStatementCount;
-  LastBreakLine = -1;
+  if (ran == LastBreakLine) LastBreakLine = -1;
   // A Pause handled by a FUNCTION's event pump during the statement holds here too.
   if (RunState != kRunning || Paused) return false;
   if (BreakOnActive) {
@@ -596,8 +597,9 @@ int HeldConditions() {
 
 // Statement ran (in the table) with what goes before it: its trace ring entry, the
 // step to the statement after it, the branch flags. A statement after the full look
-// also leaves the statement the run continued from behind (LastBreakLine); the usual
-// one knows TRACE ON to be off and InlineMode 0 (see HeldConditions).
+// that is the one the run continued from (LastBreakLine) leaves it behind: an interrupt
+// routine run before it does not (see StartNextInterrupt). The usual statement knows
+// TRACE ON to be off and InlineMode 0 (see HeldConditions).
 template <bool kLooked>
 [[gnu::always_inline]] inline void RunTableStatement(const ProgramLine& line, int64_t ran) {
   if (kLooked)
@@ -617,7 +619,7 @@ template <bool kLooked>
   } catch (...) {
     RaiseStatementFault();
   }
-  if (kLooked) LastBreakLine = -1;
+  if (kLooked && ran == LastBreakLine) LastBreakLine = -1;
 }
 
 // A timed wait ends at its deadline, or a pending interrupt cuts it short (not inside
@@ -687,7 +689,7 @@ void RunSlice() {
     int64_t depth = CallDepth;
     int64_t ran = CurrentLine;
     if (ReturnedContinuations[CallDepth].line != 0 && RunReturnedContinuation()) {
-      LastBreakLine = -1;
+      if (ran == LastBreakLine) LastBreakLine = -1;
     } else {
       if (uint64_t(ran - 1) >= uint64_t(ProgramLineCount)) { // not in the table
         EndRun(u"Program finished");

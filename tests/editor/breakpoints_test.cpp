@@ -4,8 +4,10 @@
 
 #include "interpreter/run_glue.h"
 
+#include "core/clock.h"
 #include "core/host.h"
 #include "editor/breakpoints.h"
+#include "hardware/hardware.h"
 #include "shell/program_file.h"
 #include "support/events.h"
 
@@ -135,6 +137,85 @@ TEST_F(DebuggerTest, ReturnIntoASingleLineIfDoesNotStopAgain) {
   EXPECT_EQ(RunState, kStopped);
   EXPECT_EQ(Number(u"D"), 2);
   EXPECT_EQ(Number(u"A"), 2);
+}
+
+// Continue, Step Over or Step from a breakpoint while an interrupt is due: the routine
+// runs first, then the statement paused at runs without stopping there again, and the
+// loop's next pass stops again; a breakpoint inside the routine still stops. The clock is
+// the test's: a press may let time pass first (a tick falls due), or raise a pin.
+TEST_F(DebuggerTest, ContinuePassesABreakpointWhileAnInterruptIsDue) {
+  enum Action { kRun, kOver, kStep };
+  struct Press {
+    Action action;
+    int64_t waitMs; // before the press
+    bool raisePin;  // GP2 rises before the press
+    int line;       // editor line paused at afterwards
+    double n;
+    double cMin, cMax;
+  };
+  const char* tick = "SETTICK 200, Tk\nDO\nn = n + 1\nLOOP\nSUB Tk\nc = c + 1\nEND SUB\n";
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<int> breakpoints;
+    std::vector<Press> presses;
+  } cases[] = {
+      {"Continue", tick, {2},
+       {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 300, false, 2, 1, 1, 1}, {kRun, 0, false, 2, 2, 1, 1}}},
+      {"Step Over", tick, {2}, {{kRun, 0, false, 2, 0, 0, 0}, {kOver, 300, false, 3, 0, 1, 1},
+                                {kRun, 0, false, 2, 1, 1, 1}}},
+      {"Step into the routine, then Continue", tick, {2},
+       {{kRun, 0, false, 2, 0, 0, 0}, {kStep, 300, false, 7, 0, 1, 1},
+        {kRun, 0, false, 2, 1, 1, 1}}},
+      {"a breakpoint in the routine", tick, {2, 6},
+       {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 300, false, 6, 0, 0, 0},
+        {kRun, 0, false, 2, 1, 1, 1}}},
+      {"a label routine", "SETTICK 200, Tk\nDO\nn = n + 1\nLOOP\nTk:\nc = c + 1\nIRETURN\n",
+       {2}, {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 300, false, 2, 1, 1, 1}}},
+      {"a PAUSE line", "SETTICK 50, Tk\nDO\nPAUSE 5000\nn = n + 1\nLOOP\nSUB Tk\nc = c + 1\nEND SUB\n",
+       {3},
+       {{kRun, 0, false, 3, 0, 0, 0}, {kRun, 100, false, 3, 1, 90, 110},
+        {kOver, 0, false, 4, 1, 180, 210}, {kRun, 0, false, 3, 2, 180, 210}}},
+      {"a pin interrupt", "SETPIN GP2, INTH, Up\nDO\nn = n + 1\nLOOP\nSUB Up\nc = c + 1\nEND SUB\n",
+       {2},
+       {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 0, true, 2, 1, 1, 1}, {kOver, 0, true, 3, 1, 2, 2},
+        {kRun, 0, false, 2, 2, 2, 2}}},
+  };
+  int64_t now = 1000;
+  SetClockSourceForTests([&now] { return now; });
+  struct ClockBack {
+    ~ClockBack() { SetClockSourceForTests({}); }
+  } clockBack;
+  auto value = [](const char16_t* name) {
+    const Variable* v = FindVariable(name);
+    return v ? v->number : 0.0;
+  };
+  for (const auto& c : cases) {
+    Program(c.program);
+    for (int line : c.breakpoints) ToggleBreakpoint(line);
+    for (size_t i = 0; i < c.presses.size(); ++i) {
+      const Press& p = c.presses[i];
+      now += p.waitMs;
+      if (p.raisePin) PinChangeInterrupt(2, 0, 1);
+      if (p.action == kRun)
+        RunProgram();
+      else
+        StepProgram(p.action == kOver ? kStepOver : kStepOne);
+      // Slices on the test clock until the program is held again: a wait passes in 5 ms
+      // steps, so ticks fall due during it as they would.
+      for (int slices = 0; slices < 20000 && RunState != kStopped && !Paused; ++slices) {
+        RunSlice();
+        now += RunState == kTimedWait ? 5 : 1;
+      }
+      ASSERT_TRUE(Paused) << c.what << ", press " << i;
+      EXPECT_EQ(ExecutingEditorLine, p.line) << c.what << ", press " << i;
+      EXPECT_EQ(value(u"n"), p.n) << c.what << ", press " << i;
+      EXPECT_GE(value(u"c"), p.cMin) << c.what << ", press " << i;
+      EXPECT_LE(value(u"c"), p.cMax) << c.what << ", press " << i;
+    }
+    StopRunningProgram();
+    ClearAllBreakpoints();
+  }
 }
 
 // The status texts seen while the program is held inside a FUNCTION, and Continue.

@@ -5,6 +5,8 @@
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
+#include "editor/checker.h"
+#include "interpreter/executor.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -265,4 +267,161 @@ TEST_F(RunControl, NestedLoopRefusesARun) {
   RunProgram();
   EXPECT_EQ(RunState, kStopped);
   NestedLoopDepth = 0;
+}
+
+namespace {
+
+// Runs a program on the test clock (now), 5 ms a slice, to its end.
+Text RunOnClock(const char* program, int64_t& now) {
+  EditorTextStandIn = Utf8ToText(program);
+  RunProgram();
+  for (int i = 0; i < 100000 && RunState != kStopped; ++i) {
+    if (!Paused) RunSlice();
+    if (PendingAction) RunPendingAction();
+    now += 5;
+  }
+  return StatusText();
+}
+
+} // namespace
+
+// ON ERROR SKIP counts the program's statements only: a tick routine that runs during the
+// PAUSE neither uses up the count nor clears it, its own errors are not the program's to
+// skip, and an ON ERROR inside it still works there.
+TEST_F(RunControl, OnErrorSkipCountsTheProgramsOwnStatements) {
+  const struct {
+    const char* what;
+    const char* program;
+    const char16_t* status;
+  } cases[] = {
+      {"a SUB", "SETTICK 20, T : ON ERROR SKIP 2 : PAUSE 100 : X = 1 / 0\nE = MM.ERRNO\nEND\n"
+                "SUB T\n  A = A + 1 : B = 1 : C = 1\nEND SUB",
+       u"Program ended (END)"},
+      {"a label", "SETTICK 20, T : ON ERROR SKIP 2 : PAUSE 100 : X = 1 / 0\nE = MM.ERRNO\nEND\n"
+                  "T: A = A + 1 : B = 1 : C = 1\nIRETURN",
+       u"Program ended (END)"},
+      {"ON ERROR in the routine", "SETTICK 20, T : ON ERROR SKIP 2 : PAUSE 100 : X = 1 / 0\n"
+                                  "E = MM.ERRNO\nEND\nSUB T\n  ON ERROR SKIP\n  Y = 1 / 0\n"
+                                  "  A = A + 1\nEND SUB",
+       u"Program ended (END)"},
+      // The count is exactly the program's: the second division after it is reported.
+      {"the count runs out", "SETTICK 20, T : ON ERROR SKIP 3 : PAUSE 100 : X = 1 / 0\n"
+                             "E = MM.ERRNO : Z = 1 / 0\nEND\nSUB T\n  A = A + 1\nEND SUB",
+       u"Error in line 2: Divide by zero"},
+      {"the routine's own error", "SETTICK 20, T : ON ERROR SKIP 3 : PAUSE 100 : X = 1 / 0\n"
+                                  "END\nSUB T\n  A = 1 / 0\nEND SUB",
+       u"Error in line 4: Divide by zero"},
+  };
+  for (const auto& c : cases) {
+    UseTestClock(1000);
+    EXPECT_EQ(RunOnClock(c.program, now), c.status) << c.what;
+    if (c.status[0] == u'P') {
+      EXPECT_EQ(Number(u"E"), 16) << c.what;
+      EXPECT_GE(Number(u"A"), 4) << c.what;
+    }
+  }
+}
+
+// A loop that leaves a CASE by EXIT, CONTINUE or a jump a thousand times: each way closes
+// the SELECT levels it leaves (past 33 open ones the run would stop), a jump inside the
+// block keeps its level, and the routine or GOSUB around a SELECT keeps the caller's.
+TEST_F(RunControl, LeavingASelectByExitContinueOrGotoClosesIt) {
+  const struct {
+    const char* what;
+    const char* program;
+    double n;  // N at the end
+    int depth; // SELECT levels open at the end
+  } cases[] = {
+      {"EXIT FOR", "FOR i = 1 TO 1000\nFOR j = 1 TO 3\nSELECT CASE j\nCASE 2 : EXIT FOR\n"
+                   "CASE ELSE : N = N + 1\nEND SELECT\nNEXT\nNEXT",
+       1000, 0},
+      {"EXIT DO", "FOR i = 1 TO 1000\nDO\nSELECT CASE 1\nCASE 1\nN = N + 1 : EXIT DO\n"
+                  "END SELECT\nLOOP\nNEXT",
+       1000, 0},
+      {"CONTINUE FOR", "FOR i = 1 TO 1000\nSELECT CASE i MOD 2\nCASE 0 : CONTINUE FOR\n"
+                       "END SELECT\nN = N + 1\nNEXT",
+       500, 0},
+      {"CONTINUE DO", "DO WHILE i < 1000\ni = i + 1\nSELECT CASE 0\nCASE 0 : CONTINUE DO\n"
+                      "END SELECT\nN = N + 1\nLOOP\nN = N + i",
+       1000, 0},
+      {"GOTO a line number", "FOR i = 1 TO 1000\nSELECT CASE 1\nCASE 1 : N = N + 1 : GOTO 20\n"
+                             "END SELECT\n20 NEXT",
+       1000, 0},
+      {"a single-line IF's line number", "FOR i = 1 TO 1000\nSELECT CASE 1\n"
+                                         "CASE 1 : N = N + 1 : IF 1 THEN 20\nEND SELECT\n20 NEXT",
+       1000, 0},
+      {"ON GOTO back to the SELECT", "Top: i = i + 1\nSELECT CASE i\n"
+                                     "CASE IS <= 1000 : N = N + 1 : ON 1 GOTO Top\nEND SELECT",
+       1000, 0},
+      {"EXIT FOR from nested SELECTs", "FOR i = 1 TO 1000\nFOR j = 1 TO 2\nSELECT CASE 1\n"
+                                       "CASE 1\nSELECT CASE \"a\"\nCASE \"a\" : N = N + 1 : EXIT FOR\n"
+                                       "END SELECT\nEND SELECT\nNEXT\nNEXT",
+       1000, 0},
+      {"GOTO out of the inner SELECT only", "FOR i = 1 TO 1000\nSELECT CASE 1\nCASE 1\n"
+                                            "SELECT CASE 2\nCASE 2 : GOTO Inner\nEND SELECT\n"
+                                            "Inner: N = N + 1\nEND SELECT\nNEXT\n"
+                                            "SELECT CASE 1\nCASE 1\nSELECT CASE 2\n"
+                                            "CASE 2 : GOTO Out\nEND SELECT\nOut: END\nEND SELECT",
+       1000, 1},
+      {"GOTO inside the block", "SELECT CASE 1\nCASE 1 : GOTO Later\nCASE 2\nLater: END\n"
+                                "END SELECT",
+       0, 1},
+      {"SELECTs in a SUB called from a CASE",
+       "FOR i = 1 TO 1000\nFOR j = 1 TO 2\nSELECT CASE j\nCASE 1 : S : EXIT FOR\nEND SELECT\n"
+       "NEXT\nNEXT\nSELECT CASE 1\nCASE 1 : S : END\nEND SELECT\nSUB S\nFOR k = 1 TO 2\n"
+       "SELECT CASE k\nCASE 1 : N = N + 1 : EXIT FOR\nEND SELECT\nNEXT\nSELECT CASE 1\n"
+       "CASE 1 : GOTO Done\nEND SELECT\nDone:\nEND SUB",
+       1001, 1},
+  };
+  for (const auto& c : cases) {
+    const Text status = RunText(c.program, 100000);
+    EXPECT_TRUE(status == u"Program finished" || status == u"Program ended (END)")
+        << c.what << ": " << TextToUtf8(status);
+    const Variable* n = FindVariable(u"N");
+    EXPECT_EQ(n ? n->number : 0, c.n) << c.what;
+    EXPECT_EQ(SelectDepth, c.depth) << c.what;
+  }
+}
+
+// One FOR closed by two NEXTs on different paths (published games do this): the second
+// NEXT is taken at load and finds its loop at run time; the checker has nothing to say.
+// A NEXT with no FOR before it is still refused.
+TEST_F(RunControl, OneForClosedByTwoNexts) {
+  const struct {
+    const char* what;
+    const char* program;
+    const char16_t* s;
+  } runs[] = {
+      {"named", "FOR X=1 TO 3\nIF X=2 THEN GOTO 10\ns$ = s$ + \"a\" + STR$(X)\nNEXT X\nGOTO 20\n"
+                "10 s$ = s$ + \"b\" + STR$(X)\nNEXT X\n20 s$ = s$ + \"end\"",
+       u"a1b2a3end"},
+      {"unnamed", "FOR X=1 TO 3\nIF X=2 THEN GOTO 10\ns$ = s$ + \"a\" + STR$(X)\nNEXT\nGOTO 20\n"
+                  "10 s$ = s$ + \"b\" + STR$(X)\nNEXT\n20 s$ = s$ + \"end\"",
+       u"a1b2a3end"},
+      {"inside another loop", "FOR Y=1 TO 2\nFOR X=1 TO 3\nIF X=2 THEN GOTO 10\n"
+                              "s$ = s$ + \"a\"\nNEXT X\nGOTO 20\n10 s$ = s$ + \"b\"\nNEXT X\n"
+                              "20 NEXT Y",
+       u"abaaba"},
+      {"in a SUB", "S\nEND\nSUB S\nFOR X%=1 TO 3\nIF X%=2 THEN GOTO 10\ns$ = s$ + \"a\"\n"
+                   "NEXT X%\nEXIT SUB\n10 s$ = s$ + \"b\"\nNEXT X%\nEND SUB",
+       u"aba"},
+  };
+  for (const auto& r : runs) {
+    const Text status = RunText(r.program);
+    EXPECT_TRUE(status == u"Program finished" || status == u"Program ended (END)")
+        << r.what << ": " << TextToUtf8(status);
+    EXPECT_TRUE(ProblemList.empty()) << r.what; // the check before the run
+    const Variable* s = FindVariable(u"s$");
+    ASSERT_NE(s, nullptr) << r.what;
+    EXPECT_EQ(s->text, r.s) << r.what;
+  }
+  const struct {
+    const char* program;
+    const char16_t* status;
+  } refused[] = {
+      {"A = 1\nNEXT", u"Error in line 2: NEXT without FOR"},
+      {"FOR I=1 TO 2\nNEXT I\nNEXT J", u"Error in line 3: NEXT without FOR"},
+      {"FOR I=1 TO 2\nNEXT I\nS\nSUB S\nNEXT\nEND SUB", u"Error in line 5: NEXT without FOR"},
+  };
+  for (const auto& r : refused) EXPECT_EQ(RunText(r.program), r.status) << r.program;
 }
