@@ -19,6 +19,11 @@ FOR I = 1 TO 3
   IF I THEN PAUSE 1 : C = C + I
 NEXT I
 PRINT C
+C = 0
+FOR I = 1 TO 200
+  IF I MOD 2 THEN PAUSE 0 : C = C + 1 ELSE PAUSE 0 : D = D + 1 : E = E + 1
+NEXT I
+PRINT C; D; E
 Twice 4
 PRINT Waited(3)
 ' A jump after the wait still jumps; END still ends.
