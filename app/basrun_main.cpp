@@ -36,6 +36,7 @@
 #include "core/text.h"
 #include "core/text_file.h"
 #include "display/display.h"
+#include "interpreter/calls.h"
 #include "interpreter/program_table.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
@@ -153,30 +154,54 @@ void TypeLine(int gadget, int window, int enterMenuId, const std::string& line) 
   PostEvent(enter);
 }
 
-// Runs the main loop until the program stops (and nothing is pending); false on timeout.
-// Answers come from --input, else from standard input one line at a time as INPUT asks.
-bool RunUntilStopped(int64_t deadline, std::vector<std::string>& answers, size_t& nextAnswer,
-                     bool fromStdin) {
+// The answers to INPUT: from --input, else from standard input one line at a time as
+// INPUT asks.
+struct Answers {
+  std::vector<std::string> lines;
+  size_t next = 0;
+  bool fromStdin = false;
   // Each INPUT that waits is answered once; the count tells one wait from the next even
   // when the program reaches its next INPUT within the same pass.
   int64_t answeredRequest = -1;
-  return RunMainLoopUntil(
+};
+Answers TheAnswers;
+int64_t Deadline = 0;
+// The deadline passed while a FUNCTION or a command-box line held the run in a loop of
+// its own: the run was stopped there.
+bool TimedOutInside = false;
+
+// INPUT waits: the next answer line goes into the console's input box.
+void AnswerInputIfAsked() {
+  Answers& a = TheAnswers;
+  if (RunState != kWaitingInput || Paused || a.answeredRequest == InputRequestCount) return;
+  std::string line;
+  if (a.next >= a.lines.size() && a.fromStdin && ReadAnswerLine(stdin, line))
+    a.lines.push_back(line);
+  if (a.next < a.lines.size()) {
+    TypeLine(GadgetConsoleInput, WindowConsole, MenuIdConsoleEnter, a.lines[a.next++]);
+    a.answeredRequest = InputRequestCount;
+  }
+}
+
+// A FUNCTION that waits (PAUSE, INPUT, a COM line) runs a loop of its own, which the main
+// loop below does not see: the answers and the deadline are looked after there as well.
+void LookInsideNestedLoop() {
+  AnswerInputIfAsked();
+  if (RunState != kStopped && NowMs() >= Deadline) {
+    TimedOutInside = true;
+    StopRunningProgram();
+  }
+}
+
+// Runs the main loop until the program stops (and nothing is pending); false on timeout.
+bool RunUntilStopped() {
+  const bool done = RunMainLoopUntil(
       [&] {
-        if (RunState == kWaitingInput && !Paused) {
-          // INPUT waits: the next answer line goes into the console's input box.
-          std::string line;
-          const bool typedForThisWait = answeredRequest == InputRequestCount;
-          if (!typedForThisWait && nextAnswer >= answers.size() && fromStdin &&
-              ReadAnswerLine(stdin, line))
-            answers.push_back(line);
-          if (!typedForThisWait && nextAnswer < answers.size()) {
-            TypeLine(GadgetConsoleInput, WindowConsole, MenuIdConsoleEnter, answers[nextAnswer++]);
-            answeredRequest = InputRequestCount;
-          }
-        }
+        AnswerInputIfAsked();
         return RunState == kStopped && PendingAction == kActionNone;
       },
-      std::max<int64_t>(0, deadline - NowMs()), 5);
+      std::max<int64_t>(0, Deadline - NowMs()), 5);
+  return done && !TimedOutInside;
 }
 
 // Set once the main loop is over: the console is printed whatever the time.
@@ -236,7 +261,7 @@ int main(int argc, char** argv) {
   // The timeout covers everything from here: start-up, loading and checking the program
   // (which cannot stop half way) and the run. The main loop ends a run that is still
   // going at the deadline; a load or check still busy a little later ends the process.
-  const int64_t deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
+  Deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
   StartTimeoutWatch(options.timeoutSeconds);
   // SIGTERM and SIGINT stop the run as Tavrino's Quit does; a wait on standard input
   // for an INPUT answer comes back at once.
@@ -248,7 +273,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.file.c_str());
     return 2;
   }
-  std::vector<std::string> answers;
+  std::vector<std::string>& answers = TheAnswers.lines;
+  TheAnswers.fromStdin = options.inputFile.empty();
   if (!options.inputFile.empty() && !ReadAnswerLines(options.inputFile, answers)) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.inputFile.c_str());
     return 2;
@@ -333,8 +359,8 @@ int main(int argc, char** argv) {
   HandleEvent(run);
   KeyBuffer += keys; // the run emptied the buffer as it started
 
-  size_t nextAnswer = 0;
-  bool timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
+  NestedPumpHook = LookInsideNestedLoop;
+  bool timedOut = !RunUntilStopped();
   if (QuitSignalNumber() != 0) timedOut = false;
   if (timedOut) StopRunningProgram();
   const Text runStatus = StatusText();
@@ -350,11 +376,12 @@ int main(int argc, char** argv) {
     enter.Window = WindowCommand;
     enter.MenuId = MenuIdCommandEnter;
     HandleEvent(enter);
-    timedOut = !RunUntilStopped(deadline, answers, nextAnswer, options.inputFile.empty());
+    timedOut = !RunUntilStopped();
     if (QuitSignalNumber() != 0) timedOut = false;
     if (timedOut) StopRunningProgram();
   }
 
+  NestedPumpHook = nullptr;
   TimeoutWatchDone = true;
   FlushConsoleOutput();
   PrintConsole();

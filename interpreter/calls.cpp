@@ -75,6 +75,7 @@ void SetStoppedError() {
 } // namespace
 
 int PumpWindowEvents(int timeoutMs) {
+  if (NestedPumpHook) NestedPumpHook();
   for (;;) {
     WindowEvent event = WaitWindowEvent(timeoutMs);
     if (event.Kind == EventKind::None) break;
@@ -100,6 +101,18 @@ int WaitOutTimedWait(bool endOnPause) {
   }
   if (!stop) RunState = kRunning;
   return stop;
+}
+
+int WaitForConsoleAnswer(std::u16string_view name) {
+  FlushPendingOutput();
+  while (RunState == kWaitingInput && !QuitRequested) {
+    if (Paused) {
+      PauseInsideFunction(UpperText(name));
+      continue;
+    }
+    if (PumpWindowEvents(int(kSliceTimeMs))) return 1;
+  }
+  return RunState == kStopped || QuitRequested ? 1 : 0;
 }
 
 void ParseCallArgument(Value& value) {
@@ -1345,6 +1358,13 @@ void RunFunctionAt(int defLine, std::u16string_view name, std::vector<Value>& ar
       if (RunState == kTimedWait) {
         // PAUSE inside the FUNCTION: the windows stay alive while it waits.
         if (WaitOutTimedWait()) {
+          SetStoppedError();
+          break;
+        }
+        lastPump = SliceClockMs();
+      } else if (RunState == kWaitingInput) {
+        // INPUT inside the FUNCTION: so do they while it waits for the answer.
+        if (WaitForConsoleAnswer(name)) {
           SetStoppedError();
           break;
         }

@@ -70,5 +70,12 @@ int PumpWindowEvents(int timeoutMs);
 // afterwards unless the run must end (result 1). With endOnPause, Pause or Break
 // (a change of Paused) also ends the wait early with result 1.
 int WaitOutTimedWait(bool endOnPause = false);
+// A console INPUT (RunState 3) begun inside the FUNCTION called name, waited for on the
+// spot while events are handled, until the answer is in (result 0) or the run must end
+// (result 1). A pause meanwhile holds as a pause inside the FUNCTION does.
+int WaitForConsoleAnswer(std::u16string_view name);
+// Called by PumpWindowEvents before it looks for events, when set: a tool that drives
+// the run from outside the main loop (basrun: its answers, its deadline) acts there too.
+inline void (*NestedPumpHook)() = nullptr;
 
 } // namespace tav

@@ -73,6 +73,12 @@ struct ProgramPlace {
   // The program's own single-line IF parts that a return brought back, still to run.
   InlineContinuation returned;
   int continuationDue = 0;
+  // The program's waits: the line's own waits must not end or stretch them.
+  int64_t wakeTime = 0;
+  int interruptedWait = 0;
+  int64_t interruptedWakeTime = 0;
+  int64_t pausedWaitRemaining = 0;
+  int64_t pausedAtMs = 0;
 };
 
 ProgramPlace SavePlace() {
@@ -90,7 +96,20 @@ ProgramPlace SavePlace() {
   p.callDepth = CallDepth;
   p.returned = ReturnedContinuations[CallDepth];
   p.continuationDue = ContinuationDue;
+  p.wakeTime = WakeTime;
+  p.interruptedWait = InterruptedWait;
+  p.interruptedWakeTime = InterruptedWakeTime;
+  p.pausedWaitRemaining = PausedWaitRemaining;
+  p.pausedAtMs = PausedAtMs;
   return p;
+}
+
+void RestoreWaits(const ProgramPlace& p) {
+  WakeTime = p.wakeTime;
+  InterruptedWait = p.interruptedWait;
+  InterruptedWakeTime = p.interruptedWakeTime;
+  PausedWaitRemaining = p.pausedWaitRemaining;
+  PausedAtMs = p.pausedAtMs;
 }
 
 void StopCommand() {
@@ -179,13 +198,23 @@ bool RunCommandStatement(Text statement, const ProgramPlace& saved) {
   ExecuteImmediateStatement(std::make_shared<const Text>(std::move(statement)));
   InlineMode = 0;
   for (;;) {
-    if (CallDepth <= saved.callDepth && GosubCount <= saved.gosubCount) return NextLine == 1;
-    if (ErrorPending || RunState == kStopped) return true;
-    RunCalledSub(saved);
     InlineContinuation parts;
-    if (ErrorPending || RunState == kStopped || Paused != saved.paused ||
-        !TakeReturnedParts(saved.callDepth, parts))
-      return true;
+    if (CallDepth <= saved.callDepth && GosubCount <= saved.gosubCount) {
+      // A part of the line's single-line IF began a wait: it is waited out here, then
+      // the parts after it run.
+      if (ErrorPending || RunState != kTimedWait || !TakeReturnedParts(saved.callDepth, parts))
+        return NextLine == 1;
+      if (WaitOutTimedWait(true) || Paused != saved.paused) {
+        if (RunState != kStopped) StopCommand();
+        return true;
+      }
+    } else {
+      if (ErrorPending || RunState == kStopped) return true;
+      RunCalledSub(saved);
+      if (ErrorPending || RunState == kStopped || Paused != saved.paused ||
+          !TakeReturnedParts(saved.callDepth, parts))
+        return true;
+    }
     CurrentLine = 0;
     NextLine = 1;
     EnteredByBranch = 0;
@@ -412,6 +441,7 @@ void ExecuteImmediateLine(std::u16string_view text) {
   CommandBoxWhileStopped = 0;
   if (RunState != kStopped) {
     RunState = saved.runState;
+    RestoreWaits(saved);
     if (Paused != saved.paused) {
       // Esc (or Pause) broke the command; the program keeps the state it had.
       Paused = saved.paused;

@@ -1491,16 +1491,22 @@ void RunLearntBranch(std::u16string_view text, const LearntBranch b) {
       return;
     }
     const LearntPart& p = LearntParts[b.first + k];
+    const uint32_t partStart = p.start;
     done = p.start + p.length;
+    const bool kept = ReturnedContinuations[CallDepth].line != 0;
     InlineMode = 1;
     EnteredByBranch = 0;
     RunLearntPart(text, b.first + k);
     InlineMode = savedInline;
     if (ErrorPending || NextLine != startNext || RunState != startState) {
-      // A SUB or GOSUB the part called comes back to the parts after it.
+      // A SUB or GOSUB the part called comes back to the parts after it; so does the
+      // end of a wait the part began.
+      const uint32_t end = b.start + b.length;
       if (k + 1 < b.count && !ErrorPending && RunState == startState)
-        KeepInlineContinuation(text.substr(done, b.start + b.length - done), startNext, depth,
-                               gosubs);
+        KeepInlineContinuation(text.substr(done, end - done), startNext, depth, gosubs);
+      else
+        KeepPartsAfterWait(text.substr(partStart, end - partStart),
+                           text.substr(done, end - done), startNext, startState, kept);
       return;
     }
   }

@@ -379,13 +379,18 @@ void RunInlineParts(std::u16string_view t, size_t pos,
   const int gosubs = GosubCount;
   std::u16string_view part;
   while (NextInlinePart(t, pos, part)) {
+    const bool kept = ReturnedContinuations[CallDepth].line != 0;
     InlineMode = 1;
     EnteredByBranch = 0;
     ExecuteStatement(part);
     InlineMode = savedInline;
     if (ErrorPending || NextLine != startNext || RunState != startState) {
+      const std::u16string_view rest = t.substr(std::min(pos, t.size()));
       if (!ErrorPending && RunState == startState && (pos < t.size() || tail))
-        KeepInlineContinuation(t.substr(std::min(pos, t.size())), startNext, depth, gosubs, tail);
+        KeepInlineContinuation(rest, startNext, depth, gosubs, tail);
+      else
+        KeepPartsAfterWait(t.substr(size_t(part.data() - t.data())), rest, startNext, startState,
+                           kept, tail);
       return;
     }
   }
@@ -458,6 +463,42 @@ void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t dep
   // A part list run inside the part (EXECUTE's command) has kept its own parts for this
   // call already: they come first.
   *record = record->line != 0 ? Chained(*record, std::move(c)) : std::move(c);
+}
+
+void KeepPartsAfterWait(std::u16string_view self, std::u16string_view rest, int startNext,
+                        int startState, bool kept,
+                        const std::shared_ptr<const InlineContinuation>& tail) {
+  if (ErrorPending || startState != kRunning ||
+      (RunState != kTimedWait && RunState != kWaitingInput))
+    return;
+  InlineContinuation& slot = ReturnedContinuations[CallDepth];
+  // A part list inside the part (EXECUTE's command) has kept its own parts already.
+  const bool inner = !kept && slot.line != 0;
+  std::u16string_view from;
+  if (inner) {
+    if (NextLine != slot.line && !(slot.line == kCommandBoxLine && NextLine == startNext)) return;
+    from = rest;
+  } else if (NextLine == startNext) {
+    from = rest;
+  } else if (NextLine == CurrentLine && RunState == kTimedWait) {
+    from = self; // the part waits to run again (a COM line not there yet, a full buffer)
+  } else {
+    return; // a jump
+  }
+  size_t pos = 0;
+  std::u16string_view part;
+  InlineContinuation c;
+  if (NextInlinePart(from, pos, part)) c = ContinuationOf(from);
+  if (c.line == 0) {
+    if (!tail) return;
+    c = *tail;
+  } else {
+    c.next = tail;
+  }
+  slot = inner ? Chained(slot, std::move(c)) : std::move(c);
+  // The IF's statement runs next, as its remaining parts. A command-box line has no
+  // statement to come back to: the line waits and runs them itself.
+  if (slot.line != kCommandBoxLine) NextLine = slot.line;
 }
 
 void ExecuteImmediateStatement(const std::shared_ptr<const Text>& text) {

@@ -43,6 +43,16 @@ bool NextInlinePart(std::u16string_view t, size_t& pos, std::u16string_view& par
 // an outer part list that run after these (see InlineContinuation::next).
 void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t depth, int gosubs,
                             const std::shared_ptr<const InlineContinuation>& tail = nullptr);
+// The same after a wait that a part began (PAUSE, INPUT, a WEB statement's latency...): the
+// parts after it (rest, then tail) run once the wait is over. They are kept at the current
+// level, where a return would bring them, and NextLine comes back to the IF's statement,
+// so interrupts, a pause or a step act in between as they do after a call's return. A
+// part that waits to run again itself (self: the part and the parts after it) is kept with
+// them. startNext and startState are NextLine and RunState before the part ran; kept
+// whether the level held kept parts then. Nothing is kept after an error or a jump.
+void KeepPartsAfterWait(std::u16string_view self, std::u16string_view rest, int startNext,
+                        int startState, bool kept,
+                        const std::shared_ptr<const InlineContinuation>& tail = nullptr);
 // The statement text outside the statement table that runs now (a command-box statement,
 // EXECUTE's command): a call made from a part of its single-line IF keeps the parts after
 // it in this text. Null while a table statement runs.

@@ -22,6 +22,12 @@ int64_t InputPromptLineIndex = -1;
 int64_t InputRequestCount = 0;
 
 namespace {
+// The statement of the INPUT that waits (the IF's for one in a single-line IF's part):
+// an answer the variables refuse is reported there, wherever the run has moved on to.
+int64_t InputStatementIndex = 0;
+} // namespace
+
+namespace {
 
 constexpr int64_t kComLineRetryMs = 20; // INPUT # looks for a COM line this often
 bool WaitingForComLine = false;          // the status bar asks for a COM line
@@ -125,15 +131,11 @@ void CmdInput(std::u16string_view rest, int isLine) {
         CmdInputFromFileOrCom(trimmed, isLine);
         return;
     }
-    // The answer comes through the main loop, which a command-box line and a FUNCTION
-    // running inside an expression never return to before they finish.
+    // The answer comes through the window events, which a command-box line does not wait
+    // for; a FUNCTION running inside an expression waits for it in its own loop.
     const char16_t* word = isLine ? u"LINE INPUT" : u"INPUT";
     if (CommandBoxActive) {
         RaiseError(Text(word) + u" can't be used in the command box (it needs the program around it)");
-        return;
-    }
-    if (NestedLoopDepth > 0) {
-        RaiseError(Text(word) + u" can't be used inside a FUNCTION (it can't wait there for the answer)");
         return;
     }
     SetStatementText(rest);
@@ -164,6 +166,7 @@ void CmdInput(std::u16string_view rest, int isLine) {
     PendingConsoleOutput.clear();
     Host.ConsoleWriteLine(InputPromptLine);
     InputPromptLineIndex = Host.ConsoleLineCount() - 1;
+    InputStatementIndex = CurrentLine;
     RunState = kWaitingInput;
     ++InputRequestCount;
     if (GadgetExists(GadgetConsoleInput)) {
@@ -241,8 +244,7 @@ void ConsoleInputEntered() {
     AssignAnswer(answer, InputIsLine);
     InputPromptLineIndex = -1;
     if (ErrorPending) {
-        if (CurrentLine > 1)
-            ErrorLineIndex = CurrentLine - 1;
+        ErrorLineIndex = InputStatementIndex;
         ReportRunError();
         return;
     }

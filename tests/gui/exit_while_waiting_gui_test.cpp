@@ -1,7 +1,8 @@
 // File > Exit, the main window's close box and Alt+F4 end Tavrino while the program waits
-// inside a FUNCTION or a SUB, as at any other time: no error message about the run that
-// was cut short holds Tavrino open, the settings are written, and an unsaved program still
-// gets the save question. Tavrino runs as a process of its own on a desktop (openbox).
+// inside a FUNCTION (PAUSE, LINE INPUT #, INPUT) or a SUB, as at any other time: no error
+// message about the run that was cut short holds Tavrino open, the settings are written,
+// and an unsaved program still gets the save question. Tavrino runs as a process of its
+// own on a desktop (openbox).
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -205,6 +206,10 @@ TEST(ExitWhileWaiting, ExitWhileAFunctionWaitsEndsTavrino) {
        "OPEN \"COM1:9600\" AS #1\r\nPRINT \"waiting\"\r\ny = F()\r\nPRINT \"after\"\r\n"
        "FUNCTION F()\r\n  LINE INPUT #1, a$\r\n  F = 1\r\nEND FUNCTION\r\n",
        Way::AltF4},
+      {"a FUNCTION at INPUT",
+       "PRINT \"waiting\"\r\ny = F()\r\nPRINT \"after\"\r\n"
+       "FUNCTION F()\r\n  INPUT \"n\"; a\r\n  F = a\r\nEND FUNCTION\r\n",
+       Way::CloseBox},
   };
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + ", ended by " + Describe(c.Ending));

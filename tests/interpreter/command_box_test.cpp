@@ -19,6 +19,7 @@
 #include "interpreter/run_glue.h"
 #include "interpreter/command_box.h"
 #include "interpreter/arrays.h"
+#include "interpreter/calls.h"
 #include "interpreter/executor.h"
 #include "interpreter/run_control.h"
 #include "interpreter/variables.h"
@@ -233,12 +234,99 @@ TEST_F(CommandBox, LineRunsAtABreakpointInsideAFunctionButNotWhileOneRuns) {
   EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"Q = 1");
 }
 
-TEST_F(CommandBox, InputCannotWaitInsideAFunction) {
-  SetEditorText(u"FUNCTION Ask()\n  INPUT \"x\"; A\n  Ask = A\nEND FUNCTION\nPRINT Ask()\n");
-  RunProgram();
+// INPUT and LINE INPUT from the console wait inside a FUNCTION (and in what it calls) the
+// way its PAUSE does: the console asks, the windows stay alive, and the answer typed there
+// goes on with the FUNCTION. An answer the variable refuses is reported at the INPUT's
+// line; Stop during the wait ends the run quietly.
+TEST_F(CommandBox, InputWaitsInsideAFunction) {
+  static std::vector<Text> answers;
+  static size_t next = 0;
+  static int waitsInside = 0;
+  answers = {u"41", u"Ada", u"36", u"7"};
+  next = 0;
+  waitsInside = 0;
+  // What the user does while the FUNCTION waits: reads the console's question, answers.
+  NestedPumpHook = [] {
+    if (RunState != kWaitingInput || Paused || next >= answers.size()) return;
+    if (NestedLoopDepth > 0 && GetGadgetText(GadgetConsoleInputLabel) == u"Input:" &&
+        StatusText() == u"Waiting for input: type it in the console and press Enter")
+      ++waitsInside;
+    SetGadgetText(GadgetConsoleInput, answers[next++]);
+    PostEvent(test::MenuEvent(MenuIdConsoleEnter, WindowConsole));
+  };
+  Start("G = 0 : x = F(1)\nPRINT \"x =\"; x\nPRINT Named$(\"Hi\")\nPRINT Outer(2)\nEND\n"
+        "FUNCTION F(a)\n  INPUT \"n\"; n\n  F = a + n\nEND FUNCTION\n"
+        "FUNCTION Named$(g$)\n  LINE INPUT \"Name? \", w$\n"
+        "  IF w$ <> \"\" THEN INPUT \"age\", age : Named$ = g$ + \" \" + w$ + STR$(age)\n"
+        "END FUNCTION\n"
+        "FUNCTION Outer(k)\n  Outer = Inner(k) * 2\nEND FUNCTION\n"
+        "SUB Ask\n  INPUT G\nEND SUB\n"
+        "FUNCTION Inner(k)\n  Ask : Inner = G + k\nEND FUNCTION\n");
   RunToEnd();
-  EXPECT_EQ(StatusText(), u"Error in line 2: INPUT can't be used inside a FUNCTION (it can't wait "
-                          u"there for the answer)");
+  EXPECT_EQ(StatusText(), u"Program ended (END)");
+  EXPECT_TRUE(ConsoleHas(u"n? 41"));
+  EXPECT_TRUE(ConsoleHas(u"x = 42"));
+  EXPECT_TRUE(ConsoleHas(u"Name? Ada"));
+  EXPECT_TRUE(ConsoleHas(u"age36"));
+  EXPECT_TRUE(ConsoleHas(u"Hi Ada36"));
+  EXPECT_TRUE(ConsoleHas(u"? 7"));
+  EXPECT_TRUE(ConsoleHas(u" 18"));
+  EXPECT_EQ(waitsInside, 4);
+  EXPECT_EQ(NestedLoopDepth, 0);
+
+  // A refused answer: reported at the INPUT inside the FUNCTION.
+  answers = {u"5"};
+  next = 0;
+  Start("CONST K = 1\nPRINT F()\nFUNCTION F()\n  INPUT K\n  F = K\nEND FUNCTION\n");
+  RunToEnd();
+  EXPECT_EQ(StatusText().substr(0, 17), u"Error in line 4: ");
+  EXPECT_EQ(NestedLoopDepth, 0);
+
+  // Stop while the FUNCTION waits: the run ends as by Stop, without an error.
+  NestedPumpHook = [] {
+    if (RunState == kWaitingInput) PostEvent(test::MenuEvent(MenuIdStop, WindowMain));
+  };
+  Start("PRINT F()\nPRINT \"after\"\nFUNCTION F()\n  INPUT a\n  F = a\nEND FUNCTION\n");
+  RunToEnd();
+  EXPECT_EQ(StatusText(), u"Stopped");
+  EXPECT_FALSE(ConsoleHas(u"after"));
+  EXPECT_EQ(NestedLoopDepth, 0);
+  NestedPumpHook = nullptr;
+}
+
+// A line typed while the program waits runs at once; its own waits (a SUB's PAUSE, an
+// EXECUTE'd PAUSE) leave the program's wake time, and a paused program's remainder, as
+// they were.
+TEST_F(CommandBox, ACommandBoxLineThatWaitsLeavesTheProgramsWakeTime) {
+  Start("t0 = TIMER : PAUSE 400 : PRINT \"done after 400:\"; TIMER - t0 >= 400\nEND\n"
+        "SUB W\n  PAUSE 150\nEND SUB\n");
+  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kTimedWait; }, 5000, 0));
+  const int64_t wake = WakeTime;
+  Type(u"W");
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(WakeTime, wake);
+  Type(u"EXECUTE \"PAUSE 100\" : Q = 1");
+  EXPECT_EQ(Number(u"Q"), 1);
+  EXPECT_EQ(WakeTime, wake);
+  Type(u"IF 1 THEN PAUSE 50 : Q = 2");
+  EXPECT_EQ(Number(u"Q"), 2);
+  EXPECT_EQ(WakeTime, wake);
+  RunToEnd();
+  EXPECT_TRUE(ConsoleHas(u"done after 400: 1"));
+
+  // Paused in the wait: the remainder stays, also when Run during the line breaks it.
+  Start("PAUSE 60000\nEND\nSUB W\n  PAUSE 150\nEND SUB\n");
+  ASSERT_TRUE(RunMainLoopUntil([] { return RunState == kTimedWait; }, 5000, 0));
+  PauseProgram();
+  const int64_t remaining = PausedWaitRemaining;
+  Type(u"W");
+  EXPECT_EQ(PausedWaitRemaining, remaining);
+  PostEvent(test::MenuEvent(MenuIdRun, WindowMain));
+  Type(u"W");
+  EXPECT_EQ(StatusText(), u"The command was stopped");
+  EXPECT_EQ(Paused, 1);
+  EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(PausedWaitRemaining, remaining);
 }
 
 TEST_F(CommandBox, ContextCopiesKeepTheirOwnElements) {

@@ -107,7 +107,8 @@ TEST_F(RunControl, BlockStatementRefusedInsideSingleLineIf) {
             u"Error in line 2: DO cannot be used in a single-line IF");
 }
 
-TEST_F(RunControl, InlinePartsStopAtAWait) {
+// The parts after a wait wait with it, and run once it is over.
+TEST_F(RunControl, InlinePartsGoOnAfterAWait) {
   UseTestClock(1000);
   EditorTextStandIn = u"X = 1\nIF X THEN PAUSE 10 : X = 2\nY = 1";
   RunProgram();
@@ -116,10 +117,11 @@ TEST_F(RunControl, InlinePartsStopAtAWait) {
   EXPECT_EQ(WakeTime, 1010);
   RunSlice();
   EXPECT_EQ(RunState, kTimedWait);
+  EXPECT_EQ(Number(u"X"), 1);
   now = 1010;
   RunSlice();
   EXPECT_EQ(RunState, kStopped);
-  EXPECT_EQ(Number(u"X"), 1);
+  EXPECT_EQ(Number(u"X"), 2);
   EXPECT_EQ(Number(u"Y"), 1);
 }
 

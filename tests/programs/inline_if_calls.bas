@@ -30,8 +30,8 @@ Down 3
 PRINT
 ' Inside a FUNCTION, which runs its statements in a loop of its own.
 PRINT Doubled(5)
-' A wait after the call still ends the part.
-IF N THEN Mark "i" : PAUSE 1 : PRINT "not after PAUSE"
+' A wait after the call: the parts after it run once it is over.
+IF N THEN Mark "i" : PAUSE 1 : PRINT "after PAUSE"
 PRINT "after the PAUSE"
 ' END inside the SUB ends the program.
 IF N THEN Finish : PRINT "not after END"
