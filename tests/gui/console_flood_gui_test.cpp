@@ -69,17 +69,18 @@ TEST_F(ConsoleFloodGui, AProgramPrintingWithoutLineEndsKeepsTavrinoResponsive) {
   const double resident = ResidentMb();
   EXPECT_LT(resident, 300.0);
 
-  // A menu of the main window opens while the program prints, and closes again.
+  // The File menu of the main window opens from the keyboard (Alt+F) while the program
+  // prints, and closes again. The keys go again while no menu shows: the window manager
+  // may pass the focus on late.
   ActivateTitled(kMain, false);
-  const UiRect main = WindowFrame(kMain);
-  const int fileX = main.X + 20, fileY = main.Y + 30;
-  ASSERT_TRUE(WaitFor([&] { return TopWindowTitleAt(fileX, fileY).rfind(kMain, 0) == 0; }))
-      << TopWindowTitleAt(fileX, fileY) << " covers the menu bar";
   bool open = false;
   for (int64_t end = NowMs() + 60000; !open && NowMs() < end;) {
-    ClickScreen(fileX, fileY);
+    for (int64_t wait = NowMs() + 5000; !HasKeyboard(WindowMain) && NowMs() < wait;)
+      TimedPass(longest);
+    PressChord({XK_Alt_L, XK_f});
     for (int64_t wait = NowMs() + 5000; !open && NowMs() < wait; open = MenuShown())
       TimedPass(longest);
+    if (!open) ActivateTitled(kMain, false);
   }
   ASSERT_TRUE(open) << "the File menu did not open";
   PressChord({XK_Escape});
