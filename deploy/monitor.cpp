@@ -194,7 +194,7 @@ void PicoTerminalFilter(const std::string &bytes) {
                     t.PicoTerminalLineShown = false;
                     t.PicoTerminalLine.clear();
                 }
-            } else {
+            } else if (t.PicoTerminalEscParams.size() < 64) {
                 t.PicoTerminalEscParams.push_back(c < 128 ? static_cast<char>(c) : '?');
             }
             continue;
@@ -222,6 +222,10 @@ void PicoTerminalFilter(const std::string &bytes) {
                 t.PicoTerminalLine.clear();
                 t.PicoTerminalCrPending = false;
             }
+            // A line that runs past the console's width wraps, as in the console of a
+            // program run here.
+            if (t.PicoTerminalLine.size() >= size_t(kConsoleLineWidth))
+                CommitPicoTerminalLine();
             if (c == 9)
                 t.PicoTerminalLine.append(8 - t.PicoTerminalLine.size() % 8, u' ');
             else if (c >= 32)

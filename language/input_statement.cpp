@@ -164,6 +164,14 @@ void CmdInput(std::u16string_view rest, int isLine) {
     InputIsLine = isLine;
     InputPromptLine = PendingConsoleOutput + prompt;
     PendingConsoleOutput.clear();
+    // A prompt line wider than the console's lines is wrapped as PRINT wraps; the answer
+    // is shown after its last piece.
+    if (InputPromptLine.size() > size_t(kConsoleLineWidth)) {
+        size_t at = 0;
+        for (; InputPromptLine.size() - at > size_t(kConsoleLineWidth); at += kConsoleLineWidth)
+            Host.ConsoleWriteLine(InputPromptLine.substr(at, kConsoleLineWidth));
+        InputPromptLine.erase(0, at);
+    }
     Host.ConsoleWriteLine(InputPromptLine);
     InputPromptLineIndex = Host.ConsoleLineCount() - 1;
     InputStatementIndex = CurrentLine;

@@ -109,6 +109,7 @@ void LongstringPrint() {
         return;
     if (file == 0) {
         PendingConsoleOutput += src.text;
+        WrapPendingConsoleOutput();
         if (!open) {
             Host.ConsolePrintLine(PendingConsoleOutput);
             PendingConsoleOutput.clear();

@@ -144,6 +144,20 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
     }
 }
 
+void WrapPendingConsoleOutput() {
+    constexpr size_t width = size_t(kConsoleLineWidth);
+    if (PendingConsoleOutput.size() <= width)
+        return;
+    // Taken out first: the writer may be asked for the open line meanwhile.
+    Text open = std::move(PendingConsoleOutput);
+    PendingConsoleOutput.clear();
+    size_t at = 0;
+    for (; open.size() - at > width; at += width)
+        Host.ConsolePrintLine(open.substr(at, width));
+    open.erase(0, at);
+    PendingConsoleOutput = std::move(open) + PendingConsoleOutput;
+}
+
 void PrintToFileNumber(int64_t n, std::u16string_view text) {
     if (n >= 1 && n <= kFileNumberCount)
         WriteFileText(int(n), text);
@@ -189,8 +203,10 @@ void CmdPrint(std::u16string_view rest) {
     if (ErrorPending) {
         if (!PrintItemOutput && PendingConsoleOutput.size() >= base)
             PendingConsoleOutput.resize(base);
+        WrapPendingConsoleOutput();
         return;
     }
+    WrapPendingConsoleOutput();
     if (endsLine) {
         Text text = std::move(PendingConsoleOutput);
         PendingConsoleOutput.clear();

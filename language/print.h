@@ -18,6 +18,11 @@ void CmdPrint(std::u16string_view rest);
 void FormatPrintItems(Text& line, int& endsLine, int toConsole);
 // Writes text unchanged to BASIC file number n.
 void PrintToFileNumber(int64_t n, std::u16string_view text);
+// While the open console line (PendingConsoleOutput) is longer than kConsoleLineWidth,
+// its first kConsoleLineWidth characters are written out as a console line, as a
+// terminal wraps: what is left open is at most that wide. Every writer that adds to the
+// open line calls it afterwards.
+void WrapPendingConsoleOutput();
 // One whole line: n < 1 the console (directly, not through the pending line), else
 // file number n with CR LF.
 void PrintLineToChannel(int64_t n, std::u16string_view text);

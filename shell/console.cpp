@@ -144,9 +144,23 @@ void TrimLines(bool selected) {
   }
 }
 
+constexpr size_t kWidth = size_t(kConsoleLineWidth);
+
+// A line wider than the console's lines goes in pieces, as a terminal wraps it: each
+// piece through write, in order. true when it did so.
+template <class Write> bool WriteInPieces(const Text& text, Write write) {
+  if (text.size() <= kWidth)
+    return false;
+  for (size_t at = 0; at < text.size(); at += kWidth)
+    write(text.substr(at, kWidth));
+  return true;
+}
+
 } // namespace
 
 void ConsoleWriteLine(const Text& text) {
+  if (WriteInPieces(text, [](const Text& piece) { ConsoleWriteLine(piece); }))
+    return;
   if (CapturedCached()) {
     if ((int64_t)HeldConsoleLines.size() >= kConsoleMaxHeldLines)
       HeldConsoleLines.erase(HeldConsoleLines.begin());
@@ -165,6 +179,8 @@ void ConsoleWriteLine(const Text& text) {
 }
 
 void ConsoleAppendLine(const Text& text) {
+  if (WriteInPieces(text, [](const Text& piece) { ConsoleAppendLine(piece); }))
+    return;
   DeferStatusOutputText(u"Last output: " + text);
   bool selected = SelectionCached();
   Lines.push_back(text);
@@ -173,6 +189,9 @@ void ConsoleAppendLine(const Text& text) {
 }
 
 void ConsolePrintLine(const Text& text) {
+  // A wrapped PRINT @ line goes on over the rows below it, as on a terminal.
+  if (WriteInPieces(text, [](const Text& piece) { ConsolePrintLine(piece); }))
+    return;
   int64_t count = (int64_t)Lines.size();
   if (ConsoleCursorLine >= 0 && ConsoleCursorLine < count) {
     Text line = text;
@@ -248,7 +267,7 @@ Text ConsoleLineText(int index) {
 void ReplaceConsoleLine(int index, const Text& text) {
   if (index < 0 || index >= (int)Lines.size())
     return;
-  Lines[index] = text;
+  Lines[index] = text.substr(0, kWidth); // (an INPUT answer shown after a long prompt)
   MarkLineChanged(index);
 }
 
@@ -299,8 +318,11 @@ void FlushConsoleOutput() {
   int64_t shown = Sync.WidgetLines - Sync.FrontRemoved;
   int64_t dirty = Sync.FirstDirty >= 0 ? Sync.LastDirty - Sync.FirstDirty + 1 : 0;
   int64_t appended = count - shown;
+  // The whole text is written when most of it is new; otherwise the gadget loses its
+  // first lines and gets the new ones in one piece, so that a program printing long lines
+  // fast costs the gadget what it printed, not the whole 2000 lines at every pass.
   bool whole = Sync.Rebuild || Sync.WidgetLines == 0 || shown < 0 || appended < 0 ||
-               Sync.FrontRemoved + dirty + appended > kMaxSingleLineUpdates;
+               dirty > kMaxSingleLineUpdates || 2 * (appended + dirty) > count;
   if (whole) {
     SetGadgetText(g, ConsoleAllText());
   } else {
@@ -308,8 +330,17 @@ void FlushConsoleOutput() {
       RemoveGadgetItem(g, 0);
     for (int64_t i = Sync.FirstDirty; dirty > 0 && i <= Sync.LastDirty; i++)
       SetGadgetItemText(g, (int)i, Lines[i]);
-    for (int64_t i = shown; i < count; i++)
-      AddGadgetItem(g, -1, Lines[i]);
+    if (appended == 1) {
+      AddGadgetItem(g, -1, Lines[shown]);
+    } else if (appended > 1) {
+      Text block;
+      for (int64_t i = shown; i < count; i++) {
+        if (i > shown)
+          block += u'\n';
+        block += Lines[i];
+      }
+      AddGadgetItem(g, -1, block); // a text gadget makes each LF a line of its own
+    }
   }
   if (selected && Sync.HasSelection)
     SetTextSelection(g, (int)Sync.SelStart, (int)Sync.SelEnd);

@@ -67,6 +67,10 @@ void AddNetworkLogLine(const Text &text) {
     if (!GadgetExists(GadgetNetworkLog))
         return;
     AddGadgetItem(GadgetNetworkLog, -1, DecimalText(NowMs() - NetworkLogStartMs) + u' ' + text);
+    while (CountGadgetItems(GadgetNetworkLog) > kNetworkLogLines) {
+        RemoveGadgetItem(GadgetNetworkLog, 0);
+        ++NetworkLogLinesDropped;
+    }
     ScrollTextToEnd(GadgetNetworkLog);
 }
 

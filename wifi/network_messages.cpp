@@ -79,8 +79,15 @@ int64_t ReplayLineTime(std::u16string_view line) {
     return negative ? -value : value;
 }
 
-std::string SavedNetworkLogBytes(std::u16string_view logText) {
+std::string SavedNetworkLogBytes(std::u16string_view logText, int64_t droppedLines) {
     Text text(kNetworkLogHeader);
+    if (droppedLines > 0) {
+        const size_t colon = text.find(u':');
+        text.insert(colon, u" (its last " + DecimalText(kNetworkLogLines) + u" lines; " +
+                               DecimalText(droppedLines) +
+                               (droppedLines == 1 ? u" earlier line is" : u" earlier lines are") +
+                               u" not kept)");
+    }
     text += u"\r\n";
     for (char16_t c : logText)
         if (c != u'\r')
@@ -144,7 +151,7 @@ void SaveNetworkLog() {
         return;
     if (BaseName(path).find(u'.') == Text::npos)
         path += u".txt";
-    const std::string bytes = SavedNetworkLogBytes(GetGadgetText(GadgetNetworkLog));
+    const std::string bytes = SavedNetworkLogBytes(GetGadgetText(GadgetNetworkLog), NetworkLogLinesDropped);
     if (!WriteFileAtomically(TextToUtf8(path), bytes)) {
         Host.SetStatusText(u"Cannot write " + path);
         return;

@@ -30,8 +30,9 @@ void ReplayDueNetworkMessages();
 // The first line of a saved log.
 extern const std::u16string_view kNetworkLogHeader;
 // The saved file's text for the log as the window holds it: the header, CR LF, then the
-// log's lines separated by LF.
-std::string SavedNetworkLogBytes(std::u16string_view logText);
+// log's lines separated by LF. When the log's bound has taken droppedLines older lines,
+// the header says that the file holds only the last lines.
+std::string SavedNetworkLogBytes(std::u16string_view logText, int64_t droppedLines = 0);
 // The replay lines of a file's text (LF line ends): comments and empty lines left out,
 // times made relative to the first line kept.
 std::deque<Text> ParseReplayFile(std::u16string_view fileText);

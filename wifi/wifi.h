@@ -53,6 +53,10 @@ void HandleWifiSimEvent(int gadget);
 inline int MqttConnected = 0;               // WEB MQTT CONNECT done, no CLOSE since
 inline std::vector<Text> MqttSubscriptions; // topic filters, each once, in the order given
 inline int64_t NetworkLogStartMs = 0;       // ms clock when the run started
+// The Network Messages log keeps its last this many lines, as the console keeps 2000:
+// a program that talks to the network for days must not fill the memory with its log.
+constexpr int kNetworkLogLines = 2000;
+inline int64_t NetworkLogLinesDropped = 0; // lines the bound has taken from the log
 
 // Offers one message to the program (kind: kNetworkMessageMqtt or kNetworkMessageUdp of
 // interrupt_sources.h): it is dropped, lost, stored for MM.TOPIC$ / MM.ADDRESS$ /
@@ -63,7 +67,8 @@ int MqttTopicMatch(std::u16string_view filter, std::u16string_view topic);
 // 1 when this message, request or reply is to be lost (WifiPacketLoss %).
 int IsPacketLost();
 // The Network Messages window's log: ms since the run started, a blank, the text.
-// Lines of what the program itself sent begin with "# ".
+// Lines of what the program itself sent begin with "# ". The oldest lines go past
+// kNetworkLogLines.
 void AddNetworkLogLine(const Text &text);
 // The MQTT status line of the Network Messages window.
 void RefreshMqttStatus();

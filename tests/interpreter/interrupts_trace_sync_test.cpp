@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "core/clock.h"
+#include "core/console_state.h"
 #include "core/run_state.h"
 #include "interpreter/expression.h"
 #include "interpreter/program_table.h"
@@ -72,7 +73,11 @@ TEST_F(TraceSync, TraceListLimitsAndWrap) {
   program += u"TRACE LIST 256";
   Run(program.c_str());
   EXPECT_EQ(TraceEntries(), 256);
-  const Text list = ConsoleLines().back();
+  // Wider than a console line: it comes in two pieces, as a terminal wraps it.
+  const std::vector<Text> lines = ConsoleLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].size(), size_t(kConsoleLineWidth));
+  const Text list = lines[lines.size() - 2] + lines.back();
   EXPECT_EQ(list.substr(0, 10), u"[46][47][4");
   EXPECT_EQ(list.substr(list.size() - 10), u"[300][301]");
 }

@@ -62,15 +62,29 @@ TEST_F(PrintTest, TabColumns) {
     EXPECT_EQ(TextToUtf8(ErrorMessage), "Expected )");
 }
 
-// A column far right is padded in full up to the longest string a program may build;
-// past that it is the size error, and nothing of the statement is printed.
+// A column far right is padded in full up to the longest string a program may build
+// (and wrapped at the console's width, as a terminal wraps); past that it is the size
+// error, and nothing of the statement is printed.
 TEST_F(PrintTest, FarColumnsPadInFullOrRefuse) {
     Print(u"TAB(200001) \"Z\"");
     Print(u"@(1600000) \"W\"");
     Print(u"TAB(1000001) \"X\"");
     EXPECT_EQ(ErrorPending, 0);
-    ASSERT_EQ(ConsoleLineCount(), 3);
-    const Text z = ConsoleLineText(0), w = ConsoleLineText(1), x = ConsoleLineText(2);
+    // Each statement's text again, from its pieces.
+    const int64_t width = kConsoleLineWidth;
+    std::vector<Text> texts;
+    const int64_t sizes[] = {200001, 200001, 1000001};
+    int line = 0;
+    for (int64_t size : sizes) {
+        Text text;
+        for (int64_t pieces = (size + width - 1) / width; pieces > 0; --pieces) {
+            ASSERT_LE(int64_t(ConsoleLineText(line).size()), width);
+            text += ConsoleLineText(line++);
+        }
+        texts.push_back(text);
+    }
+    ASSERT_EQ(ConsoleLineCount(), line);
+    const Text z = texts[0], w = texts[1], x = texts[2];
     EXPECT_EQ(z.size(), 200001u);
     EXPECT_EQ(z.find_first_not_of(u' '), 200000u);
     EXPECT_EQ(w.size(), 200001u);
@@ -90,7 +104,7 @@ TEST_F(PrintTest, FarColumnsPadInFullOrRefuse) {
         EXPECT_EQ(TextToUtf8(ErrorMessage), c.message) << TextToUtf8(c.rest);
         EXPECT_TRUE(PendingConsoleOutput.empty());
     }
-    EXPECT_EQ(ConsoleLineCount(), 3);
+    EXPECT_EQ(ConsoleLineCount(), line);
 }
 
 TEST_F(PrintTest, AnErrorPrintsNothing) {
@@ -130,4 +144,60 @@ TEST_F(PrintTest, ChannelZeroWritesAWholeLine) {
     PrintLineToChannel(0, u"direct");
     EXPECT_EQ(Lines(), (LineList{"direct"}));
     EXPECT_EQ(TextToUtf8(PendingConsoleOutput), "pending");
+}
+
+// A program that prints without line ends, or prints huge lines, keeps at most one line
+// of the console's width open, and the console's lines are at most that wide: a long
+// line goes out in pieces, as a terminal wraps it, and nothing printed is lost.
+TEST_F(PrintTest, TheOpenLineAndTheConsoleLinesHaveABound) {
+    const size_t width = size_t(kConsoleLineWidth);
+    for (int i = 0; i < 100000; ++i) {
+        Print(u"\"3 \";");
+        ASSERT_LE(PendingConsoleOutput.size(), width);
+    }
+    size_t total = PendingConsoleOutput.size();
+    for (const Text& line : ConsoleLines()) {
+        EXPECT_EQ(line.size(), width);
+        total += line.size();
+    }
+    EXPECT_EQ(total, 200000u);
+    // POS counts in the row the open line has reached; the line end ends that row.
+    const Text open = PendingConsoleOutput;
+    Print(u"\"end\"");
+    EXPECT_EQ(ConsoleLineText(ConsoleLineCount() - 1), open + u"end");
+    EXPECT_TRUE(PendingConsoleOutput.empty());
+
+    // A whole line wider than the console: its pieces in order.
+    ResetConsoleState();
+    Print(u"STRING$(2500, \"x\") + \"!\"");
+    EXPECT_EQ(Lines(), (LineList{std::string(1024, 'x'), std::string(1024, 'x'),
+                                 std::string(452, 'x') + "!"}));
+
+    // PRINT @ on a row: the text wraps onto the row below and writes over its start.
+    ResetConsoleState();
+    Print(u"\"row0\"");
+    Print(u"\"row1\"");
+    Print(u"\"row2-and-more\"");
+    Print(u"@(0, 12) STRING$(1030, \"a\")");
+    EXPECT_EQ(Lines(), (LineList{"row0", std::string(1024, 'a'), "aaaaaand-more"}));
+    EXPECT_EQ(ConsoleCursorLine, -1);
+
+    // A program printing 20 million characters without a line end leaves the console as
+    // big as 2000 lines of the width, and the open line no wider.
+    ResetConsoleState();
+    for (int i = 0; i < 20000; ++i)
+        Print(u"STRING$(1000, \"y\");");
+    EXPECT_EQ(ConsoleLineCount(), kConsoleMaxLines);
+    for (const Text& line : ConsoleLines())
+        ASSERT_EQ(line.size(), width);
+    EXPECT_EQ(PendingConsoleOutput.size(), 20000000u % width);
+
+    // Lines written whole (listings, messages) and a line rewritten in place keep the
+    // bound too.
+    ResetConsoleState();
+    ConsoleWriteLine(Text(2100, u'w'));
+    ASSERT_EQ(ConsoleLineCount(), 3);
+    EXPECT_EQ(ConsoleLineText(2), Text(52, u'w'));
+    ReplaceConsoleLine(2, Text(5000, u'v'));
+    EXPECT_EQ(ConsoleLineText(2), Text(width, u'v'));
 }

@@ -26,6 +26,7 @@ protected:
         PrepareMore();
         ResetInterruptSources();
         ResetNetworkRunState();
+        NetworkLogLinesDropped = 0; // the window's log is new
         RunState = kRunning; // messages reach a running program only
     }
     void TearDown() override {

@@ -2,6 +2,10 @@
 // answers on a lossy network: what a golden program cannot see from the console.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "core/ids.h"
 #include "core/settings_record.h"
 #include "interpreter/variables.h"
@@ -9,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "shell/windows.h"
 #include "support/statement.h"
+#include "wifi/network_messages.h"
 #include "wifi/wifi.h"
 
 using namespace tav;
@@ -113,4 +118,63 @@ TEST_F(WebStatement, ConnectSetsTheAddressAndLogsInTheWifiLog) {
     Settings.Wifi.WifiPassword = u"dobray";
     EXPECT_EQ(StatementMessage(u"WEB CONNECT"), u"");
     EXPECT_TRUE(Settings.Wifi.WifiConnected);
+}
+
+namespace {
+
+// The process's resident memory in bytes (/proc/self/statm).
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return int64_t(resident) * sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
+
+// A program that talks to the network for days: MQTT publish to its own subscription
+// (two log lines), UDP SEND and a TCP client request (two lines), 100,000 actions. The
+// log keeps its last lines, so its size and the process's memory after 100,000 actions
+// are those after the first 10,000; Save Log's first line says that older lines are gone.
+TEST_F(WebStatement, NetworkLogKeepsMemoryFlat) {
+    SetGadgetText(GadgetTcpReply, u"HTTP/1.1 200 OK\n\nhi");
+    for (const char16_t *s : {u"WEB MQTT CONNECT \"broker.example.org\", 1883",
+                              u"WEB MQTT SUBSCRIBE \"house/#\"", u"DIM r%(20)",
+                              u"WEB OPEN TCP CLIENT \"api.example.com\", 80"})
+        ASSERT_EQ(StatementMessage(s), u"") << TextToUtf8(s);
+    const char16_t *actions[] = {
+        u"WEB MQTT PUBLISH \"house/temp\", \"21.5\"",
+        u"WEB UDP SEND \"192.168.1.20\", 4210, \"ping\"",
+        u"WEB TCP CLIENT REQUEST \"GET /a HTTP/1.1\", r%()",
+    };
+    int64_t residentAt10k = 0;
+    size_t logSizeAt10k = 0;
+    for (int i = 1; i <= 100000; ++i) {
+        ASSERT_EQ(StatementMessage(actions[i % 3]), u"") << i;
+        if (i == 10000) {
+            residentAt10k = ResidentBytes();
+            logSizeAt10k = GetGadgetText(GadgetNetworkLog).size();
+        }
+    }
+    EXPECT_EQ(CountGadgetItems(GadgetNetworkLog), kNetworkLogLines);
+    // The lines differ only in their millisecond figures.
+    const size_t logSize = GetGadgetText(GadgetNetworkLog).size();
+    EXPECT_LT(logSize, logSizeAt10k + logSizeAt10k / 20);
+    EXPECT_GT(logSize + logSize / 20, logSizeAt10k);
+    EXPECT_LT(ResidentBytes() - residentAt10k, int64_t(4) << 20)
+        << "resident memory after 10,000 actions " << residentAt10k / 1024 << " KB, after "
+        << "100,000 " << ResidentBytes() / 1024 << " KB";
+    EXPECT_EQ(NetworkLog().back(), u"# UDP SEND 192.168.1.20:4210 | ping");
+
+    // Three lines of the set-up, then two, one and two lines for each round of actions.
+    EXPECT_EQ(NetworkLogLinesDropped, 3 + 33333 * 2 + 33334 + 33333 * 2 - kNetworkLogLines);
+    const std::string saved =
+        SavedNetworkLogBytes(GetGadgetText(GadgetNetworkLog), NetworkLogLinesDropped);
+    EXPECT_EQ(saved.substr(0, saved.find("\r\n")),
+              "# Tavrino network log (its last 2000 lines; 164669 earlier lines are not "
+              "kept): ms KIND topic-or-address | message. Lines with # (what the program "
+              "sent) are skipped by Replay.");
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/web_view_page.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tav {
 
@@ -417,7 +418,14 @@ int AddGadgetItem(int gadget, int position, Text text) {
     if (g->Kind == GadgetKind::TextEditor) {
         if (position < 0 || position > int(g->Lines.size()))
             position = int(g->Lines.size());
-        g->Lines.insert(g->Lines.begin() + position, std::move(text));
+        // A line break in the text makes lines of their own, as in a real text box.
+        if (text.find_first_of(u"\r\n") != Text::npos) {
+            std::vector<Text> lines = SplitLines(text);
+            g->Lines.insert(g->Lines.begin() + position, std::make_move_iterator(lines.begin()),
+                            std::make_move_iterator(lines.end()));
+        } else {
+            g->Lines.insert(g->Lines.begin() + position, std::move(text));
+        }
         return position;
     }
     if (!HasItems(g->Kind))
