@@ -1321,8 +1321,23 @@ void ScrollTextToEnd(int gadget) {
     if (!g || (g->Kind != GadgetKind::TextEditor && g->Kind != GadgetKind::TextField))
         return;
     wxTextCtrl* t = TextCtrl(*g);
-    t->SetInsertionPointEnd();
-    t->ShowPosition(t->GetLastPosition());
+    if (g->Kind == GadgetKind::TextField) {
+        t->SetInsertionPointEnd();
+        t->ShowPosition(t->GetLastPosition());
+        return;
+    }
+    // A log shows its last line from the start: the caret at a long line's end would
+    // scroll the box sideways and hide the first characters of every line.
+    const long last = t->GetLastPosition();
+    long lastLine = 0;
+    for (long y = t->GetNumberOfLines() - 1; y >= 0; --y) {
+        lastLine = t->XYToPosition(0, y);
+        if (lastLine >= 0)
+            break;
+    }
+    lastLine = std::clamp(lastLine, 0L, last);
+    t->SetInsertionPoint(lastLine);
+    t->ShowPosition(lastLine);
 }
 
 void SetTextWordWrap(int gadget, bool wrap) {
