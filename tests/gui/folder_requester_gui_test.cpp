@@ -98,7 +98,7 @@ protected:
 
 // Not yet mended: GTK's location entry completes the typed folder's lone sub-folder, and
 // Enter returns that sub-folder.
-TEST_F(FolderRequesterGui, DISABLED_NewProjectInATypedFolderMakesItThere) {
+TEST_F(FolderRequesterGui, NewProjectInATypedFolderMakesItThere) {
   const std::filesystem::path leg = Folder / "Leg", empty = Folder / "Empty";
   std::filesystem::create_directories(leg / "data");
   std::filesystem::create_directories(empty);
