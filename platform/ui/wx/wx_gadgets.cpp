@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#ifdef TAV_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
 namespace tav {
 
 using namespace wxui;
@@ -1338,6 +1342,17 @@ void ScrollTextToEnd(int gadget) {
     lastLine = std::clamp(lastLine, 0L, last);
     t->SetInsertionPoint(lastLine);
     t->ShowPosition(lastLine);
+#ifdef TAV_HAVE_GTK3
+    // GTK scrolls to the end of an appended line itself, after this call: the box goes
+    // back to its left edge once that is done.
+    t->CallAfter([t] {
+        if (GTK_IS_SCROLLED_WINDOW(t->GetHandle())) {
+            GtkAdjustment* across =
+                gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(t->GetHandle()));
+            gtk_adjustment_set_value(across, gtk_adjustment_get_lower(across));
+        }
+    });
+#endif
 }
 
 void SetTextWordWrap(int gadget, bool wrap) {
