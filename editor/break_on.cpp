@@ -322,6 +322,12 @@ void FillBreakVariableSelectors() {
         AddGadgetItem(g, -1, items[k]);
         if (chosen == 0 && !kept.empty() && items[k] == kept) chosen = int(k) + 1;
       }
+      // A choice whose variable does not exist (yet: a run has just started) stays shown
+      // as the row's own last item, so that re-reading the table keeps the row.
+      if (chosen == 0 && !kept.empty()) {
+        AddGadgetItem(g, -1, kept);
+        chosen = int(items.size()) + 1;
+      }
       SetGadgetState(g, chosen);
     }
   }

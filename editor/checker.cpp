@@ -11,6 +11,7 @@
 #include "interpreter/block_linking.h"
 #include "language/operands.h"
 #include "interpreter/program_table.h"
+#include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "shell/boards.h"
 #include "platform/ui/ui.h"
@@ -97,6 +98,56 @@ void DeclareRoutine(int index, const Text& rest, CheckNames& names) {
                            u"be called that: rename it");
 }
 
+// What one statement declares. A single-line IF declares what its THEN and ELSE parts
+// declare (IF j = 30 THEN DIM late(10)): the run makes those names, so the line checks
+// must know them.
+void DeclareFromStatement(int index, std::u16string_view statement, CheckNames& names,
+                          int& explicitOn) {
+  SetStatementText(statement);
+  const Text first = ParseIdentifier();
+  const Text rest = RestOfStatement();
+  if (first == u"IF") {
+    const int then = FindWordOutsideQuotes(rest, u"THEN");
+    if (then == 0) return;
+    const std::u16string_view after = TrimSpaces(std::u16string_view(rest).substr(size_t(then - 1) + 4));
+    if (after.empty()) return; // a multi-line IF
+    const int otherwise = FindWordOutsideQuotes(after, u"ELSE");
+    for (std::u16string_view part : {otherwise > 0 ? after.substr(0, size_t(otherwise - 1)) : after,
+                                     otherwise > 0 ? after.substr(size_t(otherwise - 1) + 4)
+                                                   : std::u16string_view()}) {
+      const Text parts(part); // the parts are parsed with the shared parse state
+      size_t pos = 0;
+      std::u16string_view one;
+      while (NextInlinePart(parts, pos, one)) DeclareFromStatement(index, Text(one), names, explicitOn);
+    }
+  } else if (first == u"OPTION") {
+    if (FindWordOutsideQuotes(rest, u"EXPLICIT") == 1) explicitOn = 1;
+  } else if (first == u"SUB" || first == u"FUNCTION") {
+    DeclareRoutine(index, rest, names);
+  } else if (first == u"TYPE") {
+    bool bracket = false;
+    const Text name = LeadingName(rest, bracket);
+    if (!name.empty()) names.DeclaredNames.insert(name);
+  } else if (first == u"DIM" || first == u"LOCAL" || first == u"CONST" || first == u"STATIC") {
+    CollectDeclaredNames(rest, names.DeclaredNames, names.ArrayNames);
+  } else if (first == u"PIO") {
+    size_t after = 0;
+    if (StartsWithWords(rest, {u"MAKE", u"RING", u"BUFFER"}, after)) {
+      bool bracket = false;
+      const Text name = LeadingName(std::u16string_view(rest).substr(after), bracket);
+      if (!name.empty()) {
+        names.DeclaredNames.insert(StripTypeSuffix(name));
+        names.ArrayNames.insert(name);
+        names.ArrayNames.insert(StripTypeSuffix(name));
+      }
+    }
+  } else if (first == u"FOR" && !explicitOn) {
+    bool bracket = false;
+    const Text name = LeadingName(rest, bracket);
+    if (!name.empty()) names.DeclaredNames.insert(StripTypeSuffix(name));
+  }
+}
+
 } // namespace
 
 
@@ -139,37 +190,8 @@ int CheckProgram() {
   CheckingMode = 0;
 
   int explicitOn = 0;
-  for (int i = 1; i <= ProgramLineCount; ++i) {
-    SetStatementText(ProgramLines[size_t(i)].text);
-    const Text first = ParseIdentifier();
-    const Text rest = RestOfStatement();
-    if (first == u"OPTION") {
-      if (FindWordOutsideQuotes(rest, u"EXPLICIT") == 1) explicitOn = 1;
-    } else if (first == u"SUB" || first == u"FUNCTION") {
-      DeclareRoutine(i, rest, names);
-    } else if (first == u"TYPE") {
-      bool bracket = false;
-      const Text name = LeadingName(rest, bracket);
-      if (!name.empty()) names.DeclaredNames.insert(name);
-    } else if (first == u"DIM" || first == u"LOCAL" || first == u"CONST" || first == u"STATIC") {
-      CollectDeclaredNames(rest, names.DeclaredNames, names.ArrayNames);
-    } else if (first == u"PIO") {
-      size_t after = 0;
-      if (StartsWithWords(rest, {u"MAKE", u"RING", u"BUFFER"}, after)) {
-        bool bracket = false;
-        const Text name = LeadingName(std::u16string_view(rest).substr(after), bracket);
-        if (!name.empty()) {
-          names.DeclaredNames.insert(StripTypeSuffix(name));
-          names.ArrayNames.insert(name);
-          names.ArrayNames.insert(StripTypeSuffix(name));
-        }
-      }
-    } else if (first == u"FOR" && !explicitOn) {
-      bool bracket = false;
-      const Text name = LeadingName(rest, bracket);
-      if (!name.empty()) names.DeclaredNames.insert(StripTypeSuffix(name));
-    }
-  }
+  for (int i = 1; i <= ProgramLineCount; ++i)
+    DeclareFromStatement(i, ProgramLines[size_t(i)].text, names, explicitOn);
 
   for (int i = 1; i <= ProgramLineCount; ++i) {
     SetStatementText(ProgramLines[size_t(i)].text);

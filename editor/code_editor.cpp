@@ -389,10 +389,9 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
 namespace {
 
 void ApplyQueuedRenames() {
-  CaseFixBusy = 1;
+  OwnEditorEdit own;
   if (!Declarations.SubRenames.empty()) MatchSubCallSpelling();
   if (!Declarations.VariableRenames.empty()) ApplyDimCaseToUses();
-  CaseFixBusy = 0;
 }
 
 } // namespace
@@ -447,10 +446,9 @@ void ApplyVariableCaseToLine(int line) {
       line >= EditorLineCount())
     return;
   StyleEditorLine(line);
-  CaseFixBusy = 1;
+  OwnEditorEdit own;
   ApplyVariableCase(SciPositionFromLine(G, line), SciGetLineEndPosition(G, line),
                     Declarations.DeclaredVariables);
-  CaseFixBusy = 0;
 }
 
 void EditorFixLineCase(int line) {
@@ -458,7 +456,7 @@ void EditorFixLineCase(int line) {
       line >= EditorLineCount() || ProgramRunsUnpaused() || EditorIsReadOnly())
     return;
   StyleEditorLine(line);
-  CaseFixBusy = 1;
+  OwnEditorEdit own;
   const int start = SciPositionFromLine(G, line);
   const int end = SciGetLineEndPosition(G, line);
   std::vector<WordFix> fixes;
@@ -466,7 +464,6 @@ void EditorFixLineCase(int line) {
                     &Declarations.DeclaredSubs, fixes);
   for (WordFix& fix : fixes) fix.position += start;
   ApplyFixes(fixes);
-  CaseFixBusy = 0;
 }
 
 void MatchSubCallSpelling() {
@@ -540,7 +537,11 @@ void CapitaliseWordBefore(int end) {
   } else {
     return;
   }
-  if (wanted != word && wanted.size() == word.size()) ApplyFixes({{wordStart, wanted}});
+  // The capitals are the editor's own change of the word, not the user's.
+  if (wanted != word && wanted.size() == word.size()) {
+    OwnEditorEdit own;
+    ApplyFixes({{wordStart, wanted}});
+  }
 }
 
 void CapitaliseAllKeywords() {
@@ -554,9 +555,11 @@ void CapitaliseAllKeywords() {
   std::vector<WordFix> fixes;
   FindStyleRunFixes(WholeTextUtf8(), StyleBytes(0, length), 0, length, true,
                     &Declarations.DeclaredSubs, fixes);
-  CaseFixBusy = 1;
-  const int count = ApplyFixesAsOneAction(fixes);
-  CaseFixBusy = 0;
+  int count = 0;
+  {
+    OwnEditorEdit own;
+    count = ApplyFixesAsOneAction(fixes);
+  }
   if (count > 0) {
     SetStatusText(Utf8ToText(Plural(count, "reserved word") +
                              " changed to capitals (Edit > Undo puts them back)"));

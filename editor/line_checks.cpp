@@ -285,8 +285,14 @@ void CheckStatementText(std::u16string_view statement, int64_t line, bool explic
   } else {
     // D. First-word checks of other statements.
     if (kw == "SUB" || kw == "FUNCTION") return;
-    // A CSUB's name is a call before it is an element assignment, as in the run.
-    if (!StartsWith(rest, u'=') && v.CsubNames && v.CsubNames->Contains(kwText)) return;
+    // A CSUB's name is a call before it is an element assignment, as in the run. Under a
+    // board command set the run refuses it as machine code; on the Pico it runs.
+    if (!StartsWith(rest, u'=') && v.CsubNames && v.CsubNames->Contains(kwText)) {
+      if (v.BoardRestriction && !DeployCheckOnly)
+        problem("CSUB " + kw + " is machine code for the Pico: it can't run on a PC (Deploy "
+                "and try it on the Pico)");
+      return;
+    }
     const bool assignment =
         StartsWith(rest, u'=') || (StartsWith(rest, u'(') && !v.IsSimulatedStatement(kwText));
     if (!assignment) {

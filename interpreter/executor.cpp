@@ -173,7 +173,9 @@ bool PassesBoardCheck(const SplitStatement& s) {
   std::u16string_view word = EqualsUpper(s.keyword, u"ENDSELECT") ? u"END" : s.keyword;
   const bool assignmentLike = !s.rest.empty() && (s.rest[0] == u'=' || s.rest[0] == u'(');
   if (!BoardCommands.Contains(word)) {
-    if (assignmentLike || RoutineLines.Contains(s.keyword)) return true;
+    // A CSUB call passes too: its own message (machine code for the Pico) says more.
+    if (assignmentLike || RoutineLines.Contains(s.keyword) || CsubNames.Contains(s.keyword))
+      return true;
     RaiseError(u"Unknown command " + UpperText(s.keyword) + u" (not a " + BoardName +
                u" command)");
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/break_on.h"
+#include "editor/breakpoints.h"
 #include "hardware/hardware.h"
 #include "interpreter/arrays.h"
 #include "shell/program_file.h"
@@ -275,6 +276,56 @@ TEST_F(DebuggerTest, BreakOnStartsCleanEachRun) {
     StopRunningProgram();
     ASSERT_EQ(RunState, kStopped);
   }
+}
+
+// A row on a variable that only an assignment makes keeps showing it while the next run has
+// not made it yet: re-reading the table (another row's use box unticked) keeps the row, and
+// it fires when the variable changes.
+TEST_F(DebuggerTest, BreakOnRowsKeepTheirVariableAcrossRuns) {
+  Program("total = 0\nFOR x = 1 TO 3\n  total = total + x\nNEXT x\nPRINT total\n");
+  RunUntilStop();
+  ASSERT_EQ(RunState, kStopped);
+  FillBreakVariableSelectors();
+  auto choose = [](int row, const Text& name) {
+    const int g = GadgetBreakVariableBase + row;
+    for (int i = 1; i < CountGadgetItems(g); ++i)
+      if (GetGadgetItemText(g, i) == name) SetGadgetState(g, i);
+    return GetGadgetText(g) == name;
+  };
+  ASSERT_TRUE(choose(0, u"TOTAL"));
+  SetGadgetState(GadgetBreakConditionBase, kBreakValueIncrease);
+  ASSERT_TRUE(choose(1, u"X"));
+  SetGadgetState(GadgetBreakConditionBase + 1, kBreakEqualsTarget);
+  SetGadgetText(GadgetBreakTargetBase + 1, u"99");
+  ReadBreakOnTable();
+  ASSERT_EQ(BreakOnRows[0].Name, u"TOTAL");
+
+  // The next run, held at its first line: no variable exists yet.
+  ToggleBreakpoint(1);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  ASSERT_EQ(FindVariable(u"TOTAL"), nullptr);
+  FillBreakVariableSelectors();
+  EXPECT_EQ(GetGadgetText(GadgetBreakVariableBase), u"TOTAL");
+  EXPECT_EQ(GetGadgetText(GadgetBreakVariableBase + 1), u"X");
+  SetGadgetState(GadgetBreakEnableBase + 1, 0);
+  WindowEvent untick;
+  untick.Kind = EventKind::Gadget;
+  untick.Gadget = GadgetBreakEnableBase + 1;
+  untick.Type = EventType::LeftClick;
+  Host.HandleEvent(untick);
+  EXPECT_EQ(BreakOnRows[0].Name, u"TOTAL");
+  EXPECT_EQ(BreakOnRows[1].Kind, 0);
+  ToggleBreakpoint(1);
+  RunUntilStop();
+  ASSERT_TRUE(Paused);
+  EXPECT_EQ(StatusText(),
+            u"Break On: TOTAL increased (0 -> 1) at line 3 - Run to continue, or step");
+  // Once the variable exists the selector holds it among the others, still chosen.
+  FillBreakVariableSelectors();
+  EXPECT_EQ(GetGadgetText(GadgetBreakVariableBase), u"TOTAL");
+  EXPECT_EQ(GetGadgetItemText(GadgetBreakVariableBase, CountGadgetItems(GadgetBreakVariableBase) - 1),
+            u"X");
 }
 
 TEST_F(DebuggerTest, RowsShownFollowTheLastChoice) {

@@ -7,6 +7,7 @@
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "editor/line_styler.h"
+#include "interpreter/executor.h"
 #include "interpreter/program_table.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
@@ -14,6 +15,7 @@
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "support/dialog_guard.h"
+#include "support/statement.h"
 
 namespace tav {
 namespace {
@@ -166,6 +168,56 @@ TEST_F(CheckerTest, ProgramsThatRunGetNoProblem) {
   BoardFunctions.Clear();
   BoardRestriction = 0;
   BoardName.clear();
+  SetEditorKeywords();
+}
+
+// A single-line IF declares what its THEN and ELSE parts declare, as the run does: the
+// names are known to every line, under OPTION EXPLICIT too; what is not declared anywhere
+// is still reported.
+TEST_F(CheckerTest, DeclarationsInsideSingleLineIfParts) {
+  EXPECT_EQ(Check(u"FOR j = 1 TO 40\n  IF j = 30 THEN DIM late(10)\nNEXT j\nlate(1) = 5\n"
+                  u"PRINT late(1) + late(2)\n"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Check(u"OPTION EXPLICIT\nDIM x = 1\nIF x THEN PRINT 1 ELSE DIM b(3): b(1) = 2\n"
+                  u"If x > 0 Then Const k = 2 : Dim s$ = \"a:b\" Else Dim n\n"
+                  u"IF x THEN IF x > 1 THEN DIM INTEGER deep(2)\n"
+                  u"PRINT b(1); k; s$; n; deep(1)\n"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Check(u"IF 1 THEN PRINT \"DIM fake(3)\"\nPRINT fake(1)\n"),
+            (std::vector<std::string>{"Line 2:  FAKE( ) is not a known function, or an array "
+                                      "that has not been DIMmed"}));
+}
+
+// Under a board command set a CSUB call is no unknown command: the checker and the run both
+// say it is machine code for the Pico. Check and Deploy, which sends it to the Pico, passes it.
+TEST_F(CheckerTest, CsubCallUnderABoardCommandSetSaysItIsMachineCode) {
+  BoardRestriction = 1;
+  BoardName = u"PicoMiteRP2040";
+  BoardCommands.Insert(u"PRINT") = u"PRINT expr";
+  BoardCommands.Insert(u"END") = u"END";
+  SetEditorKeywords();
+  const Text program = u"PRINT 1\nBlink 25\nBlink(25, 1)\nGizmo 1\nCSUB Blink\n00000000\nEND CSUB\n";
+  const std::string machineCode = "CSUB BLINK is machine code for the Pico: it can't run on a PC "
+                                  "(Deploy and try it on the Pico)";
+  EXPECT_EQ(Check(program),
+            (std::vector<std::string>{"Line 2:  " + machineCode, "Line 3:  " + machineCode,
+                                      "Line 4:  Unknown command GIZMO (not a PicoMiteRP2040 "
+                                      "command)"}));
+  DeployCheckOnly = 1;
+  EXPECT_EQ(Check(program), (std::vector<std::string>{"Line 4:  Unknown command GIZMO (not a "
+                                                      "PicoMiteRP2040 command)"}));
+  DeployCheckOnly = 0;
+  // The run: the statement table of the program above.
+  LoadProgram(program);
+  CheckedKeywordCache.Clear();
+  EXPECT_EQ(test::StatementMessage(u"Blink 25"), Utf8ToText(machineCode));
+  EXPECT_EQ(test::StatementMessage(u"Blink(25, 1)"), Utf8ToText(machineCode));
+  EXPECT_EQ(test::StatementMessage(u"Gizmo 1"),
+            u"Unknown command GIZMO (not a PicoMiteRP2040 command)");
+  BoardCommands.Clear();
+  BoardRestriction = 0;
+  BoardName.clear();
+  CheckedKeywordCache.Clear();
   SetEditorKeywords();
 }
 

@@ -153,6 +153,39 @@ TEST_F(EditorGadgetTest, VariableUsesFollowTheirDim) {
   EXPECT_EQ(Line(1), "Count% = Count% + 1 ");
 }
 
+// A line left by Enter gets the DIM's case of its variables, whatever the editing aids write
+// on the new line (the indentation, a block's closing line, a bracket's or quote's partner):
+// what they write is the editor's change, not the user's.
+TEST_F(EditorGadgetTest, CaseFollowsDimOnALineLeftByEnter) {
+  for (int aids = 0; aids < 8; ++aids) {
+    Settings.Editor.AutoIndentLines = aids & 1;
+    Settings.Editor.AutoCompleteBlocks = aids & 2;
+    Settings.Editor.AutoCloseBrackets = aids & 4;
+    Declarations = DeclarationTables();
+    EditedLine = -1;
+    LastCaretLine = -1;
+    SetEditorText(u"DIM Count% = 0\n");
+    SciGotoPos(G, SciGetLength(G));
+    EditorTimerTick();
+    auto enterLine = [&](const char16_t* typed, const char* expected) {
+      // The indentation of the block, where no aid wrote it.
+      const int line = SciLineFromPosition(G, SciGetCurrentPos(G));
+      if (Line(line).empty() && !(typed[0] == u'd')) Type(u"  ");
+      Type(typed);
+      EditorTimerTick();
+      Type(u"\n");
+      EditorTimerTick();
+      const int left = SciLineFromPosition(G, SciGetCurrentPos(G)) - 1;
+      const std::string text = Line(left);
+      EXPECT_EQ(text.substr(text.find_first_not_of(' ')), expected) << "aids " << aids;
+    };
+    enterLine(u"do", "DO");
+    enterLine(u"count% = count% * 2", "Count% = Count% * 2");
+    enterLine(u"if count% > 5 then", "IF Count% > 5 THEN");
+    enterLine(u"print (count%); \"n\"", "PRINT (Count%); \"n\"");
+  }
+}
+
 TEST_F(EditorGadgetTest, SubCallsFollowTheirSubLine) {
   SetEditorText(u"showcount 1\nSHOWCOUNT 2\nPRINT \"showcount\"\nSUB Showcount n%\nEND SUB\n");
   EXPECT_EQ(Line(0), "showcount 1"); // loaded text is never rewritten

@@ -1,6 +1,8 @@
 // The debugger on the real wx back end: a breakpoint by double-clicking a line number with
 // the real mouse, the context menu's texts, a Break On lamp drawn in window 26, and the
 // Watch window.
+#include <X11/keysym.h>
+
 #include <set>
 
 #include "gui_fixture.h"
@@ -67,6 +69,67 @@ TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
   EXPECT_TRUE(SettleUntil([] { return Paused != 0; }));
   EXPECT_EQ(StatusText(), u"Breakpoint at line 2 - Run to continue, or step");
   EXPECT_TRUE(SciMarkerGet(G, 1) & (1u << 2));
+}
+
+// Clicks and drags in the line-number margin with the real mouse select whole lines, up as
+// well as down: one click selects its line (the caret at its start), a drag or a Shift+click
+// above the first line clicked selects from there with the caret at the top.
+TEST_F(DebuggerGui, MarginClicksSelectWholeLinesUpAndDown) {
+  SetEditorText(u"A = 1\nB = 2\nC = 3\nD = 4\nE = 5\nF = 6\n");
+  auto start = [](int line) { return SciPositionFromLine(G, line); };
+  auto middleY = [](int line) {
+    return GadgetScreenRect(G).Y + SciPointYFromPosition(G, SciPositionFromLine(G, line)) +
+           SciTextHeight(G, line) / 2;
+  };
+  // The editor drawn on the screen with its line numbers, and nothing over them.
+  ASSERT_TRUE(SettleUntil([&] {
+    const UiRect at = GadgetScreenRect(G);
+    const int width = SciGetMarginWidth(G, 0), top = middleY(0) - SciTextHeight(G, 0) / 2;
+    if (at.Width <= 0 || width <= 8 || top < at.Y) return false;
+    const std::vector<uint32_t> margin = ScreenPixels(at.X, top, width, 6 * SciTextHeight(G, 0));
+    return std::set<uint32_t>(margin.begin(), margin.end()).size() > 1 &&
+           TopWindowTitleAt(at.X + 8, middleY(5)) == TextToUtf8(GetWindowTitle(WindowMain));
+  })) << "the line numbers are not shown uncovered";
+  const int x = GadgetScreenRect(G).X + 8;
+  auto selected = [&](int anchor, int caret) {
+    return SettleUntil([&] { return SciGetAnchor(G) == anchor && SciGetCurrentPos(G) == caret; });
+  };
+  auto shown = [] {
+    return std::to_string(SciGetAnchor(G)) + " -> " + std::to_string(SciGetCurrentPos(G));
+  };
+
+  // One click: line 2 whole, the caret at its start.
+  ASSERT_TRUE(ClickScreen(x, middleY(1))) << "no X display with the XTEST extension";
+  EXPECT_TRUE(selected(start(2), start(1))) << shown();
+  // A drag upward from line 5 to line 2.
+  ASSERT_TRUE(MouseButtonAt(x, middleY(4), true));
+  EXPECT_TRUE(selected(start(5), start(4))) << shown();
+  // Each move once the one before has been handled, as a hand moves: the toolkit reports
+  // the pointer's moves during a capture one at a time.
+  ASSERT_TRUE(MovePointer(x, middleY(2)));
+  EXPECT_TRUE(selected(start(5), start(2))) << shown();
+  ASSERT_TRUE(MovePointer(x, middleY(1)));
+  EXPECT_TRUE(selected(start(5), start(1))) << shown();
+  ASSERT_TRUE(MouseButtonAt(x, middleY(1), false));
+  EXPECT_TRUE(SettleUntil([] { return MarginDragging == 0; }));
+  EXPECT_TRUE(selected(start(5), start(1))) << shown();
+  // A drag downward from line 1 to line 3.
+  ASSERT_TRUE(MouseButtonAt(x, middleY(0), true));
+  EXPECT_TRUE(selected(start(1), start(0))) << shown();
+  ASSERT_TRUE(MovePointer(x, middleY(1)));
+  EXPECT_TRUE(selected(start(0), start(2))) << shown();
+  ASSERT_TRUE(MovePointer(x, middleY(2)));
+  EXPECT_TRUE(selected(start(0), start(3))) << shown();
+  ASSERT_TRUE(MouseButtonAt(x, middleY(2), false));
+  EXPECT_TRUE(SettleUntil([] { return MarginDragging == 0; }));
+  // A click on line 6, then Shift+click on line 4 above it: lines 4 to 6, the caret at the top.
+  ASSERT_TRUE(ClickScreen(x, middleY(5)));
+  EXPECT_TRUE(selected(start(6), start(5))) << shown();
+  ASSERT_TRUE(KeyUpDown(XK_Shift_L, true));
+  ASSERT_TRUE(ClickScreen(x, middleY(3)));
+  ASSERT_TRUE(KeyUpDown(XK_Shift_L, false));
+  EXPECT_TRUE(selected(start(6), start(3))) << shown();
+  EXPECT_EQ(LineHasBreakpoint(4) + LineHasBreakpoint(6), 0);
 }
 
 TEST_F(DebuggerGui, BreakOnLampAndWatchWindow) {

@@ -40,7 +40,9 @@ TEST_F(BoardCheck, WordsTheBoardLacks) {
   EXPECT_EQ(Exec(u"X = 5"), u"");
   EXPECT_EQ(FindVariable(u"X")->number, 5);
   LoadProgram(u"CSUB Blink\n00000000\nEND CSUB");
-  EXPECT_EQ(Exec(u"Blink"), u"Unknown command BLINK (not a PicoMite command)");
+  // A CSUB call passes the check: it is machine code for the Pico, not an unknown command.
+  EXPECT_EQ(Exec(u"Blink"), u"CSUB BLINK is machine code for the Pico: it can't run on a PC "
+                            u"(Deploy and try it on the Pico)");
 }
 
 TEST_F(BoardCheck, BoardWordsTavrinoLacks) {

@@ -20,6 +20,11 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#ifdef TAV_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
 
 #ifdef TAV_HAVE_X11
 #include <X11/Xlib.h>
@@ -612,6 +617,87 @@ void SplitPath(const Text& path, wxString& dir, wxString& file) {
     file = fn.GetFullName();
 }
 
+#ifdef TAV_HAVE_GTK3
+// The location entry of a GTK file chooser (Ctrl+L, or a path typed).
+void FindLocationEntry(GtkWidget* widget, gpointer found) {
+    GtkWidget** entry = static_cast<GtkWidget**>(found);
+    if (*entry)
+        return;
+    if (GTK_IS_ENTRY(widget) &&
+        std::strcmp(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) {
+        *entry = widget;
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), FindLocationEntry, found);
+}
+
+// What the user had in a folder chooser's location entry when Return was pressed: GTK then
+// completes the typed folder's lone sub-folder in the entry and returns that sub-folder.
+gboolean NoteTypedLocation(GtkWidget* entry, GdkEventKey* key, gpointer typed) {
+    if (key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter ||
+        key->keyval == GDK_KEY_ISO_Enter) {
+        std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+        int from = 0, to = 0;
+        if (gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &from, &to) &&
+            to == int(g_utf8_strlen(text.c_str(), -1)))
+            text.resize(size_t(g_utf8_offset_to_pointer(text.c_str(), from) - text.c_str()));
+        *static_cast<std::string*>(typed) = text;
+    }
+    return FALSE;
+}
+
+void WatchLocationEntry(GtkWindow*, GtkWidget* focus, gpointer typed) {
+    if (!focus || !GTK_IS_ENTRY(focus) ||
+        std::strcmp(G_OBJECT_TYPE_NAME(focus), "GtkFileChooserEntry") != 0 ||
+        g_object_get_data(G_OBJECT(focus), "tavrino-watched"))
+        return;
+    g_object_set_data(G_OBJECT(focus), "tavrino-watched", focus);
+    g_signal_connect(focus, "key-press-event", G_CALLBACK(NoteTypedLocation), typed);
+}
+
+bool IsFolder(const std::string& path) {
+    return !path.empty() && wxDirExists(wxString::FromUTF8(path.c_str()));
+}
+
+// The folder typed into a folder chooser's location entry, "" when none was typed (the
+// entry hidden or empty). GTK completes a name in the entry as it is typed, with the
+// completion selected, and completes a lone sub-folder too: Enter then returned that
+// sub-folder instead of the folder typed. What was typed wins when it names a folder; the
+// completion counts only when the typed text alone names none.
+std::string TypedFolder(GtkWidget* dialog, const std::string& noted) {
+    GtkWidget* entry = nullptr;
+    FindLocationEntry(dialog, &entry);
+    if (!entry)
+        return {};
+    for (GtkWidget* w = entry; w && w != dialog; w = gtk_widget_get_parent(w))
+        if (!gtk_widget_get_visible(w))
+            return {};
+    const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+    const std::string typed = noted.empty() ? text : noted;
+    const auto absolute = [dialog](std::string path) -> std::string {
+        if (path.empty())
+            return {};
+        if (path[0] == '~' && (path.size() == 1 || path[1] == '/')) {
+            path = std::string(g_get_home_dir()) + path.substr(1);
+        } else if (path[0] != '/') {
+            gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+            if (!folder)
+                return {};
+            path = std::string(folder) + "/" + path;
+            g_free(folder);
+        }
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    };
+    const std::string typedPath = absolute(typed), wholePath = absolute(text);
+    if (IsFolder(typedPath) || !IsFolder(wholePath))
+        return typedPath.empty() ? wholePath : typedPath;
+    return wholePath;
+}
+#endif
+
 } // namespace
 
 Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
@@ -677,9 +763,22 @@ Text PathRequester(const Text& title, const Text& path) {
     RequesterAnswer a;
     if (UiTakeRequesterAnswer(RequesterKind::Path, a))
         return a.Cancel ? Text() : a.Value;
+    std::string noted; // what the location entry held at Return (outlives the dialog)
     wxDirDialog dlg(ParentWindowForDialogs(), ToWx(title), ToWx(path));
     DialogAbove above(&dlg);
-    return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
+#ifdef TAV_HAVE_GTK3
+    if (GTK_IS_WINDOW(dlg.GetHandle()))
+        g_signal_connect(dlg.GetHandle(), "set-focus", G_CALLBACK(WatchLocationEntry), &noted);
+#endif
+    if (dlg.ShowModal() != wxID_OK)
+        return Text();
+#ifdef TAV_HAVE_GTK3
+    // The folder typed or shown: GTK's own answer may be a sub-folder of a typed one.
+    const std::string typed = TypedFolder(dlg.GetHandle(), noted);
+    if (!typed.empty())
+        return Utf8ToText(typed);
+#endif
+    return FromWx(dlg.GetPath());
 }
 
 int ColorRequester(int rgb) {

@@ -347,8 +347,12 @@ int SciGetAnchor(int gadget) {
     return s ? s->GetAnchor() : 0;
 }
 void SciSetSelection(int gadget, int anchor, int caret) {
-    if (wxStyledTextCtrl* s = Stc(gadget))
-        s->SetSelection(anchor, caret);
+    // wx's SetSelection(from, to) sets the selection's start and end, which collapses it
+    // when the anchor lies after the caret: the anchor and the caret are set one by one.
+    if (wxStyledTextCtrl* s = Stc(gadget)) {
+        s->SetAnchor(anchor);
+        s->SetCurrentPos(caret);
+    }
 }
 int SciGetSelectionStart(int gadget) {
     wxStyledTextCtrl* s = Stc(gadget);

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#ifdef TAV_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
 namespace tav {
 
 using namespace wxui;
@@ -1321,8 +1325,34 @@ void ScrollTextToEnd(int gadget) {
     if (!g || (g->Kind != GadgetKind::TextEditor && g->Kind != GadgetKind::TextField))
         return;
     wxTextCtrl* t = TextCtrl(*g);
-    t->SetInsertionPointEnd();
-    t->ShowPosition(t->GetLastPosition());
+    if (g->Kind == GadgetKind::TextField) {
+        t->SetInsertionPointEnd();
+        t->ShowPosition(t->GetLastPosition());
+        return;
+    }
+    // A log shows its last line from the start: the caret at a long line's end would
+    // scroll the box sideways and hide the first characters of every line.
+    const long last = t->GetLastPosition();
+    long lastLine = 0;
+    for (long y = t->GetNumberOfLines() - 1; y >= 0; --y) {
+        lastLine = t->XYToPosition(0, y);
+        if (lastLine >= 0)
+            break;
+    }
+    lastLine = std::clamp(lastLine, 0L, last);
+    t->SetInsertionPoint(lastLine);
+    t->ShowPosition(lastLine);
+#ifdef TAV_HAVE_GTK3
+    // GTK scrolls to the end of an appended line itself, after this call: the box goes
+    // back to its left edge once that is done.
+    t->CallAfter([t] {
+        if (GTK_IS_SCROLLED_WINDOW(t->GetHandle())) {
+            GtkAdjustment* across =
+                gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(t->GetHandle()));
+            gtk_adjustment_set_value(across, gtk_adjustment_get_lower(across));
+        }
+    });
+#endif
 }
 
 void SetTextWordWrap(int gadget, bool wrap) {

@@ -1,0 +1,132 @@
+// The folder requester of the real toolkit on a desktop with a window manager: a folder
+// typed into it (Ctrl+L, the path, Enter) is the folder it returns, whatever that folder
+// holds.
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "desktop_fixture.h"
+#include "shell/program_file.h"
+#include "shell/settings.h"
+
+namespace tav {
+namespace {
+
+constexpr const char* kNewProject = "New project: choose or make its folder";
+
+// A user who waits for the requester, presses Ctrl+L, types the path and presses Enter, and
+// sees it close; Esc closes it should Enter not (so the test never hangs on it).
+class FolderTyper {
+public:
+  explicit FolderTyper(std::string path)
+      : Thread([this, path] {
+          const auto waitFor = [](const std::function<bool()>& done, int ms) {
+            for (int64_t end = NowMs() + ms; NowMs() < end; SleepMs(50))
+              if (done()) return true;
+            return done();
+          };
+          const auto shown = [] {
+            return StackPlaceOf(kNewProject, true) >= 0 && WindowFrame(kNewProject).Width > 0;
+          };
+          if (!waitFor(shown, kGenerousWaitMs)) {
+            Failure = "the folder requester never appeared";
+            Finished = true;
+            return;
+          }
+          if (ActiveWindowTitle() != kNewProject) ActivateTitled(kNewProject, true);
+          if (!waitFor([] { return ActiveWindowTitle() == kNewProject; }, kGenerousWaitMs))
+            Failure = "the folder requester never had the focus; ";
+          PressChord({XK_Control_L, XK_l});
+          for (char c : path) {
+            const bool shift = std::isupper((unsigned char)c) || c == '_';
+            unsigned long key = c == '/' ? XK_slash : c == '_' ? XK_underscore
+                                : c == '-' ? XK_minus : c == '.' ? XK_period
+                                : (unsigned long)std::tolower((unsigned char)c);
+            if (shift)
+              PressChord({XK_Shift_L, key});
+            else
+              PressChord({key});
+          }
+          PressChord({XK_Return});
+          if (!waitFor([] { return StackPlaceOf(kNewProject, true) < 0; }, kGenerousWaitMs)) {
+            Failure += "Enter did not close the folder requester";
+            for (int tries = 0; tries < 5 && StackPlaceOf(kNewProject, true) >= 0; ++tries) {
+              ActivateTitled(kNewProject, true);
+              PressChord({XK_Escape});
+              waitFor([] { return StackPlaceOf(kNewProject, true) < 0; }, 5000);
+            }
+          }
+          Finished = true;
+        }) {}
+  std::string Join() {
+    while (!Finished) MainLoopPass(10);
+    Thread.join();
+    return Failure;
+  }
+
+private:
+  std::string Failure;
+  std::atomic<bool> Finished{false};
+  std::thread Thread;
+};
+
+class FolderRequesterGui : public DesktopTavrinoTest {
+protected:
+  FolderRequesterGui() { Options.OpenNoProgram = true; }
+  // File > Project > New Project... with the folder typed; the texts of the message
+  // dialogs it showed (each answered No, or OK).
+  std::vector<std::string> NewProjectTyped(const std::filesystem::path& folder) {
+    std::vector<std::string> asked;
+    SetMessageDialogShownHook([&asked](const MessageDialogView& view) {
+      asked.push_back(TextToUtf8(GetGadgetText(view.TextArea)));
+      PostEvent(test::GadgetEvent(view.Buttons.back(), EventType::LeftClick));
+    });
+    FolderTyper user(folder.string());
+    Menu(MenuIdNewProject);
+    EXPECT_EQ(user.Join(), "") << folder;
+    SetMessageDialogShownHook({});
+    return asked;
+  }
+};
+
+// Not yet mended: GTK's location entry completes the typed folder's lone sub-folder, and
+// Enter returns that sub-folder.
+TEST_F(FolderRequesterGui, NewProjectInATypedFolderMakesItThere) {
+  const std::filesystem::path leg = Folder / "Leg", empty = Folder / "Empty";
+  std::filesystem::create_directories(leg / "data");
+  std::filesystem::create_directories(empty);
+
+  // The requester starts in the folder of the program open.
+  {
+    std::ofstream(Folder / "start.bas") << "PRINT 1\r\n";
+  }
+  OpenProgramFile(Utf8ToText((Folder / "start.bas").string()));
+  ASSERT_EQ(CurrentProgramFile, Utf8ToText((Folder / "start.bas").string()));
+  const std::string again = (empty / "Empty.tavproj").string() + "\nis there already. Open it?";
+  auto asksAgain = [&again](const std::vector<std::string>& asked) {
+    return std::find(asked.begin(), asked.end(), again) != asked.end();
+  };
+
+  EXPECT_FALSE(asksAgain(NewProjectTyped(leg)));
+  EXPECT_TRUE(std::filesystem::exists(leg / "Leg.tavproj"));
+  EXPECT_FALSE(std::filesystem::exists(leg / "data" / "data.tavproj"));
+  EXPECT_EQ(Settings.Program.ProjectFilePath, Utf8ToText((leg / "Leg.tavproj").string()));
+
+  EXPECT_FALSE(asksAgain(NewProjectTyped(empty)));
+  EXPECT_TRUE(std::filesystem::exists(empty / "Empty.tavproj"));
+  // The same folder again: the project there is offered, not one made in a sub-folder.
+  EXPECT_TRUE(asksAgain(NewProjectTyped(empty)));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(empty))
+    if (entry.path().extension() == ".tavproj")
+      EXPECT_EQ(entry.path(), empty / "Empty.tavproj");
+}
+
+} // namespace
+} // namespace tav
