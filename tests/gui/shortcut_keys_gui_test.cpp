@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "gui_fixture.h"
-#include "deploy/check_and_deploy.h"
 #include "editor/find_replace.h"
 #include "shell/main_window.h"
 
@@ -46,15 +45,19 @@ protected:
     const int window = GadgetWindow(gadget);
     if (window != WindowMain && !IsWindowShown(window))
       return false;
+    ActivateWindow(window);
     int x = 0, y = 0;
     if (!SettleUntil([&] { return UncoveredPoint(gadget, x, y); }))
       return false;
     MovePointer(x, y);
-    ActivateWindow(window);
     SetActiveGadget(gadget);
-    return SettleUntil([gadget, window] {
+    const bool focused = SettleUntil([gadget, window] {
       return HasKeyboard(window) && GetActiveWindow() == window && GetActiveGadget() == gadget;
     });
+    if (!focused)
+      std::fprintf(stderr, "focus: keyboard %d active window %d gadget %d\n",
+                   int(HasKeyboard(window)), GetActiveWindow(), GetActiveGadget());
+    return focused;
   }
 
   // Presses the key, then a probe key that the window lists (its menu event comes after
@@ -88,14 +91,28 @@ std::string Describe(const std::vector<int>& ids) {
 }
 
 TEST_F(ShortcutKeysGui, ShortcutsWorkWhereverTheFocusIs) {
-  SetEditorText(u"FOR i = 1 TO 3\n  PRINT i\nNEXT\n");
+  // A program held at a pause: the console's input box takes the focus then, and every key
+  // of the table has something to do (stepping goes on round the loop).
+  SetEditorText(u"DO\n  x = x + 1\n  x = x + 1\n  x = x + 1\nLOOP\n");
+  Menu(MenuIdStep);
+  ASSERT_TRUE(SettleUntil([] { return RunState != kStopped && Paused; }));
   ShowConsoleWindow(1);
   ShowPopOutWindow(WindowCommand, 1);
   OpenFindReplaceWindow();
   ShowSerialTerminalWindow(1);
+  // Every window on the screen first: one shown later takes the keyboard as it comes up.
+  ASSERT_TRUE(SettleUntil([] {
+    for (int w : {WindowMain, WindowConsole, WindowCommand, WindowFindReplace,
+                  WindowSerialTerminal})
+      if (!OnScreen(w))
+        return false;
+    return true;
+  }));
+  SettleUntilHandled();
   constexpr int kNone = 0;
-  // The probe is Pause (nothing while no program runs); Find / Replace's is Find Next, the
-  // Serial Terminal's Stop.
+  // The probe is Pause (nothing while the program is paused); Find / Replace's is Find
+  // Next, the Serial Terminal's Enter (Send, nothing with an empty box). Check and Deploy
+  // do nothing while a program runs either: their keys are seen arriving.
   const struct Row {
     const char* What;
     int Gadget, Key, Id;
@@ -105,42 +122,45 @@ TEST_F(ShortcutKeysGui, ShortcutsWorkWhereverTheFocusIs) {
       {"main, pins list: F11 steps", GadgetPinsList, KeyF11, MenuIdStepF11},
       {"main, pins list: Shift+F10 skips", GadgetPinsList, KeyShift | KeyF10, MenuIdSkipLine},
       {"main, variables list: F2 deploys", GadgetVariablesList, KeyF2, MenuIdDeploy},
-      {"console output: F8 traces", GadgetConsoleOutput, KeyF8, MenuIdTrace},
-      {"console output: F2 deploys", GadgetConsoleOutput, KeyF2, MenuIdDeploy},
-      {"console output: Shift+F10 is not the console's", GadgetConsoleOutput,
-       KeyShift | KeyF10, kNone},
-      {"console output: F11 steps", GadgetConsoleOutput, KeyF11, MenuIdStepF11},
       {"console input: F7 steps", GadgetConsoleInput, KeyF7, MenuIdStep},
       {"console input: F8 traces", GadgetConsoleInput, KeyF8, MenuIdTrace},
       {"console input: F2 deploys", GadgetConsoleInput, KeyF2, MenuIdDeploy},
       {"console input: Ctrl+F7 checks", GadgetConsoleInput, KeyControl | KeyF7, MenuIdCheck},
+      {"console input: Ctrl+D is not the console's", GadgetConsoleInput, KeyControl | 'D', kNone},
+      {"console input: F11 steps", GadgetConsoleInput, KeyF11, MenuIdStepF11},
+      // The box's own context menu comes up (the toolkit's key for it); no line is skipped.
       {"console input: Shift+F10 is not the console's", GadgetConsoleInput, KeyShift | KeyF10,
        kNone},
-      {"console input: Ctrl+D is not the console's", GadgetConsoleInput, KeyControl | 'D', kNone},
       {"command box: F11 steps", GadgetCommandBox, KeyF11, MenuIdStepF11},
       {"command box: Shift+F10 skips", GadgetCommandBox, KeyShift | KeyF10, MenuIdSkipLine},
       {"command box: F2 is not the pop-out's", GadgetCommandBox, KeyF2, kNone},
       {"find text: F5 is not Find's", GadgetFindText, KeyF5, kNone},
       {"find text: F8 is not Find's", GadgetFindText, KeyF8, kNone},
       {"serial send box: F7 is not the terminal's", GadgetSerialSendText, KeyF7, kNone},
-      {"serial send box: Shift+F5 stops", GadgetSerialSendText, KeyShift | KeyF5, MenuIdStop},
+      {"serial send box: Shift+F5 stops (the last row)", GadgetSerialSendText,
+       KeyShift | KeyF5, MenuIdStop},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.What);
+    // Held at a pause again where a skipped line ended the program.
+    if (RunState == kStopped) {
+      Menu(MenuIdStep);
+      ASSERT_TRUE(SettleUntil([] { return RunState != kStopped && Paused; }));
+      SettleUntilHandled();
+    }
     ASSERT_TRUE(FocusGadget(row.Gadget));
     int probeKey = KeyF6, probeId = MenuIdPause;
     if (GadgetWindow(row.Gadget) == WindowFindReplace)
       probeKey = KeyF3, probeId = MenuIdFindNext;
     if (GadgetWindow(row.Gadget) == WindowSerialTerminal)
-      probeKey = KeyShift | KeyF5, probeId = MenuIdStop;
+      probeKey = KeyReturn, probeId = MenuIdSerialEnter;
     const std::vector<int> ids = MenuIdsOfKey(row.Key, probeKey, probeId);
     const std::vector<int> want = row.Id == kNone ? std::vector<int>{} : std::vector<int>{row.Id};
     EXPECT_EQ(ids, want) << Describe(ids);
-    if (RunState != kStopped)
-      StopRunningProgram();
-    if (IsWindowShown(WindowDeploy))
-      ShowDeployWindow(0);
-    SettleUntilHandled();
+    if (MenuShown()) {
+      PressChord({XK_Escape});
+      ASSERT_TRUE(SettleUntil([] { return !MenuShown(); }));
+    }
   }
 }
 
