@@ -78,6 +78,19 @@ void ApplyKeptAboveToAll() {
 } // namespace
 
 void DialogOpened(wxTopLevelWindow* dialog) {
+    // A window that waits for the user gets every click: a mouse capture or a toolkit grab
+    // that a control kept (a list double-clicked and filled again meanwhile) would leave it
+    // unable to answer, so both are let go first.
+    for (int i = 0; i < 8 && wxWindow::GetCapture(); ++i)
+        wxWindow::GetCapture()->ReleaseMouse();
+#ifdef TAV_HAVE_GTK3
+    for (int i = 0; i < 8; ++i) {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || (dialog && gtk_widget_get_toplevel(grab) == dialog->GetHandle()))
+            break;
+        gtk_grab_remove(grab);
+    }
+#endif
     if (W().DialogsOpen++ == 0)
         ApplyKeptAboveToAll();
     if (dialog)
