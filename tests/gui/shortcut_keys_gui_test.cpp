@@ -51,9 +51,11 @@ protected:
       return false;
     MovePointer(x, y);
     SetActiveGadget(gadget);
-    const bool focused = SettleUntil([gadget, window] {
+    const auto holds = [gadget, window] {
       return HasKeyboard(window) && GetActiveWindow() == window && GetActiveGadget() == gadget;
-    });
+    };
+    // Held still after every event queued meanwhile has been handled.
+    const bool focused = SettleUntil(holds) && SettleUntilHandled() && SettleUntil(holds);
     if (!focused)
       std::fprintf(stderr, "focus: keyboard %d active window %d gadget %d\n",
                    int(HasKeyboard(window)), GetActiveWindow(), GetActiveGadget());
@@ -154,7 +156,13 @@ TEST_F(ShortcutKeysGui, ShortcutsWorkWhereverTheFocusIs) {
       probeKey = KeyF3, probeId = MenuIdFindNext;
     if (GadgetWindow(row.Gadget) == WindowSerialTerminal)
       probeKey = KeyReturn, probeId = MenuIdSerialEnter;
-    const std::vector<int> ids = MenuIdsOfKey(row.Key, probeKey, probeId);
+    // Neither key reaching the window (a window shown earlier took the keyboard as it came
+    // up) says nothing of the shortcuts: the focus is given again and the keys pressed again.
+    std::vector<int> ids = MenuIdsOfKey(row.Key, probeKey, probeId);
+    for (int again = 0; again < 3 && ids == std::vector<int>{-1}; ++again) {
+      ASSERT_TRUE(FocusGadget(row.Gadget));
+      ids = MenuIdsOfKey(row.Key, probeKey, probeId);
+    }
     const std::vector<int> want = row.Id == kNone ? std::vector<int>{} : std::vector<int>{row.Id};
     EXPECT_EQ(ids, want) << Describe(ids);
     if (MenuShown()) {
