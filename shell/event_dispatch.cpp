@@ -520,13 +520,16 @@ void ConsoleInputChanged() {
 }
 
 // A control whose action belongs to a part this build does not have: say so, once per
-// click (typing and mouse moves say nothing).
+// press of a button, box or chooser. Typing, mouse moves and clicks or double-clicks on
+// logs, lists, labels and canvases ask for nothing and say nothing.
 void GadgetNotAvailable(const WindowEvent& event) {
   GadgetKind kind = GetGadgetKind(event.Gadget);
-  bool click = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
-               kind == GadgetKind::Option || kind == GadgetKind::TrackBar ||
-               kind == GadgetKind::Combo || event.Type == EventType::LeftDoubleClick;
-  if (!click)
+  bool control = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
+                 kind == GadgetKind::Option || kind == GadgetKind::TrackBar ||
+                 kind == GadgetKind::Combo || kind == GadgetKind::Spin;
+  bool press = event.Type == EventType::LeftClick || event.Type == EventType::Change ||
+               event.Type == EventType::None;
+  if (!control || !press)
     return;
   Text caption = kind == GadgetKind::Button || kind == GadgetKind::CheckBox ||
                          kind == GadgetKind::Option
@@ -605,6 +608,9 @@ void RouteGadget(const WindowEvent& event) {
     if (event.Type == EventType::LeftClick && ProgramStopped())
       ShowBoardMenu();
     return;
+  // The code window stays in the main window (both buttons are never on screen).
+  case GadgetPopOutButton: SetCodeWindowDetached(1); return;
+  case GadgetDockButton: SetCodeWindowDetached(0); return;
   case GadgetCommandBox: return; // typing is read on Enter
   case GadgetCommandRun:
     RunCommandBoxLine();
@@ -613,11 +619,26 @@ void RouteGadget(const WindowEvent& event) {
     return;
   case GadgetSerialClear: SetGadgetText(GadgetSerialLog, Text()); return;
   case GadgetSerialSend: SerialTerminalSend(); return;
+  // Read by Send (and Enter).
+  case GadgetSerialPort:
+  case GadgetSerialAddCr:
+  case GadgetSerialSendText:
+  case GadgetSerialLog: return;
   case GadgetSerialFont:
   case GadgetI2cLogFont:
     ChooseToolWindowFont(g == GadgetSerialFont ? 1 : 2);
     return;
   case GadgetGpsSet: ApplyGpsWindowValues(); return;
+  // Read by Set (and Enter).
+  case GadgetGpsLatitude:
+  case GadgetGpsLongitude:
+  case GadgetGpsAltitude:
+  case GadgetGpsSpeed:
+  case GadgetGpsTrack:
+  case GadgetGpsSatellites:
+  case GadgetGpsFix:
+  case GadgetGpsMoving:
+  case GadgetGpsStatus: return;
   case GadgetDeployCopyLog:
     SetClipboardText(Utf8ToText(Deploy.DeployLogText));
     SetStatusText(u"Deploy log copied to the clipboard");

@@ -128,13 +128,18 @@ void AddDriveRow(const Text& name, const Text& shown, int kind) {
 }
 
 void FillDriveList() {
+    // The entry the user clicked stays selected: the list is filled again at every
+    // activation of the window, which a click into it brings.
+    const int was = GadgetExists(GadgetDriveAList) ? GetGadgetState(GadgetDriveAList) : -1;
+    const Text selected =
+        was >= 0 && size_t(was) < DriveEntryNames.size() ? DriveEntryNames[size_t(was)] : Text();
+    const Text folder = PicoPathToPcPath(u"");
+    ClearError();
     ClearGadgetItems(GadgetDriveAList);
     DriveEntryNames.clear();
     if (DriveACurrentDir != u"/")
         AddDriveRow(u"..", u"..\n<DIR>", kDriveEntryParent);
     // The current folder of the current drive (drive B:'s while B: is current).
-    const Text folder = PicoPathToPcPath(u"");
-    ClearError();
     if (folder.empty())
         return;
     for (const DriveEntry& e : FolderEntries(folder)) {
@@ -144,6 +149,11 @@ void FillDriveList() {
         else
             AddDriveRow(e.name, shown + u"\n" + e.size + u"\n" + e.date, kDriveEntryFile);
     }
+    if (selected.empty() || selected == u"..")
+        return;
+    for (size_t row = 0; row < DriveEntryNames.size(); ++row)
+        if (DriveEntryNames[row] == selected)
+            SetGadgetState(GadgetDriveAList, int(row));
 }
 
 bool Confirmed(const Text& question) {

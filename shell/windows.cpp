@@ -634,8 +634,10 @@ void BuildDisplayWindow() {
     MakeCombo(GadgetDisplayOrientation, 186, 8, 110, 24,
               {u"LANDSCAPE", u"PORTRAIT", u"RLANDSCAPE", u"RPORTRAIT"}, 0);
     MakeLabel(GadgetDisplayInfo, 8, 38, 404, 18, {});
-    MakeLabel(GadgetDisplayCsLabel, 304, 12, 84, 18, u"Panels' CS pins");
-    MakeField(GadgetDisplayCsPins, 390, 9, 116, 22, LcdCsPinsText);
+    // The label's whole text needs more than 84 pixels in the usual desktop fonts: the
+    // field gives up some of its width (its pins still show).
+    MakeLabel(GadgetDisplayCsLabel, 300, 12, 104, 18, u"Panels' CS pins");
+    MakeField(GadgetDisplayCsPins, 406, 9, 100, 22, LcdCsPinsText);
     Tip(GadgetDisplayCsPins,
         u"Several panels on one SPI bus: each panel's CS pin, e.g. GP20, GP21. The program picks "
         u"a panel with PIN(GP20) = 0. A T marks the panel with the touch controller, e.g. GP20, "

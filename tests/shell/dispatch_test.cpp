@@ -1,9 +1,12 @@
 // HandleEvent's routes, on the headless toolkit with Tavrino started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -11,6 +14,29 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "deploy/check_and_deploy.h"
+#include "display/display.h"
+#include "editor/code_appearance.h"
+#include "editor/find_replace.h"
+#include "editor/watch_window.h"
+#include "hardware/buses.h"
+#include "hardware/camera.h"
+#include "hardware/char_lcd.h"
+#include "hardware/com_ports.h"
+#include "hardware/gamepad.h"
+#include "hardware/gps.h"
+#include "hardware/hardware.h"
+#include "hardware/ir.h"
+#include "hardware/servos.h"
+#include "hardware/wii.h"
+#include "hardware/ws2812.h"
+#include "shell/autosave.h"
+#include "shell/char_map.h"
+#include "shell/colour_picker.h"
+#include "shell/main_window.h"
+#include "shell/module_detect.h"
+#include "shell/what_works.h"
+#include "wifi/network_messages.h"
+#include "wifi/web_server.h"
 #include "platform/ui/headless/headless_ui.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
@@ -131,6 +157,83 @@ TEST_F(DispatchTest, MissingFeaturesSaySoInTheStatusBar) {
   SetStatusText(u"");
   HandleEvent(test::MenuEvent(9999)); // a number with no command behind it
   EXPECT_NE(StatusText().find(u"is not available in this version of Tavrino yet"), Text::npos);
+}
+
+// Every window opened, then every gadget of them clicked, double-clicked, right-clicked
+// and changed: a control that works, or is read by another one (a port chooser read by
+// Send), never says "... is not available in this version of Tavrino yet".
+TEST_F(DispatchTest, EveryWorkingControlIsRouted) {
+  MessageDialogPolicy policy;
+  policy.Unattended = true;
+  policy.Answer = DialogAnswerChoice::No;
+  SetMessageDialogPolicy(policy);
+  const auto openAll = [] {
+    ShowConsoleWindow(1);
+    OpenFindReplaceWindow();
+    ShowSerialTerminalWindow(1);
+    ShowI2cDevicesWindow(1);
+    ShowServosWindow(1);
+    ShowWs2812Window(1);
+    ShowKeypadWindow(1);
+    ShowPulseDistanceWindow(1);
+    ShowPicoDeviceWindow(1);
+    if (!IsWindowShown(WindowAutosave))
+      OpenAutosaveWindow(0, 0);
+    ShowDs18b20Window(1);
+    ShowIrRemoteWindow(1);
+    ShowWifiSimWindow(1);
+    ShowDisplayWindow(1);
+    ShowNetworkMessagesWindow(1);
+    ShowWebBrowserWindow(1);
+    ShowDeployWindow(1);
+    ShowWhatWorks();
+    DrawLcdWindow();
+    ShowWiiWindow();
+    ShowI2cMasterWindow();
+    OpenCodeAppearanceDialog();
+    ShowCameraWindow(1);
+    ShowPopOutWindow(WindowPicoPicture, 1);
+    ShowPopOutWindow(WindowCommand, 1);
+    ShowGpsWindow(1);
+    ShowGamepadWindowNow();
+    ShowColourPicker();
+    ShowCharacterMap();
+    if (!WindowExists(WindowModules))
+      OpenModulesDialog();
+    ShowWatchWindow(1);
+  };
+  openAll();
+  for (int w = 0; w < WindowCount; ++w)
+    ASSERT_TRUE(WindowExists(w)) << "window " << w;
+  std::vector<int> gadgets;
+  for (int g = 0; g < 1000; ++g)
+    if (GadgetExists(g))
+      gadgets.push_back(g);
+  ASSERT_GT(gadgets.size(), 400u);
+  // Controls that truly have nothing behind them in this build (none left).
+  const std::vector<int> notAvailable = {};
+  std::string faults;
+  for (int g : gadgets) {
+    for (EventType type : {EventType::LeftClick, EventType::LeftDoubleClick, EventType::RightClick,
+                           EventType::Change, EventType::None}) {
+      if (!GadgetExists(g))
+        openAll();
+      if (!GadgetExists(g))
+        continue;
+      SetStatusText(u"");
+      HandleEvent(test::GadgetEvent(g, type));
+      const bool says =
+          StatusText().find(u"is not available in this version of Tavrino yet") != Text::npos;
+      const bool expected =
+          std::find(notAvailable.begin(), notAvailable.end(), g) != notAvailable.end();
+      if (says != expected)
+        faults += " " + std::to_string(g) + "/" + std::to_string(int(type)) + " (" +
+                  TextToUtf8(StatusText()) + ")\n";
+      RunState = kStopped;
+      Paused = 0;
+    }
+  }
+  EXPECT_EQ(faults, "");
 }
 
 TEST_F(DispatchTest, DeployWindowControlsAreReadAtTheStartNotRefused) {

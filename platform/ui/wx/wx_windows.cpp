@@ -78,6 +78,19 @@ void ApplyKeptAboveToAll() {
 } // namespace
 
 void DialogOpened(wxTopLevelWindow* dialog) {
+    // A window that waits for the user gets every click: a mouse capture or a toolkit grab
+    // that a control kept (a list double-clicked and filled again meanwhile) would leave it
+    // unable to answer, so both are let go first.
+    for (int i = 0; i < 8 && wxWindow::GetCapture(); ++i)
+        wxWindow::GetCapture()->ReleaseMouse();
+#ifdef TAV_HAVE_GTK3
+    for (int i = 0; i < 8; ++i) {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || (dialog && gtk_widget_get_toplevel(grab) == dialog->GetHandle()))
+            break;
+        gtk_grab_remove(grab);
+    }
+#endif
     if (W().DialogsOpen++ == 0)
         ApplyKeptAboveToAll();
     if (dialog)
@@ -200,7 +213,64 @@ WindowEvent WindowEventOf(EventKind kind, int window) {
     return e;
 }
 
+#ifdef TAV_HAVE_GTK3
+// A key as the shortcut tables name it, from the toolkit's own key event.
+int KeyFromGdk(const GdkEventKey& event) {
+    const guint v = event.keyval;
+    int key = 0;
+    if (v >= GDK_KEY_F1 && v <= GDK_KEY_F12)
+        key = KeyF1 + int(v - GDK_KEY_F1);
+    else if (v >= GDK_KEY_a && v <= GDK_KEY_z)
+        key = 'A' + int(v - GDK_KEY_a);
+    else if ((v >= GDK_KEY_A && v <= GDK_KEY_Z) || (v >= GDK_KEY_0 && v <= GDK_KEY_9))
+        key = int(v);
+    else
+        switch (v) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter: key = KeyReturn; break;
+        case GDK_KEY_Escape: key = KeyEscape; break;
+        case GDK_KEY_BackSpace: key = KeyBack; break;
+        case GDK_KEY_Tab:
+        case GDK_KEY_ISO_Left_Tab: key = KeyTab; break;
+        case GDK_KEY_space: key = KeySpace; break;
+        case GDK_KEY_Left: key = KeyLeft; break;
+        case GDK_KEY_Up: key = KeyUp; break;
+        case GDK_KEY_Right: key = KeyRight; break;
+        case GDK_KEY_Down: key = KeyDown; break;
+        case GDK_KEY_Insert: key = KeyInsert; break;
+        case GDK_KEY_Delete: key = KeyDelete; break;
+        case GDK_KEY_Home: key = KeyHome; break;
+        case GDK_KEY_End: key = KeyEnd; break;
+        case GDK_KEY_Page_Up: key = KeyPageUp; break;
+        case GDK_KEY_Page_Down: key = KeyPageDown; break;
+        default: return 0;
+        }
+    if (event.state & GDK_SHIFT_MASK)
+        key |= KeyShift;
+    if (event.state & GDK_CONTROL_MASK)
+        key |= KeyControl;
+    if (event.state & GDK_MOD1_MASK)
+        key |= KeyAlt;
+    return key;
+}
+
+// A window whose keyboard focus lies on none of its controls (the main window at start, after
+// the focused control was hidden) gets keys that no control sees: the toolkit then only
+// looks for menu accelerators, and shortcuts without a menu item (F11) did nothing. Such a
+// key is read as a shortcut of the window here, before the toolkit handles it.
+gboolean KeyWithoutFocus(GtkWidget* widget, GdkEvent* event, gpointer window) {
+    if (event->type != GDK_KEY_PRESS || !GTK_IS_WINDOW(widget) ||
+        gtk_window_get_focus(GTK_WINDOW(widget)))
+        return FALSE;
+    return ShortcutKey(GPOINTER_TO_INT(window), KeyFromGdk(event->key)) ? TRUE : FALSE;
+}
+#endif
+
 void BindFrameEvents(int window, wxFrame* frame) {
+#ifdef TAV_HAVE_GTK3
+    g_signal_connect(frame->GetHandle(), "event", G_CALLBACK(KeyWithoutFocus),
+                     GINT_TO_POINTER(window));
+#endif
     frame->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent& ev) {
         if (ev.CanVeto()) {
             ev.Veto();
@@ -239,7 +309,15 @@ void BindFrameEvents(int window, wxFrame* frame) {
         e.MenuId = ev.GetId();
         Push(e);
     });
-    frame->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& ev) {
+    frame->Bind(wxEVT_CHAR_HOOK, [window, frame](wxKeyEvent& ev) {
+        // A key that no shortcut of its own window took goes on up to the window's owner
+        // (the console's Shift+F10 reached the main window and skipped a line): only the
+        // window the key was pressed in reads it as a shortcut.
+        auto* from = wxDynamicCast(ev.GetEventObject(), wxWindow);
+        if (from && wxGetTopLevelParent(from) != frame) {
+            ev.Skip();
+            return;
+        }
         const int key = KeyFromWx(ev);
         if (ShortcutKey(window, key))
             return;
