@@ -29,8 +29,21 @@ std::vector<WifiPasswordSpan> FindWifiPasswords(std::string_view line);
 std::string MaskWifiPassword(const std::string &line);
 Text MaskWifiPassword(const Text &line);
 
-// The passwords of line that are the mask itself (with or without quotes): a line
-// whose password was not kept.
+// line (a piece of what the board sent) with the passwords masked as they stand in before
+// + line: before is the text of the pieces just before it, so a password that the board
+// wrapped onto a line of its own, or cut in two, is masked too. openAtEnd (when given) is
+// set when before + line ends inside such a statement's name or password: the next piece
+// is then to be read joined to it.
+std::string MaskWifiPasswordAfter(std::string_view before, const std::string &line,
+                                  bool *openAtEnd = nullptr);
+
+// The same for a line of code typed by the user (the command box): only the statements
+// themselves count, not their names inside quotes or a comment, and everything else of
+// the line stays as it is.
+Text MaskWifiPasswordInCode(const Text &line);
+
+// The passwords of a line of code that are the mask itself (with or without quotes): a
+// line whose password was not kept.
 std::vector<WifiPasswordSpan> FindMaskedWifiPasswords(std::u16string_view line);
 
 } // namespace tav

@@ -38,9 +38,32 @@ std::string CappedLine(const std::string &text) {
            " more bytes not kept)";
 }
 
+// A line from the board is masked as the continuation of the one before: the board wraps
+// long lines, so a WEB CONNECT or OPTION WIFI may have its password on the next line.
+std::string MaskedLogText(const std::string &text) {
+    if (text.rfind("RX: ", 0) != 0)
+        return MaskWifiPassword(text);
+    const std::string piece = text.substr(4);
+    bool open = false;
+    const std::string masked = MaskWifiPasswordAfter(Deploy.RxMaskCarry, piece, &open);
+    constexpr size_t kCarryMax = 4096;
+    // Joined on while a statement is open; else only a tail too short to hold a whole
+    // keyword pair, for one cut inside a keyword.
+    constexpr size_t kKeywordTail = 10;
+    if (open) {
+        Deploy.RxMaskCarry += piece;
+        if (Deploy.RxMaskCarry.size() > kCarryMax)
+            Deploy.RxMaskCarry.erase(0, Deploy.RxMaskCarry.size() - kCarryMax);
+    } else {
+        Deploy.RxMaskCarry =
+            piece.size() > kKeywordTail ? piece.substr(piece.size() - kKeywordTail) : piece;
+    }
+    return "RX: " + masked;
+}
+
 void AppendDeployLogLine(const std::string &text) {
     std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
-                       MaskWifiPassword(SafeUtf8(CappedLine(text)));
+                       MaskedLogText(SafeUtf8(CappedLine(text)));
     Deploy.DeployLogText += line + "\r\n";
     if (DeployView.AppendLogLine) {
         DeployView.AppendLogLine(line);
@@ -71,6 +94,7 @@ void BeginDeploySession(int64_t now) {
     Deploy.PicoReceivedText.clear();
     Deploy.PicoRxLogLine.clear();
     Deploy.PicoRxCrSeen = false;
+    Deploy.RxMaskCarry.clear();
     Deploy.TxBuffer.clear();
     Deploy.DeployCancel = false;
     Deploy.DeployStartTime = now;
