@@ -205,19 +205,29 @@ Text MaskWifiPassword(const Text &line) {
     return Mask(line);
 }
 
-std::string MaskWifiPasswordAfter(std::string_view before, const std::string &line,
-                                  bool *openAtEnd) {
-    std::string joined(before);
-    joined += line;
-    // The passwords of before + line, as far as they lie in line, and the line's own: a
+std::string MaskWifiPasswordWrapped(std::string &carry, const std::string &line) {
+    const size_t before = carry.size();
+    std::string joined = carry + line;
+    // The passwords of carry + line, as far as they lie in line, and the line's own: a
     // keyword at its start may read as part of a name when joined to the text before.
     std::vector<WifiPasswordSpan> spans;
-    for (const WifiPasswordSpan &span : Find(std::string_view(joined), false, openAtEnd))
-        if (span.End > before.size())
-            spans.push_back({std::max(span.Start, before.size()) - before.size(),
-                             span.End - before.size()});
-    for (const WifiPasswordSpan &span : Find(std::string_view(line)))
+    bool joinedOpen = false, lineOpen = false;
+    for (const WifiPasswordSpan &span : Find(std::string_view(joined), false, &joinedOpen))
+        if (span.End > before)
+            spans.push_back({std::max(span.Start, before) - before, span.End - before});
+    for (const WifiPasswordSpan &span : Find(std::string_view(line), false, &lineOpen))
         spans.push_back(span);
+    // What the next piece is read after: all of it while a statement is open; else only a
+    // tail too short to hold a whole keyword pair, for one cut inside a keyword.
+    constexpr size_t kCarryMax = 4096, kKeywordTail = 10;
+    if (joinedOpen)
+        carry = std::move(joined);
+    else if (lineOpen)
+        carry = line;
+    else
+        carry = line.size() > kKeywordTail ? line.substr(line.size() - kKeywordTail) : line;
+    if (carry.size() > kCarryMax)
+        carry.erase(0, carry.size() - kCarryMax);
     if (spans.empty())
         return line;
     std::sort(spans.begin(), spans.end(),

@@ -29,13 +29,11 @@ std::vector<WifiPasswordSpan> FindWifiPasswords(std::string_view line);
 std::string MaskWifiPassword(const std::string &line);
 Text MaskWifiPassword(const Text &line);
 
-// line (a piece of what the board sent) with the passwords masked as they stand in before
-// + line: before is the text of the pieces just before it, so a password that the board
-// wrapped onto a line of its own, or cut in two, is masked too. openAtEnd (when given) is
-// set when before + line ends inside such a statement's name or password: the next piece
-// is then to be read joined to it.
-std::string MaskWifiPasswordAfter(std::string_view before, const std::string &line,
-                                  bool *openAtEnd = nullptr);
+// line (a piece of what the board sent) with the passwords masked as they stand after
+// carry, the text of the pieces just before it: a password that the board wrapped onto a
+// line of its own, or cut in two, is masked too. carry becomes what the next piece is to
+// be read after (start with it empty).
+std::string MaskWifiPasswordWrapped(std::string &carry, const std::string &line);
 
 // The same for a line of code typed by the user (the command box): only the statements
 // themselves count, not their names inside quotes or a comment, and everything else of

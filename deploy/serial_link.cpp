@@ -43,22 +43,7 @@ std::string CappedLine(const std::string &text) {
 std::string MaskedLogText(const std::string &text) {
     if (text.rfind("RX: ", 0) != 0)
         return MaskWifiPassword(text);
-    const std::string piece = text.substr(4);
-    bool open = false;
-    const std::string masked = MaskWifiPasswordAfter(Deploy.RxMaskCarry, piece, &open);
-    constexpr size_t kCarryMax = 4096;
-    // Joined on while a statement is open; else only a tail too short to hold a whole
-    // keyword pair, for one cut inside a keyword.
-    constexpr size_t kKeywordTail = 10;
-    if (open) {
-        Deploy.RxMaskCarry += piece;
-        if (Deploy.RxMaskCarry.size() > kCarryMax)
-            Deploy.RxMaskCarry.erase(0, Deploy.RxMaskCarry.size() - kCarryMax);
-    } else {
-        Deploy.RxMaskCarry =
-            piece.size() > kKeywordTail ? piece.substr(piece.size() - kKeywordTail) : piece;
-    }
-    return "RX: " + masked;
+    return "RX: " + MaskWifiPasswordWrapped(Deploy.RxMaskCarry, text.substr(4));
 }
 
 void AppendDeployLogLine(const std::string &text) {

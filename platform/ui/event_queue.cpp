@@ -87,6 +87,8 @@ std::vector<Text> SplitRequesterPaths(const Text& value) {
     return paths;
 }
 
+void UiForgetRequesterAnswers() { Answers.clear(); }
+
 bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer) {
     // Once the system asked Tavrino to end, no requester opens: each is cancelled at once.
     if (QuitSignalNumber() != 0) {

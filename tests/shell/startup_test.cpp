@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "core/app_paths.h"
+#include "core/ini_file.h"
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
