@@ -157,6 +157,8 @@ int StartTavrino(const StartOptions& options) {
   ClearShellState();
   ConnectShellHooks();
   ConnectEngineHooks();
+  // A quit signal keeps the unsaved program as soon as the toolkit's watch sees it.
+  SetQuitSignalKeeper(&KeepUnsavedProgramAtSystemRequest);
   ViewsOnScreen = !options.Headless;
 
   // 4: the display fonts (their glyphs decoded when first drawn with).
@@ -363,7 +365,6 @@ int TavrinoMain(const StartOptions& options) {
   char** toolkitArgv = options.ToolkitArgv ? options.ToolkitArgv : defaultArgv;
   // SIGTERM and SIGINT end Tavrino as File > Exit does, without asking.
   CatchQuitSignals();
-  SetQuitSignalKeeper(&KeepUnsavedProgramAtSystemRequest);
   if (!InitToolkit(toolkitArgc, toolkitArgv)) {
     std::fprintf(stderr, "Tavrino: the window toolkit cannot start (is there a display?)\n");
     return 1;

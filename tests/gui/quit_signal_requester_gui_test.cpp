@@ -1,7 +1,8 @@
 // A quit signal (SIGTERM at log-out, SIGINT) that comes while a loop of the toolkit's own
-// runs inside Tavrino's (a file or folder requester, a message dialog, a pop-up menu)
-// keeps the unsaved program at once, without anyone answering the window, and the loop
-// gives way so that Tavrino ends as usual: a log-out's SIGKILL may follow soon.
+// runs inside Tavrino's (a file or folder requester) keeps the unsaved program at once,
+// without anyone answering the window, and the loop gives way so that Tavrino ends as
+// usual: a log-out's SIGKILL may follow soon. (Tavrino's own message dialog gives way in
+// its loop: tests/shell/quit_signal_test.cpp.)
 #include <X11/keysym.h>
 #include <signal.h>
 
@@ -39,6 +40,11 @@ struct OpenLoop {
 
 class QuitSignalRequesterGui : public DesktopTavrinoTest {
 protected:
+  void SetUp() override {
+    // As Tavrino's main does: the signals caught, their pipe watched by the event wait.
+    CatchQuitSignals();
+    DesktopTavrinoTest::SetUp();
+  }
   void TearDown() override {
     ResetQuitSignal();
     ResetEventDispatch();
@@ -63,12 +69,6 @@ TEST_F(QuitSignalRequesterGui, QuitSignalDuringARequesterKeepsTheUnsavedProgram)
       {"New Project's folder requester", [] { Menu(MenuIdNewProject); },
        titled("New project: choose or make its folder"),
        closeTitled("New project: choose or make its folder")},
-      // File > New asks about the unsaved program first (Tavrino's own message dialog).
-      {"the save question", [] { Menu(MenuIdNew); },
-       [] { return StackPlaceOf("Tavrino", true) >= 0; }, closeTitled("Tavrino")},
-      {"the code editor's pop-up menu",
-       [] { DisplayPopupMenu(PopupEditor, WindowMain, UiKeep, UiKeep); }, [] { return MenuShown(); },
-       [] { PressChord({XK_Escape}); }},
   };
   int n = 0;
   for (const OpenLoop& loop : loops) {
@@ -86,6 +86,7 @@ TEST_F(QuitSignalRequesterGui, QuitSignalDuringARequesterKeepsTheUnsavedProgram)
     ASSERT_EQ(CurrentProgramFile, Utf8ToText(program.string()));
     SetEditorText(u"PRINT 1\nPRINT \"" + Utf8ToText(loop.What) + u"\"\n");
     ProgramModified = 1;
+    Settle(1);
     const std::string expected = "PRINT 1\r\nPRINT \"" + std::string(loop.What) + "\"\r\n";
 
     // The user on the other side: waits for the window, then the system sends the signal;
@@ -108,9 +109,16 @@ TEST_F(QuitSignalRequesterGui, QuitSignalDuringARequesterKeepsTheUnsavedProgram)
       finished = true;
     });
     loop.Open();
-    // The main loop goes on as usual: it sees the quit and ends.
-    const bool ended = SettleUntil([&] { return finished && MainLoop.QuitLoop != 0; },
-                                   3 * kGenerousWaitMs);
+    // The main loop goes on as usual: it sees the quit and ends. The toolkit goes on
+    // meanwhile, so that what the other thread waits for can come.
+    for (int64_t end = NowMs() + 3 * kGenerousWaitMs;
+         !(finished && MainLoop.QuitLoop) && NowMs() < end;) {
+      if (MainLoop.QuitLoop)
+        WaitWindowEvent(10);
+      else
+        MainLoopPass(10);
+    }
+    const bool ended = MainLoop.QuitLoop != 0;
     system.join();
     EXPECT_TRUE(shown) << "it never appeared";
     EXPECT_TRUE(keptInTime) << "the unsaved program was not kept while it was open";

@@ -455,6 +455,9 @@ bool InitToolkit(int& argc, char** argv) {
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     InstallCompactControlStyle();
     Started = true;
+    // The quit signals' pipe is watched from the start: a requester or message box opened
+    // before the first event wait gives way to a signal too.
+    WatchQuitSignals();
     return true;
 }
 
