@@ -157,6 +157,8 @@ int StartTavrino(const StartOptions& options) {
   ClearShellState();
   ConnectShellHooks();
   ConnectEngineHooks();
+  // A quit signal keeps the unsaved program as soon as the toolkit's watch sees it.
+  SetQuitSignalKeeper(&KeepUnsavedProgramAtSystemRequest);
   ViewsOnScreen = !options.Headless;
 
   // 4: the display fonts (their glyphs decoded when first drawn with).
@@ -302,19 +304,23 @@ int StartTavrino(const StartOptions& options) {
     ActivateWindow(WindowMain);
   }
   // 31: the program named on the command line, else the last one when it still exists.
+  // This opening keeps the command history just read from the settings (any later opening
+  // empties it): else the history saved at exit never survives a start.
   if (!options.OpenNoProgram) {
     if (!options.Arguments.empty() && !options.Arguments[0].empty()) {
       std::error_code ec;
       std::filesystem::path full = std::filesystem::absolute(options.Arguments[0], ec);
-      OpenProgramFile(Utf8ToText(ec ? options.Arguments[0] : full.string()));
+      OpenProgramFile(Utf8ToText(ec ? options.Arguments[0] : full.string()), true);
     } else if (!Settings.Program.LastFileSetting.empty() &&
                !FileStamp(Settings.Program.LastFileSetting).empty()) {
-      OpenProgramFile(Settings.Program.LastFileSetting);
+      OpenProgramFile(Settings.Program.LastFileSetting, true);
     }
   }
   // Last of all, so no other status text covers it: where the unsaved program went when
   // the system ended Tavrino last time.
   ReportKeptUnsavedProgram();
+  // A settings file that could not be read: where it was kept.
+  ReportSettingsFileSetAside();
   Started = true;
   return 0;
 }

@@ -131,12 +131,10 @@ std::string FormatIniFile(const IniFile &ini) {
     return "\xEF\xBB\xBF" + TextToUtf8(out);
 }
 
-bool ReadIniFile(const std::string &path, IniFile &ini) {
+bool ReadIniFile(const std::string &path, IniFile &ini, bool *tooLarge) {
     ini = IniFile{};
     Text text;
-    // Settings and project files are a few kilobytes; a bigger file is none of them.
-    constexpr int64_t kMaxIniFileBytes = int64_t(8) << 20;
-    if (!ReadTextFile(path, text, kMaxIniFileBytes))
+    if (!ReadTextFile(path, text, kMaxIniFileBytes, tooLarge))
         return false;
     ini = ParseIniText(text);
     return true;

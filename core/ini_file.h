@@ -45,9 +45,11 @@ IniFile ParseIniText(std::u16string_view text);
 // The file's bytes: BOM, empty line, groups, CR LF line ends.
 std::string FormatIniFile(const IniFile &ini);
 
+// Settings and project files are a few kilobytes; a bigger file is none of them.
+constexpr int64_t kMaxIniFileBytes = int64_t(8) << 20;
 // Reads the file at path. Returns false (and an empty ini) when it is missing or
-// cannot be read.
-bool ReadIniFile(const std::string &path, IniFile &ini);
+// cannot be read; tooLarge (when given) is set when it is over kMaxIniFileBytes.
+bool ReadIniFile(const std::string &path, IniFile &ini, bool *tooLarge = nullptr);
 // Writes the whole file atomically (temporary file, flush, rename). Returns false when it cannot be written, leaving the
 // previous file as it was. A new file gets mode (less the umask); a replaced file keeps
 // its permission unless forceMode is set.

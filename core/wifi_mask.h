@@ -29,8 +29,19 @@ std::vector<WifiPasswordSpan> FindWifiPasswords(std::string_view line);
 std::string MaskWifiPassword(const std::string &line);
 Text MaskWifiPassword(const Text &line);
 
-// The passwords of line that are the mask itself (with or without quotes): a line
-// whose password was not kept.
+// line (a piece of what the board sent) with the passwords masked as they stand after
+// carry, the text of the pieces just before it: a password that the board wrapped onto a
+// line of its own, or cut in two, is masked too. carry becomes what the next piece is to
+// be read after (start with it empty).
+std::string MaskWifiPasswordWrapped(std::string &carry, const std::string &line);
+
+// The same for a line of code typed by the user (the command box): only the statements
+// themselves count, not their names inside quotes or a comment, and everything else of
+// the line stays as it is.
+Text MaskWifiPasswordInCode(const Text &line);
+
+// The passwords of a line of code that are the mask itself (with or without quotes): a
+// line whose password was not kept.
 std::vector<WifiPasswordSpan> FindMaskedWifiPasswords(std::u16string_view line);
 
 } // namespace tav

@@ -38,9 +38,17 @@ std::string CappedLine(const std::string &text) {
            " more bytes not kept)";
 }
 
+// A line from the board is masked as the continuation of the one before: the board wraps
+// long lines, so a WEB CONNECT or OPTION WIFI may have its password on the next line.
+std::string MaskedLogText(const std::string &text) {
+    if (text.rfind("RX: ", 0) != 0)
+        return MaskWifiPassword(text);
+    return "RX: " + MaskWifiPasswordWrapped(Deploy.RxMaskCarry, text.substr(4));
+}
+
 void AppendDeployLogLine(const std::string &text) {
     std::string line = "[" + DeployLogStamp(NowMs() - Deploy.DeployStartTime) + "] " +
-                       MaskWifiPassword(SafeUtf8(CappedLine(text)));
+                       MaskedLogText(SafeUtf8(CappedLine(text)));
     Deploy.DeployLogText += line + "\r\n";
     if (DeployView.AppendLogLine) {
         DeployView.AppendLogLine(line);
@@ -71,6 +79,7 @@ void BeginDeploySession(int64_t now) {
     Deploy.PicoReceivedText.clear();
     Deploy.PicoRxLogLine.clear();
     Deploy.PicoRxCrSeen = false;
+    Deploy.RxMaskCarry.clear();
     Deploy.TxBuffer.clear();
     Deploy.DeployCancel = false;
     Deploy.DeployStartTime = now;

@@ -813,13 +813,13 @@ void ShowRunOutputNow() {
 
 namespace {
 bool SystemEndDone = false;
+bool UnsavedKeptAtSystemRequest = false;
 } // namespace
 
-int EndAtSystemRequest() {
-  if (SystemEndDone)
-    return 1;
-  SystemEndDone = true;
-  StopRunningProgram();
+void KeepUnsavedProgramAtSystemRequest() {
+  if (UnsavedKeptAtSystemRequest)
+    return;
+  UnsavedKeptAtSystemRequest = true;
   const Text kept = KeepUnsavedProgram();
   if (!kept.empty()) {
     const std::string note = "Tavrino: the unsaved program was kept in " + TextToUtf8(kept) + "\n";
@@ -827,6 +827,14 @@ int EndAtSystemRequest() {
     // The next start says where it went (the settings are written on the way out).
     Settings.Program.KeptUnsavedProgram = kept;
   }
+}
+
+int EndAtSystemRequest() {
+  if (SystemEndDone)
+    return 1;
+  SystemEndDone = true;
+  StopRunningProgram();
+  KeepUnsavedProgramAtSystemRequest();
   return 1;
 }
 
@@ -895,6 +903,7 @@ int HandleEvent(WindowEvent event) {
 void ResetEventDispatch() {
   QuitRequested = 0;
   SystemEndDone = false;
+  UnsavedKeptAtSystemRequest = false;
   TimersQuiet = false;
   LastNonTimerEventMs = NowMs();
   NextSlowRefresh = 0;

@@ -33,6 +33,9 @@ int HandleEvent(WindowEvent event);
 // backup file (KeepUnsavedProgram); the exit sequence then writes the settings. Done
 // once however many loops see the request; returns 1 (quit).
 int EndAtSystemRequest();
+// Its first part, done at once when the signal is seen (whatever loop runs then): the
+// unsaved program kept in a new file, once.
+void KeepUnsavedProgramAtSystemRequest();
 
 // The work of the two timers of window 0, in their order.
 void FastTimerWork(); // timer 1, every 60 ms

@@ -107,7 +107,7 @@ int ConfirmSaveChanges() {
     return answer == AnswerNo ? 1 : 0;
 }
 
-int ReadProgramIntoEditor(const Text &path) {
+int ReadProgramIntoEditor(const Text &path, bool keepCommandHistory) {
     // The boards hold far less; a bigger file is no program of theirs, and reading it
     // would hold Tavrino up for a long time and much memory.
     struct stat st {};
@@ -120,10 +120,38 @@ int ReadProgramIntoEditor(const Text &path) {
         MessageDialog(u"Tavrino", u"Cannot open " + path, 0);
         return 0;
     }
+    // The editor cannot hold a NUL: it would show (and later save) only the text before
+    // it. The file is refused whole rather than cut.
+    const size_t nul = text.find(u'\0');
+    if (nul != Text::npos) {
+        const Text lf = LineEndsToLf(text.substr(0, nul));
+        const long line = 1 + long(std::count(lf.begin(), lf.end(), u'\n'));
+        MessageDialog(u"Tavrino",
+                      u"Cannot open " + path + u"\nLine " + Utf8ToText(std::to_string(line)) +
+                          u" holds a NUL byte (character 0), which the code editor cannot "
+                          u"show.\nThe file is left as it is; remove the byte with another "
+                          u"editor to open it here.",
+                      48);
+        return 0;
+    }
+    const Text before = EditorGetAllText();
+    const Text wanted = LineEndsToLf(text);
     ClearAllBreakpoints();
-    SetEditorText(WithCrlf(LineEndsToLf(text)));
+    SetEditorText(WithCrlf(wanted));
+    if (LineEndsToLf(EditorGetAllText()) != wanted) {
+        // Whatever the editor did not take whole, it would lose at the next save: the
+        // text it had stays instead.
+        SetEditorText(WithCrlf(LineEndsToLf(before)));
+        MessageDialog(u"Tavrino",
+                      u"Cannot open " + path +
+                          u"\nThe code editor cannot hold all of its text. The file is left "
+                          u"as it is.",
+                      48);
+        return 0;
+    }
     DeleteSavedVariables();
-    EmptyCommandBox();
+    if (!keepCommandHistory)
+        EmptyCommandBox();
     LoadedProgramText = EditorGetAllText();
     LoadedFileStamp = FileStamp(path);
     return 1;
@@ -149,12 +177,12 @@ void AddRecentFile(const Text &path) {
         BuildMainMenu();
 }
 
-void OpenProgramFile(const Text &path) {
+void OpenProgramFile(const Text &path, bool keepCommandHistory) {
     if (!ProgramStopped())
         return;
     if (!ConfirmSaveChanges())
         return;
-    if (!ReadProgramIntoEditor(path))
+    if (!ReadProgramIntoEditor(path, keepCommandHistory))
         return;
     CurrentProgramFile = path;
     ProgramModified = 0;
@@ -260,6 +288,9 @@ void ReportKeptUnsavedProgram() {
                           u" (File > Open)";
         SetStatusText(note);
         LogActivity(note);
+        // The path is long: the status bar cuts it and start-up's windows may cover it, so
+        // the note is also shown once in a message of its own, above every window.
+        MessageDialog(u"Tavrino", note, MessageIconInformation);
     }
     kept.clear();
 }

@@ -24,11 +24,14 @@ Text FileStamp(const Text &path);
 // With unsaved changes asks "Save changes to the program first?": 1 to go on (saved, or
 // No), 0 to stop (Cancel, or the save failed).
 int ConfirmSaveChanges();
-// Reads a program file into the code editor; 0 (with a message) when it cannot be read
-// or is over kMaxProgramFileBytes.
-int ReadProgramIntoEditor(const Text &path);
+// Reads a program file into the code editor; 0 (with a message) when it cannot be read,
+// is over kMaxProgramFileBytes, or holds what the editor cannot take whole (a NUL byte):
+// the editor then keeps its text, and the file is never saved shorter than it was.
+// keepCommandHistory: the command box keeps its history (the opening at start-up, which
+// would otherwise empty the history just read from the settings).
+int ReadProgramIntoEditor(const Text &path, bool keepCommandHistory = false);
 constexpr int64_t kMaxProgramFileBytes = 4 * 1024 * 1024;
-void OpenProgramFile(const Text &path);
+void OpenProgramFile(const Text &path, bool keepCommandHistory = false);
 int FileSave();
 // Options > Save On Run before a run: a program with unsaved changes is saved (Save As
 // when untitled); false when it was not saved.

@@ -3,9 +3,11 @@
 #include "core/app_paths.h"
 #include "core/wifi_mask.h"
 #include "platform/ui/ui.h"
+#include "shell/status_bar.h"
 #include "shell/wifi_passwords.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <sys/stat.h>
 
@@ -597,7 +599,7 @@ void WriteConsole(const GroupWriter &w, const SettingsRecord &s) {
 std::vector<Text> SavedCommandHistory(const std::vector<Text> &history) {
     std::vector<Text> saved;
     for (const Text &line : history) {
-        Text masked = MaskWifiPassword(line);
+        Text masked = MaskWifiPasswordInCode(line);
         if (std::find(saved.begin(), saved.end(), masked) == saved.end())
             saved.push_back(std::move(masked));
     }
@@ -746,10 +748,61 @@ IniFile WriteSettingsTo(const SettingsRecord &settings, const IniFile &kept) {
     return out;
 }
 
+namespace {
+
+// The settings file that could not be read, moved to a new name beside it that says why
+// (Tavrino.too-big.ini, Tavrino.unreadable.ini, then -2 and on); empty when it could not be.
+std::string MoveSettingsFileAside(const std::string &path, bool tooLarge) {
+    const std::string stem = path.size() > 4 && path.compare(path.size() - 4, 4, ".ini") == 0
+                                 ? path.substr(0, path.size() - 4)
+                                 : path;
+    const std::string why = tooLarge ? ".too-big" : ".unreadable";
+    for (int n = 1; n <= 999; ++n) {
+        const std::string aside =
+            stem + why + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".ini";
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0)
+            continue;
+        return ::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+    }
+    return std::string();
+}
+
+} // namespace
+
+void ReportSettingsFileSetAside() {
+    if (SettingsFile.Notice.empty())
+        return;
+    SetStatusText(SettingsFile.Notice);
+    LogActivity(SettingsFile.Notice);
+    SettingsFile.Notice.clear();
+}
+
 void LoadSettings() {
     EnsureSettingsFolder(); // a failure shows later as a file that cannot be read
     SettingsFile.Path = SettingsFilePath();
-    SettingsFile.Found = ReadIniFile(SettingsFile.Path, SettingsFile.Kept);
+    SettingsFile.SetAside.clear();
+    SettingsFile.NoWrite = false;
+    SettingsFile.Notice.clear();
+    bool tooLarge = false;
+    SettingsFile.Found = ReadIniFile(SettingsFile.Path, SettingsFile.Kept, &tooLarge);
+    struct stat st {};
+    if (!SettingsFile.Found && ::lstat(SettingsFile.Path.c_str(), &st) == 0) {
+        // There, but not read whole: the user's settings are kept before any default can
+        // be written over them.
+        const Text what = tooLarge ? Text(u"is too big to read (over 8 MB)") : Text(u"cannot be read");
+        SettingsFile.SetAside = MoveSettingsFileAside(SettingsFile.Path, tooLarge);
+        if (!SettingsFile.SetAside.empty()) {
+            SettingsFile.Notice = u"The settings file " + what + u": it is kept as " +
+                                  Utf8ToText(SettingsFile.SetAside) +
+                                  u" and Tavrino starts with its defaults";
+        } else {
+            SettingsFile.NoWrite = true;
+            SettingsFile.Notice = u"The settings file " + Utf8ToText(SettingsFile.Path) + u" " +
+                                  what + u" and cannot be moved aside: it is left as it is, "
+                                         u"and this session's settings will not be saved";
+        }
+    }
     ReadSettingsFrom(SettingsFile.Kept, SettingsFile.Found, Settings);
     RevealWifiPasswords(Settings.Wifi);
     if (SettingsHookTable.LoadI2cDeviceSettings)
@@ -763,6 +816,8 @@ void SaveSettings() {
         EnsureSettingsFolder();
         SettingsFile.Path = SettingsFilePath();
     }
+    if (SettingsFile.NoWrite)
+        return;
     SettingsRecord onDisk = Settings;
     ProtectWifiPasswords(onDisk.Wifi, true);
     IniFile out = WriteSettingsTo(onDisk, SettingsFile.Kept);

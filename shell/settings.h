@@ -23,8 +23,17 @@ struct SettingsFileState {
     std::string Path;   // full path of Tavrino.ini, remembered for SaveSettings
     bool Found = false; // a settings file was read
     IniFile Kept;       // the file as read
+    // A file that was there but could not be read whole (too big, unreadable) is never
+    // written over: it is moved aside to SetAside. When it cannot be moved, NoWrite keeps
+    // SaveSettings from writing at all.
+    std::string SetAside;
+    bool NoWrite = false;
+    Text Notice; // what start-up says about it (empty: nothing)
 };
 extern SettingsFileState SettingsFile;
+// At start, once the windows are shown: where a settings file that could not be read went
+// (status bar and Activity log).
+void ReportSettingsFileSetAside();
 
 // Steps other parts hook in: the I2C device list reads and writes its own group;
 // before saving, the windows, the Break On columns and Find and Replace take their live

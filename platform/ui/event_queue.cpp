@@ -87,7 +87,17 @@ std::vector<Text> SplitRequesterPaths(const Text& value) {
     return paths;
 }
 
+void UiForgetRequesterAnswers() { Answers.clear(); }
+
 bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer) {
+    // Once the system asked Tavrino to end, no requester opens: each is cancelled at once.
+    if (QuitSignalNumber() != 0) {
+        answer = RequesterAnswer();
+        answer.Kind = kind;
+        answer.Cancel = true;
+        answer.Number = kind == RequesterKind::MessageBox ? 2 : -1; // Cancel; no colour
+        return true;
+    }
     for (auto it = Answers.begin(); it != Answers.end(); ++it)
         if (it->Kind == kind) {
             answer = *it;

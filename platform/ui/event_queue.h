@@ -20,7 +20,10 @@ void UiQueueDropGadget(int gadget);
 // Remembers the event WaitWindowEvent returns (CurrentEvent).
 void UiSetCurrentEvent(const WindowEvent& event);
 // The queued answer for the next requester of that kind, if a test queued one.
+// Once a quit signal has come, every requester is answered as cancelled.
 bool UiTakeRequesterAnswer(RequesterKind kind, RequesterAnswer& answer);
+// Drops the queued answers (tests).
+void UiForgetRequesterAnswers();
 // Calls the hook of SetWindowShowHook, when one is set.
 void UiBeforeWindowShown(int window);
 

@@ -12,6 +12,7 @@ namespace {
 
 volatile sig_atomic_t Signalled = 0;
 int WakePipe[2] = {-1, -1};
+void (*Keeper)() = nullptr;
 
 // Only async-signal-safe work: the number noted, one byte into the pipe (a full pipe
 // already wakes the wait).
@@ -42,6 +43,13 @@ void CatchQuitSignals(bool interruptBlockingCalls) {
 }
 
 int QuitSignalNumber() { return Signalled; }
+
+void SetQuitSignalKeeper(void (*keeper)()) { Keeper = keeper; }
+
+void RunQuitSignalKeeper() {
+    if (Keeper && Signalled != 0)
+        Keeper();
+}
 
 int QuitSignalWakeFd() { return WakePipe[0]; }
 

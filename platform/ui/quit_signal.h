@@ -16,6 +16,12 @@ int QuitSignalNumber();
 // signal came. The toolkit's event wait watches it; DrainQuitSignalPipe empties it.
 int QuitSignalWakeFd();
 void DrainQuitSignalPipe();
+// What must not wait until the loops unwind: the toolkit's watch calls the keeper (on the
+// main thread) as soon as it sees a quit signal, whatever loop runs then (a requester, a
+// menu, a message box), before it makes those loops give way. The application keeps the
+// unsaved program there; it must be safe to call more than once.
+void SetQuitSignalKeeper(void (*keeper)());
+void RunQuitSignalKeeper();
 // Forgets a signal that came (tests).
 void ResetQuitSignal();
 // As if the signal had come (tests): the same path as the handler's.

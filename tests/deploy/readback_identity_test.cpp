@@ -2,6 +2,9 @@
 #include "deploy/deploy_test_support.h"
 #include "deploy/readback.h"
 
+#include <string>
+#include <vector>
+
 using namespace tav;
 using namespace tav::test;
 
@@ -90,4 +93,42 @@ TEST(BoardIdentity, DescribesTheMismatch) {
     EXPECT_EQ(DescribeBoardMismatch("PicoMite USB", "WebMiteRP2040"),
               "Tavrino is set to a WebMite; the Pico has the USB keyboard firmware");
     EXPECT_EQ(DescribeBoardMismatch("PicoMite", "PicoMiteRP2040USB"), "");
+}
+
+// The board's listing (and its echo) wraps long lines: a WEB CONNECT or OPTION WIFI line
+// may bring its password on the next line, or cut it in two. The log, as shown, saved and
+// copied (Copy Log), masks it there too, and leaves the lines after it whole.
+TEST_F(DeployFixture, DeployLogMasksAPasswordOnAWrappedLine) {
+    static std::string listing;
+    board->OnCommand = [](const std::string &line, std::string &reply) {
+        if (line != "LIST ALL")
+            return false;
+        reply = listing;
+        return true;
+    };
+    static std::vector<std::string> shown;
+    shown.clear();
+    DeployView.AppendLogLine = [](const std::string &line) { shown.push_back(line); };
+    const std::string name = "\"AVeryLongNetworkNameThatFillsTheBoardsLine_0123456789\"";
+    listing = "WEB CONNECT " + name + ",\r\n \"SUPERSECRET99\"\r\n" +
+              "OPTION WIFI \"home\", \"HALFWAY\r\nTHROUGH\", \"pico\"\r\n" +
+              "X = 1 : WEB CONNE\r\nCT \"n\", \"KEYWORDCUT\"\r\n" +
+              "WEB CONNECT n$, p$\r\nPRINT \"after\", 2\r\n";
+    const std::string local = "WEB CONNECT " + name + ", \"SUPERSECRET99\"\n" +
+                              "OPTION WIFI \"home\", \"HALFWAYTHROUGH\", \"pico\"\n" +
+                              "X = 1 : WEB CONNECT \"n\", \"KEYWORDCUT\"\n" +
+                              "WEB CONNECT n$, p$\nPRINT \"after\", 2";
+    int matched = 0;
+    EXPECT_EQ(CompareWithPico(local, matched, false), 0) << Deploy.DeployLogText;
+    std::string all;
+    for (const std::string &line : shown)
+        all += line + "\n";
+    for (const std::string &log : {Deploy.DeployLogText, all})
+        for (const char *secret : {"SUPERSECRET99", "HALFWAY", "THROUGH", "KEYWORDCUT"})
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
+    EXPECT_TRUE(LogHas("RX:  \"********\"\r\n")) << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("RX: ********, \"pico\"\r\n")) << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("RX: CT \"n\", \"********\"\r\n")) << Deploy.DeployLogText;
+    // What follows a whole statement is not taken for its password.
+    EXPECT_TRUE(LogHas("RX: PRINT \"after\", 2\r\n")) << Deploy.DeployLogText;
 }

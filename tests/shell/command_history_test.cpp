@@ -2,6 +2,7 @@
 // (WEB CONNECT, OPTION WIFI) stays in this session's history only; the file keeps the line
 // with the password masked, and such a line recalled later does not run until the user
 // types the password in place of the mask.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "core/settings_record.h"
 #include "core/wifi_mask.h"
 #include "interpreter/command_box.h"
+#include "shell/program_file.h"
 #include "shell/started_fixture.h"
 #include "shell/status_bar.h"
 
@@ -134,6 +136,84 @@ TEST_F(CommandHistoryKeepsNoPasswordInTheClear, KeptInTheSessionMaskedInTheFile)
     ini = Ini();
     EXPECT_EQ(ini.find("hunter2"), std::string::npos) << ini;
     EXPECT_EQ(Count(ini, "WEB CONNECT \"MyNet\", \"********\""), 1u) << ini;
+}
+
+// Only the statements themselves are masked: a line that names OPTION WIFI or WEB CONNECT
+// inside quotes (or in a comment) is kept whole, and where a statement is masked, the rest
+// of the line stays. Such lines run again when recalled after a restart.
+TEST_F(CommandHistoryKeepsNoPasswordInTheClear, CommandHistoryKeepsLinesThatOnlyQuoteTheKeywords) {
+    struct Case {
+        const char16_t *typed, *kept;
+    } cases[] = {
+        {u"a$ = \"Option Wifi a, b\": PRINT a$", u"a$ = \"Option Wifi a, b\": PRINT a$"},
+        {u"PRINT \"WEB CONNECT x, y\", 2", u"PRINT \"WEB CONNECT x, y\", 2"},
+        {u"PRINT 1 ' web connect \"n\", \"p\"", u"PRINT 1 ' web connect \"n\", \"p\""},
+        {u"PRINT 1 : REM option wifi n, p", u"PRINT 1 : REM option wifi n, p"},
+        {u"b$ = \"Option Wifi\" : WEB CONNECT \"n\", \"pw\" : PRINT b$",
+         u"b$ = \"Option Wifi\" : WEB CONNECT \"n\", \"********\" : PRINT b$"},
+        {u"OPTION WIFI \"a,b\", \"pw\", \"pico\" : PRINT \"x: y\"",
+         u"OPTION WIFI \"a,b\", \"********\", \"pico\" : PRINT \"x: y\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextToUtf8(MaskWifiPasswordInCode(Text(c.typed))), TextToUtf8(c.kept))
+            << TextToUtf8(c.typed);
+
+    Start();
+    Type(u"a$ = \"Option Wifi a, b\": PRINT a$");
+    Type(u"PRINT \"web connect\", 1");
+    Restart();
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("CommandHistory = PRINT \"web connect\", 1\ta$ = \"Option Wifi a, b\": "
+                       "PRINT a$\r\n"),
+              std::string::npos)
+        << ini;
+    // Recalled, both run: neither is taken for a line whose password was not kept.
+    const Text lines[] = {u"PRINT \"web connect\", 1", u"a$ = \"Option Wifi a, b\": PRINT a$"};
+    for (int k = 0; k < 2; ++k) {
+        CommandHistoryIndex = -1;
+        for (int up = 0; up <= k; ++up)
+            Up();
+        ASSERT_EQ(GetGadgetText(GadgetCommandBox), lines[k]);
+        HandleEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
+        EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"") << TextToUtf8(lines[k]);
+        EXPECT_EQ(StatusText().find(u"was not saved"), Text::npos) << TextToUtf8(StatusText());
+    }
+}
+
+// Tavrino opens the last program at every start; that opening keeps the history just read
+// from the settings (a later File > Open empties it, as always).
+TEST_F(CommandHistoryKeepsNoPasswordInTheClear, CommandHistorySurvivesARestartThatOpensTheLastProgram) {
+    const std::filesystem::path program = Folder / "last.bas";
+    {
+        std::ofstream out(program, std::ios::binary);
+        out << "PRINT 1\r\n";
+    }
+    Start();
+    OpenProgramFile(Utf8ToText(program.string()));
+    Type(u"PRINT 2");
+    Type(u"PRINT 3");
+    // A start that opens the last program, as a user's start does.
+    RunExitSequence();
+    HeadlessResetUi();
+    HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
+    test::ForgetProgramFile();
+    StartOptions options;
+    options.Headless = true;
+    ASSERT_EQ(StartTavrino(options), 0);
+    ASSERT_EQ(CurrentProgramFile, Utf8ToText(program.string()));
+    EXPECT_EQ(Settings.Editor.CommandHistory, (std::vector<Text>{u"PRINT 3", u"PRINT 2"}));
+    Up();
+    EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"PRINT 3");
+    // And once more: the history goes round restarts for good.
+    RunExitSequence();
+    HeadlessResetUi();
+    HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
+    test::ForgetProgramFile();
+    ASSERT_EQ(StartTavrino(options), 0);
+    EXPECT_EQ(Settings.Editor.CommandHistory, (std::vector<Text>{u"PRINT 3", u"PRINT 2"}));
+    // Opening a program by hand still starts a fresh history.
+    OpenProgramFile(Utf8ToText(program.string()));
+    EXPECT_TRUE(Settings.Editor.CommandHistory.empty());
 }
 
 } // namespace tav

@@ -164,3 +164,40 @@ TEST_F(ProgramFileTest, AProgramOverFourMegabytesIsRefused) {
     EXPECT_EQ(EditorGetAllText(), u"KEEP\n");
     EXPECT_TRUE(CurrentProgramFile.empty());
 }
+
+// A program file the editor cannot hold whole (a NUL byte in line 1) is refused with a
+// message that says why, rather than shown cut: nothing of it can be saved shorter, and the
+// editor keeps what it had. A reload of a file that has taken a NUL meanwhile is refused
+// the same way.
+TEST_F(ProgramFileTest, AProgramWithANulByteLosesNothing) {
+    const std::string bytes = std::string("PRINT 1") + '\0' + " x\r\nPRINT 2\r\nPRINT 3\r\n";
+    Write("nul.bas", bytes);
+    TypeText(u"KEEP\r\n");
+    LoadedProgramText = EditorGetAllText();
+    ProgramModified = 0;
+    ::testing::internal::CaptureStderr();
+    OpenProgramFile(PathOf("nul.bas"));
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Cannot open " + (folder / "nul.bas").string() +
+                        "\nLine 1 holds a NUL byte (character 0)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(EditorGetAllText(), u"KEEP\n");
+    EXPECT_TRUE(CurrentProgramFile.empty());
+    EXPECT_EQ(ProgramModified, 0);
+    EXPECT_EQ(ReadBytes(folder / "nul.bas"), bytes);
+
+    // Open and saved, then given a NUL in line 3 by another program: Reload refuses it, and
+    // the editor's text (the file as it was) stays.
+    Write("later.bas", "PRINT 1\r\nPRINT 2\r\n");
+    OpenProgramFile(PathOf("later.bas"));
+    ASSERT_EQ(CurrentProgramFile, PathOf("later.bas"));
+    const std::string changed = std::string("PRINT 1\r\nPRINT 2\r\nPRINT ") + '\0' + " 3\r\n";
+    Write("later.bas", changed);
+    ::testing::internal::CaptureStderr();
+    ReloadProgramFile();
+    said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Line 3 holds a NUL byte"), std::string::npos) << said;
+    EXPECT_EQ(EditorGetAllText(), u"PRINT 1\nPRINT 2\n");
+    EXPECT_EQ(ReadBytes(folder / "later.bas"), changed);
+}

@@ -101,7 +101,12 @@ TEST_F(QuitSignalTest, NextStartSaysOnceWhereTheTextWasKept) {
     options.Headless = true;
     return StartTavrino(options);
   };
+  ::testing::internal::CaptureStderr();
   ASSERT_EQ(start(), 0);
+  // Whole, in a message of its own (the status bar cuts a long path, and start-up's
+  // windows may cover it).
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("[dialog] Tavrino: " + TextToUtf8(note)), std::string::npos) << said;
   EXPECT_EQ(CurrentProgramFile, Utf8ToText((Folder / "later.bas").string()));
   EXPECT_EQ(StatusText(), note);
   const Text log = GetGadgetText(GadgetActivityLog);
@@ -109,7 +114,9 @@ TEST_F(QuitSignalTest, NextStartSaysOnceWhereTheTextWasKept) {
   RunExitSequence();
 
   // Said once: the start after that shows the usual text.
+  ::testing::internal::CaptureStderr();
   ASSERT_EQ(start(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find(TextToUtf8(note)), std::string::npos);
   EXPECT_NE(StatusText(), note);
   EXPECT_EQ(GetGadgetText(GadgetActivityLog).find(note), Text::npos);
   EXPECT_EQ(ReadBytes(Folder / "later.unsaved.bas"), "PRINT 2\r\n");

@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "core/app_paths.h"
+#include "core/ini_file.h"
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -212,6 +213,65 @@ TEST_F(StartupTest, RunsAProgramThroughTheMainLoop) {
   EXPECT_EQ(ConsoleLineText(1), u" 3");
   EXPECT_EQ(ConsoleLineText(2), u"done");
   EXPECT_EQ(GetGadgetText(GadgetConsoleOutput), ConsoleAllText());
+}
+
+} // namespace
+} // namespace tav
+
+namespace tav {
+namespace {
+
+using test::WriteBytes;
+
+TEST_F(StartupTest, ASettingsFileTooBigToReadIsKept) {
+  const std::filesystem::path folder = Folder / "config" / "Tavrino";
+  std::filesystem::create_directories(folder);
+  std::string bytes = "\xEF\xBB\xBF\r\n[Options]\r\nFontSize = 14\r\n";
+  bytes.append(size_t(kMaxIniFileBytes), 'x');
+  WriteBytes(folder / "Tavrino.ini", bytes);
+  // A file of that name from an earlier time stays as it is: the next free name is taken.
+  WriteBytes(folder / "Tavrino.too-big.ini", "earlier");
+  Start();
+  const std::filesystem::path aside = folder / "Tavrino.too-big-2.ini";
+  const Text note = u"The settings file is too big to read (over 8 MB): it is kept as " +
+                    Utf8ToText(aside.string()) + u" and Tavrino starts with its defaults";
+  EXPECT_EQ(StatusText(), note);
+  EXPECT_NE(GetGadgetText(GadgetActivityLog).find(note), Text::npos);
+  RunExitSequence();
+  EXPECT_TRUE(ReadBytes(aside) == bytes) << "the file set aside is not the user's";
+  EXPECT_EQ(ReadBytes(folder / "Tavrino.too-big.ini"), "earlier");
+  // The defaults went to a new Tavrino.ini, beside the kept one.
+  const std::string written = ReadBytes(folder / "Tavrino.ini");
+  EXPECT_LT(written.size(), size_t(64 * 1024));
+  EXPECT_NE(written.find("[Main]"), std::string::npos);
+
+  // Said once: the next start reads the new file and says nothing of it.
+  ShutdownFacilities();
+  HeadlessResetUi();
+  HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
+  ResetMainLoop();
+  ResetEventDispatch();
+  test::ForgetProgramFile();
+  Start();
+  EXPECT_NE(StatusText(), note);
+  RunExitSequence();
+
+  // A settings file that cannot be read at all (here a folder in its place) is kept too.
+  ShutdownFacilities();
+  HeadlessResetUi();
+  HeadlessSetMonitors({UiRect{0, 0, 1920, 1080}});
+  ResetMainLoop();
+  ResetEventDispatch();
+  test::ForgetProgramFile();
+  std::filesystem::remove(folder / "Tavrino.ini");
+  std::filesystem::create_directories(folder / "Tavrino.ini" / "inside");
+  Start();
+  EXPECT_EQ(StatusText(), u"The settings file cannot be read: it is kept as " +
+                              Utf8ToText((folder / "Tavrino.unreadable.ini").string()) +
+                              u" and Tavrino starts with its defaults");
+  RunExitSequence();
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Tavrino.unreadable.ini" / "inside"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Tavrino.ini"));
 }
 
 } // namespace

@@ -1121,12 +1121,7 @@ void HeadlessResetUi() {
     State& s = S();
     s = State();
     FlushEvents();
-    RequesterAnswer a;
-    for (RequesterKind k : {RequesterKind::OpenFile, RequesterKind::SaveFile, RequesterKind::Path,
-                            RequesterKind::Color, RequesterKind::Font, RequesterKind::Input,
-                            RequesterKind::MessageBox})
-        while (UiTakeRequesterAnswer(k, a)) {
-        }
+    UiForgetRequesterAnswers();
     UiSetCurrentEvent(WindowEvent());
 }
 

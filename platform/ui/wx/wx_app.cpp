@@ -10,6 +10,7 @@
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -21,6 +22,10 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#ifdef TAV_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
 
 #ifdef TAV_HAVE_GTK3
 #include <gtk/gtk.h>
@@ -336,11 +341,78 @@ void PumpReady() {
     }
 }
 
-// The wake-up pipe of the quit signals, watched by the event wait: a signal caught on
-// any thread ends a wait without time limit at once.
+// Every loop nested in Tavrino's own gives way: a requester or message box of the toolkit
+// (run by wx or by GTK itself) is answered as its Cancel, a wx modal dialog ended as
+// cancelled, a menu shown closed. Their callers see a cancel, and any requester they open
+// next is cancelled at once (UiTakeRequesterAnswer), so the Quit event reaches the main loop.
+void EndNestedLoops() {
+    for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
+        if (!dialog || !dialog->IsModal())
+            continue;
+#ifdef TAV_HAVE_GTK3
+        GtkWidget* widget = static_cast<GtkWidget*>(dialog->GetHandle());
+        if (widget && GTK_IS_DIALOG(widget)) // answered below
+            continue;
+#endif
+        dialog->EndModal(wxID_CANCEL);
+    }
+#ifdef TAV_HAVE_GTK3
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWidget* widget = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_visible(widget))
+            continue;
+        if (GTK_IS_DIALOG(widget)) {
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+        } else if (GTK_IS_BIN(widget)) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+            if (child && GTK_IS_MENU(child))
+                gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+        }
+    }
+    g_list_free(toplevels);
+#endif
+}
+
+// While a quit signal waits to be answered, the nested loops are ended again a few times a
+// second: a loop entered after the first round (a caller that opened another window of
+// the toolkit's own) gives way too.
+#ifdef TAV_HAVE_GTK3
+guint QuitRetrySource = 0;
+
+gboolean RetryEndingNestedLoops(gpointer) {
+    if (QuitSignalNumber() == 0) {
+        QuitRetrySource = 0;
+        return G_SOURCE_REMOVE;
+    }
+    EndNestedLoops();
+    return G_SOURCE_CONTINUE;
+}
+#endif
+
+// A quit signal seen by the watch, whatever loop runs: the unsaved program is kept at once
+// (the SIGKILL that follows a SIGTERM at log-out may come soon), then the loops unwind.
+void AnswerQuitSignal() {
+    if (QuitSignalNumber() == 0)
+        return;
+    RunQuitSignalKeeper();
+    EndNestedLoops();
+#ifdef TAV_HAVE_GTK3
+    if (!QuitRetrySource)
+        QuitRetrySource = g_timeout_add(200, RetryEndingNestedLoops, nullptr);
+#endif
+}
+
+// The wake-up pipe of the quit signals, watched by the event wait (and by every loop
+// nested in it: the watch is a source of GLib's default context): a signal caught on any
+// thread ends a wait without time limit at once.
 class QuitSignalWatch : public wxEventLoopSourceHandler {
 public:
-    void OnReadWaiting() override { DrainQuitSignalPipe(); }
+    void OnReadWaiting() override {
+        DrainQuitSignalPipe();
+        AnswerQuitSignal();
+    }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 };
@@ -388,6 +460,9 @@ bool InitToolkit(int& argc, char** argv) {
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     InstallCompactControlStyle();
     Started = true;
+    // The quit signals' pipe is watched from the start: a requester or message box opened
+    // before the first event wait gives way to a signal too.
+    WatchQuitSignals();
     return true;
 }
 
@@ -408,6 +483,12 @@ void ShutdownToolkit() {
     FlushEvents();
     delete QuitWatch;
     QuitWatch = nullptr;
+#ifdef TAV_HAVE_GTK3
+    if (QuitRetrySource) {
+        g_source_remove(QuitRetrySource);
+        QuitRetrySource = 0;
+    }
+#endif
     wxEventLoopBase::SetActive(nullptr);
     delete Loop;
     Loop = nullptr;
