@@ -30,6 +30,10 @@ TEST(ArrayMemory, FortyThousandNumbersTakeUnderAMegabyte) {
     ResetVariables(false);
     const int wasRp2350 = IsRp2350Board;
     IsRp2350Board = 1; // 360 K of board RAM: room for 40,001 numbers
+    // The code of DIM and element access read in once first: its pages are not the array's.
+    ASSERT_EQ(test::StatementMessage(u"DIM W(10)"), u"");
+    ASSERT_EQ(test::StatementMessage(u"W(3) = 1"), u"");
+    ASSERT_EQ(test::StatementMessage(u"ERASE W"), u"");
     const int64_t before = ResidentKb();
     if (before < 0)
         GTEST_SKIP() << "no /proc/self/status";
