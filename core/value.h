@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -85,23 +87,198 @@ class CompactText {
     char16_t* block = nullptr;
 };
 
+// Zero-filled slots whose memory the system gives page by page as they are first
+// written (calloc of a large block maps fresh pages), so a big array costs memory only
+// where the program has been. T must be valid as all zero bits and is never constructed
+// or destroyed here; the owner releases what its slots hold.
+template <typename T> class ZeroSlots {
+  public:
+    ZeroSlots() = default;
+    ZeroSlots(const ZeroSlots&) = delete;
+    ZeroSlots& operator=(const ZeroSlots&) = delete;
+    ZeroSlots(ZeroSlots&& other) noexcept : slots(other.slots), count(other.count) {
+        other.slots = nullptr;
+        other.count = 0;
+    }
+    ZeroSlots& operator=(ZeroSlots&& other) noexcept {
+        std::swap(slots, other.slots);
+        std::swap(count, other.count);
+        return *this;
+    }
+    ~ZeroSlots() { std::free(slots); }
+
+    // n zero slots in place of these; false (and none) when the PC cannot give them.
+    bool Allocate(size_t n) {
+        std::free(slots);
+        slots = nullptr;
+        count = 0;
+        if (n == 0)
+            return true;
+        slots = static_cast<T*>(std::calloc(n, sizeof(T)));
+        if (!slots)
+            return false;
+        count = n;
+        return true;
+    }
+    void Release() { Allocate(0); }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T* data() { return slots; }
+    const T* data() const { return slots; }
+    T& operator[](size_t i) { return slots[i]; }
+    const T& operator[](size_t i) const { return slots[i]; }
+
+  private:
+    T* slots = nullptr;
+    size_t count = 0;
+};
+
 // The elements of one array, stored by index (an integer array keeps the 64 bits of
-// each integer in its slot of numbers, read and written through VarRef): slot i + j x rows for element (i, j)
-// (i + 0 for one dimension), so the first index runs fastest and slot 0 exists whatever
-// OPTION BASE is. An element that was never read or written reads as 0 or "", and its
-// bit in made stays clear: MEMORY, the variables views and VAR SAVE count only the
-// elements a program has reached.
+// each integer in its slot of numbers, read and written through VarRef): slot
+// (i - base) + (j - base2) x rows for element (i, j), so the first index runs fastest
+// and no slot lies below OPTION BASE. An element that was never read or written reads
+// as 0 or "", and its mark in made stays clear (its number slot 0, its string empty):
+// MEMORY, the variables views and VAR SAVE count only the elements a program has
+// reached, and copying, re-shaping and freeing visit only those.
 struct ArrayStore {
-    int64_t rows = 0;    // ub1 + 1 when it was shaped
-    int64_t columns = 0; // ub2 + 1 (1 for one dimension)
-    std::vector<double> numbers;      // a numeric array's values
-    std::vector<CompactText> strings; // a string array's values
-    std::vector<uint8_t> made; // 1 for an element reached (a byte, for the hot paths)
+    int64_t base = -1;   // the lowest first index (OPTION BASE when shaped; -1 unshaped)
+    int64_t base2 = 0;   // the lowest second index (0 for one dimension)
+    int64_t ub1 = 0;     // the bounds it was shaped to
+    int64_t ub2 = 0;
+    int64_t rows = 0;    // ub1 - base + 1 (0 when negative)
+    int64_t columns = 0; // ub2 - base2 + 1 (1 for one dimension)
+    ZeroSlots<double> numbers;      // a numeric array's values
+    ZeroSlots<CompactText> strings; // a string array's values
+    ZeroSlots<uint8_t> made; // 1 for an element reached (a byte, for the hot paths)
+    // 1 for each block of kMadeBlock slots where an element was reached, so a walk over
+    // the reached elements reads only those blocks of made: reading a page never
+    // written may cost a page as well.
+    static constexpr int kMadeBlockBits = 12;
+    ZeroSlots<uint8_t> madeBlocks;
     // Text held by elements of a numeric array (a long string keeps its characters in
     // its first element): slot -> text, rarely more than one entry.
     std::unordered_map<int64_t, Text> numericTexts;
 
+    ArrayStore() = default;
+    ArrayStore(const ArrayStore& other) { CopyFrom(other); }
+    ArrayStore& operator=(const ArrayStore& other) {
+        if (this != &other) {
+            ReleaseStrings();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ArrayStore(ArrayStore&&) noexcept = default;
+    ArrayStore& operator=(ArrayStore&& other) noexcept {
+        ReleaseStrings();
+        base = other.base;
+        base2 = other.base2;
+        ub1 = other.ub1;
+        ub2 = other.ub2;
+        rows = other.rows;
+        columns = other.columns;
+        numbers = std::move(other.numbers);
+        strings = std::move(other.strings);
+        made = std::move(other.made);
+        madeBlocks = std::move(other.madeBlocks);
+        numericTexts = std::move(other.numericTexts);
+        return *this;
+    }
+    ~ArrayStore() { ReleaseStrings(); }
+
     int64_t Slots() const { return int64_t(made.size()); }
+    // Marks a slot as reached.
+    void Mark(int64_t slot) {
+        made[size_t(slot)] = 1;
+        madeBlocks[size_t(slot) >> kMadeBlockBits] = 1;
+    }
+    // Slots and their blocks for n elements; false (and none) when the PC cannot give them.
+    bool AllocateMade(size_t n) {
+        if (made.Allocate(n) && madeBlocks.Allocate((n + (size_t(1) << kMadeBlockBits) - 1) >>
+                                                    kMadeBlockBits))
+            return true;
+        made.Release();
+        madeBlocks.Release();
+        return false;
+    }
+    // The slot of element (i, j) (j = 0 for one dimension) when the store has one, else -1.
+    int64_t SlotOf(int64_t i, int64_t j) const {
+        const int64_t a = i - base, b = j - base2;
+        if (a < 0 || a >= rows || b < 0 || b >= columns)
+            return -1;
+        return a + b * rows;
+    }
+    void IndexesOf(int64_t slot, int64_t& i, int64_t& j) const {
+        i = rows > 0 ? slot % rows + base : base;
+        j = rows > 0 ? slot / rows + base2 : base2;
+    }
+    // Calls fn(slot) for each reached slot in order, skipping unreached ones a word at a
+    // time (untouched pages read as zero and stay unmade).
+    template <typename Fn> void ForEachMade(Fn&& fn) const {
+        const uint8_t* m = made.data();
+        const size_t n = made.size();
+        for (size_t b = 0; b < madeBlocks.size(); ++b) {
+            if (!madeBlocks[b])
+                continue;
+            const size_t end = std::min(n, (b + 1) << kMadeBlockBits);
+            size_t k = b << kMadeBlockBits;
+            for (; k + 8 <= end; k += 8) {
+                uint64_t word;
+                std::memcpy(&word, m + k, 8);
+                if (!word)
+                    continue;
+                for (size_t q = k; q < k + 8; ++q)
+                    if (m[q])
+                        fn(int64_t(q));
+            }
+            for (; k < end; ++k)
+                if (m[k])
+                    fn(int64_t(k));
+        }
+    }
+    int64_t MadeCount() const {
+        int64_t count = 0;
+        ForEachMade([&](int64_t) { ++count; });
+        return count;
+    }
+
+  private:
+    [[gnu::noinline]] void ReleaseStrings() {
+        if (strings.empty())
+            return;
+        ForEachMade([&](int64_t slot) {
+            if (size_t(slot) < strings.size())
+                strings[size_t(slot)].Assign({});
+        });
+    }
+    [[gnu::noinline]] void CopyFrom(const ArrayStore& other) {
+        base = other.base;
+        base2 = other.base2;
+        ub1 = other.ub1;
+        ub2 = other.ub2;
+        rows = other.rows;
+        columns = other.columns;
+        numericTexts = other.numericTexts;
+        // Without room for the copy it holds nothing (every element reads 0 or "").
+        if (!AllocateMade(other.made.size()) ||
+            !numbers.Allocate(other.numbers.size()) ||
+            !strings.Allocate(other.strings.size())) {
+            made.Release();
+            madeBlocks.Release();
+            numbers.Release();
+            strings.Release();
+            base = -1; // shaped again at its next use
+            return;
+        }
+        other.ForEachMade([&](int64_t slot) {
+            const size_t k = size_t(slot);
+            Mark(slot);
+            if (k < numbers.size())
+                numbers[k] = other.numbers[k];
+            if (k < strings.size())
+                strings[k].Assign(other.strings[k].View());
+        });
+    }
 };
 
 // Counts the changes of arrays: a storage made, re-shaped, handed on or freed, an array's
@@ -242,7 +419,7 @@ struct VarRef {
         ArrayStore* s = variable->elements.get();
         if (s && !variable->isString && slot < int64_t(s->numbers.size())) {
             s->numbers[size_t(slot)] = x;
-            s->made[size_t(slot)] = true;
+            s->Mark(slot);
         }
     }
     // n exactly in an integer variable; a float variable takes it as a float.
@@ -256,7 +433,7 @@ struct VarRef {
         ArrayStore* s = variable->elements.get();
         if (s && !variable->isString && slot < int64_t(s->numbers.size())) {
             s->numbers[size_t(slot)] = variable->isInteger ? std::bit_cast<double>(n) : double(n);
-            s->made[size_t(slot)] = true;
+            s->Mark(slot);
         }
     }
     void SetStr(std::u16string_view text) const {
@@ -267,7 +444,7 @@ struct VarRef {
         ArrayStore* s = variable->elements.get();
         if (!s || slot >= s->Slots())
             return;
-        s->made[size_t(slot)] = true;
+        s->Mark(slot);
         if (variable->isString)
             s->strings[size_t(slot)].Assign(text);
         else if (text.empty())

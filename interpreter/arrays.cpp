@@ -36,56 +36,51 @@ void AppendInteger(Text& t, int64_t n) {
         t += char16_t(*p);
 }
 
-// Reshapes a store to rows x columns slots, keeping each element at its indexes.
-void ShapeStore(ArrayStore& s, bool isString, int64_t rows, int64_t columns) {
+// Shapes a store to the bounds ub1 (and ub2 for two dimensions) from OPTION BASE,
+// keeping each reached element at its indexes; false when the PC cannot give the slots
+// (the store is then left as it was).
+bool ShapeStore(ArrayStore& s, bool isString, int64_t ndims, int64_t ub1, int64_t ub2) {
     ++ArrayShapeChanges;
-    const int64_t slots = rows > 0 && columns > 0 ? rows * columns : 0;
-    if (s.Slots() == 0 || s.rows <= 0 || s.columns <= 0) {
-        s.numbers.clear();
-        s.strings.clear();
-        s.made.clear();
-        s.numericTexts.clear();
-    } else if (s.rows != rows) {
-        // The first dimension changed: elements move to their new slots.
-        ArrayStore old = std::move(s);
-        s = ArrayStore();
-        if (!isString)
-            s.numbers.assign(size_t(slots), 0.0);
-        else
-            s.strings.resize(size_t(slots));
-        s.made.assign(size_t(slots), false);
-        const int64_t keepRows = std::min(rows, old.rows);
-        const int64_t keepColumns = std::min(columns, old.columns);
-        for (int64_t j = 0; j < keepColumns; ++j)
-            for (int64_t i = 0; i < keepRows; ++i) {
-                const size_t from = size_t(i + j * old.rows), to = size_t(i + j * rows);
-                if (!old.made[from])
-                    continue;
-                s.made[to] = true;
-                if (isString)
-                    s.strings[to] = std::move(old.strings[from]);
-                else
-                    s.numbers[to] = old.numbers[from];
+    const int64_t base = OptionBase, base2 = ndims == 2 ? OptionBase : 0;
+    const int64_t rows = std::max<int64_t>(0, ub1 - base + 1);
+    const int64_t columns = ndims == 2 ? std::max<int64_t>(0, ub2 - base2 + 1) : 1;
+    const size_t slots = size_t(rows * columns);
+    ArrayStore fresh;
+    if (!fresh.AllocateMade(slots) ||
+        !(isString ? fresh.strings.Allocate(slots) : fresh.numbers.Allocate(slots)))
+        return false;
+    fresh.base = base;
+    fresh.base2 = base2;
+    fresh.ub1 = ub1;
+    fresh.ub2 = ndims == 2 ? ub2 : 0;
+    fresh.rows = rows;
+    fresh.columns = columns;
+    if (s.base >= 0 && s.Slots() > 0) {
+        // Only the reached elements are visited: an untouched page stays untouched.
+        s.ForEachMade([&](int64_t from) {
+            int64_t i = 0, j = 0;
+            s.IndexesOf(from, i, j);
+            const int64_t to = fresh.SlotOf(i, j);
+            if (to < 0)
+                return;
+            fresh.Mark(to);
+            if (isString) {
+                if (size_t(from) < s.strings.size())
+                    fresh.strings[size_t(to)] = std::move(s.strings[size_t(from)]);
+            } else if (size_t(from) < s.numbers.size()) {
+                fresh.numbers[size_t(to)] = s.numbers[size_t(from)];
             }
-        for (auto& [slot, text] : old.numericTexts) {
-            const int64_t i = slot % old.rows, j = slot / old.rows;
-            if (i < rows && j < columns)
-                s.numericTexts[i + j * rows] = std::move(text);
+        });
+        for (auto& [slot, text] : s.numericTexts) {
+            int64_t i = 0, j = 0;
+            s.IndexesOf(slot, i, j);
+            const int64_t to = fresh.SlotOf(i, j);
+            if (to >= 0)
+                fresh.numericTexts[to] = std::move(text);
         }
-        s.rows = rows;
-        s.columns = columns;
-        return;
     }
-    // Same first dimension: the slots of the kept columns stay where they are.
-    if (!isString)
-        s.numbers.resize(size_t(slots), 0.0);
-    else
-        s.strings.resize(size_t(slots));
-    s.made.resize(size_t(slots), false);
-    for (auto it = s.numericTexts.begin(); it != s.numericTexts.end();)
-        it = it->first >= slots ? s.numericTexts.erase(it) : std::next(it);
-    s.rows = rows;
-    s.columns = columns;
+    s = std::move(fresh);
+    return true;
 }
 
 } // namespace
@@ -135,36 +130,37 @@ bool StorageAvailable(int64_t bytes) {
 }
 
 ArrayStore* ArrayStorage(Variable& d, std::u16string_view name) {
-    const int64_t rows = d.ub1 < 0 ? 0 : d.ub1 + 1;
-    const int64_t columns = d.ndims == 2 ? (d.ub2 < 0 ? 0 : d.ub2 + 1) : 1;
     ArrayStore* s = d.elements.get();
-    if (s && s->rows == rows && s->columns == columns)
+    if (s && s->base == OptionBase && s->ub1 == d.ub1 &&
+        (d.ndims == 2 ? s->ub2 == d.ub2 && s->base2 == OptionBase : s->columns == 1))
         return s;
-    // Each slot takes its value (8 bytes, a string's handle too) and its reached mark.
-    // Slots start at index 0 whatever OPTION BASE is, so under OPTION BASE 1 an array of
-    // the most elements DIM allows has a row (and column) of slots more.
-    const int64_t leastElements = (rows - 1) * (d.ndims == 2 ? columns - 1 : 1);
-    if (rows > kMaxArraySlots + 1 || columns > kMaxArraySlots + 1 ||
-        leastElements > kMaxArraySlots ||
-        !StorageAvailable(rows * columns * int64_t(sizeof(double) + 1))) {
+    // Each slot takes its value (8 bytes, a string's handle too) and its reached mark,
+    // from OPTION BASE on; their pages are given as elements are first written.
+    const int64_t rows = std::max<int64_t>(0, d.ub1 - OptionBase + 1);
+    const int64_t columns = d.ndims == 2 ? std::max<int64_t>(0, d.ub2 - OptionBase + 1) : 1;
+    const bool fits = rows <= kMaxArraySlots && columns <= kMaxArraySlots &&
+                      rows * columns <= kMaxArraySlots;
+    ArrayStore* made = fits ? &d.elements.Make() : nullptr;
+    if (!made || !ShapeStore(*made, d.isString, d.ndims, d.ub1, d.ub2)) {
         RaiseError(name.empty() ? Text(u"Not enough memory for an array")
                                 : u"Not enough memory for " + UpperText(name) + u"()");
         return nullptr;
     }
-    ArrayStore& made = d.elements.Make();
-    ShapeStore(made, d.isString, rows, columns);
-    return &made;
+    return made;
 }
 
 VarRef ArrayElementAt(Variable& d, int64_t i, int64_t j, bool made) {
-    if (i < 0 || i > d.ub1 || j < 0 || (d.ndims == 2 ? j > d.ub2 : j != 0))
+    if (i < OptionBase || i > d.ub1 ||
+        (d.ndims == 2 ? j < OptionBase || j > d.ub2 : j != 0))
         return {};
     ArrayStore* s = ArrayStorage(d);
     if (!s)
         return {};
-    const int64_t slot = i + j * s->rows;
+    const int64_t slot = s->SlotOf(i, j);
+    if (slot < 0)
+        return {};
     if (made)
-        s->made[size_t(slot)] = true;
+        s->Mark(slot);
     return VarRef(&d, slot);
 }
 
@@ -179,8 +175,7 @@ VarRef ArrayElementFlat(Variable& d, int64_t n, bool made) {
 }
 
 void SlotIndexes(const ArrayStore& s, int64_t slot, int64_t& i, int64_t& j) {
-    i = s.rows > 0 ? slot % s.rows : 0;
-    j = s.rows > 0 ? slot / s.rows : 0;
+    s.IndexesOf(slot, i, j);
 }
 
 bool IsElementKey(std::u16string_view key) {
@@ -259,11 +254,12 @@ Variable* PeekElementAt(int64_t level, std::u16string_view key, VarRef& element)
         (count == 2 && (j < OptionBase || j > d->ub2)))
         return nullptr;
     const ArrayStore* s = d->elements.get();
-    if (!s || i >= s->rows || j >= s->columns)
+    const int64_t slot = s ? s->SlotOf(i, count == 2 ? j : 0) : -1;
+    if (slot < 0)
         return d;
-    const int64_t slot = i + j * s->rows;
     // A storage not yet shaped to new bounds keeps only its reached elements when it is.
-    const bool shaped = s->rows == d->ub1 + 1 && s->columns == (count == 2 ? d->ub2 + 1 : 1);
+    const bool shaped = s->base == OptionBase && s->ub1 == d->ub1 &&
+                        (count == 2 ? s->ub2 == d->ub2 : s->columns == 1);
     if (slot < s->Slots() && (shaped || s->made[size_t(slot)]))
         element = VarRef(d, slot);
     return d;
@@ -280,9 +276,7 @@ void ForEachEntry(const VariableMap& map,
         Variable element;
         element.isString = v.isString;
         element.isInteger = v.isInteger;
-        for (int64_t slot = 0; slot < s->Slots(); ++slot) {
-            if (!s->made[size_t(slot)])
-                continue;
+        s->ForEachMade([&](int64_t slot) {
             int64_t i = 0, j = 0;
             SlotIndexes(*s, slot, i, j);
             const VarRef ref(const_cast<Variable*>(&v), slot);
@@ -290,7 +284,7 @@ void ForEachEntry(const VariableMap& map,
             element.integer = v.isInteger ? ref.Integer() : 0;
             element.text.assign(ref.Str());
             fn(ElementKey(name, v.ndims == 2 ? 2 : 1, i, j), element);
-        }
+        });
     });
 }
 
@@ -298,7 +292,7 @@ int64_t MadeElementCount(const Variable& d) {
     const ArrayStore* s = d.elements.get();
     if (!s)
         return 0;
-    return int64_t(std::count(s->made.begin(), s->made.end(), true));
+    return s->MadeCount();
 }
 
 int64_t EntryCount(const VariableMap& map) {
@@ -377,8 +371,8 @@ VarRef ElementAfterIndexes(std::u16string_view name, Variable& d, int64_t i, int
     ArrayStore* s = ArrayStorage(d, name);
     if (!s)
         return {};
-    const int64_t slot = i + j * s->rows;
-    s->made[size_t(slot)] = true;
+    const int64_t slot = s->SlotOf(i, count == 2 ? j : 0);
+    s->Mark(slot);
     if (ElementCacheBypass) {
         const Text upper = UpperText(name);
         LastElementKeys.Insert(upper + u"()") = ElementKey(upper, count, i, j);
@@ -457,9 +451,9 @@ bool FindElementDescriptor(CompiledElement& e) {
 void NoteElementArray(CompiledElement& e, const Variable* found) {
     Variable* d = e.descriptor;
     ArrayStore* s = d ? d->elements.get() : nullptr;
-    const int64_t columns = d && d->ndims == 2 ? d->ub2 + 1 : 1;
-    if (!s || d != found || ElementCacheBypass || d->ndims != e.count || s->rows != d->ub1 + 1 ||
-        s->columns != columns || s->Slots() != s->rows * s->columns ||
+    if (!s || d != found || ElementCacheBypass || d->ndims != e.count || s->base != OptionBase ||
+        s->ub1 != d->ub1 || (e.count == 2 ? s->ub2 != d->ub2 : s->columns != 1) ||
+        s->Slots() != s->rows * s->columns ||
         (!d->isString && s->Slots() != int64_t(s->numbers.size()))) {
         e.leafLevelKey = kNoLevelKey;
         return;
@@ -472,6 +466,7 @@ void NoteElementArray(CompiledElement& e, const Variable* found) {
     e.rows = s->rows;
     e.numbers = d->isString ? nullptr : s->numbers.data();
     e.made = s->made.data();
+    e.madeBlocks = s->madeBlocks.data();
     e.integers = d->isInteger;
     e.shape = ArrayShapeChanges;
 }
@@ -621,7 +616,7 @@ int64_t ReadArrayAs(std::vector<T>& values, std::vector<int64_t>* integers = nul
     const int64_t columns = array.ndims == 2 ? array.ub2 - OptionBase + 1 : 1;
     size_t n = 0;
     for (int64_t j = 0; j < columns; ++j) {
-        const int64_t first = OptionBase + (array.ndims == 2 ? (j + OptionBase) * store->rows : 0);
+        const int64_t first = j * store->rows;
         SlotsAs(store->numbers.data() + first, size1, array.isInteger, values.data() + n);
         if (integers && array.isInteger)
             SlotsAs(store->numbers.data() + first, size1, true, integers->data() + n);
@@ -842,7 +837,7 @@ void CmdRedim(std::u16string_view text) {
                 return;
             }
         }
-        const int64_t slots = (b1 + 1) * (count == 2 ? b2 + 1 : 1);
+        const int64_t slots = (b1 - OptionBase + 1) * (count == 2 ? b2 - OptionBase + 1 : 1);
         for (int i = 0; i < ForStackCount; ++i) {
             const VarRef& loop = ForStack[i].variable;
             if (loop.variable == d && (!preserve || loop.slot >= slots)) {

@@ -1,7 +1,9 @@
 // Arrays: element keys, bounds, OPTION BASE, and element storage. An array is a
-// descriptor NAME() in a scope map whose storage holds every element by index (numbers
-// 8 bytes each, strings as compact strings), so an element read or write costs its
-// index evaluation, the bounds tests and one slot access.
+// descriptor NAME() in a scope map whose storage holds every element by index from
+// OPTION BASE (numbers 8 bytes each, strings as compact strings), in zero-filled memory
+// the system gives page by page as elements are first written, so an element read or
+// write costs its index evaluation, the bounds tests and one slot access, and a big
+// array costs memory only where the program has been.
 #pragma once
 #include "core/rounding.h"
 #include "core/value.h"
@@ -43,7 +45,7 @@ bool StorageAvailable(int64_t bytes);
 // NAME()" is raised (name given) or "Not enough memory for an array".
 ArrayStore* ArrayStorage(Variable& descriptor, std::u16string_view name = {});
 // The element (i, j) of a descriptor (j = 0 for one dimension), or none when the
-// indexes lie outside 0..ub1, 0..ub2. made marks it as reached.
+// indexes lie outside OPTION BASE..ub1, OPTION BASE..ub2. made marks it as reached.
 VarRef ArrayElementAt(Variable& descriptor, int64_t i, int64_t j, bool made);
 // The element of flat index n (first index fastest, from OptionBase).
 VarRef ArrayElementFlat(Variable& descriptor, int64_t n, bool made);
@@ -123,6 +125,7 @@ struct CompiledElement {
     int64_t rows = 0;
     double* numbers = nullptr;
     uint8_t* made = nullptr;
+    uint8_t* madeBlocks = nullptr;
     uint64_t shape = 0;
 };
 struct ElementAccess {
@@ -169,14 +172,14 @@ VarRef FinishElementChecked(const CompiledElement& e, ElementAccess& a);
                                                   int64_t j) {
     ArrayStore* s = d->elements.get();
     if (s && !ElementCacheBypass && d->ndims == count && i >= OptionBase && i <= d->ub1 &&
-        s->rows == d->ub1 + 1 &&
+        s->ub1 == d->ub1 && s->base == OptionBase &&
         (count == 1 ? s->columns == 1
-                    : j >= OptionBase && j <= d->ub2 && s->columns == d->ub2 + 1)) {
+                    : j >= OptionBase && j <= d->ub2 && s->ub2 == d->ub2)) {
         LastElementIndex1 = i;
         LastElementIndex2 = j;
         LastElementIndexCount = count;
-        const int64_t slot = i + j * s->rows;
-        s->made[size_t(slot)] = true;
+        const int64_t slot = count == 1 ? i - OptionBase : i - OptionBase + (j - OptionBase) * s->rows;
+        s->Mark(slot);
         return VarRef(d, slot);
     }
     return {};
@@ -261,14 +264,15 @@ template <int count>
     int64_t i, j = 0;
     if (!NotedIndex(e, 0, i) || (count == 2 && !NotedIndex(e, 1, j)))
         return false;
-    if (uint64_t(i - e.lowest[0]) >= e.span[0] ||
-        (count == 2 && uint64_t(j - e.lowest[1]) >= e.span[1]))
+    const int64_t a = i - e.lowest[0], b = j - e.lowest[1];
+    if (uint64_t(a) >= e.span[0] || (count == 2 && uint64_t(b) >= e.span[1]))
         return false;
     LastElementIndex1 = i;
     LastElementIndex2 = j;
     LastElementIndexCount = count;
-    slot = count == 2 ? i + j * e.rows : i;
+    slot = count == 2 ? a + b * e.rows : a;
     e.made[slot] = true;
+    e.madeBlocks[slot >> ArrayStore::kMadeBlockBits] = 1;
     return true;
 }
 [[gnu::always_inline]] inline bool NotedSlot(const CompiledElement& e, int64_t& slot) {

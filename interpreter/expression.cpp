@@ -1590,7 +1590,7 @@ namespace {
         slot = std::bit_cast<double>(kind == kInteger ? i : RoundToInt64(x));
     else
         slot = kind == kInteger ? double(i) : x;
-    s->made[size_t(target.slot)] = true;
+    s->Mark(target.slot);
 }
 
 // The same in the slot of a numeric element found by NotedSlot.

@@ -461,7 +461,7 @@ Text StripComments(std::u16string_view text, bool keepStrings) {
 
 namespace tav {
 
-void PrescanDeclarations(bool refreshViews) {
+void PrescanDeclarations(bool refreshViews, bool setPins) {
   PrescannedGlobals.clear();
   // The prescan only takes declarations and the language options: it never runs the
   // program's FUNCTIONs, and options that change the board or the settings (AUTORUN,
@@ -477,7 +477,7 @@ void PrescanDeclarations(bool refreshViews) {
     if (word == u"OPTION" && !MatchKeyword("EXPLICIT") && !MatchKeyword("DEFAULT") &&
         !MatchKeyword("BASE"))
       continue;
-    if (word == u"OPTION" || word == u"CONST" || word == u"DIM" || word == u"SETPIN") {
+    if (word == u"OPTION" || word == u"CONST" || word == u"DIM" || (setPins && word == u"SETPIN")) {
       CurrentLine = i;
       ClearError();
       ExecuteStatement(ProgramLines[size_t(i)].text);
@@ -547,7 +547,7 @@ void PrescanEditorProgram() {
     BuildBlockLinks();
     CheckingMode = 0;
     Host.ClearCheckProblems();
-    PrescanDeclarations(false); // the views are refreshed below
+    PrescanDeclarations(false, true); // the views are refreshed below
     ReportHardwareUse(1);
   }
   ClearError();

@@ -63,10 +63,14 @@ void AddProgramLine(std::u16string_view text, int sourceLine);
 void SetStatementColumns(std::u16string_view statement, int offset);
 bool IsSingleLineIf(std::u16string_view statement);
 Text ExtractCodeBlocks(std::u16string_view text);
-// Runs the program's declarations and language options (OPTION, CONST, DIM, SETPIN) and
-// notes the globals they made; then refreshes the pin and variable views unless the
-// caller refreshes them itself right after.
-void PrescanDeclarations(bool refreshViews = true);
+// Runs the program's declarations and language options (OPTION, CONST, DIM, and SETPIN
+// when setPins is set) and notes the globals they made; then refreshes the pin and
+// variable views unless the caller refreshes them itself right after. The editor's
+// prescan sets the pins, so the pin views show what the program will use; a run's
+// prescan does not: on the board pins are set in program order, so the first statement
+// finds every pin free and a device statement can take a pin a later SETPIN (or one in a
+// branch that never runs) names.
+void PrescanDeclarations(bool refreshViews = true, bool setPins = false);
 void CollectDataItems();
 
 // The resets.

@@ -164,7 +164,7 @@ VarRef BoundElementAt(int64_t address, bool create) {
     const bool made = d->elements->made[size_t(e.slot)];
     if (!made && !create)
         return {};
-    d->elements->made[size_t(e.slot)] = true;
+    d->elements->Mark(e.slot);
     return e;
 }
 

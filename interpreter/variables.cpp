@@ -57,6 +57,10 @@ bool ReadArrayBounds(int64_t& ndims, int64_t& b1, int64_t& b2, double (*readNumb
         b2 = RoundToInt64(readNumber());
         if (ErrorPending)
             return false;
+        if (PeekNextCode() == u',') {
+            RaiseError(u"Arrays have at most two dimensions");
+            return false;
+        }
     }
     if (!AcceptToken(")")) {
         RaiseError(u"Expected )");
@@ -416,6 +420,11 @@ void DeclareVariables(std::u16string_view text, int mode) {
         int64_t ndims = 0, b1 = 0, b2 = 0;
         if (AcceptToken("(") && !ReadArrayBounds(ndims, b1, b2))
             return;
+        // An upper bound below OPTION BASE leaves no element: refused as REDIM refuses it.
+        if (ndims > 0 && (b1 < OptionBase || (ndims == 2 && b2 < OptionBase))) {
+            RaiseError(u"Dimensions out of bounds");
+            return;
+        }
         if (mode != 2 && StructuresInUse()) {
             const int64_t ub2 = ndims == 2 ? b2 : 0;
             if (InitStructureFromList(level, name, ndims, b1, ub2)) {
@@ -617,9 +626,7 @@ void CopyBackByKey(int64_t level, std::u16string_view localKey, int64_t callerLe
         const ArrayStore* from = local ? local->elements.get() : nullptr;
         if (!from || !caller || caller->ndims < 1 || caller->isString != local->isString)
             return;
-        for (int64_t slot = 0; slot < from->Slots(); ++slot) {
-            if (!from->made[size_t(slot)])
-                continue;
+        from->ForEachMade([&](int64_t slot) {
             int64_t i = 0, j = 0;
             SlotIndexes(*from, slot, i, j);
             const VarRef src(const_cast<Variable*>(local), slot);
@@ -628,7 +635,7 @@ void CopyBackByKey(int64_t level, std::u16string_view localKey, int64_t callerLe
                     CopyNumber(dst, src);
                 dst.SetStr(src.Str());
             }
-        }
+        });
         return;
     }
     CopyBackScalar(FindRefAt(level, localKey, false), FindRefAt(callerLevel, callerKey, true));

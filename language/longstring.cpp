@@ -68,7 +68,8 @@ Text MapCase(std::u16string_view text, bool upper) {
             continue;
         const wint_t w = utf8 ? (upper ? towupper_l(wint_t(c), utf8) : towlower_l(wint_t(c), utf8))
                               : wint_t(upper ? UpperAscii(c) : LowerAscii(c));
-        if (w <= 0xFFFF)
+        // A long string holds bytes: a character whose other case is no byte stays.
+        if (w <= 0xFF)
             c = char16_t(w);
     }
     return out;

@@ -103,7 +103,7 @@ TEST_F(AdcAndScan, ScanMarksServosAndListsAddressesAndPortsWithoutRunningCode) {
               u"  Touch = &H40\n"
               u"END FUNCTION\n");
   ASSERT_TRUE(BuildBlockLinks());
-  PrescanDeclarations(); // runs CONST and SETPIN, as before a RUN
+  PrescanDeclarations(true, true); // runs CONST and SETPIN, as the editor's prescan does
   ReportHardwareUse(0);
   EXPECT_EQ(ScannedI2cAddresses, (std::vector<int>{0x68, 0x50}));
   EXPECT_EQ(ScannedComPorts, (std::vector<int>{2}));

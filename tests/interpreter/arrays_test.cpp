@@ -383,3 +383,38 @@ TEST_F(ArraysTest, StorageThePcCannotGiveIsRefusedWithAnError) {
     EXPECT_FALSE(ArrayStorage(*FindVariable(u"A()")));
     EXPECT_EQ(Error(), "Not enough memory for an array");
 }
+
+// DIM refuses an upper bound below OPTION BASE as REDIM does (no array without an
+// element), and a third dimension with a message that says why.
+TEST_F(ArraysTest, DimRefusesBoundsAndDimensionsClearly) {
+    const std::string bounds = "Dimensions out of bounds";
+    const std::string third = "Arrays have at most two dimensions";
+    struct Case {
+        int64_t base;
+        const char16_t* dim;
+        std::string error;
+    } cases[] = {
+        {0, u"B(-1)", bounds},        {0, u"B(3, -1)", bounds},   {0, u"B(-1, 3)", bounds},
+        {1, u"B(0)", bounds},         {1, u"B(3, 0)", bounds},    {0, u"B(0)", ""},
+        {1, u"B(1, 1)", ""},          {0, u"C(2,2,2)", third},    {0, u"C(2, 2, 2, 2)", third},
+        {0, u"C$(1, 2, 3) AS STRING", third},
+    };
+    for (const Case& c : cases) {
+        ResetVariables(false);
+        OptionBase = c.base;
+        EXPECT_EQ(Dim(c.dim), c.error) << TextToUtf8(c.dim) << " base " << c.base;
+        if (!c.error.empty()) { // nothing was declared
+            EXPECT_EQ(FindVariable(u"B()"), nullptr) << TextToUtf8(c.dim);
+        }
+    }
+    ResetVariables(false);
+    OptionBase = 0;
+    // LOCAL is read as DIM is; REDIM and an element with three indexes say the same.
+    Enter();
+    EXPECT_EQ(Run([](std::u16string_view t) { DeclareVariables(t, 1); }, u"L(-2)"), bounds);
+    Leave();
+    ASSERT_EQ(Dim(u"A(3, 3)"), "");
+    EXPECT_EQ(Run(CmdRedim, u"A(2, 2, 2)"), third);
+    EXPECT_EQ(Element(u"A(1, 1, 1)"), -999);
+    EXPECT_EQ(Error(), third);
+}

@@ -37,7 +37,7 @@ TEST_F(VariableMemoryTest, AddressesAreHandedOutAlignedWithAGap) {
     EXPECT_EQ(VariableAddress(u"NOPE", 0), 0);
     EXPECT_EQ(VariableBindings.size(), 4u);
     // The same name at another level is another variable with its own binding.
-    Scopes[3].variables.Insert(u"X");
+    DeclareVariable(3, u"X", false, false);
     EXPECT_EQ(VariableAddress(u"X", 3), 0x20010180);
 }
 

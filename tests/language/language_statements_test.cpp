@@ -243,3 +243,25 @@ TEST_F(StatementsTest, InputWaitsAndTheAnswerFillsTheVariables) {
     ResetConsoleState();
     HeadlessResetUi();
 }
+
+// A long string holds bytes: UCASE and LCASE change a character only to another byte, so
+// LGETBYTE stays within 0 to 255 and a round trip gives the text back.
+TEST_F(StatementsTest, LongstringCaseKeepsBytes) {
+    ASSERT_EQ(Exec(u"DIM s%(8) : LONGSTRING APPEND s%(), CHR$(255) + CHR$(181) + \"aZ\" + "
+                   u"CHR$(224) + CHR$(192) + CHR$(223)"),
+              "");
+    const auto bytes = [&] {
+        std::string out;
+        for (int n = 0; n < 7; ++n) {
+            const std::u16string call = u"LGETBYTE(s%(), " + std::u16string(1, char16_t(u'0' + n)) + u")";
+            out += Value(call.c_str()) + " ";
+        }
+        return out;
+    };
+    ASSERT_EQ(Exec(u"LONGSTRING UCASE s%()"), "");
+    EXPECT_EQ(bytes(), "255 181 65 90 192 192 223 ");
+    ASSERT_EQ(Exec(u"LONGSTRING LCASE s%()"), "");
+    EXPECT_EQ(bytes(), "255 181 97 122 224 224 223 ");
+    ASSERT_EQ(Exec(u"LONGSTRING UCASE s%() : LONGSTRING LCASE s%()"), "");
+    EXPECT_EQ(bytes(), "255 181 97 122 224 224 223 ");
+}
