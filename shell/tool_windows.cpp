@@ -191,7 +191,7 @@ void ResetWindowLayout() {
     // next shown (out of the editor's way where there is room).
     for (int window = 1; window < WindowCount; ++window)
         if (WindowExists(window) && IsWindowVisible(window))
-            NoteWindowPlaced(window);
+            NoteWindowPlaced(window, true);
     layout.CodeWindowX = layout.CodeWindowY = -1;
     layout.CodeWindowWidth = 640;
     layout.CodeWindowHeight = 600;
