@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -495,6 +497,9 @@ namespace {
 std::set<int> PlacedWindows;
 // Windows cascaded over the main window for want of room: not counted as taken.
 std::set<int> Cascaded;
+// The places Tavrino gave windows itself (first show, Reset Window Layout): a window still
+// there was not moved by the user since.
+std::map<int, std::pair<int, int>> OwnPlaces;
 int CascadeStep = 0; // the next cascaded window's offset over the main window
 
 constexpr int kWindowGap = 8;
@@ -608,15 +613,20 @@ UiRect KeptInside(UiRect r, const UiRect& area) {
 
 } // namespace
 
-void NoteWindowPlaced(int window) {
+void NoteWindowPlaced(int window, bool byTavrino) {
     if (window < 0) {
         PlacedWindows.clear();
         Cascaded.clear();
+        OwnPlaces.clear();
         CascadeStep = 0;
         DividersAwaitMaximise = false;
         MainPlaceHeld = false;
     } else {
         PlacedWindows.insert(window);
+        if (byTavrino)
+            OwnPlaces[window] = {WindowX(window), WindowY(window)};
+        else
+            OwnPlaces.erase(window);
     }
 }
 
@@ -694,8 +704,8 @@ void PlaceOrCascade(int window) {
 void PlaceWindowOnFirstShow(int window) {
     if (!PlacedOnFirstShow(window) || PlacedWindows.count(window) || !WindowExists(WindowMain))
         return;
-    PlacedWindows.insert(window);
     PlaceOrCascade(window);
+    NoteWindowPlaced(window, true);
 }
 
 void MaximiseMainWindowForPlacing() {
@@ -719,6 +729,58 @@ void MaximiseMainWindowForPlacing() {
 
 void DonePlacingOverMainWindow() { MaximisingMain = false; }
 
+namespace {
+
+// The main window's title, menu and tool bars on the screen; all 0 when it is not shown.
+UiRect MainBarsRect() {
+    if (!WindowExists(WindowMain) || !IsWindowVisible(WindowMain) ||
+        GetWindowState(WindowMain) == WindowState::Minimized || !GadgetExists(GadgetCodeSplitter))
+        return {0, 0, 0, 0};
+    const UiRect main = OuterRect(WindowMain);
+    const int below = GadgetScreenRect(GadgetCodeSplitter).Y; // the toolbar ends above
+    return {main.X, main.Y, main.Width, std::max(0, below - main.Y)};
+}
+
+// A window Tavrino placed that has grown over the main window's bars moves the least way
+// that clears them (covering no other window of ours, where it can): below the toolbar,
+// above the main window, or beside it, as long as it stays wholly inside the area; where
+// none fits it stays.
+UiRect ClearOfMainBars(int window, const UiRect& r, const UiRect& area) {
+    const UiRect bars = MainBarsRect();
+    if (bars.Width <= 0 || bars.Height <= 0 || !Overlap(r, bars))
+        return r;
+    const UiRect main = OuterRect(WindowMain);
+    std::vector<UiRect> others;
+    for (const UiRect& t : TakenRects(window))
+        if (t.X != main.X || t.Y != main.Y || t.Width != main.Width || t.Height != main.Height)
+            others.push_back(t);
+    auto covers = [&others](const UiRect& m) {
+        for (const UiRect& t : others)
+            if (Overlap(m, t))
+                return true;
+        return false;
+    };
+    const UiRect moves[] = {{r.X, bars.Y + bars.Height, r.Width, r.Height},
+                            {r.X, bars.Y - r.Height, r.Width, r.Height},
+                            {bars.X - r.Width, r.Y, r.Width, r.Height},
+                            {bars.X + bars.Width, r.Y, r.Width, r.Height}};
+    UiRect best = r;
+    int64_t bestDistance = -1;
+    for (const UiRect& m : moves) {
+        if (!Inside(m, area))
+            continue;
+        const int64_t distance = std::abs(int64_t(m.X) - r.X) + std::abs(int64_t(m.Y) - r.Y) +
+                                 (covers(m) ? int64_t(1) << 32 : 0);
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = m;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 void KeepWindowOnScreen(int window) {
     if (!WindowExists(window) || window == WindowMain || !IsWindowVisible(window) ||
         GetWindowState(window) != WindowState::Normal)
@@ -727,9 +789,16 @@ void KeepWindowOnScreen(int window) {
     if (area.Width <= 0)
         return;
     const UiRect r = OuterRect(window);
-    const UiRect kept = KeptInside(r, area);
+    UiRect kept = KeptInside(r, area);
+    const auto own = OwnPlaces.find(window);
+    const bool placedByTavrino = own != OwnPlaces.end() && own->second.first == r.X &&
+                                 own->second.second == r.Y;
+    if (placedByTavrino)
+        kept = ClearOfMainBars(window, kept, area);
     if (kept.X != r.X || kept.Y != r.Y)
         ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
+    if (placedByTavrino)
+        own->second = {WindowX(window), WindowY(window)};
 }
 
 void ActivateWindowByNumber(int window) {

@@ -53,9 +53,11 @@ void PlaceWindowOnFirstShow(int window);
 // (overPanels) only the main window's panels and status bar, never its editor. false, the
 // window left where it is, when the screen has no such room.
 bool PlaceWindowUncovering(int window, bool overPanels = true);
-// Counts the window as placed (a remembered place was given to it), or, with -1, forgets
-// every window placed (Reset Window Layout places them afresh) and a maximise awaited.
-void NoteWindowPlaced(int window);
+// Counts the window as placed (a remembered place was given to it; byTavrino: a place
+// Tavrino chose itself, kept clear of the main window's bars should the window grow), or,
+// with -1, forgets every window placed (Reset Window Layout places them afresh) and a
+// maximise awaited.
+void NoteWindowPlaced(int window, bool byTavrino = false);
 // Maximises the main window for Reset Window Layout. Until DonePlacingOverMainWindow the
 // pop-outs' default places and the centring over the main window count with the place the
 // maximised window takes (a window manager maximises it some time later); the dividers are
@@ -63,7 +65,9 @@ void NoteWindowPlaced(int window);
 // remembered place and size (the normal ones just given) are kept until then.
 void MaximiseMainWindowForPlacing();
 void DonePlacingOverMainWindow();
-// Moves a window that grew past its screen's edge back inside (as far as it fits).
+// Moves a window that grew past its screen's edge back inside (as far as it fits). One still
+// at the place Tavrino gave it (not moved by the user since) is moved clear of the main
+// window's title, menu and tool bars too, where the screen has room.
 void KeepWindowOnScreen(int window);
 // Window menu items and the module items: shows and brings a window forward.
 void ActivateWindowByNumber(int window);

@@ -37,6 +37,21 @@ ToolFont ToolFontOf(int index) {
 
 constexpr int kStyleMask = FontBold | FontItalic;
 
+bool IsToolWindow(int window) {
+    for (int index = 1; index <= ToolWindowCount; ++index)
+        if (ToolWindowNumber(index) == window)
+            return true;
+    return false;
+}
+
+// The height of a shown window's title bar (with the frame's top and bottom edges), as the
+// window manager draws it round the window.
+int TitleBarHeight(int window) {
+    constexpr int kUsualTitleBar = 24; // when the window manager has not told it yet
+    const int frame = WindowOuterHeight(window) - WindowHeight(window);
+    return frame > 0 ? frame : kUsualTitleBar;
+}
+
 } // namespace
 
 void ApplyToolWindowFont(int index) {
@@ -132,27 +147,51 @@ void ResetWindowLayout() {
     ShowPopOutWindow(WindowPicoPicture, 1);
     ShowPopOutWindow(WindowCommand, 1);
 
+    // The windows centred over the main window: a hidden one goes to the middle (it is
+    // placed afresh when next shown); of those shown, the first goes to the middle and each
+    // later one down and right of the one before by a title bar's height, and they are
+    // raised in that order, so that none hides another's title bar.
+    std::vector<int> centred;
+    auto centre = [&centred](int window) {
+        if (!WindowExists(window))
+            return;
+        if (!IsWindowVisible(window) || centred.empty()) {
+            CentreOverMainWindow(window);
+        } else {
+            const int before = centred.back();
+            const int step = TitleBarHeight(before);
+            ResizeWindow(window, WindowX(before) + step, WindowY(before) + step, UiKeep, UiKeep);
+            KeepWindowOnScreen(window);
+        }
+        if (IsWindowVisible(window))
+            centred.push_back(window);
+    };
     if (WindowExists(WindowConsole)) {
         SizeToolWindowsToFonts(1);
-        CentreOverMainWindow(WindowConsole);
+        centre(WindowConsole);
     }
     for (int index = 1; index <= ToolWindowCount; ++index) {
         Settings.Program.ToolWindowX[index] = -1;
         Settings.Program.ToolWindowY[index] = -1;
-        CentreOverMainWindow(ToolWindowNumber(index));
+        centre(ToolWindowNumber(index));
     }
     // The other windows shown (the Display, the web windows, Watch...) as well: where they
     // stood, they could hide the maximised window's menu bar.
     for (int window = WindowCode + 1; window < WindowCount; ++window)
         if (window != WindowPicoPicture && window != WindowCommand && WindowExists(window) &&
-            IsWindowVisible(window))
-            CentreOverMainWindow(window);
+            IsWindowVisible(window) && !IsToolWindow(window))
+            centre(window);
+    if (centred.size() > 1) {
+        for (int window : centred)
+            ActivateWindow(window);
+        ActivateWindow(WindowMain);
+    }
     DonePlacingOverMainWindow();
     // The windows shown now keep the places just given; the others are placed afresh when
     // next shown (out of the editor's way where there is room).
     for (int window = 1; window < WindowCount; ++window)
         if (WindowExists(window) && IsWindowVisible(window))
-            NoteWindowPlaced(window);
+            NoteWindowPlaced(window, true);
     layout.CodeWindowX = layout.CodeWindowY = -1;
     layout.CodeWindowWidth = 640;
     layout.CodeWindowHeight = 600;

@@ -73,7 +73,9 @@ uint32_t WindowStyleFlags(WindowStyle style) {
     case WindowStyle::F:
         return titled | WindowMinimizeBox | WindowInvisible | WindowParentCentered;
     case WindowStyle::D:
-        return titled | WindowInvisible | WindowParentCentered;
+        // The windows that wait for the user (AUTOSAVE, Code Appearance) lie above the
+        // others while shown, those kept on top included.
+        return titled | WindowInvisible | WindowParentCentered | WindowDialog;
     case WindowStyle::W:
         return titled | WindowMinimizeBox | WindowSizeable | WindowInvisible |
                WindowParentCentered;
@@ -99,8 +101,11 @@ int OpenStyledWindow(int window, int width, int height, int x, int y) {
     if (height <= 0)
         height = spec->Height;
     const int parent = window == WindowMain ? -1 : WindowMain;
-    return OpenWindow(window, x, y, width, height, spec->Title, WindowStyleFlags(spec->Style),
-                      parent);
+    uint32_t flags = WindowStyleFlags(spec->Style);
+    // The Modules pop-up waits for the user's choice as a dialog does.
+    if (window == WindowModules)
+        flags |= WindowDialog;
+    return OpenWindow(window, x, y, width, height, spec->Title, flags, parent);
 }
 
 void WidenForText(int gadget, bool sameRowsOnly) {

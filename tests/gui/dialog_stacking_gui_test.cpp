@@ -97,26 +97,31 @@ protected:
                    Above(kPicoDevice, kDisplay);
         });
     }
+
+    // The Console and the Pico Device window Always On Top (through each window's own box),
+    // both over the middle of the screen where the dialogs open; the Display shown.
+    static void OnTopOverTheMiddle() {
+        ShowConsoleWindowNow(1);
+        ShowPicoDeviceWindow(1);
+        ShowDisplayWindow(1);
+        ASSERT_TRUE(WaitFor([] {
+            return OnScreen(WindowConsole) && OnScreen(WindowPicoDevice) &&
+                   OnScreen(WindowDisplay);
+        }));
+        for (int box : {GadgetConsoleOnTop, GadgetPicoDeviceOnTop}) {
+            SetGadgetState(box, 1);
+            HandleEvent(test::GadgetEvent(box));
+        }
+        const UiRect screen = MonitorRects().front();
+        for (int window : {WindowPicoDevice, WindowConsole})
+            ResizeWindow(window, screen.X + (screen.Width - WindowWidth(window)) / 2,
+                         screen.Y + (screen.Height - WindowHeight(window)) / 2, UiKeep, UiKeep);
+        ASSERT_TRUE(OnTopAgain()) << "Always On Top does not hold to begin with";
+    }
 };
 
 TEST_F(DialogStackingGui, DialogsLieAboveAlwaysOnTopWindows) {
-    ShowConsoleWindowNow(1);
-    ShowPicoDeviceWindow(1);
-    ShowDisplayWindow(1);
-    ASSERT_TRUE(WaitFor([] {
-        return OnScreen(WindowConsole) && OnScreen(WindowPicoDevice) && OnScreen(WindowDisplay);
-    }));
-    // Always On Top, through each window's own box.
-    for (int box : {GadgetConsoleOnTop, GadgetPicoDeviceOnTop}) {
-        SetGadgetState(box, 1);
-        HandleEvent(test::GadgetEvent(box));
-    }
-    // Both over the middle of the screen, where the dialogs open.
-    const UiRect screen = MonitorRects().front();
-    for (int window : {WindowPicoDevice, WindowConsole})
-        ResizeWindow(window, screen.X + (screen.Width - WindowWidth(window)) / 2,
-                     screen.Y + (screen.Height - WindowHeight(window)) / 2, UiKeep, UiKeep);
-    ASSERT_TRUE(OnTopAgain()) << "Always On Top does not hold to begin with";
+    ASSERT_NO_FATAL_FAILURE(OnTopOverTheMiddle());
     const std::vector<const char *> onTop{kConsole, kPicoDevice, kMain};
 
     {
@@ -139,6 +144,38 @@ TEST_F(DialogStackingGui, DialogsLieAboveAlwaysOnTopWindows) {
         SCOPED_TRACE("the file requester of File > Open");
         DialogUser user("Open MMBasic program", onTop, XK_Escape);
         Menu(MenuIdOpen);
+        EXPECT_EQ(Answered(user), "");
+        EXPECT_TRUE(OnTopAgain());
+    }
+    EXPECT_TRUE(GetWindowStayOnTop(WindowConsole));
+    EXPECT_TRUE(GetWindowStayOnTop(WindowPicoDevice));
+}
+
+TEST_F(DialogStackingGui, ModulesAutosaveAndCodeAppearanceLieAboveAlwaysOnTopWindows) {
+    ASSERT_NO_FATAL_FAILURE(OnTopOverTheMiddle());
+    const std::vector<const char *> onTop{kConsole, kPicoDevice, kMain};
+    {
+        SCOPED_TRACE("Window > Modules..., opened at the mouse");
+        CentrePointer();
+        DialogUser user("Modules", onTop, XK_Escape);
+        Menu(MenuIdModules);
+        EXPECT_EQ(Answered(user), "");
+        EXPECT_TRUE(WaitFor([] { return !WindowExists(WindowModules); }));
+        EXPECT_TRUE(OnTopAgain());
+    }
+    {
+        SCOPED_TRACE("the AUTOSAVE window of the command box");
+        DialogUser user("Tavrino - AUTOSAVE", onTop, XK_Escape);
+        SetGadgetText(GadgetCommandBox, u"AUTOSAVE");
+        PostEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
+        EXPECT_EQ(Answered(user), "");
+        EXPECT_TRUE(WaitFor([] { return !IsWindowVisible(WindowAutosave); }));
+        EXPECT_TRUE(OnTopAgain());
+    }
+    {
+        SCOPED_TRACE("Options > Code Appearance");
+        DialogUser user("Tavrino - Code Appearance", onTop, XK_Escape);
+        Menu(MenuIdCodeAppearance);
         EXPECT_EQ(Answered(user), "");
         EXPECT_TRUE(OnTopAgain());
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ini_file.h"
 #include "desktop_fixture.h"
@@ -168,6 +169,70 @@ TEST(WindowLayout, ResetWindowLayoutRestoresTheCentredSize) {
             << "the settings written at exit";
         std::filesystem::remove_all(config);
     }
+}
+
+// A drawing program that prints, as a game does: its run opens the Console and makes the
+// Display grow to its panel (656 x 550).
+constexpr const char *kDrawingProgram = "OPTION LCDPANEL ILI9341, LANDSCAPE\n"
+                                        "CLS\n"
+                                        "PRINT \"Breakout\"\n"
+                                        "FOR i = 1 TO 20\n"
+                                        "  BOX i * 10, 20, 8, 8, 1, RGB(RED), RGB(RED)\n"
+                                        "NEXT i\n"
+                                        "DO : PAUSE 50 : LOOP\n";
+
+TEST(WindowLayout, ResetWindowLayoutCentresAConsoleOpenedByAProgram) {
+    constexpr const char *kConsole = "Tavrino - Console";
+    constexpr const char *kDisplay = "Tavrino - Display";
+    const std::filesystem::path config = FreshFolder("tav_gui_reset_console");
+    const std::filesystem::path program = config / "breakout.bas";
+    std::ofstream(program) << kDrawingProgram;
+    TavrinoOnScreen tavrino(1920, 1080, config);
+    if (!tavrino.Ready())
+        GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";
+    tavrino.Titles.push_back(kDisplay);
+    auto mainKeys = [&](std::vector<std::vector<unsigned long>> chords) {
+        ActivateTitled(kMain, false);
+        ASSERT_TRUE(PollFor(MainActive));
+        for (const auto &chord : chords)
+            ASSERT_TRUE(tavrino.Keys(chord)) << "the menu did not open or close";
+    };
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "the Console restored at start" : "the Console opened by a run");
+        if (restored) {
+            ASSERT_TRUE(tavrino.Start()); // the last program is opened again
+        } else {
+            ASSERT_TRUE(tavrino.Start({program.string()}));
+            mainKeys({{XK_F5}});
+            ASSERT_TRUE(PollFor([&] {
+                return CountVisibleWindowsTitled(kConsole) > 0 && WindowFrame(kDisplay).Height > 500;
+            })) << "the run did not show the Console and the grown Display";
+        }
+        ASSERT_TRUE(PollFor([&] {
+            return WindowFrame(kConsole).Width > 0 && WindowFrame(kDisplay).Width > 0;
+        }));
+        ASSERT_TRUE(tavrino.Steady());
+        mainKeys({{XK_Alt_L, XK_w}, {XK_r}}); // Window > Reset Window Layout
+        ASSERT_TRUE(PollFor([] { return IsMaximisedTitled(kMain, false); }));
+        ASSERT_TRUE(tavrino.Steady());
+
+        // The Console over the middle of the maximised main window.
+        const UiRect main = WindowFrame(kMain), console = WindowFrame(kConsole);
+        EXPECT_NEAR(console.X + console.Width / 2, main.X + main.Width / 2, 2)
+            << "Console " << Describe(console) << ", main window " << Describe(main);
+        EXPECT_NEAR(console.Y + console.Height / 2, main.Y + main.Height / 2, 40)
+            << "Console " << Describe(console) << ", main window " << Describe(main);
+        // Each centred window shows its title bar: none hides another.
+        for (const char *title : {kConsole, kDisplay}) {
+            const UiRect frame = WindowFrame(title);
+            int x = 0, y = 0;
+            EXPECT_TRUE(PollFor([&] {
+                return UncoveredPointIn(title, true, frame.X, frame.Y, frame.Width, 12, x, y);
+            })) << title << "'s title bar is hidden at " << Describe(frame);
+        }
+        ASSERT_TRUE(tavrino.Stop());
+    }
+    std::filesystem::remove_all(config);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -84,6 +84,68 @@ TEST_F(WindowPlacesGui, AFileDroppedOnTheEditorOpens) {
   EXPECT_EQ(EditorGetAllText().find(u"file://"), Text::npos) << "its address was pasted";
 }
 
+// Chooses a panel by its name in the Display window's chooser, as the user does.
+void ChoosePanel(const Text& name) {
+  for (int i = 0; i < CountGadgetItems(GadgetDisplayPanel); ++i)
+    if (GetGadgetItemText(GadgetDisplayPanel, i) == name)
+      SetGadgetState(GadgetDisplayPanel, i);
+  ASSERT_EQ(GetGadgetText(GadgetDisplayPanel), name);
+  HandleEvent(test::GadgetEvent(GadgetDisplayPanel, EventType::Change));
+}
+
+TEST_F(WindowPlacesGui, AGrowingDisplayKeepsClearOfTheMenuBar) {
+  // Placed by Tavrino on its first show, a strip while no panel is chosen.
+  ShowDisplayWindow(1);
+  ASSERT_TRUE(WaitFor([] { return WindowFrame(kDisplay).Width > 0; }));
+  const UiRect first = WindowFrame(kDisplay);
+  // The main window's title, menu and tool bars: down to the top of the editor's area.
+  const UiRect main = WindowFrame(kMain);
+  const UiRect bars{main.X, main.Y, main.Width, GadgetScreenRect(GadgetCodeSplitter).Y - main.Y};
+  ASSERT_GT(bars.Height, 40);
+  ASSERT_FALSE(Overlaps(first, bars)) << Describe(first);
+
+  ChoosePanel(u"ILI9341"); // 320 x 240 shown twice over: 656 x 550
+  UiRect grown{};
+  ASSERT_TRUE(WaitFor([&] {
+    grown = WindowFrame(kDisplay);
+    return grown.Height > 500;
+  }));
+  ASSERT_TRUE(WaitFor([&] {
+    grown = WindowFrame(kDisplay);
+    return !Overlaps(grown, bars);
+  })) << "the grown Display (first at " << Describe(first) << ") stands at " << Describe(grown)
+      << " over the main window's bars " << Describe(bars);
+  const UiRect screen = MonitorRects().front();
+  EXPECT_TRUE(grown.X >= screen.X && grown.Y >= screen.Y &&
+              grown.X + grown.Width <= screen.X + screen.Width &&
+              grown.Y + grown.Height <= screen.Y + screen.Height)
+      << Describe(grown);
+
+  // Dragged by its title bar over the toolbar, it is the user's place: it stays there when
+  // the window shrinks and grows again.
+  const int grabX = grown.X + 100, grabY = grown.Y + 8;
+  const int dy = bars.Y + bars.Height - 20 - grown.Y;
+  ASSERT_TRUE(MouseButtonAt(grabX, grabY, true));
+  for (int step = 1; step <= 5; ++step) {
+    MovePointer(grabX, grabY + dy * step / 5);
+    SleepMs(50);
+  }
+  ASSERT_TRUE(MouseButtonAt(grabX, grabY + dy, false));
+  UiRect dragged{};
+  ASSERT_TRUE(WaitFor([&] {
+    dragged = WindowFrame(kDisplay);
+    return dragged.Y == grown.Y + dy;
+  })) << "the drag did not move the Display: " << Describe(WindowFrame(kDisplay));
+  ChoosePanel(u"(none)");
+  ASSERT_TRUE(WaitFor([] { return WindowFrame(kDisplay).Height < 200; }));
+  ChoosePanel(u"ILI9341");
+  ASSERT_TRUE(WaitFor([] { return WindowFrame(kDisplay).Height > 500; }));
+  // Its size events handled: a move Tavrino asked for would show in its place now.
+  ASSERT_TRUE(SettleUntilHandled());
+  EXPECT_EQ(WindowX(WindowDisplay), dragged.X);
+  EXPECT_EQ(WindowY(WindowDisplay), dragged.Y);
+}
+
 // ---------------------------------------------------------------------------------------
 // Tavrino in this process on the bare test display: no window manager moves a window for
 // it (openbox itself keeps a growing window on the screen, and would hide a fault here).
@@ -142,6 +204,27 @@ bool PollFor(const std::function<bool()>& done) {
     if (done())
       return true;
   return done();
+}
+
+TEST(WindowPlaces, FirstStartPlacesAreTheSameEveryTime) {
+  std::map<std::string, std::string> first;
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("fresh start " + std::to_string(start));
+    const std::filesystem::path config = FreshFolder("tav_gui_first_start");
+    TavrinoOnScreen tavrino(1600, 1000, config);
+    if (!tavrino.Ready())
+      GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";
+    ASSERT_TRUE(tavrino.Start());
+    const std::map<std::string, std::string> places = tavrino.Places();
+    ASSERT_TRUE(tavrino.Stop());
+    std::filesystem::remove_all(config);
+    ASSERT_TRUE(places.count(kMain) && places.count("Tavrino - Pico") &&
+                places.count("Tavrino - Command and Breakpoints"));
+    if (start == 1)
+      first = places;
+    else
+      EXPECT_EQ(places, first);
+  }
 }
 
 TEST(WindowPlaces, RestartKeepsEveryPlaceAndSize) {

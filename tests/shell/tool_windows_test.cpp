@@ -110,10 +110,16 @@ TEST_F(ToolWindows, ResetWindowLayoutMaximisesTheMainWindowAndCentresTheOthers) 
     EXPECT_EQ(WindowY(WindowCommand), mainH - WindowHeight(WindowCommand) - 70);
     EXPECT_EQ(WindowWidth(WindowCommand), 712); // as wide as its contents
     EXPECT_EQ(layout.PicoWindowX, WindowX(WindowPicoPicture));
-    for (int window : {WindowConsole, WindowPicoDevice, WindowServos}) {
+    // The Console in the middle, the hidden Servos window too; the Pico Device window, the
+    // second shown, down and right of the Console by its title bar's height.
+    for (int window : {WindowConsole, WindowServos}) {
         EXPECT_EQ(WindowX(window), (mainW - WindowWidth(window)) / 2) << window;
         EXPECT_EQ(WindowY(window), (mainH - WindowHeight(window)) / 2) << window;
     }
+    const int titleBar = WindowOuterHeight(WindowConsole) - WindowHeight(WindowConsole);
+    ASSERT_GT(titleBar, 0);
+    EXPECT_EQ(WindowX(WindowPicoDevice), WindowX(WindowConsole) + titleBar);
+    EXPECT_EQ(WindowY(WindowPicoDevice), WindowY(WindowConsole) + titleBar);
     EXPECT_EQ(Settings.Program.ToolWindowX[7], WindowX(WindowPicoDevice));
     EXPECT_EQ(Settings.Program.ToolWindowX[3], -1); // hidden: nothing remembered yet
     EXPECT_EQ(layout.SavedCodeSplit, GadgetHeight(GadgetCodeSplitter) * 70 / 100);

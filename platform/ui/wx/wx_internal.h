@@ -34,6 +34,7 @@ struct WxWindow {
     wxSize MinInner{-1, -1}, MaxInner{-1, -1}; // size limits below the menu bar; -1 none
     bool OnTop = false;  // kept above other windows, as asked (not while a dialog is open)
     bool Dialog = false; // WindowDialog
+    bool DialogCounted = false; // shown, so counted among the dialogs open (DialogsOpen)
 };
 
 struct ItemExtra {

@@ -102,6 +102,21 @@ void DialogClosed() {
         ApplyKeptAboveToAll();
 }
 
+namespace {
+// A dialog window is open, for the stacking, while it is shown: one built once and shown
+// when needed (AUTOSAVE, Code Appearance) lies above the others only then. Called before
+// the window is shown, so it comes up above them, and after it is hidden.
+void NoteDialogShown(WxWindow& w, bool shown) {
+    if (!w.Dialog || w.DialogCounted == shown)
+        return;
+    w.DialogCounted = shown;
+    if (shown)
+        DialogOpened(w.Frame);
+    else
+        DialogClosed();
+}
+} // namespace
+
 } // namespace wxui
 
 using namespace wxui;
@@ -187,12 +202,19 @@ bool FromMenuEscKey(wxFrame* frame, int id) {
     return accel && accel->GetFlags() == wxACCEL_NORMAL && accel->GetKeyCode() == WXK_ESCAPE;
 }
 
+// Set while ResizeWindow moves a frame: wx reports that move at once, before the server
+// has it.
+bool MovingFrame = false;
+
 // Once a message dialog has been shown, wxGTK may give a moved frame's place as its client
 // area's (under openbox 1 pixel right and 20 down): saved so, the main window crept at every
 // start. At each move the window manager reports, the frame's place is read from the server.
+// Not at a move of our own: the server still has the old place then (or the one the window
+// manager first gave), and the place just asked for would read as that until the window
+// manager's answer came, so windows placed beside it went by a place it no longer had.
 void TakeFramePlaceFromServer(wxFrame* frame) {
 #ifdef TAV_HAVE_GTK3
-    if (!frame->IsShown() || frame->IsIconized())
+    if (MovingFrame || !frame->IsShown() || frame->IsIconized())
         return;
     GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
     if (!window)
@@ -468,11 +490,8 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     w.Flags = flags;
     w.Parent = p ? parent : -1;
     w.OnTop = (flags & WindowStayOnTop) != 0;
+    w.Dialog = (flags & WindowDialog) != 0;
     W().Windows[window] = std::move(w);
-    if (flags & WindowDialog) {
-        W().Windows[window].Dialog = true;
-        DialogOpened(frame);
-    }
     if (flags & WindowScreenCentered)
         frame->CentreOnScreen();
     else if ((flags & WindowParentCentered) && p)
@@ -480,6 +499,7 @@ int OpenWindow(int window, int x, int y, int width, int height, const Text& titl
     BindFrameEvents(window, frame);
     if (!(flags & WindowInvisible)) {
         UiBeforeWindowShown(window);
+        NoteDialogShown(W().Windows[window], true);
         if (OwnerMinimised(W().Windows[window]))
             frame->Iconize(true);
         if (flags & WindowNoActivate)
@@ -507,12 +527,12 @@ void CloseWindow(int window) {
     for (auto it = W().StatusBars.begin(); it != W().StatusBars.end();)
         it = it->second.Window == window ? W().StatusBars.erase(it) : ++it;
     wxFrame* frame = w->Frame;
-    const bool dialog = w->Dialog;
+    const bool dialogShown = w->DialogCounted;
     w->Timers.clear();
     W().Windows.erase(window);
     frame->Destroy();
     UiQueueDropWindow(window);
-    if (dialog)
+    if (dialogShown)
         DialogClosed();
 }
 
@@ -527,9 +547,12 @@ void HideWindow(int window, bool hide, bool activate) {
         if (OwnerMinimised(*w))
             w->Frame->Iconize(true);
     }
-    if (hide)
+    if (!hide)
+        NoteDialogShown(*w, true);
+    if (hide) {
         w->Frame->Hide();
-    else if (OwnerMinimised(*w))
+        NoteDialogShown(*w, false);
+    } else if (OwnerMinimised(*w))
         w->Frame->ShowWithoutActivating(); // raising it would bring it back alone
     else if (activate) {
         w->Frame->Show();
@@ -549,7 +572,9 @@ void ResizeWindow(int window, int x, int y, int width, int height) {
         return;
     if (x != UiKeep || y != UiKeep) {
         wxPoint p = w->Frame->GetPosition();
+        MovingFrame = true;
         w->Frame->Move(x == UiKeep ? p.x : x, y == UiKeep ? p.y : y);
+        MovingFrame = false;
     }
     if (width != UiKeep || height != UiKeep) {
         int bars = ToolBarOffset(window) + StatusOffset(window);
@@ -601,6 +626,7 @@ void ActivateWindow(int window) {
         return;
     if (!w->Frame->IsShown())
         UiBeforeWindowShown(window);
+    NoteDialogShown(*w, true);
     if (w->Frame->IsIconized())
         w->Frame->Iconize(false);
     w->Frame->Show();
