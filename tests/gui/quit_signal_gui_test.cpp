@@ -31,6 +31,53 @@ template <class F> bool WaitFor(F ready, int ms = 60000) {
   return ready();
 }
 
+#ifdef TAV_TAVRINO_PATH
+// A line typed at the end of the program in the main window (titled title): true once the
+// title's star shows the program changed.
+bool TypeALineIntoTheEditor(const char* title) {
+  bool changed = false;
+  int x = 0, y = 0, w = 0, h = 0;
+  // Typed into the code editor as a user types: a click into it, then the keys. Every
+  // other window stays above the main window, and the Console (shown for the program's
+  // PRINT) and the pop-outs may lie over the editor: the click goes where none does, and
+  // when they cover all of it, the one on top at its middle is closed first, as a user
+  // moves it out of the way. The Console is closed in any case (so that it shows again
+  // only for a run). The keys go once the window manager has passed the click on and
+  // given the main window the focus; start-up may still activate the Console after that:
+  // then the keys reach no editor and it all goes again.
+  const char* console = "Tavrino - Console";
+  for (int64_t end = NowMs() + 60000; !changed && NowMs() < end;) {
+    // The editor's part that holds lines on any layout: below the menu bar, the toolbar
+    // and the Program label, above the Pins and Variables panels, right of the margin.
+    WindowRectTitled(title, x, y, w, h);
+    const int left = x + w / 10, top = y + h * 3 / 10, width = w * 8 / 10, height = h / 4;
+    int px = 0, py = 0;
+    const bool consoleShown = CountVisibleWindowsTitled(console) > 0;
+    if (consoleShown || !UncoveredPointIn(title, false, left, top, width, height, px, py)) {
+      const std::string cover =
+          consoleShown ? console : TopWindowTitleAt(left + width / 2, top + height / 2);
+      if (cover.rfind("Tavrino - ", 0) == 0) {
+        CloseWindowsTitled(cover.c_str());
+        WaitFor([&] { return CountVisibleWindowsTitled(cover.c_str()) == 0; }, 3000);
+      } else { // nothing of Tavrino's on top there: the main window is still being shown
+        WaitFor([&] { return UncoveredPointIn(title, false, left, top, width, height, px, py); },
+                3000);
+      }
+      continue;
+    }
+    ClickScreen(px, py);
+    if (!WaitFor([&] { return HasInputFocusTitled(title); }, 3000))
+      continue;
+    PressChord({XK_Control_L, XK_End});
+    for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
+      PressChord({key});
+    changed = WaitFor([&] { return WindowTitleStarting(title).find('*') != std::string::npos; },
+                      3000);
+  }
+  return changed;
+}
+#endif
+
 class QuitSignalProcess : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
@@ -61,46 +108,10 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
   const bool shown = WaitFor([&] { return WindowRectTitled(title, x, y, w, h); });
   bool changed = false, running = false;
   if (shown) {
-    // Typed into the code editor as a user types: a click into it, then the keys. Every
-    // other window stays above the main window, and the Console (shown for the program's
-    // PRINT) and the pop-outs may lie over the editor: the click goes where none does, and
-    // when they cover all of it, the one on top at its middle is closed first, as a user
-    // moves it out of the way. The Console is closed in any case, so that it shows again
-    // only for the run. The keys go once the window manager has passed the click on and
-    // given the main window the focus; start-up may still activate the Console after that:
-    // then the keys reach no editor and it all goes again.
-    const char* console = "Tavrino - Console";
-    for (int64_t end = NowMs() + 60000; !changed && NowMs() < end;) {
-      // The editor's part that holds lines on any layout: below the menu bar, the toolbar
-      // and the Program label, above the Pins and Variables panels, right of the margin.
-      WindowRectTitled(title, x, y, w, h);
-      const int left = x + w / 10, top = y + h * 3 / 10, width = w * 8 / 10, height = h / 4;
-      int px = 0, py = 0;
-      const bool consoleShown = CountVisibleWindowsTitled(console) > 0;
-      if (consoleShown || !UncoveredPointIn(title, false, left, top, width, height, px, py)) {
-        const std::string cover =
-            consoleShown ? console : TopWindowTitleAt(left + width / 2, top + height / 2);
-        if (cover.rfind("Tavrino - ", 0) == 0) {
-          CloseWindowsTitled(cover.c_str());
-          WaitFor([&] { return CountVisibleWindowsTitled(cover.c_str()) == 0; }, 3000);
-        } else { // nothing of Tavrino's on top there: the main window is still being shown
-          WaitFor([&] { return UncoveredPointIn(title, false, left, top, width, height, px, py); },
-                  3000);
-        }
-        continue;
-      }
-      ClickScreen(px, py);
-      if (!WaitFor([&] { return HasInputFocusTitled(title); }, 3000))
-        continue;
-      PressChord({XK_Control_L, XK_End});
-      for (unsigned long key : {XK_Return, XK_R, XK_E, XK_M})
-        PressChord({key});
-      changed = WaitFor([&] { return WindowTitleStarting(title).find('*') != std::string::npos; },
-                        3000);
-    }
+    changed = TypeALineIntoTheEditor(title);
     // F5 in the editor: the run shows the Console again.
     PressChord({XK_F5});
-    running = WaitFor([&] { return CountVisibleWindowsTitled(console) > 0; });
+    running = WaitFor([&] { return CountVisibleWindowsTitled("Tavrino - Console") > 0; });
   }
   kill(child, GetParam());
   const int status = WaitForExit(child, 60000);
@@ -116,6 +127,53 @@ TEST_P(QuitSignalProcess, TavrinoEndsAsExitDoesKeepingTheUnsavedProgram) {
     c = char(std::toupper((unsigned char)c));
   EXPECT_EQ(kept.rfind("PRINT \"RUNNING\"\r\nDO : LOOP\r\n", 0), 0u) << kept;
   EXPECT_NE(kept.find("\r\nREM"), std::string::npos) << kept;
+}
+#endif
+
+#ifdef TAV_TAVRINO_PATH
+// The signal comes while File > Open's requester is open (its loop is the toolkit's, inside
+// Tavrino's): the unsaved text is kept and Tavrino ends without anyone answering it. (That
+// the text is kept before the requester closes: quit_signal_requester_gui_test.cpp.)
+TEST_P(QuitSignalProcess, TavrinoKeepsTheUnsavedProgramWhileARequesterIsOpen) {
+  const long wm = StartWindowManager();
+  if (wm < 0)
+    GTEST_SKIP() << "no window manager could be started (openbox)";
+  const StopProcessAtExit stopWm{wm};
+  ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+  const std::filesystem::path program = Folder / "asks.bas";
+  WriteBytes(program, "PRINT \"asks\"\r\n");
+  const pid_t child = SpawnProcess({TAV_TAVRINO_PATH, program.string()}, Folder / "output.txt");
+  ASSERT_GT(child, 0);
+  const char* title = "Tavrino (Ver 1.2a) - asks.bas";
+  const char* requester = "Open MMBasic program";
+  const std::filesystem::path kept = Folder / "asks.unsaved.bas";
+  int x = 0, y = 0, w = 0, h = 0;
+  const bool shown = WaitFor([&] { return WindowRectTitled(title, x, y, w, h); });
+  bool changed = false, asking = false, keptAfterSignal = false;
+  if (shown && (changed = TypeALineIntoTheEditor(title))) {
+    // Ctrl+O in the editor, which has the keyboard after the typing.
+    PressChord({XK_Control_L, XK_o});
+    asking = WaitFor([&] { return CountVisibleWindowsTitled(requester) > 0; });
+  }
+  if (asking) {
+    kill(child, GetParam());
+    keptAfterSignal = WaitFor([&] { return std::filesystem::exists(kept); });
+  } else {
+    kill(child, SIGTERM);
+  }
+  const int status = WaitForExit(child, 60000);
+  ASSERT_TRUE(shown) << "the main window did not appear";
+  EXPECT_TRUE(changed) << "the typed line did not mark the program changed";
+  ASSERT_TRUE(asking) << "File > Open's requester did not appear";
+  EXPECT_TRUE(keptAfterSignal) << "the unsaved program was not kept";
+  ASSERT_NE(status, -1) << "Tavrino went on after the signal";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(program), "PRINT \"asks\"\r\n");
+  std::string text = ReadBytes(kept);
+  for (char& c : text)
+    c = char(std::toupper((unsigned char)c));
+  EXPECT_EQ(text.rfind("PRINT \"ASKS\"\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\nREM"), std::string::npos) << text;
 }
 #endif
 

@@ -1,8 +1,8 @@
 // A quit signal (SIGTERM at log-out, SIGINT) that comes while a loop of the toolkit's own
 // runs inside Tavrino's (a file or folder requester) keeps the unsaved program at once,
 // without anyone answering the window, and the loop gives way so that Tavrino ends as
-// usual: a log-out's SIGKILL may follow soon. (Tavrino's own message dialog gives way in
-// its loop: tests/shell/quit_signal_test.cpp.)
+// usual: a log-out's SIGKILL may follow soon. Tavrino's own message dialog and the menus
+// (a pop-up's loop, the menu bar's under the main loop) give way alike.
 #include <X11/keysym.h>
 #include <signal.h>
 
@@ -14,6 +14,7 @@
 
 #include "desktop_fixture.h"
 #include "platform/ui/quit_signal.h"
+#include "editor/breakpoints.h"
 #include "shell/program_file.h"
 #include "support/files.h"
 
@@ -33,9 +34,10 @@ template <class F> bool Within(int ms, F done) {
 // What the user has open when the signal comes, and how the test sees it on the screen.
 struct OpenLoop {
   const char* What;
-  std::function<void()> Open;     // returns once its loop has ended
+  std::function<void()> Open;     // returns once its loop has ended (at once when it is the main loop's)
   std::function<bool()> Shown;    // asked from the other thread
   std::function<void()> Dismiss;  // as a user would, only when the test has failed
+  const char* Statement = nullptr; // the program's second line; PRINT "What" when none
 };
 
 class QuitSignalRequesterGui : public DesktopTavrinoTest {
@@ -50,6 +52,17 @@ protected:
     ResetEventDispatch();
     MainLoop.QuitLoop = 0;
     DesktopTavrinoTest::TearDown();
+  }
+  // Alt+F in the main window, again until the menu has shown once: the window manager may
+  // pass the focus on late. (The signal may close it before this returns.)
+  static void OpenFileMenuFromTheKeyboard() {
+    for (int64_t end = NowMs() + kGenerousWaitMs; NowMs() < end && !MainLoop.QuitLoop;) {
+      ActivateTitled(kMainTitle, false);
+      SettleUntil([] { return HasKeyboard(WindowMain); }, 5000);
+      PressChord({XK_Alt_L, XK_f});
+      if (SettleUntil([] { return MenuShown(); }, 5000))
+        return;
+    }
   }
 };
 
@@ -69,6 +82,20 @@ TEST_F(QuitSignalRequesterGui, QuitSignalDuringARequesterKeepsTheUnsavedProgram)
       {"New Project's folder requester", [] { Menu(MenuIdNewProject); },
        titled("New project: choose or make its folder"),
        closeTitled("New project: choose or make its folder")},
+      // File > New asks about the unsaved program first: Tavrino's own message dialog,
+      // titled "Tavrino" alone (the main window's title only starts so).
+      {"the save question", [] { Menu(MenuIdNew); },
+       [] { return WindowFrame("Tavrino").Width > 0; }, closeTitled("Tavrino")},
+      // A run's error: the message dialog opens from inside the run.
+      {"the run's error dialog", [] { Menu(MenuIdRun); },
+       [] { return WindowFrame("Tavrino - Error").Width > 0; }, closeTitled("Tavrino - Error"),
+       "ERROR \"stopped here\""},
+      {"the code editor's pop-up menu", [] { ShowEditorContextMenu(); }, [] { return MenuShown(); },
+       [] { PressChord({XK_Escape}); }},
+      // The menu bar's File menu, opened from the keyboard: no loop of its own runs, the
+      // main loop goes on under it.
+      {"the File menu", [] { OpenFileMenuFromTheKeyboard(); }, [] { return MenuShown(); },
+       [] { PressChord({XK_Escape}); }},
   };
   int n = 0;
   for (const OpenLoop& loop : loops) {
@@ -84,10 +111,12 @@ TEST_F(QuitSignalRequesterGui, QuitSignalDuringARequesterKeepsTheUnsavedProgram)
     ProgramModified = 0; // the last round's edit was kept already
     OpenProgramFile(Utf8ToText(program.string()));
     ASSERT_EQ(CurrentProgramFile, Utf8ToText(program.string()));
-    SetEditorText(u"PRINT 1\nPRINT \"" + Utf8ToText(loop.What) + u"\"\n");
+    const std::string statement =
+        loop.Statement ? loop.Statement : "PRINT \"" + std::string(loop.What) + "\"";
+    SetEditorText(u"PRINT 1\n" + Utf8ToText(statement) + u"\n");
     ProgramModified = 1;
     Settle(1);
-    const std::string expected = "PRINT 1\r\nPRINT \"" + std::string(loop.What) + "\"\r\n";
+    const std::string expected = "PRINT 1\r\n" + statement + "\r\n";
 
     // The user on the other side: waits for the window, then the system sends the signal;
     // the text must be kept while the window is left as it is.

@@ -506,7 +506,14 @@ WindowEvent WaitWindowEvent(int timeoutMs) {
     WindowEvent event;
     WatchQuitSignals();
     for (;;) {
-        if (UiQuitEvent(event) || UiQueuePop(event))
+        if (UiQuitEvent(event)) {
+            // The toolkit still runs what it has ready: a window that the answer to the
+            // quit closed (a message dialog of Tavrino's own) leaves the screen now, not
+            // only at the exit.
+            PumpReady();
+            break;
+        }
+        if (UiQueuePop(event))
             break;
         PumpReady();
         if (UiQuitEvent(event) || UiQueuePop(event) || timeoutMs == 0 || !Loop)
