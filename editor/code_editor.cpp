@@ -360,7 +360,25 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
       DirtyFirstLine = std::min(DirtyFirstLine, line);
       DirtyLastLine = std::max(DirtyLastLine, last);
     }
-    if (!EditorTextLoading && !CaseFixBusy) EditedLine = line;
+    if (EditorTextLoading) {
+      // A new text: no line of it is the user's edit.
+      EditedLine = -1;
+      LeftEditedLines.clear();
+    } else {
+      // Lines below a change that added or removed lines keep to their text.
+      auto follow = [&](int& at) {
+        if (at > line) at = std::max(line, at + note.LinesAdded);
+      };
+      follow(EditedLine);
+      for (int& left : LeftEditedLines) follow(left);
+      if (!CaseFixBusy) {
+        if (EditedLine >= 0 && EditedLine != line &&
+            std::find(LeftEditedLines.begin(), LeftEditedLines.end(), EditedLine) ==
+                LeftEditedLines.end())
+          LeftEditedLines.push_back(EditedLine);
+        EditedLine = line;
+      }
+    }
     if (!EditorTextLoading && !EditorManyChanges && !ProgramRunsUnpaused()) UpdateProgramModified();
     break;
   }
@@ -408,14 +426,21 @@ void EditorTimerTick() {
     ApplyQueuedRenames();
   }
   const int caretLine = SciLineFromPosition(G, SciGetCurrentPos(G));
-  if (caretLine != LastCaretLine) {
+  if (caretLine != LastCaretLine || !LeftEditedLines.empty()) {
     LastCaretLine = caretLine;
     if (ScanEditorDeclarations(1)) EditorRestyleAll();
-    if (EditedLine >= 0 && EditedLine != caretLine) {
-      EditorFixLineCase(EditedLine);
-      ApplyVariableCaseToLine(EditedLine);
-    }
+    std::vector<int> lines;
+    lines.swap(LeftEditedLines);
+    if (EditedLine >= 0) lines.push_back(EditedLine);
     EditedLine = -1;
+    for (int line : lines) {
+      if (line == caretLine) { // the user is back on it: fixed when left again
+        EditedLine = line;
+        continue;
+      }
+      EditorFixLineCase(line);
+      ApplyVariableCaseToLine(line);
+    }
     ApplyQueuedRenames();
   }
 }
