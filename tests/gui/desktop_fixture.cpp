@@ -62,11 +62,13 @@ TavrinoOnScreen::~TavrinoOnScreen() {
   ::setenv("DISPLAY", OldDisplay.c_str(), 1);
 }
 
-bool TavrinoOnScreen::Start() {
+bool TavrinoOnScreen::Start(const std::vector<std::string>& args) {
   const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
   const std::string keep = oldConfig ? oldConfig : "";
   ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
-  Child = SpawnProcess({TAV_TAVRINO_PATH});
+  std::vector<std::string> command{TAV_TAVRINO_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  Child = SpawnProcess(command);
   ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
   if (Child <= 0)
     return false;

@@ -40,8 +40,9 @@ public:
   TavrinoOnScreen(int width, int height, const std::filesystem::path& config);
   ~TavrinoOnScreen();
   bool Ready() const { return Xvfb > 0 && Wm > 0; }
-  // Starts Tavrino on the settings folder and waits for its windows to settle.
-  bool Start();
+  // Starts Tavrino on the settings folder (with the given command-line arguments) and waits
+  // for its windows to settle.
+  bool Start(const std::vector<std::string>& args = {});
   // Waits until no window of Titles has moved or changed size for a second.
   bool Steady();
   // The frames of the shown windows of Titles, as text by title.
