@@ -62,11 +62,18 @@ std::string StyleBytes(int start, int end) {
 
 // Applies same-length rewrites through the target; returns the number made.
 int ApplyFixes(const std::vector<WordFix>& fixes) {
+  if (fixes.empty()) return 0;
+  // A replaced word that ends at the caret would leave the caret before it (and the keys
+  // typed next before the word); a fix keeps every length, so the caret and anchor stay put.
+  const int caret = SciGetCurrentPos(G);
+  const int anchor = SciGetAnchor(G);
   for (const WordFix& fix : fixes) {
     SciSetTargetStart(G, fix.position);
     SciSetTargetEnd(G, fix.position + int(fix.text.size()));
     SciReplaceTarget(G, fix.text);
   }
+  if (SciGetCurrentPos(G) != caret || SciGetAnchor(G) != anchor)
+    SciSetSelection(G, anchor, caret);
   return int(fixes.size());
 }
 

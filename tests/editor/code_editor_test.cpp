@@ -190,6 +190,17 @@ TEST_F(EditorGadgetTest, CaseFollowsDimOnALineLeftByEnter) {
   }
 }
 
+// The DIM first read while the user types a use of its variable: the use gets the DIM's case
+// and the caret stays after it, so the next keys follow the word.
+TEST_F(EditorGadgetTest, CaseFixKeepsTheCaretAfterTheTypedWord) {
+  SetEditorText(u"");
+  EditorTimerTick();
+  Type(u"DIM Count% = 0\ncount%");
+  EditorTimerTick();
+  Type(u" = 1");
+  EXPECT_EQ(Line(1), "Count% = 1");
+}
+
 TEST_F(EditorGadgetTest, SubCallsFollowTheirSubLine) {
   SetEditorText(u"showcount 1\nSHOWCOUNT 2\nPRINT \"showcount\"\nSUB Showcount n%\nEND SUB\n");
   EXPECT_EQ(Line(0), "showcount 1"); // loaded text is never rewritten
