@@ -51,19 +51,8 @@ std::vector<std::string> FirstLines(const std::filesystem::path& file, size_t co
   return lines;
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
-}
-
-std::string UpperString(std::string text) {
-  for (char& c : text) c = char(std::toupper((unsigned char)c));
-  return text;
-}
-
 // A user types a block line by line, as fast as the keys go (the next line begun before the
-// editor's next tick), with auto indent, auto complete and auto close on and off: every line
+// editor's next tick; a use typed as its DIM is first read keeps the caret after it), with auto indent, auto complete and auto close on and off: every line
 // left by Enter gets the DIM's case of its variables, whatever the aids write on the new line
 // (indentation, LOOP and ENDIF, a closing partner).
 TEST(EditorKeysGui, CaseFollowsDimOnALineLeftByEnter) {
@@ -75,7 +64,7 @@ TEST(EditorKeysGui, CaseFollowsDimOnALineLeftByEnter) {
   TavrinoOnScreen screen(1920, 1080, folder / "config");
   if (!screen.Ready()) GTEST_SKIP() << "no X screen with a window manager could start";
   const std::string main = std::string(kMainTitle) + " - typed.bas";
-  for (int aids = 0, tries = 0; aids < 8; ++aids) {
+  for (int aids = 0; aids < 8; ++aids) {
     std::filesystem::create_directories(folder / "config" / "Tavrino");
     test::WriteBytes(folder / "config" / "Tavrino" / "Tavrino.ini",
                      "[Options]\nAutoIndent = " + std::to_string(aids & 1) +
@@ -103,26 +92,13 @@ TEST(EditorKeysGui, CaseFollowsDimOnALineLeftByEnter) {
     for (const std::string& line : typed)
       for (char c : line + "\n") ASSERT_TRUE(PressChord(KeysOf(c)));
     // Saved until the editor's ticks have fixed every line left (Ctrl+S again and again).
-    // The first save holds every key typed (they come in order): keys that went astray
-    // meanwhile (the window manager moved the focus while windows settled) type the block
-    // again, for they show nothing of the case fixes.
     std::vector<std::string> got;
-    bool astray = false;
     for (int64_t end = NowMs() + kGenerousWaitMs; NowMs() < end; SleepMs(300)) {
       PressChord({XK_Control_L, XK_s});
       got = FirstLines(program, expected.size());
       if (got == expected) break;
-      if (got.size() == expected.size() && UpperString(Join(got)) != UpperString(Join(expected))) {
-        astray = true;
-        break;
-      }
     }
     ASSERT_TRUE(screen.Stop()) << "aids " << aids;
-    if (astray && ++tries < 3) {
-      --aids;
-      continue;
-    }
-    tries = 0;
     EXPECT_EQ(got, expected) << "aids " << aids;
     if (got != expected) return;
   }
