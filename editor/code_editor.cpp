@@ -62,11 +62,18 @@ std::string StyleBytes(int start, int end) {
 
 // Applies same-length rewrites through the target; returns the number made.
 int ApplyFixes(const std::vector<WordFix>& fixes) {
+  if (fixes.empty()) return 0;
+  // A replaced word that ends at the caret would leave the caret before it (and the keys
+  // typed next before the word); a fix keeps every length, so the caret and anchor stay put.
+  const int caret = SciGetCurrentPos(G);
+  const int anchor = SciGetAnchor(G);
   for (const WordFix& fix : fixes) {
     SciSetTargetStart(G, fix.position);
     SciSetTargetEnd(G, fix.position + int(fix.text.size()));
     SciReplaceTarget(G, fix.text);
   }
+  if (SciGetCurrentPos(G) != caret || SciGetAnchor(G) != anchor)
+    SciSetSelection(G, anchor, caret);
   return int(fixes.size());
 }
 
@@ -360,7 +367,25 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
       DirtyFirstLine = std::min(DirtyFirstLine, line);
       DirtyLastLine = std::max(DirtyLastLine, last);
     }
-    if (!EditorTextLoading && !CaseFixBusy) EditedLine = line;
+    if (EditorTextLoading) {
+      // A new text: no line of it is the user's edit.
+      EditedLine = -1;
+      LeftEditedLines.clear();
+    } else {
+      // Lines below a change that added or removed lines keep to their text.
+      auto follow = [&](int& at) {
+        if (at > line) at = std::max(line, at + note.LinesAdded);
+      };
+      follow(EditedLine);
+      for (int& left : LeftEditedLines) follow(left);
+      if (!CaseFixBusy) {
+        if (EditedLine >= 0 && EditedLine != line &&
+            std::find(LeftEditedLines.begin(), LeftEditedLines.end(), EditedLine) ==
+                LeftEditedLines.end())
+          LeftEditedLines.push_back(EditedLine);
+        EditedLine = line;
+      }
+    }
     if (!EditorTextLoading && !EditorManyChanges && !ProgramRunsUnpaused()) UpdateProgramModified();
     break;
   }
@@ -408,14 +433,21 @@ void EditorTimerTick() {
     ApplyQueuedRenames();
   }
   const int caretLine = SciLineFromPosition(G, SciGetCurrentPos(G));
-  if (caretLine != LastCaretLine) {
+  if (caretLine != LastCaretLine || !LeftEditedLines.empty()) {
     LastCaretLine = caretLine;
     if (ScanEditorDeclarations(1)) EditorRestyleAll();
-    if (EditedLine >= 0 && EditedLine != caretLine) {
-      EditorFixLineCase(EditedLine);
-      ApplyVariableCaseToLine(EditedLine);
-    }
+    std::vector<int> lines;
+    lines.swap(LeftEditedLines);
+    if (EditedLine >= 0) lines.push_back(EditedLine);
     EditedLine = -1;
+    for (int line : lines) {
+      if (line == caretLine) { // the user is back on it: fixed when left again
+        EditedLine = line;
+        continue;
+      }
+      EditorFixLineCase(line);
+      ApplyVariableCaseToLine(line);
+    }
     ApplyQueuedRenames();
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/text.h"
 #include "editor/line_styler.h"
@@ -19,6 +20,9 @@ inline int DirtyFirstLine = -1; // lines changed since the last timer tick (-1 n
 inline int DirtyLastLine = 0;
 inline int LastCaretLine = -1;  // caret line at the last tick
 inline int EditedLine = -1;     // line of the user's last edit (-1 none)
+// Lines the user edited and left (by an edit on another line, as Enter and typing on at
+// once) before a timer tick could fix their case: a tick may come long after the key.
+inline std::vector<int> LeftEditedLines;
 inline int EditorTextLoading = 0; // 1 while the whole text is being replaced
 inline int CaseFixBusy = 0;       // 1 while Tavrino itself rewrites words
 // Holds CaseFixBusy over a block of Tavrino's own edits (the editing aids, replacements):

@@ -155,9 +155,12 @@ TEST_F(EditorGadgetTest, VariableUsesFollowTheirDim) {
 
 // A line left by Enter gets the DIM's case of its variables, whatever the editing aids write
 // on the new line (the indentation, a block's closing line, a bracket's or quote's partner):
-// what they write is the editor's change, not the user's.
+// what they write is the editor's change, not the user's; also when the user types on
+// after Enter before the next tick.
 TEST_F(EditorGadgetTest, CaseFollowsDimOnALineLeftByEnter) {
-  for (int aids = 0; aids < 8; ++aids) {
+  for (int round = 0; round < 16; ++round) {
+    const int aids = round & 7;
+    const bool typesOn = round & 8;
     Settings.Editor.AutoIndentLines = aids & 1;
     Settings.Editor.AutoCompleteBlocks = aids & 2;
     Settings.Editor.AutoCloseBrackets = aids & 4;
@@ -173,17 +176,29 @@ TEST_F(EditorGadgetTest, CaseFollowsDimOnALineLeftByEnter) {
       if (Line(line).empty() && !(typed[0] == u'd')) Type(u"  ");
       Type(typed);
       EditorTimerTick();
-      Type(u"\n");
+      Type(typesOn ? u"\n " : u"\n");
       EditorTimerTick();
       const int left = SciLineFromPosition(G, SciGetCurrentPos(G)) - 1;
       const std::string text = Line(left);
-      EXPECT_EQ(text.substr(text.find_first_not_of(' ')), expected) << "aids " << aids;
+      EXPECT_EQ(text.substr(text.find_first_not_of(' ')), expected)
+          << "aids " << aids << (typesOn ? ", typed on" : "");
     };
     enterLine(u"do", "DO");
     enterLine(u"count% = count% * 2", "Count% = Count% * 2");
     enterLine(u"if count% > 5 then", "IF Count% > 5 THEN");
     enterLine(u"print (count%); \"n\"", "PRINT (Count%); \"n\"");
   }
+}
+
+// The DIM first read while the user types a use of its variable: the use gets the DIM's case
+// and the caret stays after it, so the next keys follow the word.
+TEST_F(EditorGadgetTest, CaseFixKeepsTheCaretAfterTheTypedWord) {
+  SetEditorText(u"");
+  EditorTimerTick();
+  Type(u"DIM Count% = 0\ncount%");
+  EditorTimerTick();
+  Type(u" = 1");
+  EXPECT_EQ(Line(1), "Count% = 1");
 }
 
 TEST_F(EditorGadgetTest, SubCallsFollowTheirSubLine) {
