@@ -115,7 +115,7 @@ TEST_F(QuitSignalRequesterGui, QuitSignalDuringARequesterKeepsTheUnsavedProgram)
         loop.Statement ? loop.Statement : "PRINT \"" + std::string(loop.What) + "\"";
     SetEditorText(u"PRINT 1\n" + Utf8ToText(statement) + u"\n");
     ProgramModified = 1;
-    Settle(1);
+    SettleUntilHandled(); // the editor's notes of the new text are handled
     const std::string expected = "PRINT 1\r\n" + statement + "\r\n";
 
     // The user on the other side: waits for the window, then the system sends the signal;
