@@ -6,155 +6,214 @@ namespace tav {
 
 namespace {
 
+enum : uint8_t { LexCode = 0, LexQuoted = 1, LexComment = 2 };
+enum : uint8_t { StageNone = 0, StageName = 1, StagePassword = 2 };
+enum : uint8_t { PendingNone = 0, PendingOption = 1, PendingWeb = 2 };
+
+// A line of the board is at most 255 characters (its echo a little more): a reading that
+// would make one longer was not a continuation after all.
+constexpr size_t kLongestBoardLine = 512;
+// Readings carried at once; more only arise from pathological text.
+constexpr size_t kMostReadings = 8;
+constexpr size_t kLongestWord = 9;
+
 template <class C> bool IsBlank(C c) {
     return c == C(' ') || c == C('\t');
 }
 
-// A character that continues a name or keyword (ASCII only, as MMBasic names are).
+// A character that continues a name, keyword or number (ASCII only, as MMBasic names are).
 template <class C> bool IsNameChar(C c) {
     return (c >= C('A') && c <= C('Z')) || (c >= C('a') && c <= C('z')) ||
            (c >= C('0') && c <= C('9')) || c == C('_') || c == C('.');
 }
 
-template <class C> size_t SkipBlanks(std::basic_string_view<C> s, size_t p) {
-    while (p < s.size() && IsBlank(s[p]))
-        ++p;
-    return p;
+template <class C> bool IsOperatorChar(C c) {
+    return c == C('+') || c == C('-') || c == C('*') || c == C('/') || c == C('^') ||
+           c == C('=') || c == C('<') || c == C('>') || c == C('\\');
 }
 
-// The keyword word (upper case ASCII) stands at p as a whole word: the end of it, or npos.
-template <class C> size_t MatchWord(std::basic_string_view<C> s, size_t p, std::string_view word) {
-    if (p + word.size() > s.size())
-        return std::string_view::npos;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (UpperAscii(char16_t(s[p + i])) != char16_t(word[i]))
-            return std::string_view::npos;
-    const size_t end = p + word.size();
-    if (end < s.size() && IsNameChar(s[end]))
-        return std::string_view::npos;
-    return end;
+bool IsOperatorWord(const std::string &w) {
+    return w == "AND" || w == "OR" || w == "XOR" || w == "MOD" || w == "NOT" || w == "INV";
 }
 
-// OPTION WIFI or WEB CONNECT starts at p (a word start): the end of it, or npos.
-template <class C> size_t MatchStatement(std::basic_string_view<C> s, size_t p) {
-    const std::pair<std::string_view, std::string_view> forms[] = {{"OPTION", "WIFI"},
-                                                                   {"WEB", "CONNECT"}};
-    for (const auto &[first, second] : forms) {
-        size_t q = MatchWord(s, p, first);
-        if (q == std::string_view::npos)
-            continue;
-        const size_t blanks = SkipBlanks(s, q);
-        if (blanks == q)
-            continue;
-        q = MatchWord(s, blanks, second);
-        if (q != std::string_view::npos)
-            return q;
-    }
-    return std::string_view::npos;
+// A word that may still grow into one of the keywords that matter.
+bool MayBecomeKeyword(const std::string &w) {
+    for (std::string_view k : {"OPTION", "WIFI", "WEB", "CONNECT", "REM"})
+        if (k.substr(0, std::min(k.size(), w.size())) == w && w.size() <= k.size())
+            return true;
+    return false;
 }
 
-// An expression from p to the comma that ends its argument, a statement separator, a
-// comment or the end of the line; quotes and brackets are stepped over.
-template <class C> size_t ExpressionEnd(std::basic_string_view<C> s, size_t p) {
-    int depth = 0;
-    bool quoted = false;
-    for (; p < s.size(); ++p) {
-        const C c = s[p];
-        if (quoted) {
-            quoted = c != C('"');
-        } else if (c == C('"')) {
-            quoted = true;
-        } else if (c == C('(')) {
-            ++depth;
-        } else if (c == C(')')) {
-            if (depth > 0)
-                --depth;
-        } else if (depth == 0 && (c == C(',') || c == C(':') || c == C('\''))) {
-            break;
-        }
-    }
-    return p;
-}
+struct ScanResult {
+    bool Dropped = false;         // what followed could not continue the reading
+    std::vector<size_t> PasswordStarts; // where a password's first character stands
+};
 
-// The password argument starting at p. A quoted password ends at its closing quote
-// unless a + joins more to it, so what a log puts right after it (<CR>) stays.
-template <class C> size_t PasswordEnd(std::basic_string_view<C> s, size_t p) {
-    if (p < s.size() && s[p] == C('"')) {
-        const size_t close = s.find(C('"'), p + 1);
-        if (close == std::string_view::npos)
-            return s.size();
-        const size_t next = SkipBlanks(s, close + 1);
-        if (next >= s.size() || s[next] != C('+'))
-            return close + 1;
-    }
-    return ExpressionEnd(s, p);
-}
+// One reading over s from its state r: marks the characters of the passwords' literal
+// texts in secret.
+class Scanner {
+  public:
+    Scanner(WifiMaskReading &r, std::vector<bool> &secret) : R(r), Secret(secret) {}
 
-// codeOnly: the line is code (a command-box line), so a keyword inside quotes is text, and
-// a comment ends the search; otherwise keywords count anywhere (a log line may be cut).
-// openAtEnd (when given) tells whether the text ends inside a statement's network name
-// or password, so that what comes next may still be part of it.
-template <class C>
-std::vector<WifiPasswordSpan> Find(std::basic_string_view<C> s, bool codeOnly = false,
-                                   bool *openAtEnd = nullptr) {
-    std::vector<WifiPasswordSpan> spans;
-    if (openAtEnd)
-        *openAtEnd = false;
-    size_t i = 0;
-    bool quoted = false;
-    while (i < s.size()) {
-        if (codeOnly) {
-            if (s[i] == C('"')) {
-                quoted = !quoted;
-                ++i;
-                continue;
-            }
-            if (quoted) {
-                ++i;
-                continue;
-            }
-            if (s[i] == C('\'') ||
-                ((i == 0 || !IsNameChar(s[i - 1])) && MatchWord(s, i, "REM") != std::string_view::npos))
+    template <class C> ScanResult Run(std::basic_string_view<C> s) {
+        ScanResult result;
+        for (size_t i = 0; i < s.size() && !result.Dropped; ++i) {
+            const C c = s[i];
+            if (R.Lex == LexComment)
                 break;
+            if (R.Lex == LexQuoted) {
+                if (c == C('"'))
+                    R.Lex = LexCode;
+                else if (R.Stage == StagePassword)
+                    Secret[i] = true;
+                continue;
+            }
+            if (IsNameChar(c)) {
+                if (R.Word.size() < kLongestWord)
+                    R.Word.push_back(char(UpperAscii(char16_t(c)) & 0x7F));
+                else
+                    R.Word = std::string(kLongestWord + 1, '#'); // too long to matter
+                continue;
+            }
+            if (!R.Word.empty() && !EndWord()) {
+                result.Dropped = true;
+                break;
+            }
+            if (!Char(c, s, i, result)) {
+                result.Dropped = true;
+                break;
+            }
         }
-        if (i > 0 && IsNameChar(s[i - 1])) {
-            ++i;
+        return result;
+    }
+
+    // The word read so far ends (the line ends after it).
+    bool EndWord() {
+        std::string w;
+        w.swap(R.Word);
+        if (R.Stage == StageNone) {
+            if (R.Pending != PendingNone && R.BlankSincePending &&
+                w == (R.Pending == PendingOption ? "WIFI" : "CONNECT")) {
+                R.Stage = StageName;
+                R.ExpectOperand = true;
+                R.Depth = 0;
+                R.Pending = PendingNone;
+            } else if (w == "OPTION" || w == "WEB") {
+                R.Pending = w == "WEB" ? PendingWeb : PendingOption;
+                R.BlankSincePending = false;
+            } else {
+                R.Pending = PendingNone;
+                if (w == "REM")
+                    R.Lex = LexComment;
+            }
+            return true;
+        }
+        if (R.Depth > 0)
+            return true;
+        if (w == "THEN" || w == "ELSE") {
+            R.Stage = StageNone;
+            return true;
+        }
+        if (IsOperatorWord(w)) {
+            R.ExpectOperand = true;
+            return true;
+        }
+        return Operand();
+    }
+
+  private:
+    // An operand starts: two operands in a row are no expression, so a reading that got
+    // here from an earlier piece was wrong.
+    bool Operand() {
+        if (R.ExpectOperand) {
+            R.ExpectOperand = false;
+            return true;
+        }
+        return !R.Started;
+    }
+
+    template <class C>
+    bool Char(C c, std::basic_string_view<C> s, size_t i, ScanResult &result) {
+        if (R.Stage == StageNone) {
+            if (c == C('"'))
+                R.Lex = LexQuoted;
+            else if (c == C('\''))
+                R.Lex = LexComment;
+            if (IsBlank(c))
+                R.BlankSincePending = R.Pending != PendingNone;
+            else
+                R.Pending = PendingNone;
+            return true;
+        }
+        if (c == C('"')) {
+            R.Lex = LexQuoted;
+            return R.Depth > 0 || Operand();
+        }
+        if (c == C('\'') || c == C(':')) {
+            R.Lex = c == C(':') ? LexCode : LexComment;
+            R.Stage = StageNone;
+            R.Depth = 0;
+            return true;
+        }
+        if (c == C('(')) {
+            if (R.Depth == 0 && R.ExpectOperand)
+                R.ExpectOperand = false; // a bracketed operand
+            ++R.Depth;
+            return true;
+        }
+        if (c == C(')')) {
+            if (R.Depth > 0)
+                --R.Depth;
+            return true;
+        }
+        if (R.Depth > 0)
+            return true;
+        if (c == C(',')) {
+            if (R.Stage == StageName) {
+                R.Stage = StagePassword;
+                R.ExpectOperand = true;
+                size_t p = i + 1;
+                while (p < s.size() && IsBlank(s[p]))
+                    ++p;
+                result.PasswordStarts.push_back(p);
+            } else {
+                R.Stage = StageNone;
+            }
+            return true;
+        }
+        if (IsOperatorChar(c))
+            R.ExpectOperand = true;
+        return true;
+    }
+
+    WifiMaskReading &R;
+    std::vector<bool> &Secret;
+};
+
+bool SameReading(const WifiMaskReading &a, const WifiMaskReading &b) {
+    return a.Lex == b.Lex && a.Stage == b.Stage && a.Pending == b.Pending &&
+           a.BlankSincePending == b.BlankSincePending && a.ExpectOperand == b.ExpectOperand &&
+           a.Depth == b.Depth && a.Word == b.Word;
+}
+
+// A reading whose end can still matter to the next piece.
+bool StillOpen(const WifiMaskReading &r) {
+    if (r.Lex == LexComment)
+        return false;
+    return r.Lex == LexQuoted || r.Stage != StageNone || r.Pending != PendingNone ||
+           (!r.Word.empty() && MayBecomeKeyword(r.Word));
+}
+
+template <class C> std::vector<WifiPasswordSpan> Runs(const std::vector<bool> &secret) {
+    std::vector<WifiPasswordSpan> spans;
+    for (size_t i = 0; i < secret.size(); ++i) {
+        if (!secret[i])
             continue;
-        }
-        // What is skipped below is whole expressions (their quotes balanced), so the quote
-        // state holds on at the place the search goes on from.
-        size_t p = MatchStatement(s, i);
-        if (p == std::string_view::npos) {
-            ++i;
-            continue;
-        }
-        p = SkipBlanks(s, ExpressionEnd(s, p)); // the network name
-        if (p >= s.size() || s[p] != C(',')) {
-            if (openAtEnd && p >= s.size())
-                *openAtEnd = true;
-            i = p;
-            continue;
-        }
-        const size_t start = SkipBlanks(s, p + 1);
-        size_t end = PasswordEnd(s, start);
-        if (openAtEnd && end >= s.size()) {
-            // A password that ends with the text goes on unless it is plainly whole: a
-            // name, or a call, outside quotes.
-            const auto quotes = std::count(s.begin() + std::ptrdiff_t(start), s.end(), C('"'));
-            size_t last = s.size();
-            while (last > start && IsBlank(s[last - 1]))
-                --last;
-            const C c = last > start ? s[last - 1] : C(' ');
-            const bool whole = quotes % 2 == 0 && last > start &&
-                               (IsNameChar(c) || c == C('$') || c == C('%') || c == C('!') ||
-                                c == C(')'));
-            *openAtEnd = !whole;
-        }
-        while (end > start && IsBlank(s[end - 1]))
-            --end;
-        if (end > start)
-            spans.push_back({start, end});
-        i = end > start ? end : start;
+        size_t j = i;
+        while (j < secret.size() && secret[j])
+            ++j;
+        spans.push_back({i, j});
+        i = j;
     }
     return spans;
 }
@@ -166,96 +225,104 @@ std::basic_string<C> MaskSpans(std::basic_string_view<C> view,
     size_t from = 0;
     for (const WifiPasswordSpan &span : spans) {
         out.append(view.substr(from, span.Start - from));
-        // A single quoted text keeps its quotes; anything else becomes the bare mask.
-        const bool oneQuoted = span.End - span.Start >= 2 && view[span.Start] == C('"') &&
-                               view.find(C('"'), span.Start + 1) == span.End - 1;
-        if (oneQuoted)
-            out.push_back(C('"'));
         for (const char16_t *m = kWifiPasswordMask; *m; ++m)
             out.push_back(C(*m));
-        if (oneQuoted)
-            out.push_back(C('"'));
         from = span.End;
     }
     out.append(view.substr(from));
     return out;
 }
 
+// One whole line of code, read from its start.
 template <class C>
-std::basic_string<C> Mask(const std::basic_string<C> &line, bool codeOnly = false) {
+std::vector<WifiPasswordSpan> FindInLine(std::basic_string_view<C> s,
+                                         std::vector<size_t> *passwordStarts = nullptr) {
+    std::vector<bool> secret(s.size(), false);
+    WifiMaskReading r;
+    Scanner scanner(r, secret);
+    ScanResult result = scanner.template Run<C>(s);
+    if (passwordStarts)
+        *passwordStarts = std::move(result.PasswordStarts);
+    return Runs<C>(secret);
+}
+
+template <class C> std::basic_string<C> MaskLine(const std::basic_string<C> &line) {
     const std::basic_string_view<C> view(line);
-    return MaskSpans(view, Find(view, codeOnly));
+    return MaskSpans(view, FindInLine(view));
 }
 
 } // namespace
 
 std::vector<WifiPasswordSpan> FindWifiPasswords(std::u16string_view line) {
-    return Find(line);
+    return FindInLine(line);
 }
 
 std::vector<WifiPasswordSpan> FindWifiPasswords(std::string_view line) {
-    return Find(line);
+    return FindInLine(line);
 }
 
 std::string MaskWifiPassword(const std::string &line) {
-    return Mask(line);
+    return MaskLine(line);
 }
 
 Text MaskWifiPassword(const Text &line) {
-    return Mask(line);
+    return MaskLine(line);
 }
 
-std::string MaskWifiPasswordWrapped(std::string &carry, const std::string &line) {
-    const size_t before = carry.size();
-    std::string joined = carry + line;
-    // The passwords of carry + line, as far as they lie in line, and the line's own: a
-    // keyword at its start may read as part of a name when joined to the text before.
-    std::vector<WifiPasswordSpan> spans;
-    bool joinedOpen = false, lineOpen = false;
-    for (const WifiPasswordSpan &span : Find(std::string_view(joined), false, &joinedOpen))
-        if (span.End > before)
-            spans.push_back({std::max(span.Start, before) - before, span.End - before});
-    for (const WifiPasswordSpan &span : Find(std::string_view(line), false, &lineOpen))
-        spans.push_back(span);
-    // What the next piece is read after: all of it while a statement is open; else only a
-    // tail too short to hold a whole keyword pair, for one cut inside a keyword.
-    constexpr size_t kCarryMax = 4096, kKeywordTail = 10;
-    if (joinedOpen)
-        carry = std::move(joined);
-    else if (lineOpen)
-        carry = line;
-    else
-        carry = line.size() > kKeywordTail ? line.substr(line.size() - kKeywordTail) : line;
-    if (carry.size() > kCarryMax)
-        carry.erase(0, carry.size() - kCarryMax);
-    if (spans.empty())
-        return line;
-    std::sort(spans.begin(), spans.end(),
-              [](const WifiPasswordSpan &a, const WifiPasswordSpan &b) { return a.Start < b.Start; });
-    std::vector<WifiPasswordSpan> merged;
-    for (const WifiPasswordSpan &span : spans) {
-        if (!merged.empty() && span.Start <= merged.back().End)
-            merged.back().End = std::max(merged.back().End, span.End);
+std::string MaskWifiPasswordWrapped(WifiMaskCarry &carry, const std::string &line) {
+    const std::string_view view(line);
+    // The piece as the start of a new line, and as the continuation of each open reading.
+    std::vector<WifiMaskReading> readings = std::move(carry.Readings);
+    for (WifiMaskReading &r : readings)
+        r.Started = true;
+    readings.push_back(WifiMaskReading{});
+    std::vector<bool> secret(line.size(), false);
+    std::vector<WifiMaskReading> next;
+    for (WifiMaskReading &r : readings) {
+        std::vector<bool> mine(line.size(), false);
+        Scanner scanner(r, mine);
+        if (scanner.Run(view).Dropped)
+            continue;
+        for (size_t i = 0; i < mine.size(); ++i)
+            if (mine[i])
+                secret[i] = true;
+        r.LineLength += line.size();
+        r.Started = true;
+        if (!StillOpen(r) || r.LineLength > kLongestBoardLine)
+            continue;
+        auto same = std::find_if(next.begin(), next.end(), [&](const WifiMaskReading &o) {
+            return SameReading(o, r);
+        });
+        if (same == next.end())
+            next.push_back(std::move(r));
         else
-            merged.push_back(span);
+            same->LineLength = std::min(same->LineLength, r.LineLength);
     }
-    return MaskSpans(std::string_view(line), merged);
+    // The newest readings are the likeliest: a flood of odd text keeps only a few.
+    if (next.size() > kMostReadings)
+        next.erase(next.begin(), next.end() - std::ptrdiff_t(kMostReadings));
+    carry.Readings = std::move(next);
+    return MaskSpans(view, Runs<char>(secret));
 }
 
 Text MaskWifiPasswordInCode(const Text &line) {
-    return Mask(line, true);
+    return MaskLine(line);
 }
 
 std::vector<WifiPasswordSpan> FindMaskedWifiPasswords(std::u16string_view line) {
     const std::u16string_view mask = kWifiPasswordMask;
+    std::vector<size_t> starts;
     std::vector<WifiPasswordSpan> masked;
-    for (const WifiPasswordSpan &span : Find(line, true)) {
-        std::u16string_view password = line.substr(span.Start, span.End - span.Start);
-        if (password.size() >= 2 && password.front() == u'"' && password.back() == u'"')
-            password = password.substr(1, password.size() - 2);
-        if (password == mask)
+    for (const WifiPasswordSpan &span : FindInLine(line, &starts))
+        if (line.substr(span.Start, span.End - span.Start) == mask)
             masked.push_back(span);
-    }
+    // A password that an older Tavrino replaced whole by the mask, quotes and all.
+    for (size_t start : starts)
+        if (line.substr(start, mask.size()) == mask &&
+            (start + mask.size() == line.size() || line[start + mask.size()] != u'*'))
+            masked.push_back({start, start + mask.size()});
+    std::sort(masked.begin(), masked.end(),
+              [](const WifiPasswordSpan &a, const WifiPasswordSpan &b) { return a.Start < b.Start; });
     return masked;
 }
 

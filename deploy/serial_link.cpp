@@ -79,7 +79,7 @@ void BeginDeploySession(int64_t now) {
     Deploy.PicoReceivedText.clear();
     Deploy.PicoRxLogLine.clear();
     Deploy.PicoRxCrSeen = false;
-    Deploy.RxMaskCarry.clear();
+    Deploy.RxMaskCarry.Clear();
     Deploy.TxBuffer.clear();
     Deploy.DeployCancel = false;
     Deploy.DeployStartTime = now;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/wifi_mask.h"
 #include "platform/serial/serial_port.h"
 
 namespace tav {
@@ -18,9 +19,9 @@ struct DeploySession {
     int64_t PicoLastByteTime = 0;       // ms, clock of the last read that got bytes
     std::string PicoRxLogLine;          // the RX: line being collected
     bool PicoRxCrSeen = false;
-    // The end of what the board sent just before the next RX: line, for the masking of a
-    // WiFi password that its listing or echo wrapped onto the next line.
-    std::string RxMaskCarry;
+    // How what the board sent ends, for the masking of a WiFi password that its listing
+    // or echo wrapped onto the next RX: line.
+    WifiMaskCarry RxMaskCarry;
     std::vector<uint8_t> TxBuffer;      // bytes collected for ZMODEM output
     bool DeployCancel = false;          // Cancel pressed or deploy window closed
     int64_t DeployStartTime = 0;        // ms, for the log's time stamps

@@ -115,6 +115,7 @@ void AddElementRows(const Text& key, Variable& v, const Text& scope, std::vector
     if (v.elements) {
       const VarRef ref = ArrayElementFlat(v, n, false);
       element.number = ref ? ref.Number() : 0;
+      element.integer = ref && v.isInteger ? ref.Integer() : 0;
       element.text.assign(ref ? ref.Str() : std::u16string_view());
     }
     out.push_back(MakeRow(ArrayElementKey(name, v.ndims, v.ub1, n), element, scope));

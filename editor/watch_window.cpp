@@ -10,6 +10,7 @@
 #include "editor/debug_eval.h"
 #include "editor/line_styler.h"
 #include "interpreter/variables.h"
+#include "language/type_definitions.h"
 #include "language/number_format.h"
 #include "platform/ui/ui.h"
 #include "shell/settings.h"
@@ -78,11 +79,61 @@ Text RefusedNameText(const Text& e) {
     if (IsRefusedDebugName(name))
       return u"(not worked out: " + name + u" would change what the program sees)";
     if (IsProgramRoutineName(name)) return u"(not worked out: it would run the FUNCTION " + name + u")";
-    if (ExistsInCallLevels(name) || (bracket && ExistsInCallLevels(name + u"()"))) continue;
+    // A structure, or an array of them, is kept under NAME{}; its members under NAME.M.
+    if (ExistsInCallLevels(name) || (bracket && ExistsInCallLevels(name + u"()")) ||
+        ExistsInCallLevels(name + u"{}"))
+      continue;
     if (EditorStyleOfRoles(WordRoles(std::u16string_view(name))) != 0 || IsPinName(name)) continue;
     return u"(no variable " + name + u" yet)";
   }
   return Text();
+}
+
+// The key NAME{} of a structure, or an array of them, that the expression names whole:
+// the level that holds it, or -1.
+int64_t WholeStructureLevel(const Text& e, Text& name) {
+  if (e.empty() || !IsNameStartChar(e[0])) return -1;
+  for (char16_t c : e)
+    if (!IsNameChar(c)) return -1;
+  name = UpperText(e);
+  for (int64_t level = std::clamp<int64_t>(CallDepth, 0, kMaxCallDepth); level >= 0; --level)
+    if (Scopes[level].variables.Contains(name + u"{}")) return level;
+  return -1;
+}
+
+Text VariableValueText(const Variable& v) {
+  if (v.isString) return u"\"" + v.text + u"\"";
+  return v.isInteger ? FormatInteger(v.integer) : FormatNumber(v.number);
+}
+
+Text BoundsText(const Variable& v) {
+  return u"(" + DecimalText(v.ub1) + (v.ndims >= 2 ? u", " + DecimalText(v.ub2) : Text()) + u")";
+}
+
+// A whole structure: each member and its value, in the order of its TYPE (a member array
+// by its bounds, a nested structure in brackets); an array of structures: its type and
+// bounds, as the Variables view shows it.
+Text StructureText(int64_t level, const Text& name, int depth = 0) {
+  VariableMap& variables = Scopes[level].variables;
+  const Variable* marker = variables.Find(name + u"{}");
+  if (!marker) return Text();
+  if (marker->ndims > 0) return u"AS " + marker->text + u" " + BoundsText(*marker);
+  const StructType* type = StructTypes.Find(marker->text);
+  if (!type) return u"AS " + marker->text;
+  Text out;
+  for (const StructMember& m : type->members) {
+    if (!out.empty()) out += u", ";
+    const Text key = name + u"." + m.name;
+    out += m.writtenName + u" = ";
+    if (m.isStruct) {
+      out += depth < 8 ? u"(" + StructureText(level, key, depth + 1) + u")" : Text(u"(...)");
+    } else if (const Variable* array = variables.Find(key + u"()"); array && m.ndims > 0) {
+      out += u"array " + BoundsText(*array);
+    } else if (const Variable* v = variables.Find(key)) {
+      out += VariableValueText(*v);
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -93,6 +144,11 @@ Text EvaluateWatchExpression(const Text& expression, Text& type) {
   if (e.empty()) return Text();
   const Text refused = RefusedNameText(e);
   if (!refused.empty()) return refused;
+  Text structure;
+  if (const int64_t level = WholeStructureLevel(e, structure); level >= 0) {
+    type = u"STRUCT";
+    return StructureText(level, structure);
+  }
   Value result;
   Text error;
   if (!EvaluateQuietly(e, true, result, error)) return u"(" + error + u")";

@@ -127,7 +127,7 @@ TEST_F(DeployFixture, DeployLogMasksAPasswordOnAWrappedLine) {
         for (const char *secret : {"SUPERSECRET99", "HALFWAY", "THROUGH", "KEYWORDCUT"})
             EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
     EXPECT_TRUE(LogHas("RX:  \"********\"\r\n")) << Deploy.DeployLogText;
-    EXPECT_TRUE(LogHas("RX: ********, \"pico\"\r\n")) << Deploy.DeployLogText;
+    EXPECT_TRUE(LogHas("RX: ********\", \"pico\"\r\n")) << Deploy.DeployLogText;
     EXPECT_TRUE(LogHas("RX: CT \"n\", \"********\"\r\n")) << Deploy.DeployLogText;
     // What follows a whole statement is not taken for its password.
     EXPECT_TRUE(LogHas("RX: PRINT \"after\", 2\r\n")) << Deploy.DeployLogText;

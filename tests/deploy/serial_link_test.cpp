@@ -36,7 +36,7 @@ TEST(SerialLinkText, LogStampAndReceivedLines) {
 TEST(SerialLinkText, WifiPasswordIsMaskedInTheLog) {
     EXPECT_EQ(MaskWifiPassword("TX: OPTION WIFI \"home\", \"secret pw\"<CR>"),
               "TX: OPTION WIFI \"home\", \"********\"<CR>");
-    EXPECT_EQ(MaskWifiPassword("option wifi net$, pw$, 1"), "option wifi net$, ********, 1");
+    EXPECT_EQ(MaskWifiPassword("option wifi net$, pw$, 1"), "option wifi net$, pw$, 1");
     EXPECT_EQ(MaskWifiPassword("PRINT \"no wifi here\""), "PRINT \"no wifi here\"");
     BeginDeploySession(NowMs());
     LogReceivedText("OPTION WIFI \"a\", \"hunter2\"\r\n");
@@ -140,4 +140,106 @@ TEST(SerialLinkText, ControlAndHighBytesAreShownByCodeAndLinesAreCapped) {
     DeployLogLine(std::string(5000, 'y'));
     EXPECT_LT(Deploy.DeployLogText.size(), 2 * (kDeployLogLineMax + 100));
     EXPECT_NE(Deploy.DeployLogText.find(" more bytes not kept)"), std::string::npos);
+}
+
+namespace {
+
+// The pieces of text a board sends when it wraps line at width columns (0: no wrap).
+std::vector<std::string> Wrapped(const std::string &line, size_t width) {
+    if (width == 0 || line.size() <= width)
+        return {line};
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < line.size(); at += width)
+        pieces.push_back(line.substr(at, width));
+    return pieces;
+}
+
+// Where a wrap cut a masked text in two, the two masks read as one.
+std::string JoinMasks(std::string text) {
+    const std::string two = "****************";
+    for (size_t at; (at = text.find(two)) != std::string::npos;)
+        text.erase(at, 8);
+    return text;
+}
+
+} // namespace
+
+// The deploy log masks the literal texts of a WiFi password and nothing else, whether the
+// board's line reaches it whole or wrapped at any width: quoted keywords, comments, a
+// password that is an expression, or a variable, change nothing around them.
+TEST(SerialLinkText, DeployLogMasksPasswordsAndNothingElse) {
+    struct Line {
+        const char *sent, *shown;
+    };
+    const std::vector<std::vector<Line>> transcripts = {
+        // A quoted keyword before the statement is only text.
+        {{"PRINT \"WEB CONNECT\"", "PRINT \"WEB CONNECT\""},
+         {"WEB CONNECT \"HomeNet12345678\", \"SuperSecret99\"",
+          "WEB CONNECT \"HomeNet12345678\", \"********\""},
+         {"PRINT \"after\", 2", "PRINT \"after\", 2"},
+         {"OPTION WIFI \"Home\", \"Another1Secret\", \"pico\"",
+          "OPTION WIFI \"Home\", \"********\", \"pico\""},
+         {"a$ = \"option wifi x, y\" : PRINT a$, \"z\"", "a$ = \"option wifi x, y\" : PRINT a$, \"z\""}},
+        // A password that is an expression: its literal texts only; the board's prompt and
+        // error after it stay.
+        {{"WEB CONNECT \"HomeNet\", \"Pass\" + \"word1\"",
+          "WEB CONNECT \"HomeNet\", \"********\" + \"********\""},
+         {"> ", "> "},
+         {"Error : Line is too long", "Error : Line is too long"},
+         {"OPTION WIFI \"Home\", LEFT$(\"abcdefghij\", 8) + CHR$(33), \"pico\"",
+          "OPTION WIFI \"Home\", LEFT$(\"********\", 8) + CHR$(33), \"pico\""},
+         {"PRINT \"x\", \"y\"", "PRINT \"x\", \"y\""}},
+        // Variables name no secret; a bare WEB CONNECT takes nothing from the next line.
+        {{"WEB CONNECT n$, p$", "WEB CONNECT n$, p$"},
+         {"PRINT \"after\", 2", "PRINT \"after\", 2"},
+         {"  WEB CONNECT", "  WEB CONNECT"},
+         {"  PRINT \"connected to\", \"home\"", "  PRINT \"connected to\", \"home\""},
+         {"option wifi n$, p$ + \"!x\", \"pico\"", "option wifi n$, p$ + \"********\", \"pico\""}},
+        // Comments and quotes around and between statements.
+        {{"PRINT 1 ' web connect \"n\", \"p\"", "PRINT 1 ' web connect \"n\", \"p\""},
+         {"REM option wifi \"n\", \"p\"", "REM option wifi \"n\", \"p\""},
+         {"PRINT \"it's\", \"WEB CONNECT a, b\"", "PRINT \"it's\", \"WEB CONNECT a, b\""},
+         {"IF ok THEN WEB CONNECT \"n\", \"pw1\" ELSE PRINT \"no\", \"x\"",
+          "IF ok THEN WEB CONNECT \"n\", \"********\" ELSE PRINT \"no\", \"x\""},
+         {"WEB CONNECT \"a\", \"one\": OPTION WIFI \"b\", \"two\" ' set",
+          "WEB CONNECT \"a\", \"********\": OPTION WIFI \"b\", \"********\" ' set"},
+         {"X = 1 : WEB CONNECT a$(1), \"p,w:x\" : PRINT \"done\"",
+          "X = 1 : WEB CONNECT a$(1), \"********\" : PRINT \"done\""},
+         {"PRINT \"open", "PRINT \"open"},
+         {"WEB CONNECT \"net\", \"s3cr3tAfterAnOpenQuote\"",
+          "WEB CONNECT \"net\", \"********\""},
+         {"PRINT \"x\", \"y\"", "PRINT \"x\", \"y\""}},
+    };
+    for (size_t width : {0, 7, 13, 20, 31, 40, 80}) {
+        for (const std::vector<Line> &transcript : transcripts) {
+            WifiMaskCarry carry;
+            for (const Line &line : transcript) {
+                std::string got;
+                for (const std::string &piece : Wrapped(line.sent, width))
+                    got += MaskWifiPasswordWrapped(carry, piece);
+                EXPECT_EQ(JoinMasks(got), line.shown) << "width " << width;
+                // A whole line (a TX: line) is masked alike.
+                if (width == 0)
+                    EXPECT_EQ(MaskWifiPassword(std::string(line.sent)), line.shown);
+            }
+        }
+    }
+    // What Tavrino sends keeps its line end marker.
+    EXPECT_EQ(MaskWifiPassword("TX: WEB CONNECT \"HomeNet\", \"Pass\" + \"word1\"<CR>"),
+              "TX: WEB CONNECT \"HomeNet\", \"********\" + \"********\"<CR>");
+    // A line recalled from the settings file with its password masked, now or by an older
+    // Tavrino that masked a whole password: the mask is found, inside its quotes.
+    const struct {
+        const char16_t *line;
+        size_t start;
+    } recalled[] = {{u"WEB CONNECT \"n\", \"********\"", 18},
+                    {u"option wifi n$, \"********\" + p$", 17},
+                    {u"web connect n$, ********", 16}};
+    for (const auto &r : recalled) {
+        const auto spans = FindMaskedWifiPasswords(r.line);
+        ASSERT_EQ(spans.size(), 1u) << TextToUtf8(r.line);
+        EXPECT_EQ(spans[0].Start, r.start);
+        EXPECT_EQ(spans[0].End, r.start + 8);
+    }
+    EXPECT_TRUE(FindMaskedWifiPasswords(u"web connect n$, p$").empty());
 }

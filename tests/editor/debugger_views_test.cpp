@@ -155,6 +155,77 @@ TEST_F(DebuggerTest, ArraysOpenAPageOfElementsAtATime) {
   EXPECT_EQ(CountGadgetItems(V), 3 + 3);
 }
 
+// Every element shows the value it holds, whatever its type, its dimensions, the base of
+// its indexes or the structure it belongs to; a value changed from the view shows at once.
+TEST_F(DebuggerTest, VariablesViewShowsEveryElementType) {
+  const auto open = [](const Text& name) {
+    Select(name);
+    EditVariableValue();
+  };
+  for (int base = 0; base <= 1; ++base) {
+    SCOPED_TRACE(base);
+    Program(("OPTION BASE " + std::to_string(base) +
+            "\nTYPE PT\n X(2) AS INTEGER\n F AS FLOAT\nEND TYPE\n"
+            "DIM S%(3), M%(2,2), F(2), W$(2,1), P AS PT\n"
+            "S%(2) = 42 : M%(1,1) = -7 : M%(2,2) = 9007199254740993 : F(2) = 1.5\n"
+            "W$(2,1) = \"z\" : P.X(1) = 12\nPAUSE 100000\n")
+                .c_str());
+    Settings.Layout.VariablesPanelShown = true;
+    RunProgram();
+    RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+    VariablesListSignature.clear();
+    RefreshVariablesWindow();
+    open(u"S%()");
+    EXPECT_EQ(Row(u"S%(2)"), u"INTEGER|42|||");
+    EXPECT_EQ(Row(u"S%(3)"), u"INTEGER|0|||");
+    EXPECT_EQ(Row(u"S%(0)"), base == 0 ? u"INTEGER|0|||" : u"(none)");
+    Select(u"S%(2)");
+    AnswerInput(u"99");
+    EditVariableValue();
+    EXPECT_EQ(StatusText(), u"S%(2) changed to 99");
+    EXPECT_EQ(Row(u"S%(2)"), u"INTEGER|99|||");
+    open(u"M%()");
+    EXPECT_EQ(Row(u"M%(1,1)"), u"INTEGER|-7|||");
+    EXPECT_EQ(Row(u"M%(2,2)"), u"INTEGER|9007199254740993|||"); // beyond a float's reach
+    open(u"F()");
+    EXPECT_EQ(Row(u"F(2)"), u"FLOAT|1.5|||");
+    open(u"W$()");
+    EXPECT_EQ(Row(u"W$(2,1)"), u"STRING|\"z\"|||");
+    open(u"P.X()");
+    EXPECT_EQ(Row(u"P.X(1)"), u"INTEGER|12|||");
+    EXPECT_EQ(Row(u"P.X(2)"), u"INTEGER|0|||");
+    StopRunningProgram();
+  }
+}
+
+// A watch finds every variable the program can name: members of a structure array,
+// indexed by a number or a variable, and whole structures.
+TEST_F(DebuggerTest, WatchShowsStructureArraysAndWholeStructures) {
+  Program("TYPE pt\n x AS INTEGER\n n AS STRING\nEND TYPE\n"
+          "DIM q(2) AS pt : q(1).x = 9 : q(2).n = \"b\"\nDIM p AS pt : p.x = 4 : p.n = \"a\"\n"
+          "i = 1\nPAUSE 100000\n");
+  RunProgram();
+  RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
+  const struct {
+    const char16_t* expression;
+    const char16_t* value;
+    const char16_t* type;
+  } cases[] = {
+      {u"q(1).x", u"9", u"Number"},
+      {u"q(i).x * 2", u"18", u"Number"},
+      {u"q(2).n", u"\"b\"", u"String"},
+      {u"p.x", u"4", u"Number"},
+      {u"p", u"x = 4, n = \"a\"", u"STRUCT"},
+      {u"q", u"AS PT (2)", u"STRUCT"},
+      {u"r(1).x", u"(no variable R yet)", u""},
+  };
+  for (const auto& c : cases) {
+    Text type = u"?";
+    EXPECT_EQ(EvaluateWatchExpression(c.expression, type), c.value) << TextToUtf8(c.expression);
+    EXPECT_EQ(type, c.type) << TextToUtf8(c.expression);
+  }
+}
+
 // Without windows on a screen a running program is not slowed by the views: the slow
 // timer leaves them alone until the program stops or pauses.
 TEST_F(DebuggerTest, NoViewWorkWhileRunningWithoutWindows) {

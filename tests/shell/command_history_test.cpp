@@ -63,15 +63,17 @@ TEST_F(CommandHistoryKeepsNoPasswordInTheClear, EveryFormIsMasked) {
     } cases[] = {
         {u"WEB CONNECT \"MyNet\",\"pw1\"", u"WEB CONNECT \"MyNet\",\"********\""},
         {u"web connect \"MyNet\", \"pw 2\"", u"web connect \"MyNet\", \"********\""},
-        {u"  Web   Connect   ssid$ ,  pw$  ", u"  Web   Connect   ssid$ ,  ********  "},
+        // A password held in a variable or got from a call names no secret: kept as typed.
+        {u"  Web   Connect   ssid$ ,  pw$  ", u"  Web   Connect   ssid$ ,  pw$  "},
         {u"WEB CONNECT \"N\", \"p\", \"pico\", \"192.168.1.9\", \"255.255.255.0\", \"192.168.1.1\"",
          u"WEB CONNECT \"N\", \"********\", \"pico\", \"192.168.1.9\", \"255.255.255.0\", "
          u"\"192.168.1.1\""},
         {u"OPTION WIFI \"Home\", \"s3cret\"", u"OPTION WIFI \"Home\", \"********\""},
         {u"option wifi \"Home\",\"s3cret\", \"pico\", \"192.168.1.9\"",
          u"option wifi \"Home\",\"********\", \"pico\", \"192.168.1.9\""},
-        {u"OPTION WIFI n$, \"ab\" + p$", u"OPTION WIFI n$, ********"},
-        {u"OPTION WIFI n$, LEFT$(k$, 4), \"pico\"", u"OPTION WIFI n$, ********, \"pico\""},
+        {u"OPTION WIFI n$, \"ab\" + p$", u"OPTION WIFI n$, \"********\" + p$"},
+        {u"OPTION WIFI n$, LEFT$(k$, 4), \"pico\"", u"OPTION WIFI n$, LEFT$(k$, 4), \"pico\""},
+        {u"OPTION WIFI n$, LEFT$(\"abcdef\", 4)", u"OPTION WIFI n$, LEFT$(\"********\", 4)"},
         {u"WEB CONNECT \"x\", \"a,b:c\" : PRINT \"done\"",
          u"WEB CONNECT \"x\", \"********\" : PRINT \"done\""},
         {u"X = 1 : WEB CONNECT a$(1), \"pw\"", u"X = 1 : WEB CONNECT a$(1), \"********\""},
@@ -160,16 +162,18 @@ TEST_F(CommandHistoryKeepsNoPasswordInTheClear, CommandHistoryKeepsLinesThatOnly
 
     Start();
     Type(u"a$ = \"Option Wifi a, b\": PRINT a$");
+    Type(u"web connect n$, p$");
     Type(u"PRINT \"web connect\", 1");
     Restart();
     const std::string ini = Ini();
-    EXPECT_NE(ini.find("CommandHistory = PRINT \"web connect\", 1\ta$ = \"Option Wifi a, b\": "
-                       "PRINT a$\r\n"),
+    EXPECT_NE(ini.find("CommandHistory = PRINT \"web connect\", 1\tweb connect n$, p$\t"
+                       "a$ = \"Option Wifi a, b\": PRINT a$\r\n"),
               std::string::npos)
         << ini;
-    // Recalled, both run: neither is taken for a line whose password was not kept.
-    const Text lines[] = {u"PRINT \"web connect\", 1", u"a$ = \"Option Wifi a, b\": PRINT a$"};
-    for (int k = 0; k < 2; ++k) {
+    // Recalled, each runs: none is taken for a line whose password was not kept.
+    const Text lines[] = {u"PRINT \"web connect\", 1", u"web connect n$, p$",
+                          u"a$ = \"Option Wifi a, b\": PRINT a$"};
+    for (int k = 0; k < 3; ++k) {
         CommandHistoryIndex = -1;
         for (int up = 0; up <= k; ++up)
             Up();
