@@ -133,6 +133,15 @@ TEST_F(DebuggerGui, RightClickOpensThePopUpMenuThatStays) {
        [] { return EditorGetAllText() == u"'A = 1\n'B = 2\nC = 3\nD = 4\n"; }},
       {"Remove Selected Comments", 300, 8, 1, selectTwoLines,
        [&] { return EditorGetAllText() == program; }},
+      {"Add Watch", 150, 6, 2,
+       [] {
+         const int c = SciPositionFromLine(G, 2);
+         SciSetSelection(G, c, c + 1);
+       },
+       [] {
+         return GadgetExists(GadgetWatchList) && CountGadgetItems(GadgetWatchList) == 1 &&
+                GetGadgetItemText(GadgetWatchList, 0) == u"C";
+       }},
       {"Clear Breakpoint", 200, 9, 2,
        [] {
          SciGotoPos(G, 0);
