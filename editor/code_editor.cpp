@@ -344,6 +344,111 @@ void UpdateProgramModified() {
   }
 }
 
+namespace {
+
+// The key being handled by the aids (SCN_CHARADDED): where its bytes end (the caret right
+// after it was typed), how many bytes it put in, and whether an aid's change joined it.
+struct TypedKey {
+  int End = 0;
+  int Bytes = 1;
+  bool Joined = false;
+};
+TypedKey* KeyBeingHandled = nullptr;
+
+// Holds the typed key for the length of its handling; the undo action that a change of an
+// aid opened for it ends with it.
+struct TypedKeyScope {
+  TypedKey Key;
+  TypedKey* Outer = KeyBeingHandled;
+  explicit TypedKeyScope(int ch) {
+    Key.End = SciGetCurrentPos(G);
+    const bool lineEnd = (ch == '\n' || ch == '\r') && Key.End >= 2 &&
+                         SciGetCharAt(G, Key.End - 2) == '\r' &&
+                         SciGetCharAt(G, Key.End - 1) == '\n';
+    Key.Bytes = lineEnd ? 2 : ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; // UTF-8
+    KeyBeingHandled = &Key;
+  }
+  ~TypedKeyScope() {
+    if (Key.Joined) SciEndUndoAction(G);
+    KeyBeingHandled = Outer;
+  }
+};
+
+// Every line that carries a marker, with its markers.
+std::vector<std::pair<int, uint32_t>> MarkedLines() {
+  std::vector<std::pair<int, uint32_t>> marked;
+  for (int line = SciMarkerNext(G, 0, ~0u); line >= 0; line = SciMarkerNext(G, line + 1, ~0u))
+    marked.emplace_back(line, SciMarkerGet(G, line));
+  return marked;
+}
+
+void RestoreMarkedLines(const std::vector<std::pair<int, uint32_t>>& was) {
+  const std::vector<std::pair<int, uint32_t>> now = MarkedLines();
+  if (now == was) return;
+  for (const auto& [line, mask] : now) SciMarkerDelete(G, line, -1);
+  for (const auto& [line, mask] : was)
+    for (int marker = 0; marker < 32; ++marker)
+      if (mask & (1u << marker)) SciMarkerAdd(G, line, marker);
+}
+
+} // namespace
+
+// The control records a typed key in the undo step of the typing before it (one step while
+// the keys follow each other) and each change an aid makes after it as a step of its own,
+// so one Undo after typing ")" over the bracket Auto Close put in brought the typed bracket
+// back. The only way to add to a step is to be in it from its start: the step that holds
+// the key is taken back and made again, the typing before the key as one step as it was,
+// then the key in an undo action that stays open for the aids' changes to it.
+void JoinTypedKeyUndo() {
+  TypedKey* key = KeyBeingHandled;
+  if (!key || key->Joined || !EditorExists()) return;
+  key->Joined = true;
+  const int caret = SciGetCurrentPos(G), anchor = SciGetAnchor(G);
+  const int keyStart = key->End - key->Bytes;
+  const std::string before = SciGetText(G);
+  if (caret != key->End || keyStart < 0 || size_t(key->End) > before.size() || !SciCanUndo(G)) {
+    SciBeginUndoAction(G);
+    return;
+  }
+  const auto marked = MarkedLines();
+  const int edited = EditedLine;
+  const std::vector<int> left = LeftEditedLines;
+  const int manyChanges = EditorManyChanges;
+  OwnEditorEdit own;
+  EditorManyChanges = 1;
+  SciUndo(G);
+  const std::string after = SciGetText(G);
+  // What the undone step changed: the text between the common head and tail, which in
+  // the text before the undo holds the key.
+  size_t head = 0;
+  const size_t headLimit = std::min(size_t(keyStart), after.size());
+  while (head < headLimit && before[head] == after[head]) ++head;
+  size_t tail = 0;
+  while (tail < before.size() - size_t(key->End) && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  const std::string typed = before.substr(head, size_t(keyStart) - head);
+  const std::string keyAndAfter =
+      before.substr(size_t(keyStart), before.size() - tail - size_t(keyStart));
+  const int undone = int(after.size() - tail - head); // bytes the step had taken away
+  if (undone == 0) {
+    if (!typed.empty()) SciInsertText(G, int(head), typed);
+    SciBeginUndoAction(G);
+    SciInsertText(G, keyStart, keyAndAfter);
+  } else { // the key replaced a selection: one step as before, the aids' changes in it
+    SciBeginUndoAction(G);
+    SciSetTargetStart(G, int(head));
+    SciSetTargetEnd(G, int(head) + undone);
+    SciReplaceTarget(G, typed + keyAndAfter);
+  }
+  RestoreMarkedLines(marked);
+  SciSetSelection(G, anchor, caret);
+  EditedLine = edited;
+  LeftEditedLines = left;
+  EditorManyChanges = manyChanges;
+  if (!manyChanges) UpdateProgramModified();
+}
+
 void EditorNotifyCallback(int gadget, const EditorNotification& note) {
   if (gadget != G) return;
   switch (note.Code) {
@@ -389,10 +494,12 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
     if (!EditorTextLoading && !EditorManyChanges && !ProgramRunsUnpaused()) UpdateProgramModified();
     break;
   }
-  case EditorNote::CharAdded:
+  case EditorNote::CharAdded: {
+    TypedKeyScope key(note.Character);
     CaseOnCharAdded(note.Character);
     EditingAidsOnCharAdded(note.Character);
     break;
+  }
   case EditorNote::MarginClick:
     EditorMarginClick(note);
     break;
@@ -571,6 +678,7 @@ void CapitaliseWordBefore(int end) {
   }
   // The capitals are the editor's own change of the word, not the user's.
   if (wanted != word && wanted.size() == word.size()) {
+    JoinTypedKeyUndo();
     OwnEditorEdit own;
     ApplyFixes({{wordStart, wanted}});
   }
