@@ -483,12 +483,22 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
       };
       follow(EditedLine);
       for (int& left : LeftEditedLines) follow(left);
-      if (!CaseFixBusy) {
-        if (EditedLine >= 0 && EditedLine != line &&
+      // Undo and Redo are no edit of the user's: an Undo of case fixes keeps what it put
+      // back (fixed again at the next tick, the fixes could never be undone).
+      if (!CaseFixBusy && !(note.ModificationType & (SciPerformedUndo | SciPerformedRedo))) {
+        // Every line an insertion touched is the user's edit (a paste of several lines, a
+        // line split by Enter): the one the caret is on is fixed when the caret leaves it,
+        // the others at the next tick.
+        const int lastTouched = line + std::max(note.LinesAdded, 0);
+        const int caretLine = SciLineFromPosition(G, SciGetCurrentPos(G));
+        const int edited = caretLine > line && caretLine <= lastTouched ? caretLine : line;
+        if (EditedLine >= 0 && (EditedLine < line || EditedLine > lastTouched) &&
             std::find(LeftEditedLines.begin(), LeftEditedLines.end(), EditedLine) ==
                 LeftEditedLines.end())
           LeftEditedLines.push_back(EditedLine);
-        EditedLine = line;
+        for (int touched = line; touched <= lastTouched; ++touched)
+          if (touched != edited) LeftEditedLines.push_back(touched);
+        EditedLine = edited;
       }
     }
     if (!EditorTextLoading && !EditorManyChanges && !ProgramRunsUnpaused()) UpdateProgramModified();
@@ -547,6 +557,12 @@ void EditorTimerTick() {
     lines.swap(LeftEditedLines);
     if (EditedLine >= 0) lines.push_back(EditedLine);
     EditedLine = -1;
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    // The fixes of the lines of a paste are one undo step.
+    const bool manyLines =
+        lines.size() - size_t(std::binary_search(lines.begin(), lines.end(), caretLine)) > 1;
+    if (manyLines) SciBeginUndoAction(G);
     for (int line : lines) {
       if (line == caretLine) { // the user is back on it: fixed when left again
         EditedLine = line;
@@ -555,6 +571,7 @@ void EditorTimerTick() {
       EditorFixLineCase(line);
       ApplyVariableCaseToLine(line);
     }
+    if (manyLines) SciEndUndoAction(G);
     ApplyQueuedRenames();
   }
 }
