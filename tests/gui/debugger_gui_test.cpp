@@ -145,69 +145,76 @@ TEST_F(DebuggerGui, RightClickOpensThePopUpMenuThatStays) {
       {"Clear Breakpoint", 200, 9, 2,
        [] {
          SciGotoPos(G, 0);
-         ToggleBreakpoint(3);
+         if (!LineHasBreakpoint(3)) ToggleBreakpoint(3);
        },
        [] { return LineHasBreakpoint(3) == 0; }},
   };
   for (const PopUpCase& c : cases) {
     SCOPED_TRACE(c.name);
-    c.before();
-    ASSERT_TRUE(SettleUntilHandled());
-    const UiRect editor = GadgetScreenRect(G);
-    const int x = editor.X + SciGetMarginWidth(G, 0) + SciGetMarginWidth(G, 1) +
-                  SciGetMarginWidth(G, 2) + 12;
-    const int y = editor.Y + SciPointYFromPosition(G, SciPositionFromLine(G, c.line)) +
-                  SciTextHeight(G, c.line) / 2;
-    std::atomic<bool> finished{false};
-    std::string fault;
-    // The mouse is moved by a thread of its own: while the menu is open the toolkit's loop
-    // runs inside the right-click's handling.
-    std::thread mouse([&] {
-      auto waitFor = [](const std::function<bool()>& state) {
-        for (int64_t end = NowMs() + 30000; NowMs() < end; SleepMs(20))
-          if (state()) return true;
-        return false;
-      };
-      const int64_t pressed = NowMs();
-      if (!MouseButtonAt(x, y, true, 3)) {
-        fault = "no X display with the XTEST extension";
-      } else if (!waitFor(MenuShown)) {
-        fault = "no menu opened while the button was held";
-      } else {
-        // The hold of the case; the menu has opened meanwhile, as the user sees it.
-        SleepMs(int(std::max<int64_t>(0, pressed + c.holdMs - NowMs())));
-      }
-      MouseButtonAt(x, y, false, 3);
-      // Out of the menu's way, so that no item is lit while its rows are read.
-      MovePointer(x - 40 > 0 ? x - 40 : x + 400, y);
-      int mx = 0, my = 0, mw = 0, mh = 0;
-      std::vector<int> rows;
-      if (fault.empty() &&
-          !waitFor([&] {
-            rows = ShownMenuRect(mx, my, mw, mh) ? MenuTextRows(mx, my, mw, mh) : rows;
-            return rows.size() == 11 || !MenuShown();
-          }))
-        fault = "the menu's rows were never read";
-      // GTK takes a release within half a second of the press that opened a menu as part of
-      // that press: the item is clicked after that.
-      SleepMs(int(std::max<int64_t>(0, pressed + 700 - NowMs())));
-      if (fault.empty() && !MenuShown()) fault = "the menu closed at the release";
-      if (fault.empty() && rows.size() != 11)
-        fault = "the menu shows " + std::to_string(rows.size()) + " rows of text, not 11";
-      if (fault.empty()) {
-        MovePointer(mx + mw / 3, rows[size_t(c.item)]);
-        ClickScreen(mx + mw / 3, rows[size_t(c.item)]);
-      } else if (MenuShown()) {
-        PressChord({XK_Escape});
-      }
-      finished = true;
-    });
-    const bool ended = WaitFor([&] { return finished.load(); });
-    mouse.join();
-    ASSERT_TRUE(ended);
-    ASSERT_EQ(fault, "");
+    // A machine so busy that the menu came only after GTK's half second for the press had
+    // passed held the button longer than the case says: the click is made again.
+    bool late = true;
+    for (int attempt = 0; attempt < 5 && late; ++attempt) {
+      c.before();
+      ASSERT_TRUE(SettleUntilHandled());
+      const UiRect editor = GadgetScreenRect(G);
+      const int x = editor.X + SciGetMarginWidth(G, 0) + SciGetMarginWidth(G, 1) +
+                    SciGetMarginWidth(G, 2) + 12;
+      const int y = editor.Y + SciPointYFromPosition(G, SciPositionFromLine(G, c.line)) +
+                    SciTextHeight(G, c.line) / 2;
+      std::atomic<bool> finished{false};
+      std::string fault;
+      // The mouse is moved by a thread of its own: while the menu is open the toolkit's loop
+      // runs inside the right-click's handling.
+      std::thread mouse([&] {
+        auto waitFor = [](const std::function<bool()>& state) {
+          for (int64_t end = NowMs() + 30000; NowMs() < end; SleepMs(10))
+            if (state()) return true;
+          return false;
+        };
+        const int64_t pressed = NowMs();
+        if (!MouseButtonAt(x, y, true, 3)) {
+          fault = "no X display with the XTEST extension";
+        } else if (!waitFor(MenuShown)) {
+          fault = "no menu opened while the button was held";
+        } else {
+          // The hold of the case; the menu has opened meanwhile, as the user sees it.
+          SleepMs(int(std::max<int64_t>(0, pressed + c.holdMs - NowMs())));
+        }
+        MouseButtonAt(x, y, false, 3);
+        late = fault.empty() && NowMs() - pressed > 400;
+        // Out of the menu's way, so that no item is lit while its rows are read.
+        MovePointer(x - 40 > 0 ? x - 40 : x + 400, y);
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        std::vector<int> rows;
+        if (fault.empty() && !late &&
+            !waitFor([&] {
+              rows = ShownMenuRect(mx, my, mw, mh) ? MenuTextRows(mx, my, mw, mh) : rows;
+              return rows.size() == 11 || !MenuShown();
+            }))
+          fault = "the menu's rows were never read";
+        // GTK takes a release within half a second of the press that opened a menu as part
+        // of that press: the item is clicked after that.
+        SleepMs(int(std::max<int64_t>(0, pressed + 700 - NowMs())));
+        if (fault.empty() && !late && !MenuShown()) fault = "the menu closed at the release";
+        if (fault.empty() && !late && rows.size() != 11)
+          fault = "the menu shows " + std::to_string(rows.size()) + " rows of text, not 11";
+        if (fault.empty() && !late) {
+          MovePointer(mx + mw / 3, rows[size_t(c.item)]);
+          ClickScreen(mx + mw / 3, rows[size_t(c.item)]);
+        } else if (MenuShown()) {
+          PressChord({XK_Escape});
+        }
+        finished = true;
+      });
+      const bool ended = WaitFor([&] { return finished.load(); });
+      mouse.join();
+      ASSERT_TRUE(ended);
+      ASSERT_EQ(fault, "");
+      EXPECT_TRUE(SettleUntil([] { return !MenuShown(); }));
+    }
+    ASSERT_FALSE(late) << "the menu never came within the hold";
     EXPECT_TRUE(SettleUntil(c.done));
-    EXPECT_TRUE(SettleUntil([] { return !MenuShown(); }));
   }
 
   // The keyboard's menu key opens it too, at the caret's line, and it stays until closed.
