@@ -344,6 +344,111 @@ void UpdateProgramModified() {
   }
 }
 
+namespace {
+
+// The key being handled by the aids (SCN_CHARADDED): where its bytes end (the caret right
+// after it was typed), how many bytes it put in, and whether an aid's change joined it.
+struct TypedKey {
+  int End = 0;
+  int Bytes = 1;
+  bool Joined = false;
+};
+TypedKey* KeyBeingHandled = nullptr;
+
+// Holds the typed key for the length of its handling; the undo action that a change of an
+// aid opened for it ends with it.
+struct TypedKeyScope {
+  TypedKey Key;
+  TypedKey* Outer = KeyBeingHandled;
+  explicit TypedKeyScope(int ch) {
+    Key.End = SciGetCurrentPos(G);
+    const bool lineEnd = (ch == '\n' || ch == '\r') && Key.End >= 2 &&
+                         SciGetCharAt(G, Key.End - 2) == '\r' &&
+                         SciGetCharAt(G, Key.End - 1) == '\n';
+    Key.Bytes = lineEnd ? 2 : ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; // UTF-8
+    KeyBeingHandled = &Key;
+  }
+  ~TypedKeyScope() {
+    if (Key.Joined) SciEndUndoAction(G);
+    KeyBeingHandled = Outer;
+  }
+};
+
+// Every line that carries a marker, with its markers.
+std::vector<std::pair<int, uint32_t>> MarkedLines() {
+  std::vector<std::pair<int, uint32_t>> marked;
+  for (int line = SciMarkerNext(G, 0, ~0u); line >= 0; line = SciMarkerNext(G, line + 1, ~0u))
+    marked.emplace_back(line, SciMarkerGet(G, line));
+  return marked;
+}
+
+void RestoreMarkedLines(const std::vector<std::pair<int, uint32_t>>& was) {
+  const std::vector<std::pair<int, uint32_t>> now = MarkedLines();
+  if (now == was) return;
+  for (const auto& [line, mask] : now) SciMarkerDelete(G, line, -1);
+  for (const auto& [line, mask] : was)
+    for (int marker = 0; marker < 32; ++marker)
+      if (mask & (1u << marker)) SciMarkerAdd(G, line, marker);
+}
+
+} // namespace
+
+// The control records a typed key in the undo step of the typing before it (one step while
+// the keys follow each other) and each change an aid makes after it as a step of its own,
+// so one Undo after typing ")" over the bracket Auto Close put in brought the typed bracket
+// back. The only way to add to a step is to be in it from its start: the step that holds
+// the key is taken back and made again, the typing before the key as one step as it was,
+// then the key in an undo action that stays open for the aids' changes to it.
+void JoinTypedKeyUndo() {
+  TypedKey* key = KeyBeingHandled;
+  if (!key || key->Joined || !EditorExists()) return;
+  key->Joined = true;
+  const int caret = SciGetCurrentPos(G), anchor = SciGetAnchor(G);
+  const int keyStart = key->End - key->Bytes;
+  const std::string before = SciGetText(G);
+  if (caret != key->End || keyStart < 0 || size_t(key->End) > before.size() || !SciCanUndo(G)) {
+    SciBeginUndoAction(G);
+    return;
+  }
+  const auto marked = MarkedLines();
+  const int edited = EditedLine;
+  const std::vector<int> left = LeftEditedLines;
+  const int manyChanges = EditorManyChanges;
+  OwnEditorEdit own;
+  EditorManyChanges = 1;
+  SciUndo(G);
+  const std::string after = SciGetText(G);
+  // What the undone step changed: the text between the common head and tail, which in
+  // the text before the undo holds the key.
+  size_t head = 0;
+  const size_t headLimit = std::min(size_t(keyStart), after.size());
+  while (head < headLimit && before[head] == after[head]) ++head;
+  size_t tail = 0;
+  while (tail < before.size() - size_t(key->End) && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  const std::string typed = before.substr(head, size_t(keyStart) - head);
+  const std::string keyAndAfter =
+      before.substr(size_t(keyStart), before.size() - tail - size_t(keyStart));
+  const int undone = int(after.size() - tail - head); // bytes the step had taken away
+  if (undone == 0) {
+    if (!typed.empty()) SciInsertText(G, int(head), typed);
+    SciBeginUndoAction(G);
+    SciInsertText(G, keyStart, keyAndAfter);
+  } else { // the key replaced a selection: one step as before, the aids' changes in it
+    SciBeginUndoAction(G);
+    SciSetTargetStart(G, int(head));
+    SciSetTargetEnd(G, int(head) + undone);
+    SciReplaceTarget(G, typed + keyAndAfter);
+  }
+  RestoreMarkedLines(marked);
+  SciSetSelection(G, anchor, caret);
+  EditedLine = edited;
+  LeftEditedLines = left;
+  EditorManyChanges = manyChanges;
+  if (!manyChanges) UpdateProgramModified();
+}
+
 void EditorNotifyCallback(int gadget, const EditorNotification& note) {
   if (gadget != G) return;
   switch (note.Code) {
@@ -378,21 +483,33 @@ void EditorNotifyCallback(int gadget, const EditorNotification& note) {
       };
       follow(EditedLine);
       for (int& left : LeftEditedLines) follow(left);
-      if (!CaseFixBusy) {
-        if (EditedLine >= 0 && EditedLine != line &&
+      // Undo and Redo are no edit of the user's: an Undo of case fixes keeps what it put
+      // back (fixed again at the next tick, the fixes could never be undone).
+      if (!CaseFixBusy && !(note.ModificationType & (SciPerformedUndo | SciPerformedRedo))) {
+        // Every line an insertion touched is the user's edit (a paste of several lines, a
+        // line split by Enter): the one the caret is on is fixed when the caret leaves it,
+        // the others at the next tick.
+        const int lastTouched = line + std::max(note.LinesAdded, 0);
+        const int caretLine = SciLineFromPosition(G, SciGetCurrentPos(G));
+        const int edited = caretLine > line && caretLine <= lastTouched ? caretLine : line;
+        if (EditedLine >= 0 && (EditedLine < line || EditedLine > lastTouched) &&
             std::find(LeftEditedLines.begin(), LeftEditedLines.end(), EditedLine) ==
                 LeftEditedLines.end())
           LeftEditedLines.push_back(EditedLine);
-        EditedLine = line;
+        for (int touched = line; touched <= lastTouched; ++touched)
+          if (touched != edited) LeftEditedLines.push_back(touched);
+        EditedLine = edited;
       }
     }
     if (!EditorTextLoading && !EditorManyChanges && !ProgramRunsUnpaused()) UpdateProgramModified();
     break;
   }
-  case EditorNote::CharAdded:
+  case EditorNote::CharAdded: {
+    TypedKeyScope key(note.Character);
     CaseOnCharAdded(note.Character);
     EditingAidsOnCharAdded(note.Character);
     break;
+  }
   case EditorNote::MarginClick:
     EditorMarginClick(note);
     break;
@@ -440,6 +557,12 @@ void EditorTimerTick() {
     lines.swap(LeftEditedLines);
     if (EditedLine >= 0) lines.push_back(EditedLine);
     EditedLine = -1;
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    // The fixes of the lines of a paste are one undo step.
+    const bool manyLines =
+        lines.size() - size_t(std::binary_search(lines.begin(), lines.end(), caretLine)) > 1;
+    if (manyLines) SciBeginUndoAction(G);
     for (int line : lines) {
       if (line == caretLine) { // the user is back on it: fixed when left again
         EditedLine = line;
@@ -448,6 +571,7 @@ void EditorTimerTick() {
       EditorFixLineCase(line);
       ApplyVariableCaseToLine(line);
     }
+    if (manyLines) SciEndUndoAction(G);
     ApplyQueuedRenames();
   }
 }
@@ -571,6 +695,7 @@ void CapitaliseWordBefore(int end) {
   }
   // The capitals are the editor's own change of the word, not the user's.
   if (wanted != word && wanted.size() == word.size()) {
+    JoinTypedKeyUndo();
     OwnEditorEdit own;
     ApplyFixes({{wordStart, wanted}});
   }

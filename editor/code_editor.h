@@ -71,6 +71,10 @@ void UpdateProgramModified();
 // The control's notifications: styling needed, modifications, typed characters, zoom,
 // margin clicks (breakpoints) and the mouse's rests (value tips).
 void EditorNotifyCallback(int gadget, const EditorNotification& note);
+// Called by an editing aid just before it changes the text for a key the user typed (inside
+// the key's SCN_CHARADDED): the key and every change made for it undo as one step. Nothing
+// outside the handling of a typed key.
+void JoinTypedKeyUndo();
 
 // Timer 1's editor work: the dirty lines restyled, declarations rescanned, fold levels,
 // the case fixes of a line the caret has left and the queued renames.

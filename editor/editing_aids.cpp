@@ -205,16 +205,23 @@ void AutoCloseOnChar(int ch) {
 
     OwnEditorEdit own;
     if (ch == '(') {
-        if (!beforeInString && depth >= 1 && MayFollowPartner(next))
+        if (!beforeInString && depth >= 1 && MayFollowPartner(next)) {
+            JoinTypedKeyUndo();
             SciInsertText(G, caret, ")");
+        }
     } else if (ch == ')') {
-        if (!beforeInString && next == ')' && depth < 0)
+        if (!beforeInString && next == ')' && depth < 0) {
+            JoinTypedKeyUndo();
             SciDeleteRange(G, caret, 1);
+        }
     } else if (quotes % 2 == 1) {
-        if (next == '"')
+        if (next == '"') {
+            JoinTypedKeyUndo();
             SciDeleteRange(G, caret, 1);
-        else if (!beforeInString && MayFollowPartner(next))
+        } else if (!beforeInString && MayFollowPartner(next)) {
+            JoinTypedKeyUndo();
             SciInsertText(G, caret, "\"");
+        }
     }
 }
 
@@ -259,6 +266,7 @@ int AutoCompleteBlock() {
     if (!closing.empty())
         replacement += LineEndText() + indent + closing;
     const int lineStart = SciPositionFromLine(G, line);
+    JoinTypedKeyUndo();
     OwnEditorEdit own;
     SciBeginUndoAction(G);
     SciSetTargetStart(G, lineStart);
@@ -282,6 +290,7 @@ void AutoIndentOnEnter() {
         ++indent;
     if (indent == 0 || indent == previous.size())
         return;
+    JoinTypedKeyUndo();
     OwnEditorEdit own;
     SciInsertText(G, caret, std::string_view(previous).substr(0, indent));
     SciGotoPos(G, caret + int(indent));

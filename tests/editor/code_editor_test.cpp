@@ -6,6 +6,7 @@
 #include "editor/checker.h"
 #include "editor/code_editor.h"
 #include "editor/declarations.h"
+#include "editor/editing_aids.h"
 #include "editor/fold_levels.h"
 #include "editor/line_styler.h"
 #include "platform/ui/headless/headless_ui.h"
@@ -187,6 +188,58 @@ TEST_F(EditorGadgetTest, CaseFollowsDimOnALineLeftByEnter) {
     enterLine(u"count% = count% * 2", "Count% = Count% * 2");
     enterLine(u"if count% > 5 then", "IF Count% > 5 THEN");
     enterLine(u"print (count%); \"n\"", "PRINT (Count%); \"n\"");
+  }
+}
+
+// A paste of several lines and a line split by Enter: every line they touched gets the
+// DIM's case of its variables and its keywords in capitals, the line the caret is on once
+// the caret leaves it; the fixes of the pasted lines undo as one step.
+TEST_F(EditorGadgetTest, CaseFollowsDimOnEveryPastedLine) {
+  for (const bool typesOn : {false, true}) {
+    SCOPED_TRACE(typesOn ? "typed on before the tick" : "a tick between");
+    Declarations = DeclarationTables();
+    EditedLine = -1;
+    LastCaretLine = -1;
+    SetEditorText(u"DIM Count% = 0\n\nEND\n");
+    CaretToLine(1);
+    EditorTimerTick();
+    SetClipboardText(u"count% = 1\nprint count%\nx = count% + 2\ncount% = 3");
+    EditorMenuAction(MenuIdPaste);
+    if (typesOn) Type(u" ");
+    EditorTimerTick();
+    EXPECT_EQ(Line(1), "Count% = 1");
+    EXPECT_EQ(Line(2), "PRINT Count%");
+    EXPECT_EQ(Line(3), "x = Count% + 2");
+    EXPECT_EQ(Line(4), typesOn ? "count% = 3 " : "count% = 3"); // the caret is on it
+    CaretToLine(0);
+    EditorTimerTick();
+    EXPECT_EQ(Line(4), typesOn ? "Count% = 3 " : "Count% = 3");
+    EXPECT_EQ(Line(5), "END");
+    SciUndo(G); // the last line's fixes
+    SciUndo(G); // the other pasted lines' fixes, together
+    EXPECT_EQ(Line(2), "print count%");
+    EXPECT_EQ(Line(3), "x = count% + 2");
+    EditorTimerTick(); // what Undo put back stays
+    CaretToLine(5);
+    EditorTimerTick();
+    EXPECT_EQ(Line(2), "print count%");
+    if (typesOn) SciUndo(G); // the blank typed
+    SciUndo(G);               // the paste
+    EXPECT_EQ(Line(1), "");
+
+    // Enter in the middle of a line: both halves.
+    SetEditorText(u"DIM Count% = 0\nx = 1\n");
+    SciGotoPos(G, SciGetLineEndPosition(G, 1));
+    EditorTimerTick();
+    Type(u": print count%: count% = 2");
+    SciGotoPos(G, SciGetLineEndPosition(G, 1) - int(std::string(" count% = 2").size()));
+    Type(u"\n");
+    if (typesOn) Type(u" ");
+    EditorTimerTick();
+    EXPECT_EQ(Line(1), "x = 1: PRINT Count%:");
+    CaretToLine(0);
+    EditorTimerTick();
+    EXPECT_EQ(Line(2), typesOn ? "  Count% = 2" : " Count% = 2");
   }
 }
 

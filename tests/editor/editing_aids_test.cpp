@@ -144,11 +144,41 @@ TEST_F(EditingAidsTest, EnterFollowsTheOptions) {
     EXPECT_EQ(Shown(), "  FOR i = 1 TO 3\n|");
 }
 
-TEST_F(EditingAidsTest, CompletionIsOneUndoStepAfterTheEnter) {
+// A key and what the aids changed for it are one undo step: one Undo takes back the typed
+// key and the aids' changes together, Redo puts both back.
+TEST_F(EditingAidsTest, UndoAfterTypingOverAnInsertedBracket) {
+    struct UndoCase {
+        const char *Before;
+        const char16_t *Typed;
+        const char *Typing;     // after the keys
+        const char *AfterUndo;  // after one Undo
+    };
+    const UndoCase cases[] = {
+        {"b = |", u"abs(1)", "b = ABS(1)|", "b = ABS(1|)"}, // not b = ABS(1))
+        {"x = |", u"abs(", "x = ABS(|)", "x = abs|"},       // the capitals and the bracket
+        {"|", u"print ", "PRINT |", "print|"},
+        {"PRINT |", u"\"", "PRINT \"|\"", "PRINT |"},
+        {"PRINT \"hi|\"", u"\"", "PRINT \"hi\"|", "PRINT \"hi|\""},
+        {"FOR i = 1 TO 3|", u"\n", "FOR i = 1 TO 3\n  |\nNEXT i", "FOR i = 1 TO 3|"},
+        {"  a = 1|", u"\n", "  a = 1\n  |", "  a = 1|"},
+        {"end sub|", u"\n", "end SUB\n|", "end sub|"}, // the case fix at Enter
+    };
+    for (const UndoCase &c : cases) {
+        Start(c.Before);
+        Type(c.Typed);
+        EXPECT_EQ(Shown(), c.Typing) << c.Before;
+        SciUndo(G);
+        EXPECT_EQ(Shown(), c.AfterUndo) << c.Before;
+        SciRedo(G);
+        std::string typed = c.Typing;
+        typed.erase(typed.find('|'), 1);
+        EXPECT_EQ(TextToUtf8(EditorGetAllText()), typed) << c.Before;
+    }
+}
+
+TEST_F(EditingAidsTest, CompletionUndoesWithItsEnter) {
     Start("FOR i = 1 TO 3|");
     Type(u"\n");
-    SciUndo(G);
-    EXPECT_EQ(EditorGetAllText(), u"FOR i = 1 TO 3\n");
     SciUndo(G);
     EXPECT_EQ(EditorGetAllText(), u"FOR i = 1 TO 3");
 }

@@ -3,12 +3,16 @@
 // Watch window.
 #include <X11/keysym.h>
 
+#include <atomic>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "gui_fixture.h"
 #include "editor/break_on.h"
 #include "editor/breakpoints.h"
 #include "editor/code_editor.h"
+#include "editor/editing_aids.h"
 #include "editor/watch_window.h"
 #include "interpreter/run_control.h"
 #include "platform/ui/ui.h"
@@ -69,6 +73,173 @@ TEST_F(DebuggerGui, LineNumberDoubleClickAndContextMenu) {
   EXPECT_TRUE(SettleUntil([] { return Paused != 0; }));
   EXPECT_EQ(StatusText(), u"Breakpoint at line 2 - Run to continue, or step");
   EXPECT_TRUE(SciMarkerGet(G, 1) & (1u << 2));
+}
+
+// The middles of the text rows of the open pop-up menu (x, y, width, height on the screen),
+// from the top, read from its pixels: each item is a row of text in the menu's own colours,
+// its separators and border are thinner than a line of text.
+std::vector<int> MenuTextRows(int x, int y, int width, int height) {
+  const std::vector<uint32_t> pixels = ScreenPixels(x, y, width, height);
+  if (pixels.empty()) return {};
+  std::map<uint32_t, int> counts;
+  for (uint32_t p : pixels) ++counts[p];
+  uint32_t back = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > counts[back]) back = colour;
+  std::vector<int> rows;
+  int bandTop = -1;
+  for (int row = 0; row <= height; ++row) {
+    bool ink = false;
+    for (int col = 4; row < height && col < width - 4 && !ink; ++col)
+      ink = pixels[size_t(row) * size_t(width) + size_t(col)] != back;
+    if (ink && bandTop < 0) bandTop = row;
+    if (!ink && bandTop >= 0) {
+      if (row - bandTop >= 5) rows.push_back(y + (bandTop + row) / 2);
+      bandTop = -1;
+    }
+  }
+  return rows;
+}
+
+struct PopUpCase {
+  const char* name;
+  int holdMs;        // the right button held down so long
+  int item;          // the row of pop-up menu 2 then clicked, from 0
+  int line;          // the 0-based line right-clicked
+  std::function<void()> before;
+  std::function<bool()> done; // the item's effect
+};
+
+// A right-click held as a user holds it opens pop-up menu 2 and the menu stays open after
+// the release, so that its items (some on no other menu) can be chosen with the mouse.
+TEST_F(DebuggerGui, RightClickOpensThePopUpMenuThatStays) {
+  const Text program = u"A = 1\nB = 2\nC = 3\nD = 4\n";
+  SetEditorText(program);
+  // The editor drawn on the screen with the program's lines, nothing over it.
+  ASSERT_TRUE(SettleUntil([] {
+    const UiRect at = GadgetScreenRect(G);
+    const int left = SciGetMarginWidth(G, 0) + SciGetMarginWidth(G, 1) + SciGetMarginWidth(G, 2);
+    if (at.Width <= left + 100 || TopWindowTitleAt(at.X + left + 12, at.Y + 10) !=
+                                      TextToUtf8(GetWindowTitle(WindowMain)))
+      return false;
+    const std::vector<uint32_t> text =
+        ScreenPixels(at.X + left, at.Y + SciPointYFromPosition(G, SciPositionFromLine(G, 3)),
+                     100, SciTextHeight(G, 3));
+    return std::set<uint32_t>(text.begin(), text.end()).size() > 1;
+  }));
+  auto selectTwoLines = [] { SciSetSelection(G, 0, SciPositionFromLine(G, 2)); };
+  const PopUpCase cases[] = {
+      {"Mark All Selected as Comments", 100, 7, 0, selectTwoLines,
+       [] { return EditorGetAllText() == u"'A = 1\n'B = 2\nC = 3\nD = 4\n"; }},
+      {"Remove Selected Comments", 300, 8, 1, selectTwoLines,
+       [&] { return EditorGetAllText() == program; }},
+      {"Add Watch", 150, 6, 2,
+       [] {
+         const int c = SciPositionFromLine(G, 2);
+         SciSetSelection(G, c, c + 1);
+       },
+       [] {
+         return GadgetExists(GadgetWatchList) && CountGadgetItems(GadgetWatchList) == 1 &&
+                GetGadgetItemText(GadgetWatchList, 0) == u"C";
+       }},
+      {"Clear Breakpoint", 200, 9, 2,
+       [] {
+         SciGotoPos(G, 0);
+         if (!LineHasBreakpoint(3)) ToggleBreakpoint(3);
+       },
+       [] { return LineHasBreakpoint(3) == 0; }},
+  };
+  for (const PopUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A machine so busy that the menu came only after GTK's half second for the press had
+    // passed held the button longer than the case says: the click is made again.
+    bool late = true;
+    for (int attempt = 0; attempt < 5 && late; ++attempt) {
+      c.before();
+      ASSERT_TRUE(SettleUntilHandled());
+      const UiRect editor = GadgetScreenRect(G);
+      const int x = editor.X + SciGetMarginWidth(G, 0) + SciGetMarginWidth(G, 1) +
+                    SciGetMarginWidth(G, 2) + 12;
+      const int y = editor.Y + SciPointYFromPosition(G, SciPositionFromLine(G, c.line)) +
+                    SciTextHeight(G, c.line) / 2;
+      std::atomic<bool> finished{false};
+      std::string fault;
+      // The mouse is moved by a thread of its own: while the menu is open the toolkit's loop
+      // runs inside the right-click's handling.
+      std::thread mouse([&] {
+        auto waitFor = [](const std::function<bool()>& state) {
+          for (int64_t end = NowMs() + 30000; NowMs() < end; SleepMs(10))
+            if (state()) return true;
+          return false;
+        };
+        const int64_t pressed = NowMs();
+        if (!MouseButtonAt(x, y, true, 3)) {
+          fault = "no X display with the XTEST extension";
+        } else if (!waitFor(MenuShown)) {
+          fault = "no menu opened while the button was held";
+        } else {
+          // The hold of the case; the menu has opened meanwhile, as the user sees it.
+          SleepMs(int(std::max<int64_t>(0, pressed + c.holdMs - NowMs())));
+        }
+        MouseButtonAt(x, y, false, 3);
+        late = fault.empty() && NowMs() - pressed > 400;
+        // Out of the menu's way, so that no item is lit while its rows are read.
+        MovePointer(x - 40 > 0 ? x - 40 : x + 400, y);
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        std::vector<int> rows;
+        if (fault.empty() && !late &&
+            !waitFor([&] {
+              rows = ShownMenuRect(mx, my, mw, mh) ? MenuTextRows(mx, my, mw, mh) : rows;
+              return rows.size() == 11 || !MenuShown();
+            }))
+          fault = "the menu's rows were never read";
+        // GTK takes a release within half a second of the press that opened a menu as part
+        // of that press: the item is clicked after that.
+        SleepMs(int(std::max<int64_t>(0, pressed + 700 - NowMs())));
+        if (fault.empty() && !late && !MenuShown()) fault = "the menu closed at the release";
+        if (fault.empty() && !late && rows.size() != 11)
+          fault = "the menu shows " + std::to_string(rows.size()) + " rows of text, not 11";
+        if (fault.empty() && !late) {
+          MovePointer(mx + mw / 3, rows[size_t(c.item)]);
+          ClickScreen(mx + mw / 3, rows[size_t(c.item)]);
+        } else if (MenuShown()) {
+          PressChord({XK_Escape});
+        }
+        finished = true;
+      });
+      const bool ended = WaitFor([&] { return finished.load(); });
+      mouse.join();
+      ASSERT_TRUE(ended);
+      ASSERT_EQ(fault, "");
+      EXPECT_TRUE(SettleUntil([] { return !MenuShown(); }));
+    }
+    ASSERT_FALSE(late) << "the menu never came within the hold";
+    EXPECT_TRUE(SettleUntil(c.done));
+  }
+
+  // The keyboard's menu key opens it too, at the caret's line, and it stays until closed.
+  SetActiveGadget(G);
+  SciGotoPos(G, SciPositionFromLine(G, 2));
+  ASSERT_TRUE(SettleUntil([] { return HasKeyboard(WindowMain) && GetActiveGadget() == G; }));
+  const UiRect editor = GadgetScreenRect(G);
+  MovePointer(editor.X + editor.Width / 2, editor.Y + editor.Height / 2);
+  std::atomic<bool> finished{false};
+  std::atomic<bool> opened{false}, stayed{false};
+  std::thread keys([&] {
+    PressChord({XK_Menu});
+    for (int64_t end = NowMs() + 30000; !opened && NowMs() < end; SleepMs(20)) opened = MenuShown();
+    SleepMs(300);
+    stayed = MenuShown();
+    if (opened) PressChord({XK_Escape});
+    finished = true;
+  });
+  const bool ended = WaitFor([&] { return finished.load(); });
+  keys.join();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(opened) << "the menu key opened no menu";
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(ContextMenuLine, 2);
+  EXPECT_TRUE(SettleUntil([] { return !MenuShown(); }));
 }
 
 // Clicks and drags in the line-number margin with the real mouse select whole lines, up as

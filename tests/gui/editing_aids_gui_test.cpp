@@ -40,5 +40,55 @@ TEST(EditingAidsGuiTest, BracketsCloseAndEnterCompletesTheBlock) {
     CloseWindow(W);
 }
 
+// The control puts keys typed one after the other in one undo step and each change made
+// after them in a step of its own: a key and the aids' changes for it still undo together.
+TEST(EditingAidsGuiTest, UndoAfterTypingOverAnInsertedBracket) {
+    ASSERT_TRUE(OpenEditorWindow(W, 0, 0, 700, 400, u"Editing aids", 680, 380));
+    Settings.Editor.CapitaliseKeywords = true;
+    SetEditorKeywords();
+    struct UndoCase {
+        const char* Before;
+        const char16_t* Typed;
+        const char* Typing;    // after the keys
+        const char* AfterUndo; // after one Undo
+        int CaretAfterUndo;
+    };
+    const UndoCase cases[] = {
+        {"", u"b = abs(1)", "b = ABS(1)", "b = ABS(1)", 9}, // the caret back before the ")"
+        {"", u"x = abs(", "x = ABS()", "x = abs", 7},
+        {"", u"print ", "PRINT ", "print", 5},
+        {"", u"PRINT \"hi\"", "PRINT \"hi\"", "PRINT \"hi\"", 9},
+        {"", u"for i = 1 to 3\n", "FOR i = 1 TO 3\r\n  \r\nNEXT i", "FOR i = 1 TO 3", 14},
+        {"", u"  a = 1\n", "  a = 1\r\n  ", "  a = 1", 7},
+        {"x = 1", u"\nend sub\n", "x = 1\r\nEND SUB\r\n", "x = 1\r\nEND sub", 14},
+    };
+    for (const UndoCase& c : cases) {
+        SCOPED_TRACE(c.Typing);
+        SetEditorText(Utf8ToText(c.Before));
+        SciGotoPos(G, SciGetLength(G));
+        SimulateTyping(G, c.Typed);
+        EXPECT_EQ(SciGetText(G), c.Typing);
+        SciUndo(G);
+        EXPECT_EQ(SciGetText(G), c.AfterUndo);
+        EXPECT_EQ(SciGetCurrentPos(G), c.CaretAfterUndo);
+        SciRedo(G);
+        EXPECT_EQ(SciGetText(G), c.Typing);
+    }
+    // The typing before the key stays one step of its own, and a marker on its lines stays.
+    SetEditorText(u"a = 1\n");
+    SciGotoPos(G, SciGetLength(G));
+    SimulateTyping(G, u"n = 2\n");
+    SciMarkerAdd(G, 1, 0);
+    SimulateTyping(G, u"c = abs(");
+    EXPECT_EQ(SciGetText(G), "a = 1\r\nn = 2\r\nc = ABS()");
+    EXPECT_EQ(SciMarkerGet(G, 1) & 1u, 1u);
+    SciUndo(G);
+    EXPECT_EQ(SciGetText(G), "a = 1\r\nn = 2\r\nc = abs");
+    EXPECT_EQ(SciMarkerGet(G, 1) & 1u, 1u);
+    SciUndo(G);
+    EXPECT_EQ(SciGetText(G), "a = 1\r\n");
+    CloseWindow(W);
+}
+
 } // namespace
 } // namespace tav

@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "editor/checker.h"
 #include "editor/code_editor.h"
+#include "editor/editing_aids.h"
 #include "editor/fold_levels.h"
 #include "editor/line_styler.h"
 #include "platform/ui/ui.h"
@@ -73,6 +74,36 @@ TEST(EditorGuiTest, StylesOnDemandAndTracksEdits) {
   SimulateTyping(G, u"for i = 1 to 10\n");
   EXPECT_EQ(SciGetTextRange(G, SciPositionFromLine(G, typed), SciGetLineEndPosition(G, typed)),
             "FOR i = 1 TO 10");
+  CloseWindow(W);
+}
+
+// A paste of several lines into the real control (one insertion of many lines, its line
+// ends made the editor's) and a line split by Enter: every line they touched follows the
+// DIM, the caret's line once the caret leaves it.
+TEST(EditorGuiTest, CaseFollowsDimOnEveryPastedLine) {
+  constexpr int W = 41;
+  ASSERT_TRUE(OpenEditorWindow(W, 0, 0, 700, 400, u"Editor test", 680, 380));
+  auto line = [](int n) {
+    return SciGetTextRange(G, SciPositionFromLine(G, n), SciGetLineEndPosition(G, n));
+  };
+  SetEditorText(u"DIM Count% = 0\n\n");
+  SciGotoPos(G, SciPositionFromLine(G, 1));
+  EditorTimerTick();
+  SetClipboardText(u"count% = 1\nprint count%\ncount% = 3");
+  EditorMenuAction(MenuIdPaste);
+  EXPECT_EQ(SciGetText(G), "DIM Count% = 0\r\ncount% = 1\r\nprint count%\r\ncount% = 3\r\n");
+  EditorTimerTick();
+  EXPECT_EQ(line(1), "Count% = 1");
+  EXPECT_EQ(line(2), "PRINT Count%");
+  EXPECT_EQ(line(3), "count% = 3"); // the caret is on it
+  SimulateTyping(G, u": count%=4");
+  SciGotoPos(G, SciGetLineEndPosition(G, 3) - 9);
+  SimulateTyping(G, u"\n");
+  EditorTimerTick();
+  EXPECT_EQ(line(3), "Count% = 3:");
+  SciGotoPos(G, 0);
+  EditorTimerTick();
+  EXPECT_EQ(line(4), " Count%=4");
   CloseWindow(W);
 }
 

@@ -515,15 +515,39 @@ bool UncoveredPointIn(const char* title, bool exact, int x, int y, int width, in
   });
 }
 
+namespace {
+
+// The shown menu windows, the lowest first.
+std::vector<ShownWindow> ShownMenus(Display* display) {
+  const Atom dropDown = AtomNamed(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),
+             popUp = AtomNamed(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  std::vector<ShownWindow> menus;
+  for (const ShownWindow& w : ShownTopWindows(display))
+    for (long type : ListProperty(display, w.Id, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16))
+      if (Atom(type) == dropDown || Atom(type) == popUp) {
+        menus.push_back(w);
+        break;
+      }
+  return menus;
+}
+
+} // namespace
+
 bool MenuShown() {
+  return WithDisplay<bool>(false, [&](Display* display) { return !ShownMenus(display).empty(); });
+}
+
+bool ShownMenuRect(int& x, int& y, int& width, int& height) {
   return WithDisplay<bool>(false, [&](Display* display) {
-    const Atom dropDown = AtomNamed(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),
-               popUp = AtomNamed(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    for (const ShownWindow& w : ShownTopWindows(display))
-      for (long type : ListProperty(display, w.Id, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16))
-        if (Atom(type) == dropDown || Atom(type) == popUp)
-          return true;
-    return false;
+    const std::vector<ShownWindow> menus = ShownMenus(display);
+    if (menus.empty())
+      return false;
+    const ShownWindow& top = menus.back();
+    x = top.X;
+    y = top.Y;
+    width = top.Width;
+    height = top.Height;
+    return true;
   });
 }
 

@@ -201,7 +201,7 @@ void BindEditorEvents(int gadget, wxStyledTextCtrl* stc) {
             e.X = p.x;
             e.Y = p.y;
         }
-        Push(e);
+        PushRightClick(e);
     });
     stc->SetClientData(reinterpret_cast<void*>(1)); // Scintilla's own pop-up menu in use
 }

@@ -34,6 +34,11 @@ void PushGadget(int gadget, EventType type) {
         Push(GadgetEvent(gadget, type));
 }
 
+void PushGadgetRightClick(int gadget) {
+    if (!Quiet && FindGadget(gadget))
+        PushRightClick(GadgetEvent(gadget, EventType::RightClick));
+}
+
 // A surface that shows a picture at its top left and reports the mouse.
 class PictureCtrl : public wxPanel {
 public:
@@ -123,7 +128,7 @@ void BindKindEvents(int gadget, WxGadget& g) {
         c->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                 [gadget](wxListEvent&) { PushGadget(gadget, EventType::LeftDoubleClick); });
         c->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK,
-                [gadget](wxListEvent&) { PushGadget(gadget, EventType::RightClick); });
+                [gadget](wxListEvent&) { PushGadgetRightClick(gadget); });
         break;
     case GadgetKind::TrackBar:
         c->Bind(wxEVT_SLIDER, [gadget](wxCommandEvent&) { PushGadget(gadget, EventType::Change); });
@@ -168,7 +173,7 @@ void BindKindEvents(int gadget, WxGadget& g) {
             ev.Skip();
         });
         c->Bind(wxEVT_RIGHT_UP, [gadget](wxMouseEvent& ev) {
-            PushGadget(gadget, EventType::RightClick);
+            PushGadgetRightClick(gadget);
             ev.Skip();
         });
         break;

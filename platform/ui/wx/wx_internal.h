@@ -141,6 +141,9 @@ wxBitmap ToBitmap(const Image& image);
 Image FromWxImage(const wxImage& image);
 
 void Push(const WindowEvent& event); // queues the event and wakes the loop
+// Queues a right click (or the menu key) and keeps the toolkit's event behind it: a pop-up
+// menu shown while that click is handled opens with it (DisplayPopupMenu).
+void PushRightClick(const WindowEvent& event);
 WindowEvent GadgetEvent(int gadget, EventType type);
 int ToolBarOffset(int window);      // the toolbar height above the gadgets' origin
 wxWindow* ParentWindowForDialogs();

@@ -919,6 +919,63 @@ Text GetMenuItemText(int menu, int id) {
 
 bool HasMenuItem(int menu, int id) { return FindMenuItem(menu, id) != nullptr; }
 
+// A pop-up menu asked for by a right click is shown once the click comes out of the event
+// queue, after the toolkit has handled the press. wx gives GTK the toolkit's current event
+// as the menu's trigger, and by then there is none: GTK then takes the release of the
+// button still held for a click outside the menu and closes it at once. So the press (or
+// the menu key) that asked for the menu is kept and given as the trigger, as GTK programs do
+// that show their menus during the press: a release soon after it leaves the menu open.
+#ifdef TAV_HAVE_GTK3
+namespace {
+
+GdkEvent* PopupTrigger = nullptr; // the toolkit's event behind PopupTriggerClick
+WindowEvent PopupTriggerClick;
+
+void ForgetPopupTrigger() {
+    if (PopupTrigger)
+        gdk_event_free(PopupTrigger);
+    PopupTrigger = nullptr;
+}
+
+bool SameClick(const WindowEvent& a, const WindowEvent& b) {
+    return a.Kind == b.Kind && a.Window == b.Window && a.Gadget == b.Gadget &&
+           a.Type == b.Type && a.X == b.X && a.Y == b.Y;
+}
+
+// wx's own PopupMenu with the trigger given: the invoking window gets the menu's events,
+// and the call returns when the menu has closed.
+void PopupWithTrigger(wxWindow* owner, wxMenu* menu, GdkEvent* trigger) {
+    wxMenuInvokingWindowSetter invoking(*menu, owner);
+    menu->UpdateUI();
+    menu->m_popupShown = true;
+    gtk_menu_popup_at_pointer(GTK_MENU(menu->m_menu), trigger);
+    if (!gtk_widget_get_visible(menu->m_menu)) {
+        menu->m_popupShown = false;
+        return;
+    }
+    while (menu->m_popupShown)
+        gtk_main_iteration();
+}
+
+} // namespace
+#endif
+
+void wxui::PushRightClick(const WindowEvent& event) {
+#ifdef TAV_HAVE_GTK3
+    ForgetPopupTrigger();
+    if (GdkEvent* now = gtk_get_current_event()) {
+        const GdkEventType type = gdk_event_get_event_type(now);
+        if (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE || type == GDK_KEY_PRESS) {
+            PopupTrigger = now;
+            PopupTriggerClick = event;
+        } else {
+            gdk_event_free(now);
+        }
+    }
+#endif
+    Push(event);
+}
+
 void DisplayPopupMenu(int menu, int window, int screenX, int screenY) {
     WxMenu* m = FindMenu(menu);
     WxWindow* w = FindWindow(window);
@@ -927,6 +984,18 @@ void DisplayPopupMenu(int menu, int window, int screenX, int screenY) {
     wxPoint at = wxDefaultPosition;
     if (screenX != UiKeep && screenY != UiKeep)
         at = w->Frame->ScreenToClient(wxPoint(screenX, screenY));
+#ifdef TAV_HAVE_GTK3
+    // Only while the click that asked for it is handled: a trigger left by a click that no
+    // menu answered is never given to a later menu.
+    if (PopupTrigger && at == wxDefaultPosition && SameClick(CurrentEvent(), PopupTriggerClick) &&
+        !gtk_check_version(3, 22, 0)) {
+        GdkEvent* trigger = PopupTrigger;
+        PopupTrigger = nullptr;
+        PopupWithTrigger(w->Frame, m->PopupMenu, trigger);
+        gdk_event_free(trigger);
+        return;
+    }
+#endif
     w->Frame->PopupMenu(m->PopupMenu, at);
 }
 
