@@ -236,26 +236,29 @@ VarRef LoopOfFor(int f) {
                                                                        : VarRef();
 }
 
+// On a second NEXT's path (see LoopToLeave): the loop open at run time, the top one of
+// this level, when a NEXT of it follows the statement; else f and next stay.
+[[gnu::noinline]] int LoopOpenAtRunTime(int f, int& next) {
+  if (ForStackCount <= CurrentForDepth()) return f;
+  const int open = ForStack[ForStackCount - 1].bodyLine - 1;
+  if (open == f || open < 1) return f;
+  const int n = NextOfLoopAfter(open, int(CurrentLine));
+  if (n == 0) return f;
+  next = n;
+  return open;
+}
+
 // The FOR statement that EXIT FOR and CONTINUE FOR act on (0 none), and its NEXT they go
 // past or to: the innermost FOR around the statement in the text, except on a second
 // NEXT's path, where the first loop has been closed in the text but may be open at run
-// time: there the loop open at run time (the top one of this level) is taken when a NEXT
-// of it follows, the one the path reaches.
-int LoopToLeave(int& next) {
+// time: there the loop open at run time is taken when a NEXT of it follows, the one the
+// path reaches.
+[[gnu::always_inline]] inline int LoopToLeave(int& next) {
   if (!CurrentInTable()) return 0;
-  const ProgramLine& line = Current();
-  int f = line.enclosingFor;
+  const ProgramLine& line = ProgramLines[size_t(CurrentLine)];
+  const int f = line.enclosingFor;
   next = f ? ProgramLines[size_t(f)].link : 0;
-  if (line.forOfRunTime && ForStackCount > CurrentForDepth()) {
-    const int open = ForStack[ForStackCount - 1].bodyLine - 1;
-    if (open != f && open >= 1) {
-      if (const int n = NextOfLoopAfter(open, int(CurrentLine))) {
-        f = open;
-        next = n;
-      }
-    }
-  }
-  return f;
+  return line.forOfRunTime ? LoopOpenAtRunTime(f, next) : f;
 }
 
 // A NEXT naming more than one loop.
