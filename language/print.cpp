@@ -40,8 +40,8 @@ uint64_t ConsoleWrapCount = 0;
 // For the console, line is the open console line: it is cut as soon as text makes it
 // wider than the console, so TAB, @, "," and MM.HPOS in the items after it count from
 // where the terminal's row now begins, as they would in a PRINT of their own.
-void WrapIfConsole(int toConsole) {
-    if (toConsole)
+[[gnu::always_inline]] inline void WrapIfConsole(int toConsole) {
+    if (toConsole && PendingConsoleOutput.size() > size_t(kConsoleLineWidth))
         WrapPendingConsoleOutput();
 }
 
@@ -222,10 +222,10 @@ void CmdPrint(std::u16string_view rest) {
         if (!PrintItemOutput && ConsoleWrapCount == wrapsBefore &&
             PendingConsoleOutput.size() >= base)
             PendingConsoleOutput.resize(base);
-        WrapPendingConsoleOutput();
+        WrapIfConsole(1);
         return;
     }
-    WrapPendingConsoleOutput();
+    WrapIfConsole(1);
     if (endsLine) {
         Text text = std::move(PendingConsoleOutput);
         PendingConsoleOutput.clear();
