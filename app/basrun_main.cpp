@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "app/main_loop.h"
+#include "app/run_feed.h"
 #include "app/startup.h"
 #include "core/ids.h"
 
@@ -41,7 +42,6 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "language/drives.h"
-#include "language/input_statement.h"
 #include "platform/ui/quit_signal.h"
 #include "platform/ui/ui.h"
 #include "shell/boards.h"
@@ -144,66 +144,6 @@ void PrintConsole() {
   for (const Text& line : ConsoleLines()) std::printf("%s\n", TextToUtf8(line).c_str());
 }
 
-// Types a line into a gadget and presses Enter there, as a user would.
-void TypeLine(int gadget, int window, int enterMenuId, const std::string& line) {
-  SetGadgetText(gadget, Utf8ToText(line));
-  WindowEvent enter;
-  enter.Kind = EventKind::Menu;
-  enter.Window = window;
-  enter.MenuId = enterMenuId;
-  PostEvent(enter);
-}
-
-// The answers to INPUT: from --input, else from standard input one line at a time as
-// INPUT asks.
-struct Answers {
-  std::vector<std::string> lines;
-  size_t next = 0;
-  bool fromStdin = false;
-  // Each INPUT that waits is answered once; the count tells one wait from the next even
-  // when the program reaches its next INPUT within the same pass.
-  int64_t answeredRequest = -1;
-};
-Answers TheAnswers;
-int64_t Deadline = 0;
-// The deadline passed while a FUNCTION or a command-box line held the run in a loop of
-// its own: the run was stopped there.
-bool TimedOutInside = false;
-
-// INPUT waits: the next answer line goes into the console's input box.
-void AnswerInputIfAsked() {
-  Answers& a = TheAnswers;
-  if (RunState != kWaitingInput || Paused || a.answeredRequest == InputRequestCount) return;
-  std::string line;
-  if (a.next >= a.lines.size() && a.fromStdin && ReadAnswerLine(stdin, line))
-    a.lines.push_back(line);
-  if (a.next < a.lines.size()) {
-    TypeLine(GadgetConsoleInput, WindowConsole, MenuIdConsoleEnter, a.lines[a.next++]);
-    a.answeredRequest = InputRequestCount;
-  }
-}
-
-// A FUNCTION that waits (PAUSE, INPUT, a COM line) runs a loop of its own, which the main
-// loop below does not see: the answers and the deadline are looked after there as well.
-void LookInsideNestedLoop() {
-  AnswerInputIfAsked();
-  if (RunState != kStopped && NowMs() >= Deadline) {
-    TimedOutInside = true;
-    StopRunningProgram();
-  }
-}
-
-// Runs the main loop until the program stops (and nothing is pending); false on timeout.
-bool RunUntilStopped() {
-  const bool done = RunMainLoopUntil(
-      [&] {
-        AnswerInputIfAsked();
-        return RunState == kStopped && PendingAction == kActionNone;
-      },
-      std::max<int64_t>(0, Deadline - NowMs()), 5);
-  return done && !TimedOutInside;
-}
-
 // Set once the main loop is over: the console is printed whatever the time.
 std::atomic<bool> TimeoutWatchDone{false};
 
@@ -261,7 +201,7 @@ int main(int argc, char** argv) {
   // The timeout covers everything from here: start-up, loading and checking the program
   // (which cannot stop half way) and the run. The main loop ends a run that is still
   // going at the deadline; a load or check still busy a little later ends the process.
-  Deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
+  RunFeed.Deadline = NowMs() + int64_t(options.timeoutSeconds * 1000);
   StartTimeoutWatch(options.timeoutSeconds);
   // SIGTERM and SIGINT stop the run as Tavrino's Quit does; a wait on standard input
   // for an INPUT answer comes back at once.
@@ -273,8 +213,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.file.c_str());
     return 2;
   }
-  std::vector<std::string>& answers = TheAnswers.lines;
-  TheAnswers.fromStdin = options.inputFile.empty();
+  // The answers to INPUT: from --input, else from standard input one line at a time as
+  // INPUT asks.
+  std::vector<std::string>& answers = RunFeed.Lines;
+  RunFeed.FromStdin = options.inputFile.empty();
   if (!options.inputFile.empty() && !ReadAnswerLines(options.inputFile, answers)) {
     std::fprintf(stderr, "basrun: cannot read %s\n", options.inputFile.c_str());
     return 2;
@@ -360,7 +302,7 @@ int main(int argc, char** argv) {
   KeyBuffer += keys; // the run emptied the buffer as it started
 
   NestedPumpHook = LookInsideNestedLoop;
-  bool timedOut = !RunUntilStopped();
+  bool timedOut = !RunUntilStoppedOrDeadline();
   if (QuitSignalNumber() != 0) timedOut = false;
   if (timedOut) StopRunningProgram();
   const Text runStatus = StatusText();
@@ -376,7 +318,7 @@ int main(int argc, char** argv) {
     enter.Window = WindowCommand;
     enter.MenuId = MenuIdCommandEnter;
     HandleEvent(enter);
-    timedOut = !RunUntilStopped();
+    timedOut = !RunUntilStoppedOrDeadline();
     if (QuitSignalNumber() != 0) timedOut = false;
     if (timedOut) StopRunningProgram();
   }

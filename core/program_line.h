@@ -11,6 +11,9 @@ struct ProgramLine {
   // The statement before it in the table is on the same editor line (never for a
   // library line): run straight after it, it continues that line's visit.
   bool continuesLine = false;
+  // Between a FOR's first NEXT and a later NEXT that closes it too (the second
+  // NEXT's path): EXIT FOR and CONTINUE FOR here take the loop open at run time.
+  bool forOfRunTime = false;
   // sourceLine when every run of the statement starts a visit of its line (a line of the
   // program that no statement before it continues), else 0: the trace ring's entry.
   int visitLine = 0;

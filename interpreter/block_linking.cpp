@@ -96,6 +96,14 @@ int ClosedForOf(const std::vector<ClosedFor>& closed, int routine, const Text& n
   return 0;
 }
 
+// Every NEXT of the program with each FOR it closes, in the order of the text (a NEXT
+// naming several loops gives one entry for each).
+struct LoopClosing {
+  int next = 0;
+  int head = 0;
+};
+std::vector<LoopClosing> LoopClosings;
+
 // Links the chain of an IF or SELECT from its head to its end statement.
 void SetBlockEndAlongChain(int head, int end) {
   int i = head;
@@ -134,6 +142,10 @@ int BuildBlockLinks() {
   // finds its loop at run time among the open ones.
   static std::vector<ClosedFor> closedFors;
   closedFors.clear();
+  LoopClosings.clear();
+  // The second NEXT's paths: +1 where one begins (after the first NEXT), -1 where it ends.
+  static std::vector<int> pathEdges;
+  pathEdges.assign(size_t(ProgramLineCount) + 2, 0);
   doStack.depth = forStack.depth = whileStack.depth = ifStack.depth = selectStack.depth = 0;
   int routineLine = 0;
   bool routineIsFunction = false;
@@ -150,6 +162,7 @@ int BuildBlockLinks() {
     line.blockEnd = 0;
     line.enclosingDo = doStack.Top();
     line.enclosingFor = forStack.Top();
+    line.forOfRunTime = false;
     line.enclosingSelect = selectStack.Top();
     ClearError();
     BlockWord word = Classify(line.text, rest);
@@ -184,12 +197,19 @@ int BuildBlockLinks() {
         const int closed = top ? 0 : ClosedForOf(closedFors, routineLine, name);
         if (closed != 0) {
           if (k == 0) line.link = closed;
+          LoopClosings.push_back({i, closed});
+          const int first = ProgramLines[size_t(closed)].link;
+          if (first > 0 && first < i - 1) {
+            ++pathEdges[size_t(first) + 1];
+            --pathEdges[size_t(i)];
+          }
           continue;
         }
         if (forStack.depth == 0) return fail(i, u"NEXT without FOR");
         const int head = forStack.entries[--forStack.depth];
         if (k == 0) line.link = head;
         ProgramLines[size_t(head)].link = i;
+        LoopClosings.push_back({i, head});
         closedFors.push_back({head, routineLine, forNames[forStack.depth]});
       }
       break;
@@ -283,8 +303,18 @@ int BuildBlockLinks() {
   if (selectStack.depth) return fail(selectStack.Top(), u"SELECT CASE without END SELECT");
   if (routineLine)
     return fail(routineLine, routineIsFunction ? u"FUNCTION without END FUNCTION" : u"SUB without END SUB");
+  for (int i = 1, paths = 0; i <= ProgramLineCount; ++i) {
+    paths += pathEdges[size_t(i)];
+    ProgramLines[size_t(i)].forOfRunTime = paths > 0;
+  }
   ClearError();
   return 1;
+}
+
+int NextOfLoopAfter(int head, int after) {
+  for (const LoopClosing& c : LoopClosings)
+    if (c.next > after && c.head == head) return c.next;
+  return 0;
 }
 
 void GotoLabel(std::u16string_view target) {

@@ -22,6 +22,10 @@ inline int CheckingMode = 0;
 // through ReportLineError.
 int BuildBlockLinks();
 
+// The first NEXT after statement after that closes the FOR statement head (also a second
+// NEXT of it); 0 when there is none.
+int NextOfLoopAfter(int head, int after);
+
 // NextLine = the statement of a label or line number; raises when unknown.
 void GotoLabel(std::u16string_view target);
 

@@ -236,6 +236,31 @@ VarRef LoopOfFor(int f) {
                                                                        : VarRef();
 }
 
+// On a second NEXT's path (see LoopToLeave): the loop open at run time, the top one of
+// this level, when a NEXT of it follows the statement; else f and next stay.
+[[gnu::noinline]] int LoopOpenAtRunTime(int f, int& next) {
+  if (ForStackCount <= CurrentForDepth()) return f;
+  const int open = ForStack[ForStackCount - 1].bodyLine - 1;
+  if (open == f || open < 1) return f;
+  const int n = NextOfLoopAfter(open, int(CurrentLine));
+  if (n == 0) return f;
+  next = n;
+  return open;
+}
+
+// The FOR statement that EXIT FOR and CONTINUE FOR act on (0 none), and its NEXT they go
+// past or to: the innermost FOR around the statement in the text, except on a second
+// NEXT's path, where the first loop has been closed in the text but may be open at run
+// time: there the loop open at run time is taken when a NEXT of it follows, the one the
+// path reaches.
+[[gnu::always_inline]] inline int LoopToLeave(int& next) {
+  if (!CurrentInTable()) return 0;
+  const ProgramLine& line = ProgramLines[size_t(CurrentLine)];
+  const int f = line.enclosingFor;
+  next = f ? ProgramLines[size_t(f)].link : 0;
+  return line.forOfRunTime ? LoopOpenAtRunTime(f, next) : f;
+}
+
 // A NEXT naming more than one loop.
 bool NextClosesSeveral(int next) {
   return next >= 1 && next <= ProgramLineCount &&
@@ -378,11 +403,11 @@ void CmdExit(std::u16string_view rest) {
       CloseSelectsLeftByJump(NextLine);
     }
   } else if (EqualsUpper(rest, u"FOR")) {
-    int f = CurrentInTable() ? Current().enclosingFor : 0;
+    int next = 0;
+    const int f = LoopToLeave(next);
     if (f == 0) {
       RaiseError(u"EXIT FOR outside a FOR loop");
     } else {
-      const int next = ProgramLines[size_t(f)].link;
       NextLine = next + 1;
       if (NextClosesSeveral(next)) {
         // The loops further out in the same NEXT go on.
@@ -410,11 +435,12 @@ void CmdContinue(std::u16string_view rest) {
       CloseSelectsLeftByJump(NextLine);
     }
   } else if (EqualsUpper(rest, u"FOR")) {
-    int f = CurrentInTable() ? Current().enclosingFor : 0;
+    int next = 0;
+    const int f = LoopToLeave(next);
     if (f == 0) {
       RaiseError(u"CONTINUE FOR outside a FOR loop");
     } else {
-      NextLine = ProgramLines[size_t(f)].link;
+      NextLine = next;
       if (NextClosesSeveral(NextLine)) PendingNextJump = NextJump{NextLine, LoopOfFor(f), false};
       CloseSelectsLeftByJump(NextLine);
     }

@@ -193,6 +193,7 @@ void AddProgramLine(std::u16string_view text, int sourceLine) {
   line.blockEnd = 0;
   line.enclosingDo = 0;
   line.enclosingFor = 0;
+  line.forOfRunTime = false;
   line.enclosingSelect = 0;
   line.startColumn = PendingStartColumn;
   line.endColumn = PendingEndColumn;

@@ -494,12 +494,24 @@ void FuncLongString(std::u16string_view name, Value& result) {
             RaiseError(u"LINPUT only works with files");
             return;
         }
-        // One byte past the room is enough to raise the capacity message.
+        // The bytes are read (consumed) even when they then do not fit: only one past
+        // the room is kept, enough to raise the capacity message; the rest is passed
+        // over a block at a time.
         const int64_t room = LongStringCapacity(s.ub) - length;
         const int64_t want = std::min(nbr, room + 1);
         std::string bytes;
         if (want > 0 && !ReadFileBytes(file, want, bytes))
             return;
+        if (nbr > want && int64_t(bytes.size()) == want) {
+            constexpr int64_t kBlock = 65536;
+            std::string passed;
+            for (int64_t left = nbr - want; left > 0; left -= kBlock) {
+                if (!ReadFileBytes(file, std::min(left, kBlock), passed))
+                    return;
+                if (int64_t(passed.size()) < std::min(left, kBlock))
+                    break;
+            }
+        }
         Text appended = s.text;
         appended += Latin1ToText(bytes);
         if (!StoreLongString(s.level, s.name, s.ub, appended))

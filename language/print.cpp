@@ -34,6 +34,16 @@ bool PrintItemOutput = false;
 // Console PRINT statements begun so far: a FUNCTION in an item that printed is seen by
 // this count even when it left the open line exactly as long as it found it.
 uint64_t ConsolePrintCount = 0;
+// Pieces of the open line written out by WrapPendingConsoleOutput so far.
+uint64_t ConsoleWrapCount = 0;
+
+// For the console, line is the open console line: it is cut as soon as text makes it
+// wider than the console, so TAB, @, "," and MM.HPOS in the items after it count from
+// where the terminal's row now begins, as they would in a PRINT of their own.
+[[gnu::always_inline]] inline void WrapIfConsole(int toConsole) {
+    if (toConsole && PendingConsoleOutput.size() > size_t(kConsoleLineWidth))
+        WrapPendingConsoleOutput();
+}
 
 int64_t CellIndex(double pixels, double cell) {
     const int64_t n = TruncToInt64(pixels / cell);
@@ -77,6 +87,7 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
                 break;
             if (int64_t(line.size()) < column - 1)
                 line.append(size_t(column - 1 - int64_t(line.size())), u' ');
+            WrapIfConsole(toConsole);
             endsLine = 1;
         } else if (c == u'@') {
             ++ParsePosition;
@@ -116,6 +127,7 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
                     line = ConsoleCursorLineText;
                 }
                 FitToColumn(line, column);
+                WrapIfConsole(toConsole);
             }
             endsLine = 1;
         } else if (c == u';') {
@@ -125,6 +137,7 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
             ++ParsePosition;
             endsLine = 0;
             line.append(size_t(kPrintZone - int64_t(line.size()) % kPrintZone), u' ');
+            WrapIfConsole(toConsole);
         } else {
             const size_t before = line.size();
             const uint64_t printsBefore = ConsolePrintCount;
@@ -139,6 +152,7 @@ void FormatPrintItems(Text& line, int& endsLine, int toConsole) {
                 line += item.text;
             else
                 line += NumberValueToText(item);
+            WrapIfConsole(toConsole);
             endsLine = 1;
         }
     }
@@ -152,8 +166,10 @@ void WrapPendingConsoleOutput() {
     Text open = std::move(PendingConsoleOutput);
     PendingConsoleOutput.clear();
     size_t at = 0;
-    for (; open.size() - at > width; at += width)
+    for (; open.size() - at > width; at += width) {
         Host.ConsolePrintLine(open.substr(at, width));
+        ++ConsoleWrapCount;
+    }
     open.erase(0, at);
     PendingConsoleOutput = std::move(open) + PendingConsoleOutput;
 }
@@ -195,18 +211,21 @@ void CmdPrint(std::u16string_view rest) {
     // Each item goes onto the console's open line as soon as it is made, so what a
     // FUNCTION in a later item prints comes out between the items, as on the board, and
     // is never written over. An error prints nothing of the statement's own items,
-    // unless such output already came between them.
+    // unless such output already came between them, or the items already ran past the
+    // console's width: the rows a terminal has wrapped stay, and so does the rest.
     const size_t base = PendingConsoleOutput.size();
+    const uint64_t wrapsBefore = ConsoleWrapCount;
     ++ConsolePrintCount;
     PrintItemOutput = false;
     FormatPrintItems(PendingConsoleOutput, endsLine, 1);
     if (ErrorPending) {
-        if (!PrintItemOutput && PendingConsoleOutput.size() >= base)
+        if (!PrintItemOutput && ConsoleWrapCount == wrapsBefore &&
+            PendingConsoleOutput.size() >= base)
             PendingConsoleOutput.resize(base);
-        WrapPendingConsoleOutput();
+        WrapIfConsole(1);
         return;
     }
-    WrapPendingConsoleOutput();
+    WrapIfConsole(1);
     if (endsLine) {
         Text text = std::move(PendingConsoleOutput);
         PendingConsoleOutput.clear();

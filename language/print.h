@@ -21,7 +21,8 @@ void PrintToFileNumber(int64_t n, std::u16string_view text);
 // While the open console line (PendingConsoleOutput) is longer than kConsoleLineWidth,
 // its first kConsoleLineWidth characters are written out as a console line, as a
 // terminal wraps: what is left open is at most that wide. Every writer that adds to the
-// open line calls it afterwards.
+// open line calls it afterwards; PRINT after each item, so that one PRINT and several
+// give the same rows and columns.
 void WrapPendingConsoleOutput();
 // One whole line: n < 1 the console (directly, not through the pending line), else
 // file number n with CR LF.

@@ -1,18 +1,23 @@
 // libFuzzer target: each input is a program file, opened and run as basrun does it (File
 // > Open on the headless toolkit, then the Run button and the main loop), for at most
-// 200 ms. Built only with -DTAV_FUZZ=ON and clang; scripts/fuzz runs it under
+// 200 ms, with basrun's deadline and INPUT answers (also inside a FUNCTION that waits in
+// a loop of its own). Built only with -DTAV_FUZZ=ON and clang; scripts/fuzz runs it under
 // AddressSanitizer and UndefinedBehaviorSanitizer.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/run_feed.h"
 #include "app/startup.h"
+#include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "core/text.h"
+#include "interpreter/calls.h"
 #include "interpreter/run_control.h"
 #include "language/drives.h"
 #include "platform/ui/ui.h"
@@ -29,6 +34,10 @@ std::string ProgramPath; // the file each input is written to
 // The run time of one input: long enough for most programs to end, short enough that
 // the programs that loop for ever (many do) leave time for the next inputs.
 constexpr int64_t kRunBudgetMs = 200;
+
+// What INPUT is answered with, one line each time it asks, in turn: a number, a list, a
+// word and an empty line; after them it waits until the deadline.
+const char* const kAnswers[] = {"1", "2, 3", "abc", ""};
 
 } // namespace
 
@@ -71,9 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     run.Kind = EventKind::Menu;
     run.Window = WindowMain;
     run.MenuId = MenuIdRun;
+    RunFeed = RunFeedState();
+    RunFeed.Lines.assign(std::begin(kAnswers), std::end(kAnswers));
+    RunFeed.Deadline = NowMs() + kRunBudgetMs;
+    NestedPumpHook = LookInsideNestedLoop;
     HandleEvent(run);
-    RunMainLoopUntil([] { return RunState == kStopped && PendingAction == kActionNone; },
-                     kRunBudgetMs, 0);
+    RunUntilStoppedOrDeadline();
+    NestedPumpHook = nullptr;
     if (RunState != kStopped)
         StopRunningProgram();
     if (PendingAction != kActionNone)

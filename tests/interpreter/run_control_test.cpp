@@ -11,6 +11,7 @@
 #include "interpreter/run_control.h"
 #include "interpreter/run_glue.h"
 #include "interpreter/variables.h"
+#include "shell/console.h"
 #include "shell/message_dialog.h"
 #include "shell/status_bar.h"
 
@@ -426,4 +427,62 @@ TEST_F(RunControl, OneForClosedByTwoNexts) {
       {"FOR I=1 TO 2\nNEXT I\nS\nSUB S\nNEXT\nEND SUB", u"Error in line 5: NEXT without FOR"},
   };
   for (const auto& r : refused) EXPECT_EQ(RunText(r.program), r.status) << r.program;
+}
+
+// EXIT FOR and CONTINUE FOR between a FOR's first NEXT and its second one take the loop
+// open at run time and go past or to the NEXT of it that follows them; where the path has
+// ended that loop, the loop around them in the text; outside every loop they are refused.
+// The checker takes these programs.
+TEST_F(RunControl, ExitAndContinueForOnASecondNextsPath) {
+  const struct {
+    const char* what;
+    const char* program;
+    const char* console; // the console's lines, each ended by "|"
+    const char16_t* status;
+  } cases[] = {
+      {"EXIT FOR inside an outer loop",
+       "FOR o = 1 TO 3\nFOR i = 1 TO 5\nIF i >= 2 THEN GOTO p2\nNEXT i\nGOTO cont\np2:\n"
+       "IF i = 4 THEN EXIT FOR\nNEXT i\ncont:\nPRINT \"o\"; o; \" i\"; i\nNEXT o\n"
+       "PRINT \"end o\"; o",
+       "o 1 i 4|o 2 i 4|o 3 i 4|end o 4|", u"Program finished"},
+      {"EXIT FOR with no outer loop",
+       "FOR i = 1 TO 5\nIF i >= 2 THEN GOTO p2\nNEXT i\nGOTO cont\np2:\n"
+       "IF i = 4 THEN EXIT FOR\nNEXT i\ncont:\nPRINT \"i\"; i",
+       "i 4|", u"Program finished"},
+      {"CONTINUE FOR",
+       "n = 0\nFOR i = 1 TO 6\nIF i > 1 THEN GOTO q2\nNEXT i\nq2:\n"
+       "IF i MOD 2 = 0 THEN CONTINUE FOR\nn = n + i\nNEXT i\nPRINT \"n\"; n",
+       "n 8|", u"Program finished"},
+      {"CONTINUE FOR inside an outer loop, in a SUB",
+       "FOR o = 1 TO 2 : S : NEXT o\nSUB S\nn = 0\nFOR i = 1 TO 6\nIF i > 1 THEN GOTO q2\n"
+       "NEXT i\nq2:\nIF i MOD 2 = 0 THEN CONTINUE FOR\nn = n + i\nNEXT i\n"
+       "PRINT \"o\"; o; \" n\"; n\nEND SUB",
+       "o 1 n 8|o 2 n 8|", u"Program finished"},
+      {"a multi-line IF",
+       "FOR o = 1 TO 2\nFOR i = 1 TO 5\nIF i >= 2 THEN GOTO p2\nNEXT i\nGOTO cont\np2:\n"
+       "IF i = 3 THEN\nEXIT FOR\nEND IF\nNEXT i\ncont:\nPRINT \"o\"; o; \" i\"; i\nNEXT o",
+       "o 1 i 3|o 2 i 3|", u"Program finished"},
+      {"into a NEXT that closes the outer loop too",
+       "FOR o = 1 TO 2\nFOR i = 1 TO 5\nIF i >= 2 THEN GOTO p2\nNEXT i\nPRINT \"never\"\np2:\n"
+       "IF i = 3 THEN EXIT FOR\nNEXT i, o\nPRINT \"o\"; o; \" i\"; i",
+       "o 3 i 3|", u"Program finished"},
+      {"the path ended the inner loop: the outer one",
+       "FOR o = 1 TO 3\nFOR i = 1 TO 2\nIF o = 2 THEN GOTO p2\nNEXT i\n"
+       "p1: IF o = 3 THEN EXIT FOR\nGOTO cont\np2:\nNEXT i\nGOTO p1\ncont:\n"
+       "PRINT \"o\"; o\nNEXT o\nPRINT \"end o\"; o",
+       "o 1|o 2|end o 3|", u"Program finished"},
+      {"the path ended the only loop",
+       "FOR i = 1 TO 1\nIF i = 2 THEN GOTO p2\nNEXT i\nEXIT FOR\np2:\nNEXT i", "",
+       u"Error in line 4: EXIT FOR outside a FOR loop"},
+      {"CONTINUE FOR there",
+       "FOR i = 1 TO 1\nIF i = 2 THEN GOTO p2\nNEXT i\nIF 1 THEN CONTINUE FOR\np2:\nNEXT i", "",
+       u"Error in line 4: CONTINUE FOR outside a FOR loop"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunText(c.program), c.status) << c.what;
+    EXPECT_TRUE(ProblemList.empty()) << c.what; // the check before the run
+    std::string console;
+    for (const Text& line : ConsoleLines()) console += TextToUtf8(line) + "|";
+    EXPECT_EQ(console, c.console) << c.what;
+  }
 }

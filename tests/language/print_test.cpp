@@ -201,3 +201,52 @@ TEST_F(PrintTest, TheOpenLineAndTheConsoleLinesHaveABound) {
     ReplaceConsoleLine(2, Text(5000, u'v'));
     EXPECT_EQ(ConsoleLineText(2), Text(width, u'v'));
 }
+
+// The open line is cut as the text is written: what follows a cut in the same PRINT (TAB,
+// @, a zone, MM.HPOS, POS) sees the same column as in a PRINT of its own.
+TEST_F(PrintTest, TheConsoleCutIsTheSameForOnePrintOrSeveral) {
+    const struct {
+        const char16_t* one;
+        const char16_t* first;
+        const char16_t* second;
+    } cases[] = {
+        {u"STRING$(1030, \"y\"); TAB(10); \"A\"", u"STRING$(1030, \"y\");", u"TAB(10); \"A\""},
+        {u"STRING$(1030, \"y\"); @(16) \"B\"", u"STRING$(1030, \"y\");", u"@(16) \"B\""},
+        {u"STRING$(1030, \"y\"), \"C\"", u"STRING$(1030, \"y\");", u", \"C\""},
+        {u"STRING$(1030, \"y\"); MM.HPOS; POS", u"STRING$(1030, \"y\");", u"MM.HPOS; POS"},
+        {u"STRING$(1030, \"y\"); @(0, 0) \"D\"", u"STRING$(1030, \"y\");", u"@(0, 0) \"D\""},
+        {u"STRING$(1024, \"y\"); TAB(3); \"E\";", u"STRING$(1024, \"y\");", u"TAB(3); \"E\";"},
+        {u"STRING$(2000, \"y\"); TAB(980); \"F\"", u"STRING$(2000, \"y\");",
+         u"TAB(980); \"F\""},
+        {u"\"ab\"; STRING$(1022, \"y\"); \"G\"; TAB(4); \"H\"",
+         u"\"ab\"; STRING$(1022, \"y\"); \"G\";", u"TAB(4); \"H\""},
+    };
+    for (const auto& c : cases) {
+        ResetConsoleState();
+        Print(c.one);
+        ASSERT_EQ(ErrorPending, 0) << TextToUtf8(c.one);
+        const LineList oneLines = Lines();
+        const Text oneOpen = PendingConsoleOutput;
+        ResetConsoleState();
+        Print(c.first);
+        Print(c.second);
+        ASSERT_EQ(ErrorPending, 0) << TextToUtf8(c.one);
+        EXPECT_EQ(oneLines, Lines()) << TextToUtf8(c.one);
+        EXPECT_EQ(oneOpen, PendingConsoleOutput) << TextToUtf8(c.one);
+    }
+    // What the issue saw: the row after the cut is padded to column 10.
+    ResetConsoleState();
+    Print(u"STRING$(1030, \"y\"); TAB(10); \"A\"");
+    EXPECT_EQ(Lines(), (LineList{std::string(1024, 'y'), "yyyyyy   A"}));
+    ResetConsoleState();
+    Print(u"STRING$(1030, \"y\"); MM.HPOS; POS");
+    EXPECT_EQ(Lines(), (LineList{std::string(1024, 'y'), "yyyyyy 48 10"}));
+    // An error after the cut: the wrapped row stays, as on a terminal, and so does the
+    // rest of the open line.
+    ResetConsoleState();
+    Print(u"\"kept\";");
+    Print(u"STRING$(1030, \"y\"); \"A\" + 1");
+    EXPECT_EQ(TextToUtf8(ErrorMessage), "Expected a string");
+    EXPECT_EQ(Lines(), (LineList{"kept" + std::string(1020, 'y')}));
+    EXPECT_EQ(PendingConsoleOutput, Text(10, u'y'));
+}
