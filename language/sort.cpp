@@ -8,6 +8,7 @@
 #include "interpreter/variables.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace tav {
@@ -155,14 +156,33 @@ void CmdSort(std::u16string_view text) {
     std::vector<double> numbers;
     std::vector<int64_t> integers; // an integer array's elements, exactly
     std::vector<Text> texts;
-    for (int64_t k = 0; k < count; ++k) {
-        const VarRef e = ArrayElementAt(*array, start + k, 0, false);
-        if (isString)
+    if (isString) {
+        for (int64_t k = 0; k < count; ++k) {
+            const VarRef e = ArrayElementAt(*array, start + k, 0, false);
             texts.emplace_back(e ? e.Str() : std::u16string_view());
-        else if (isInteger)
-            integers.push_back(e ? e.Integer() : 0);
+        }
+    } else {
+        // Numbers are read where they lie, block by block.
+        NumericArrayView view;
+        if (!ViewArray(*array, name, view))
+            return;
+        if (isInteger)
+            integers.assign(size_t(count), 0);
         else
-            numbers.push_back(e ? e.Number() : 0.0);
+            numbers.assign(size_t(count), 0.0);
+        view.ForEachRun(
+            [&](int64_t k, const double* raw, int64_t n) {
+                if (!raw)
+                    return;
+                for (int64_t q = 0; q < n; ++q) {
+                    const size_t at = size_t(k - (start - OptionBase) + q);
+                    if (isInteger)
+                        integers[at] = std::bit_cast<int64_t>(raw[q]);
+                    else
+                        numbers[at] = raw[q];
+                }
+            },
+            start - OptionBase, count);
     }
     const std::vector<int64_t> order =
         isInteger ? IntegerOrder(flags, integers) : SortedOrder(isString, flags, numbers, texts);
