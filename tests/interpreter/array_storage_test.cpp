@@ -135,7 +135,8 @@ NEXT
 
 // An element written under one OPTION BASE is read back under the other wherever both
 // allow its index: in one and two dimensions, numbers, integers and strings, through
-// element reads in expressions, whole-array reads, REDIM PRESERVE and ERASE with DIM.
+// element reads in expressions, whole-array reads, REDIM PRESERVE, ERASE with DIM and a
+// FOR loop over an element.
 TEST_F(ArrayStorage, AnElementKeepsItsIndexAcrossOptionBase) {
     const std::string program = R"(
 DIM B(3) : B(0) = 1 : B(1) = 2
@@ -172,6 +173,15 @@ ERASE B
 OPTION BASE 1
 DIM B(3) : B(1) = 8
 ONE = B(1) + MATH(SUM B())
+DIM Q(3)
+FOR Q(2) = 1 TO 3
+  OPTION BASE 0
+  Q(0) = Q(0) + 1
+  OPTION BASE 1
+NEXT
+Q$ = STR$(Q(2)) + "," + STR$(Q(3))
+OPTION BASE 0
+Q$ = Q$ + "," + STR$(Q(0))
 )";
     ASSERT_EQ(TextToUtf8(Run(program)), "Program finished");
     EXPECT_EQ(Number(u"A1"), 2);
@@ -194,6 +204,9 @@ ONE = B(1) + MATH(SUM B())
     EXPECT_EQ(Number(u"F00"), 1);
     EXPECT_EQ(Number(u"F21B"), 6);
     EXPECT_EQ(Number(u"ONE"), 16);
+    // The loop's element moved to another slot when the store took index 0 in: the loop
+    // followed it.
+    EXPECT_EQ(String(u"Q$"), "4,0,3");
 }
 
 // A 10^8-element integer array with three elements written: MATH's statistics of it
