@@ -194,7 +194,9 @@ ArrayStore* ArrayStorage(Variable& d, std::u16string_view name) {
                                 : u"Not enough memory for " + UpperText(name) + u"()");
         return nullptr;
     }
-    if (oldBase >= 0 && (made->base != oldBase || made->base2 != oldBase2 || made->rows != oldRows))
+    // One dimension's slots move only with its lowest index; two dimensions' with the rows.
+    if (oldBase >= 0 && (made->base != oldBase || made->base2 != oldBase2 ||
+                         (d.ndims == 2 && made->rows != oldRows)))
         FollowMovedElements(&d, *made, oldBase, oldBase2, oldRows);
     return made;
 }
