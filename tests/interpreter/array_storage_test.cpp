@@ -76,7 +76,8 @@ class ArrayStorage : public ::testing::Test {
 
 // 20,000 grows by one of a float, an integer, a string (with LENGTH) and a two-dimensional
 // array, each element written as it comes, then every value checked; cut and grown again,
-// the elements past the cut read 0 or "" (also in a block of pages of its own); a FOR
+// the elements past the cut read 0 or "" (also in a block of pages of its own); grown past
+// the heap into pages of its own, it keeps its elements; a FOR
 // loop over an element goes on across grows and ends when the element is cut off.
 TEST_F(ArrayStorage, RedimPreserveInALoopKeepsEveryValue) {
     const std::string program = R"(
@@ -110,6 +111,10 @@ B(250000) = 5 : B(3) = 4
 REDIM PRESERVE B(100000)
 REDIM PRESERVE B(400000)
 BIG = B(250000) + B(3) + MATH(SUM B())
+DIM H%(100000)
+H%(5) = 1 : H%(100000) = 2
+REDIM PRESERVE H%(200000)
+MOVED = H%(5) + H%(100000) + H%(150000) + MATH(SUM H%())
 DIM L(1)
 FOR L(1) = 1 TO 50
   REDIM PRESERVE L(L(1) + 1)
@@ -123,13 +128,14 @@ FOR C(5) = 1 TO 3
 NEXT
 )";
     // The last loop's element is cut off: its NEXT finds no FOR.
-    EXPECT_EQ(TextToUtf8(Run(program)), "Error in line 42: NEXT without FOR");
+    EXPECT_EQ(TextToUtf8(Run(program)), "Error in line 46: NEXT without FOR");
     EXPECT_EQ(Number(u"BAD"), 0);
     EXPECT_EQ(Number(u"TOTAL"), 20000.0 * 20001 / 4 - 1);
     EXPECT_EQ(Number(u"COUNT%"), 20000);
     EXPECT_EQ(Number(u"STALE"), 0);
     EXPECT_EQ(String(u"KEPT$"), "10,5,100");
     EXPECT_EQ(Number(u"BIG"), 4 + 4);
+    EXPECT_EQ(Number(u"MOVED"), 3 + 3); // from the heap into pages of its own
     EXPECT_EQ(Number(u"LOOPED"), 51 + 50);
 }
 
