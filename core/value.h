@@ -87,61 +87,84 @@ class CompactText {
     char16_t* block = nullptr;
 };
 
+// Blocks of zero-filled memory that can grow and shrink in place. A large block is
+// pages of its own, which the system gives as they are first written and which grow by
+// remapping (no copy, no page touched); a small one comes from the heap with room to
+// grow, doubling. Every byte from used to the block's capacity is zero. Each gives false
+// (and changes nothing) when the PC cannot give the room.
+struct ZeroBlock {
+    void* bytes = nullptr;
+    size_t capacity = 0; // bytes
+    bool mapped = false; // pages of its own, else from the heap
+};
+// A block of n zero bytes in place of b (whose contents are gone).
+bool ZeroBlockAllocate(ZeroBlock& b, size_t n);
+// The first min(used, n) bytes kept, zero from there on; used is what b holds now.
+bool ZeroBlockResize(ZeroBlock& b, size_t used, size_t n);
+void ZeroBlockFree(ZeroBlock& b);
+
 // Zero-filled slots whose memory the system gives page by page as they are first
-// written (calloc of a large block maps fresh pages), so a big array costs memory only
-// where the program has been. T must be valid as all zero bits and is never constructed
-// or destroyed here; the owner releases what its slots hold.
+// written, so a big array costs memory only where the program has been; they grow and
+// shrink in place (see ZeroBlock). T must be valid as all zero bits and is never
+// constructed or destroyed here; the owner releases what its slots hold.
 template <typename T> class ZeroSlots {
   public:
     ZeroSlots() = default;
     ZeroSlots(const ZeroSlots&) = delete;
     ZeroSlots& operator=(const ZeroSlots&) = delete;
-    ZeroSlots(ZeroSlots&& other) noexcept : slots(other.slots), count(other.count) {
-        other.slots = nullptr;
+    ZeroSlots(ZeroSlots&& other) noexcept : block(other.block), count(other.count) {
+        other.block = ZeroBlock();
         other.count = 0;
     }
     ZeroSlots& operator=(ZeroSlots&& other) noexcept {
-        std::swap(slots, other.slots);
+        std::swap(block, other.block);
         std::swap(count, other.count);
         return *this;
     }
-    ~ZeroSlots() { std::free(slots); }
+    ~ZeroSlots() { ZeroBlockFree(block); }
 
     // n zero slots in place of these; false (and none) when the PC cannot give them.
     bool Allocate(size_t n) {
-        std::free(slots);
-        slots = nullptr;
         count = 0;
-        if (n == 0)
-            return true;
-        slots = static_cast<T*>(std::calloc(n, sizeof(T)));
-        if (!slots)
+        if (n > SIZE_MAX / sizeof(T) || !ZeroBlockAllocate(block, n * sizeof(T)))
             return false;
         count = n;
         return true;
     }
-    void Release() { Allocate(0); }
+    // n slots, the first ones kept and the rest zero; false (and unchanged) when the PC
+    // cannot give them.
+    bool Resize(size_t n) {
+        if (n > SIZE_MAX / sizeof(T) || !ZeroBlockResize(block, count * sizeof(T), n * sizeof(T)))
+            return false;
+        count = n;
+        return true;
+    }
+    void Release() {
+        ZeroBlockFree(block);
+        count = 0;
+    }
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
-    T* data() { return slots; }
-    const T* data() const { return slots; }
-    T& operator[](size_t i) { return slots[i]; }
-    const T& operator[](size_t i) const { return slots[i]; }
+    T* data() { return static_cast<T*>(block.bytes); }
+    const T* data() const { return static_cast<const T*>(block.bytes); }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
 
   private:
-    T* slots = nullptr;
+    ZeroBlock block;
     size_t count = 0;
 };
 
 // The elements of one array, stored by index (an integer array keeps the 64 bits of
 // each integer in its slot of numbers, read and written through VarRef): slot
-// (i - base) + (j - base2) x rows for element (i, j), so the first index runs fastest
-// and no slot lies below OPTION BASE. An element that was never read or written reads
+// (i - base) + (j - base2) x rows for element (i, j), so the first index runs fastest.
+// base is OPTION BASE when the store was shaped, or the lowest it has been since: an
+// element keeps its slot whatever OPTION BASE says later. An element that was never read or written reads
 // as 0 or "", and its mark in made stays clear (its number slot 0, its string empty):
 // MEMORY, the variables views and VAR SAVE count only the elements a program has
 // reached, and copying, re-shaping and freeing visit only those.
 struct ArrayStore {
-    int64_t base = -1;   // the lowest first index (OPTION BASE when shaped; -1 unshaped)
+    int64_t base = -1;   // the lowest first index it holds (-1 unshaped)
     int64_t base2 = 0;   // the lowest second index (0 for one dimension)
     int64_t ub1 = 0;     // the bounds it was shaped to
     int64_t ub2 = 0;
@@ -212,16 +235,16 @@ struct ArrayStore {
         i = rows > 0 ? slot % rows + base : base;
         j = rows > 0 ? slot / rows + base2 : base2;
     }
-    // Calls fn(slot) for each reached slot in order, skipping unreached ones a word at a
-    // time (untouched pages read as zero and stay unmade).
-    template <typename Fn> void ForEachMade(Fn&& fn) const {
+    // Calls fn(slot) for each reached slot from first on in order, skipping unreached
+    // ones a word at a time (untouched pages read as zero and stay unmade).
+    template <typename Fn> void ForEachMade(Fn&& fn, size_t first = 0) const {
         const uint8_t* m = made.data();
         const size_t n = made.size();
-        for (size_t b = 0; b < madeBlocks.size(); ++b) {
+        for (size_t b = first >> kMadeBlockBits; b < madeBlocks.size(); ++b) {
             if (!madeBlocks[b])
                 continue;
             const size_t end = std::min(n, (b + 1) << kMadeBlockBits);
-            size_t k = b << kMadeBlockBits;
+            size_t k = std::max(first, b << kMadeBlockBits);
             for (; k + 8 <= end; k += 8) {
                 uint64_t word;
                 std::memcpy(&word, m + k, 8);
@@ -235,6 +258,30 @@ struct ArrayStore {
                 if (m[k])
                     fn(int64_t(k));
         }
+    }
+    // n slots in place of these, each slot below n kept where it is and those from n on
+    // dropped (their texts released), so a store grows or shrinks without copying; false
+    // (and unchanged) when the PC cannot give the room.
+    bool ResizeSlots(bool isString, size_t n) {
+        const size_t old = made.size();
+        if (n < old) {
+            if (isString)
+                ForEachMade([&](int64_t slot) { strings[size_t(slot)].Assign({}); }, n);
+            for (auto it = numericTexts.begin(); it != numericTexts.end();)
+                it = it->first >= int64_t(n) ? numericTexts.erase(it) : std::next(it);
+        }
+        const size_t blocks = (n + (size_t(1) << kMadeBlockBits) - 1) >> kMadeBlockBits;
+        const size_t oldBlocks = madeBlocks.size();
+        // Cutting never fails, so a failed growth is undone by cutting back.
+        if (!(isString ? strings.Resize(n) : numbers.Resize(n)))
+            return false;
+        if (!made.Resize(n) || !madeBlocks.Resize(blocks)) {
+            made.Resize(std::min(old, made.size()));
+            madeBlocks.Resize(std::min(oldBlocks, madeBlocks.size()));
+            isString ? strings.Resize(old) : numbers.Resize(old);
+            return false;
+        }
+        return true;
     }
     int64_t MadeCount() const {
         int64_t count = 0;

@@ -11,6 +11,9 @@
 #include "language/number_format.h"
 #include "language/simulated_clock.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace tav {
 
 namespace {
@@ -32,11 +35,22 @@ void AppendArrayBytes(int64_t count, std::vector<uint8_t>& bytes) {
     RaiseError(u"Array " + name + u" is too small for " + FormatNumber(double(count)) + u" bytes");
     return;
   }
-  const int64_t ndims = d->ndims;
-  for (int64_t i = OptionBase; int64_t(bytes.size()) < count; ++i) {
-    const VarRef e = FindRefAt(level, ElementKey(name, ndims == 2 ? 2 : 1, i, OptionBase), false);
-    bytes.push_back(e ? uint8_t(TruncToInt64(e.Number()) & 0xFF) : 0);
-  }
+  // The first column's elements from OPTION BASE on, read where they lie, until count
+  // bytes are in (a string element reads as 0).
+  const int64_t first = int64_t(bytes.size()), wanted = std::max<int64_t>(0, count - first);
+  bytes.resize(size_t(first + wanted), 0);
+  if (d->isString) return;
+  NumericArrayView view;
+  if (!ViewArray(const_cast<Variable&>(*d), name, view)) return;
+  view.ForEachRun(
+      [&](int64_t k, const double* raw, int64_t n) {
+        if (!raw) return;
+        for (int64_t q = 0; q < n; ++q)
+          bytes[size_t(first + k + q)] =
+              uint8_t((view.isInteger ? std::bit_cast<int64_t>(raw[q]) : TruncToInt64(raw[q])) &
+                      0xFF);
+      },
+      0, wanted);
 }
 
 // One bus read or write of RTC GETREG and SETREG: neither logged nor seen in MM.I2C.

@@ -14,8 +14,10 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace tav {
 
@@ -36,15 +38,37 @@ void AppendInteger(Text& t, int64_t n) {
         t += char16_t(*p);
 }
 
-// Shapes a store to the bounds ub1 (and ub2 for two dimensions) from OPTION BASE,
-// keeping each reached element at its indexes; false when the PC cannot give the slots
-// (the store is then left as it was).
+// The lowest indexes a store of a descriptor takes: OPTION BASE, or lower when the store
+// already holds elements from a lower one (they keep their slots).
+void StoreBases(const ArrayStore* s, int64_t ndims, int64_t& base, int64_t& base2) {
+    const bool shaped = s && s->base >= 0;
+    base = shaped ? std::min(s->base, OptionBase) : OptionBase;
+    base2 = ndims != 2 ? 0 : shaped && s->columns > 0 ? std::min(s->base2, OptionBase) : OptionBase;
+}
+
+// Shapes a store to the bounds ub1 (and ub2 for two dimensions), keeping each reached
+// element at its indexes; false when the PC cannot give the slots (the store is then
+// left as it was).
 bool ShapeStore(ArrayStore& s, bool isString, int64_t ndims, int64_t ub1, int64_t ub2) {
     ++ArrayShapeChanges;
-    const int64_t base = OptionBase, base2 = ndims == 2 ? OptionBase : 0;
+    int64_t base = 0, base2 = 0;
+    StoreBases(&s, ndims, base, base2);
     const int64_t rows = std::max<int64_t>(0, ub1 - base + 1);
     const int64_t columns = ndims == 2 ? std::max<int64_t>(0, ub2 - base2 + 1) : 1;
     const size_t slots = size_t(rows * columns);
+    if (s.base >= 0 && s.base == base && s.base2 == base2 &&
+        (ndims == 2 ? s.rows == rows : s.columns == 1)) {
+        // Every kept element's slot stays the same (one dimension, or only the last one
+        // changed): the store grows or shrinks where it lies, as REDIM PRESERVE in a loop
+        // needs.
+        if (!s.ResizeSlots(isString, slots))
+            return false;
+        s.ub1 = ub1;
+        s.ub2 = ndims == 2 ? ub2 : 0;
+        s.rows = rows;
+        s.columns = columns;
+        return true;
+    }
     ArrayStore fresh;
     if (!fresh.AllocateMade(slots) ||
         !(isString ? fresh.strings.Allocate(slots) : fresh.numbers.Allocate(slots)))
@@ -81,6 +105,26 @@ bool ShapeStore(ArrayStore& s, bool isString, int64_t ndims, int64_t ub1, int64_
     }
     s = std::move(fresh);
     return true;
+}
+
+// After a store of d moved its elements to other slots (old geometry: its lowest indexes
+// and rows): FOR loops whose variable is one of them follow it, and a loop whose element
+// is gone ends with the loops inside it; statements holding an element find it again.
+void FollowMovedElements(const Variable* d, const ArrayStore& s, int64_t oldBase,
+                         int64_t oldBase2, int64_t oldRows) {
+    ++EntryDeletionCount;
+    for (int k = 0; k < ForStackCount; ++k) {
+        VarRef& loop = ForStack[k].variable;
+        if (loop.variable != d || loop.slot < 0)
+            continue;
+        const int64_t i = oldRows > 0 ? loop.slot % oldRows + oldBase : oldBase;
+        const int64_t j = oldRows > 0 ? loop.slot / oldRows + oldBase2 : oldBase2;
+        loop.slot = s.SlotOf(i, j);
+        if (loop.slot < 0) {
+            ForStackCount = k;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -131,21 +175,29 @@ bool StorageAvailable(int64_t bytes) {
 
 ArrayStore* ArrayStorage(Variable& d, std::u16string_view name) {
     ArrayStore* s = d.elements.get();
-    if (s && s->base == OptionBase && s->ub1 == d.ub1 &&
-        (d.ndims == 2 ? s->ub2 == d.ub2 && s->base2 == OptionBase : s->columns == 1))
+    if (s && s->base >= 0 && s->base <= OptionBase && s->ub1 == d.ub1 &&
+        (d.ndims == 2 ? s->ub2 == d.ub2 && s->base2 <= OptionBase : s->columns == 1))
         return s;
     // Each slot takes its value (8 bytes, a string's handle too) and its reached mark,
-    // from OPTION BASE on; their pages are given as elements are first written.
-    const int64_t rows = std::max<int64_t>(0, d.ub1 - OptionBase + 1);
-    const int64_t columns = d.ndims == 2 ? std::max<int64_t>(0, d.ub2 - OptionBase + 1) : 1;
+    // from the lowest index on; their pages are given as elements are first written.
+    int64_t base = 0, base2 = 0;
+    StoreBases(s, d.ndims, base, base2);
+    const int64_t rows = std::max<int64_t>(0, d.ub1 - base + 1);
+    const int64_t columns = d.ndims == 2 ? std::max<int64_t>(0, d.ub2 - base2 + 1) : 1;
     const bool fits = rows <= kMaxArraySlots && columns <= kMaxArraySlots &&
                       rows * columns <= kMaxArraySlots;
+    const int64_t oldBase = s ? s->base : -1, oldBase2 = s ? s->base2 : 0;
+    const int64_t oldRows = s ? s->rows : 0;
     ArrayStore* made = fits ? &d.elements.Make() : nullptr;
     if (!made || !ShapeStore(*made, d.isString, d.ndims, d.ub1, d.ub2)) {
         RaiseError(name.empty() ? Text(u"Not enough memory for an array")
                                 : u"Not enough memory for " + UpperText(name) + u"()");
         return nullptr;
     }
+    // One dimension's slots move only with its lowest index; two dimensions' with the rows.
+    if (oldBase >= 0 && (made->base != oldBase || made->base2 != oldBase2 ||
+                         (d.ndims == 2 && made->rows != oldRows)))
+        FollowMovedElements(&d, *made, oldBase, oldBase2, oldRows);
     return made;
 }
 
@@ -258,8 +310,8 @@ Variable* PeekElementAt(int64_t level, std::u16string_view key, VarRef& element)
     if (slot < 0)
         return d;
     // A storage not yet shaped to new bounds keeps only its reached elements when it is.
-    const bool shaped = s->base == OptionBase && s->ub1 == d->ub1 &&
-                        (count == 2 ? s->ub2 == d->ub2 : s->columns == 1);
+    const bool shaped = s->base <= OptionBase && s->ub1 == d->ub1 &&
+                        (count == 2 ? s->ub2 == d->ub2 && s->base2 <= OptionBase : s->columns == 1);
     if (slot < s->Slots() && (shaped || s->made[size_t(slot)]))
         element = VarRef(d, slot);
     return d;
@@ -559,69 +611,79 @@ void SkipVariableOrArray() {
     ParseVariableRef();
 }
 
-namespace {
-
-// A slot of a numeric array as a float or as an integer (an integer array's slots hold
-// the integers' bits; a float is rounded half away from zero, saturating).
-inline void SlotsAs(const double* raw, int64_t count, bool isInteger, double* out) {
-    if (!isInteger) {
-        std::copy_n(raw, count, out);
-        return;
+bool ViewNumericArray(NumericArrayView& view, bool setShape) {
+    view = NumericArrayView();
+    int64_t level = 0;
+    Variable* d = ParseArrayArgument(level);
+    if (!d)
+        return false;
+    if (d->isString) {
+        RaiseError(u"A numeric array is needed, not " + LastArrayArgument + u"()");
+        return false;
     }
-    for (int64_t k = 0; k < count; ++k)
-        out[k] = double(std::bit_cast<int64_t>(raw[k]));
+    if (setShape) {
+        ArrayDimCount = d->ndims == 2 ? 2 : 1;
+        ArrayDim1Size = d->ub1 - OptionBase + 1;
+        ArrayDim2Size = d->ndims == 2 ? d->ub2 - OptionBase + 1 : 1;
+    }
+    return ViewArray(*d, LastArrayArgument, view);
 }
-inline void SlotsAs(const double* raw, int64_t count, bool isInteger, int64_t* out) {
-    for (int64_t k = 0; k < count; ++k)
-        out[k] = isInteger ? std::bit_cast<int64_t>(raw[k]) : RoundToInt64(raw[k]);
+
+bool ViewArray(Variable& d, std::u16string_view name, NumericArrayView& view) {
+    view = NumericArrayView();
+    view.isInteger = d.isInteger;
+    view.count = ArrayElementCount(d.ndims, d.ub1, d.ub2);
+    view.size1 = std::max<int64_t>(0, d.ub1 - OptionBase + 1);
+    if (view.count == 0 || !d.elements)
+        return true; // nothing reached yet: every element reads 0
+    const ArrayStore* s = ArrayStorage(d, name);
+    if (!s)
+        return false;
+    // Flat order runs down the first index from OPTION BASE, column after column; the
+    // store may hold slots for indexes below it (an element keeps its slot).
+    view.store = s;
+    view.stride = s->rows;
+    view.first = (OptionBase - s->base) + (d.ndims == 2 ? (OptionBase - s->base2) * s->rows : 0);
+    return true;
 }
+
+namespace {
 
 // integers, when given, gets an integer array's elements exactly as well (it is left
 // empty for a float array).
 template <typename T>
 int64_t ReadArrayAs(std::vector<T>& values, std::vector<int64_t>* integers = nullptr) {
-    int64_t level = 0;
-    const Variable* d = ParseArrayArgument(level);
-    if (!d)
+    NumericArrayView view;
+    if (!ViewNumericArray(view))
         return -1;
-    if (d->isString) {
-        RaiseError(u"A numeric array is needed, not " + LastArrayArgument + u"()");
-        return -1;
-    }
-    const int64_t count = ArrayElementCount(d->ndims, d->ub1, d->ub2);
+    const int64_t count = view.count;
     // Any array DIM allows is read whole, when the PC has room for the copy.
     const int64_t copyBytes =
-        count * int64_t(sizeof(T) + (integers && d->isInteger ? sizeof(int64_t) : 0));
+        count * int64_t(sizeof(T) + (integers && view.isInteger ? sizeof(int64_t) : 0));
     if (count > kMaxArraySlots || !StorageAvailable(copyBytes)) {
         RaiseError(u"Not enough memory to read " + LastArrayArgument + u"() whole");
         return -1;
     }
-    ArrayDimCount = d->ndims == 2 ? 2 : 1;
-    ArrayDim1Size = d->ub1 - OptionBase + 1;
-    ArrayDim2Size = d->ndims == 2 ? d->ub2 - OptionBase + 1 : 1;
     values.assign(size_t(count), T(0));
     if (integers) {
         integers->clear();
-        if (d->isInteger)
+        if (view.isInteger)
             integers->assign(size_t(count), 0);
     }
-    Variable& array = const_cast<Variable&>(*d);
-    if (count == 0 || !array.elements)
-        return count; // nothing reached yet: every element reads 0
-    const ArrayStore* store = ArrayStorage(array, LastArrayArgument);
-    if (!store)
-        return -1;
-    // Flat order runs down the first index from OptionBase, column after column.
-    const int64_t size1 = array.ub1 - OptionBase + 1;
-    const int64_t columns = array.ndims == 2 ? array.ub2 - OptionBase + 1 : 1;
-    size_t n = 0;
-    for (int64_t j = 0; j < columns; ++j) {
-        const int64_t first = j * store->rows;
-        SlotsAs(store->numbers.data() + first, size1, array.isInteger, values.data() + n);
-        if (integers && array.isInteger)
-            SlotsAs(store->numbers.data() + first, size1, true, integers->data() + n);
-        n += size_t(size1);
-    }
+    const bool isInteger = view.isInteger;
+    view.ForEachRun([&](int64_t k, const double* raw, int64_t n) {
+        if (!raw)
+            return; // zeros already
+        T* out = values.data() + k;
+        for (int64_t q = 0; q < n; ++q) {
+            if constexpr (std::is_same_v<T, double>)
+                out[q] = SlotNumber(raw[q], isInteger);
+            else
+                out[q] = SlotInteger(raw[q], isInteger);
+        }
+        if (integers && isInteger)
+            std::memcpy(integers->data() + k, raw, size_t(n) * sizeof(int64_t));
+    });
     return count;
 }
 
@@ -638,12 +700,24 @@ int64_t ReadIntegerArray(std::vector<int64_t>& values) { return ReadArrayAs(valu
 int ParseByteSource(std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (IsWholeArrayArgument()) {
-        std::vector<double> values;
-        if (ReadNumericArray(values) < 0)
+        NumericArrayView view;
+        if (!ViewNumericArray(view))
             return 0;
-        bytes.reserve(values.size());
-        for (double x : values)
-            bytes.push_back(uint8_t(RoundHalfEvenToInt64(x) & 255));
+        if (view.count > kMaxArraySlots || !StorageAvailable(view.count)) {
+            RaiseError(u"Not enough memory to read " + LastArrayArgument + u"() whole");
+            return 0;
+        }
+        // Each element's byte straight from its slot; an integer's low byte exactly.
+        bytes.assign(size_t(view.count), 0);
+        const bool isInteger = view.isInteger;
+        view.ForEachRun([&](int64_t k, const double* raw, int64_t n) {
+            if (!raw)
+                return;
+            for (int64_t q = 0; q < n; ++q)
+                bytes[size_t(k + q)] =
+                    uint8_t((isInteger ? std::bit_cast<int64_t>(raw[q])
+                                       : RoundHalfEvenToInt64(raw[q])) & 255);
+        });
         return 2;
     }
     const Text text = EvaluateString();
@@ -837,7 +911,9 @@ void CmdRedim(std::u16string_view text) {
                 return;
             }
         }
-        const int64_t slots = (b1 - OptionBase + 1) * (count == 2 ? b2 - OptionBase + 1 : 1);
+        // The kept elements keep their slots (or were followed to new ones when the store
+        // moved them): a loop whose slot is past the new count has lost its element.
+        const int64_t slots = preserve && d->elements ? d->elements->Slots() : 0;
         for (int i = 0; i < ForStackCount; ++i) {
             const VarRef& loop = ForStack[i].variable;
             if (loop.variable == d && (!preserve || loop.slot >= slots)) {

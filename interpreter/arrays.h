@@ -9,6 +9,8 @@
 #include "core/value.h"
 #include "interpreter/variables.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -319,6 +321,65 @@ int LooksLikeArrayArgument();
 Variable* ParseArrayArgument(int64_t& level);
 // Reads and drops a whole array NAME() or a variable reference.
 void SkipVariableOrArray();
+// A whole numeric array read where it lies, in flat order: runs of its slots, the blocks
+// where no element was ever reached given as zeros without being read, so reading a big
+// array costs what it holds.
+struct NumericArrayView {
+    const ArrayStore* store = nullptr; // nullptr: every element reads 0
+    bool isInteger = false; // the slots hold the integers' bits
+    int64_t count = 0;      // elements
+    int64_t size1 = 0;      // elements of the first dimension, each column one run of slots
+    int64_t first = 0;      // the slot of flat element 0
+    int64_t stride = 0;     // slots from one column's first to the next's
+
+    // fn(k, raw, n) for the flat elements k .. k + n - 1, in order, of from .. from +
+    // length - 1 (to the end when length < 0): raw points at their slots, or is nullptr
+    // when all n read 0.
+    template <typename Fn> void ForEachRun(Fn&& fn, int64_t from = 0, int64_t length = -1) const {
+        const int64_t end = length < 0 ? count : std::min(count, from + length);
+        if (from >= end)
+            return;
+        if (!store || size1 <= 0) {
+            fn(from, static_cast<const double*>(nullptr), end - from);
+            return;
+        }
+        const double* numbers = store->numbers.data();
+        const uint8_t* blocks = store->madeBlocks.data();
+        constexpr int bits = ArrayStore::kMadeBlockBits;
+        int64_t zeros = -1; // where the run of zeros not yet given began
+        for (int64_t k = from; k < end;) {
+            const int64_t column = k / size1, i = k - column * size1;
+            const int64_t slot = first + column * stride + i;
+            const int64_t n = std::min({size1 - i, end - k, (((slot >> bits) + 1) << bits) - slot});
+            if (!blocks[slot >> bits]) {
+                if (zeros < 0)
+                    zeros = k;
+            } else {
+                if (zeros >= 0)
+                    fn(zeros, static_cast<const double*>(nullptr), k - zeros);
+                zeros = -1;
+                fn(k, numbers + slot, n);
+            }
+            k += n;
+        }
+        if (zeros >= 0)
+            fn(zeros, static_cast<const double*>(nullptr), end - zeros);
+    }
+};
+// A slot of a numeric array as a float, or exactly as an integer (an integer array's
+// slots hold the integers' bits; a float is rounded half away from zero, saturating).
+inline double SlotNumber(double raw, bool isInteger) {
+    return isInteger ? double(std::bit_cast<int64_t>(raw)) : raw;
+}
+inline int64_t SlotInteger(double raw, bool isInteger) {
+    return isInteger ? std::bit_cast<int64_t>(raw) : RoundToInt64(raw);
+}
+// NAME() at the cursor as a numeric array to read in place; false after an error. With
+// setShape, ArrayDimCount, ArrayDim1Size and ArrayDim2Size are set as ReadNumericArray
+// sets them. The view holds until the next statement changes an array.
+bool ViewNumericArray(NumericArrayView& view, bool setShape = true);
+// The same of a numeric array's descriptor (name for the out-of-memory message).
+bool ViewArray(Variable& descriptor, std::u16string_view name, NumericArrayView& view);
 // A whole numeric array into values (flat order, a missing element 0): its element
 // count, or -1 after an error. Sets ArrayDimCount, ArrayDim1Size and ArrayDim2Size.
 int64_t ReadNumericArray(std::vector<double>& values);

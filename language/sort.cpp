@@ -8,6 +8,7 @@
 #include "interpreter/variables.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace tav {
@@ -21,9 +22,9 @@ bool ArgumentFollows() {
 }
 
 // Indexes 0..count-1 in the order the rule gives; equal elements keep their order.
-std::vector<int64_t> SortedOrder(bool isString, int64_t flags, const std::vector<double>& numbers,
-                                 const std::vector<Text>& texts) {
-    std::vector<int64_t> order(isString ? texts.size() : numbers.size());
+void SortedOrder(bool isString, int64_t flags, const std::vector<double>& numbers,
+                 const std::vector<Text>& texts, std::vector<int64_t>& order) {
+    order.resize(isString ? texts.size() : numbers.size());
     std::iota(order.begin(), order.end(), int64_t(0));
     if (isString && (flags & kSortIgnoreCase)) {
         // Upper-case every text once, not once per comparison.
@@ -33,25 +34,34 @@ std::vector<int64_t> SortedOrder(bool isString, int64_t flags, const std::vector
         std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
             return SortCompare(a, b, true, flags & ~kSortIgnoreCase, numbers, upper) != 0;
         });
-        return order;
+        return;
     }
     std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
         return SortCompare(a, b, isString, flags, numbers, texts) != 0;
     });
-    return order;
 }
 
 // The same for the elements of an integer array, compared exactly.
-std::vector<int64_t> IntegerOrder(int64_t flags, const std::vector<int64_t>& integers) {
-    std::vector<int64_t> order(integers.size());
+void IntegerOrder(int64_t flags, const std::vector<int64_t>& integers,
+                  std::vector<int64_t>& order) {
+    order.resize(integers.size());
     std::iota(order.begin(), order.end(), int64_t(0));
     const bool descending = flags & kSortDescending;
     std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
         return descending ? integers[size_t(a)] > integers[size_t(b)]
                           : integers[size_t(a)] < integers[size_t(b)];
     });
-    return order;
 }
+
+// SORT's working lists, kept from one SORT to the next: a SORT in a loop allocates
+// nothing, so the heap is not grown and handed back at every pass.
+constexpr size_t kKeptSortEntries = size_t(1) << 16;
+struct SortScratch {
+    std::vector<double> numbers;
+    std::vector<int64_t> integers; // an integer array's elements, exactly
+    std::vector<int64_t> order;
+};
+SortScratch Scratch;
 
 } // namespace
 
@@ -152,20 +162,44 @@ void CmdSort(std::u16string_view text) {
         return;
     }
     const bool isInteger = array->isInteger;
-    std::vector<double> numbers;
-    std::vector<int64_t> integers; // an integer array's elements, exactly
+    std::vector<double>& numbers = Scratch.numbers;
+    std::vector<int64_t>& integers = Scratch.integers;
+    std::vector<int64_t>& order = Scratch.order;
+    numbers.clear();
+    integers.clear();
     std::vector<Text> texts;
-    for (int64_t k = 0; k < count; ++k) {
-        const VarRef e = ArrayElementAt(*array, start + k, 0, false);
-        if (isString)
+    if (isString) {
+        for (int64_t k = 0; k < count; ++k) {
+            const VarRef e = ArrayElementAt(*array, start + k, 0, false);
             texts.emplace_back(e ? e.Str() : std::u16string_view());
-        else if (isInteger)
-            integers.push_back(e ? e.Integer() : 0);
+        }
+    } else {
+        // Numbers are read where they lie, block by block.
+        NumericArrayView view;
+        if (!ViewArray(*array, name, view))
+            return;
+        if (isInteger)
+            integers.assign(size_t(count), 0);
         else
-            numbers.push_back(e ? e.Number() : 0.0);
+            numbers.assign(size_t(count), 0.0);
+        view.ForEachRun(
+            [&](int64_t k, const double* raw, int64_t n) {
+                if (!raw)
+                    return;
+                for (int64_t q = 0; q < n; ++q) {
+                    const size_t at = size_t(k - (start - OptionBase) + q);
+                    if (isInteger)
+                        integers[at] = std::bit_cast<int64_t>(raw[q]);
+                    else
+                        numbers[at] = raw[q];
+                }
+            },
+            start - OptionBase, count);
     }
-    const std::vector<int64_t> order =
-        isInteger ? IntegerOrder(flags, integers) : SortedOrder(isString, flags, numbers, texts);
+    if (isInteger)
+        IntegerOrder(flags, integers, order);
+    else
+        SortedOrder(isString, flags, numbers, texts, order);
     Value v;
     for (int64_t k = 0; k < count; ++k) {
         const int64_t from = order[size_t(k)];
@@ -181,8 +215,11 @@ void CmdSort(std::u16string_view text) {
             if (const VarRef e = ArrayElementAt(*index, start + k, 0, true))
                 AssignNumber(e, double(start + from));
         if (ErrorPending)
-            return;
+            break;
     }
+    // The lists of a big SORT are not kept.
+    if (order.capacity() > kKeptSortEntries)
+        Scratch = SortScratch();
 }
 
 void StructSort(const StructRef& reference, int64_t flags) {
@@ -214,7 +251,8 @@ void StructSort(const StructRef& reference, int64_t flags) {
         else
             numbers.push_back(key.number);
     }
-    const std::vector<int64_t> order = SortedOrder(isString, flags, numbers, texts);
+    std::vector<int64_t> order;
+    SortedOrder(isString, flags, numbers, texts, order);
     for (int64_t k = 0; k < count; ++k) {
         const std::vector<StructField>& to = fields[size_t(k)];
         const std::vector<Value>& from = values[size_t(order[size_t(k)])];

@@ -43,12 +43,20 @@ void EvalMathCrc(const Text& word, Value& result) {
                                    : 0x04C11DB7;
     std::vector<uint8_t> bytes;
     if (IsWholeArrayArgument()) {
-        std::vector<double> values;
-        if (NumericArrayArgument(values) < 0)
+        // Each element's low byte straight from where it lies.
+        NumericArrayView view;
+        if (!ViewNumericArray(view, false))
             return;
-        bytes.reserve(values.size());
-        for (double x : values)
-            bytes.push_back(uint8_t(RoundToInt64(x) & 255));
+        if (view.count > kMaxArraySlots || !StorageAvailable(view.count)) {
+            RaiseError(u"Not enough memory to read " + LastArrayArgument + u"() whole");
+            return;
+        }
+        bytes.assign(size_t(view.count), 0);
+        view.ForEachRun([&](int64_t k, const double* raw, int64_t n) {
+            if (raw)
+                for (int64_t q = 0; q < n; ++q)
+                    bytes[size_t(k + q)] = uint8_t(SlotInteger(raw[q], view.isInteger) & 255);
+        });
     } else {
         const Text text = EvaluateString();
         if (ErrorPending)

@@ -9,6 +9,8 @@
 #include "maths/maths_internal.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 
 namespace tav {
@@ -35,28 +37,72 @@ void ScalarFunction(const Text& word, Value& result) {
     }
 }
 
-// SUM | MEAN | MEDIAN | SD | MAGNITUDE a(); MAX | MIN a() [, index]; DOTPRODUCT a(), b()
-void ArrayStatistic(const Text& word, Value& result) {
+// MEDIAN a(): the elements sorted, so read whole.
+void ArrayMedian(Value& result) {
     std::vector<double> a;
-    // An integer array's elements exactly as well: SUM, MAX and MIN work in integers.
-    std::vector<int64_t> integers;
-    const int64_t n = NumericArrayArgument(a, integers);
+    const int64_t n = NumericArrayArgument(a);
     if (n < 0)
         return;
     if (n < 1) {
         RaiseError(u"The array is empty");
         return;
     }
-    const bool exact = !integers.empty() && (word == u"SUM" || word == u"MAX" || word == u"MIN");
+    std::sort(a.begin(), a.end());
+    const size_t mid = size_t(n / 2);
+    InitValue(result, n % 2 ? a[mid] : (a[mid - 1] + a[mid]) / 2);
+}
+
+// The products a(k) x b(k) of two views of n elements, in order, to fn; runs where both
+// are unreached are left out (their products are zero, and adding zero changes no sum).
+template <typename Fn>
+void ForEachProduct(const NumericArrayView& a, const NumericArrayView& b, Fn&& fn) {
+    a.ForEachRun([&](int64_t k, const double* x, int64_t n) {
+        b.ForEachRun(
+            [&](int64_t, const double* y, int64_t m) {
+                if (!x && !y)
+                    return;
+                for (int64_t q = 0; q < m; ++q)
+                    fn((x ? SlotNumber(*x++, a.isInteger) : 0.0) *
+                       (y ? SlotNumber(y[q], b.isInteger) : 0.0));
+            },
+            k, n);
+    });
+}
+
+// SUM | MEAN | MEDIAN | SD | MAGNITUDE a(); MAX | MIN a() [, index]; DOTPRODUCT a(), b()
+// The array is read where it lies: a big array with few elements reached costs nothing
+// more to read, and the results are those of reading every element in order.
+void ArrayStatistic(const Text& word, Value& result) {
+    if (word == u"MEDIAN") {
+        ArrayMedian(result);
+        return;
+    }
+    NumericArrayView a;
+    if (!ViewNumericArray(a, false))
+        return;
+    const int64_t n = a.count;
+    if (n < 1) {
+        RaiseError(u"The array is empty");
+        return;
+    }
+    const bool isInteger = a.isInteger;
+    // An integer array's SUM, MAX and MIN work in integers.
+    const bool exact = isInteger && (word == u"SUM" || word == u"MAX" || word == u"MIN");
     double sum = 0;
-    for (double x : a)
-        sum += x;
+    a.ForEachRun([&](int64_t, const double* raw, int64_t m) {
+        if (raw)
+            for (int64_t q = 0; q < m; ++q)
+                sum += SlotNumber(raw[q], isInteger);
+    });
     if (word == u"SUM" && exact) {
         // Exact while the sum fits an integer; past that, the sum as a float (no element
         // count can carry 128 bits past their range).
         __int128 total = 0;
-        for (int64_t x : integers)
-            total += x;
+        a.ForEachRun([&](int64_t, const double* raw, int64_t m) {
+            if (raw)
+                for (int64_t q = 0; q < m; ++q)
+                    total += std::bit_cast<int64_t>(raw[q]);
+        });
         if (total >= INT64_MIN && total <= INT64_MAX)
             IntegerValue(result, int64_t(total));
         else
@@ -65,53 +111,85 @@ void ArrayStatistic(const Text& word, Value& result) {
         InitValue(result, sum);
     } else if (word == u"MEAN") {
         InitValue(result, sum / double(n));
-    } else if (word == u"MEDIAN") {
-        std::sort(a.begin(), a.end());
-        const size_t mid = size_t(n / 2);
-        InitValue(result, n % 2 ? a[mid] : (a[mid - 1] + a[mid]) / 2);
     } else if (word == u"MAX" || word == u"MIN") {
+        // The first element holding the largest (smallest) value; a run of unreached
+        // elements offers its first one, a 0.
         const bool max = word == u"MAX";
-        size_t at = 0;
-        for (size_t k = 1; k < a.size(); ++k)
-            if (exact ? (max ? integers[k] > integers[at] : integers[k] < integers[at])
-                      : (max ? a[k] > a[at] : a[k] < a[at]))
-                at = k;
+        int64_t at = -1, best = 0;
+        double bestNumber = 0;
+        const auto offer = [&](int64_t k, double raw) {
+            if (exact) {
+                const int64_t x = std::bit_cast<int64_t>(raw);
+                if (at < 0 || (max ? x > best : x < best)) {
+                    at = k;
+                    best = x;
+                }
+            } else {
+                const double x = SlotNumber(raw, isInteger);
+                if (at < 0 || (max ? x > bestNumber : x < bestNumber)) {
+                    at = k;
+                    bestNumber = x;
+                }
+            }
+        };
+        a.ForEachRun([&](int64_t k, const double* raw, int64_t m) {
+            if (!raw) {
+                offer(k, 0.0); // all zero bits: 0 as an integer and as a float
+                return;
+            }
+            for (int64_t q = 0; q < m; ++q)
+                offer(k + q, raw[q]);
+        });
         if (AcceptToken(",")) {
             const VarRef index = ParseVariableRef();
             if (!index || ErrorPending)
                 return;
-            AssignNumber(index, double(OptionBase + int64_t(at)));
+            AssignNumber(index, double(OptionBase + at));
             if (ErrorPending)
                 return;
         }
         if (exact)
-            IntegerValue(result, integers[at]);
+            IntegerValue(result, best);
         else
-            InitValue(result, a[at]);
+            InitValue(result, bestNumber);
     } else if (word == u"SD") {
         double squares = 0;
         const double mean = sum / double(n);
-        for (double x : a)
-            squares += (x - mean) * (x - mean);
+        a.ForEachRun([&](int64_t, const double* raw, int64_t m) {
+            if (!raw) {
+                const double d = (0.0 - mean) * (0.0 - mean);
+                for (int64_t q = 0; q < m; ++q)
+                    squares += d;
+                return;
+            }
+            for (int64_t q = 0; q < m; ++q) {
+                const double x = SlotNumber(raw[q], isInteger);
+                squares += (x - mean) * (x - mean);
+            }
+        });
         InitValue(result, n >= 2 ? std::sqrt(squares / double(n - 1)) : 0.0);
     } else if (word == u"MAGNITUDE") {
         double squares = 0;
-        for (double x : a)
-            squares += x * x;
+        a.ForEachRun([&](int64_t, const double* raw, int64_t m) {
+            if (raw)
+                for (int64_t q = 0; q < m; ++q) {
+                    const double x = SlotNumber(raw[q], isInteger);
+                    squares += x * x;
+                }
+        });
         InitValue(result, std::sqrt(squares));
     } else { // DOTPRODUCT
         if (!ExpectComma("MATH(DOTPRODUCT a(), b()) needs two arrays"))
             return;
-        std::vector<double> b;
-        if (NumericArrayArgument(b) < 0)
+        NumericArrayView b;
+        if (!ViewNumericArray(b, false))
             return;
-        if (int64_t(b.size()) != n) {
+        if (b.count != n) {
             RaiseError(u"The two arrays must be the same size");
             return;
         }
         double dot = 0;
-        for (size_t k = 0; k < a.size(); ++k)
-            dot += a[k] * b[k];
+        ForEachProduct(a, b, [&](double product) { dot += product; });
         InitValue(result, dot);
     }
 }
