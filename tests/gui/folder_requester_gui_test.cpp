@@ -128,5 +128,26 @@ TEST_F(FolderRequesterGui, NewProjectInATypedFolderMakesItThere) {
       EXPECT_EQ(entry.path(), empty / "Empty.tavproj");
 }
 
+// With no program loaded the requester opened in GTK's "Recent" view: the folder typed
+// there was completed to its sub-folder, Open stayed greyed and Enter did nothing, so no
+// project could be made without the mouse. It opens in a real folder now.
+TEST_F(FolderRequesterGui, NewProjectInATypedFolderWithNoProgramLoaded) {
+  ASSERT_TRUE(CurrentProgramFile.empty());
+  const std::filesystem::path arm = Folder / "Arm", leg = Folder / "Leg";
+  std::filesystem::create_directories(arm / "data");
+  std::filesystem::create_directories(leg);
+
+  EXPECT_TRUE(NewProjectTyped(arm).empty());
+  EXPECT_TRUE(std::filesystem::exists(arm / "Arm.tavproj"));
+  EXPECT_FALSE(std::filesystem::exists(arm / "data" / "data.tavproj"));
+  EXPECT_EQ(Settings.Program.ProjectFilePath, Utf8ToText((arm / "Arm.tavproj").string()));
+  EXPECT_TRUE(CurrentProgramFile.empty());
+
+  // Again, the requester now opening in the folder chosen last.
+  EXPECT_TRUE(NewProjectTyped(leg).empty());
+  EXPECT_TRUE(std::filesystem::exists(leg / "Leg.tavproj"));
+  EXPECT_EQ(Settings.Program.ProjectFilePath, Utf8ToText((leg / "Leg.tavproj").string()));
+}
+
 } // namespace
 } // namespace tav

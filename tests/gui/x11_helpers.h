@@ -60,6 +60,8 @@ bool UncoveredPointIn(const char* title, bool exact, int x, int y, int width, in
                       int& px, int& py);
 // True when a pop-up menu (of a menu bar, or a context menu) is open on the screen.
 bool MenuShown();
+// True when a tooltip is shown on the screen.
+bool TooltipShown();
 
 // ---- Mouse and keyboard. false when there is no display with the XTEST extension.
 
