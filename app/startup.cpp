@@ -159,6 +159,10 @@ int StartTavrino(const StartOptions& options) {
   ConnectEngineHooks();
   // A quit signal keeps the unsaved program as soon as the toolkit's watch sees it.
   SetQuitSignalKeeper(&KeepUnsavedProgramAtSystemRequest);
+  // A check of the window toolkit that fails is noted where the user follows what
+  // happened; Tavrino goes on.
+  SetToolkitAssertionHook(
+      [](const Text& what) { LogActivity(u"The window toolkit reported: " + what); });
   ViewsOnScreen = !options.Headless;
 
   // 4: the display fonts (their glyphs decoded when first drawn with).

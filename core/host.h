@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 
@@ -59,6 +60,13 @@ struct HostServices {
     // The message dialog: returns the button chosen (AnswerYes, AnswerNo, ...).
     int (*MessageDialog)(const Text &title, const Text &text, int flags) =
         [](const Text &, const Text &, int) { return 0; };
+    // A save requester that adds the extension of the pattern chosen to a name without one
+    // and asks before an existing file is replaced; "" when cancelled (nothing chosen).
+    Text (*ChooseFileToSave)(const Text &title, const Text &start, const Text &pattern,
+                             const std::vector<Text> &extensions) =
+        [](const Text &, const Text &, const Text &, const std::vector<Text> &) {
+            return Text();
+        };
 
     // ---- Nested event loops (FUNCTION calls, PAUSE, pauses inside a FUNCTION): one
     // event handed to the shell's dispatcher; 1 when Tavrino must quit.

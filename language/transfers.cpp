@@ -68,9 +68,10 @@ void Send(const Text& keyword, const Text& name, bool named) {
                 fileName = u"program.bas";
         }
     }
-    const Text chosen = SaveFileRequester(keyword + u" SEND: where should the PC save " +
-                                              fileName + u"?",
-                                          Settings.Board.LastTransferFolder + fileName, kAllFiles);
+    const Text chosen = Host.ChooseFileToSave(keyword + u" SEND: where should the PC save " +
+                                                  fileName + u"?",
+                                              Settings.Board.LastTransferFolder + fileName,
+                                              kAllFiles, {});
     if (chosen.empty()) {
         ConsoleLine(keyword + u": the PC cancelled the transfer");
         return;

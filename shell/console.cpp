@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/message_dialog.h"
+#include "shell/program_file.h"
 #include "shell/status_bar.h"
 
 namespace tav {
@@ -399,17 +400,13 @@ void CopyConsoleSelection() {
 void SaveConsoleText() {
   FlushConsoleOutput();
   std::string text = ConsoleSaveText();
-  int filter = 0;
-  Text path = SaveFileRequester(u"Save the console text", u"console.txt",
-                                u"Text files (*.txt)|*.txt|All files (*.*)|*.*", 0, &filter);
+  // ".txt" added for the Text files pattern, nothing for All files.
+  const Text path = ChooseFileToSave(u"Save the console text", u"console.txt",
+                                     u"Text files (*.txt)|*.txt|All files (*.*)|*.*",
+                                     {u".txt", u""});
   if (path.empty())
     return;
-  std::string file = TextToUtf8(path);
-  if (filter == 0 && std::filesystem::path(file).extension().empty()) {
-    file += ".txt";
-    path += u".txt";
-  }
-  if (!WriteFileAtomically(file, text)) {
+  if (!WriteFileAtomically(TextToUtf8(path), text)) {
     MessageDialog(u"Tavrino", u"Could not write " + path, MessageIconWarning);
     return;
   }

@@ -51,6 +51,7 @@ void InstallShellHost() {
     h.StatusText = &StatusText;
     h.LogActivity = &LogActivity;
     h.MessageDialog = &MessageDialog;
+    h.ChooseFileToSave = &ChooseFileToSave;
 
     h.HandleEvent = [](const WindowEvent &event) { return HandleEvent(event); };
     h.KeepWifiPassword = &KeepWifiPasswordOfRow;

@@ -295,12 +295,16 @@ void ReportKeptUnsavedProgram() {
     kept.clear();
 }
 
-int SaveProgramFile() {
-    if (CurrentProgramFile.empty())
-        return 0;
+namespace {
+
+// The editor's program written to path (the previous version copied to its .bak first when
+// Backups is on); then the program is that file's, saved. On failure "Cannot write" is
+// shown and the program's file, stamp and title stay as they were (the disk watch keeps
+// watching the old file, and Save keeps writing there).
+int WriteProgramTo(const Text &target) {
     Text text = EditorGetAllText();
-    std::string path = U(CurrentProgramFile);
-    if (Settings.Program.BackupsOption && FileExists(CurrentProgramFile)) {
+    std::string path = U(target);
+    if (Settings.Program.BackupsOption && FileExists(target)) {
         // The previous version, byte for byte, beside it; a failing backup is ignored.
         const std::string bak = BackupPathOf(path);
         if (FILE *in = fopen(path.c_str(), "rb")) {
@@ -315,9 +319,10 @@ int SaveProgramFile() {
     }
     // A temporary file renamed over the old one: a failed save never destroys it.
     if (!WriteFileAtomically(path, EncodeTextFileCrlf(text))) {
-        MessageDialog(u"Tavrino", u"Cannot write " + CurrentProgramFile, 0);
+        MessageDialog(u"Tavrino", u"Cannot write " + target, 0);
         return 0;
     }
+    CurrentProgramFile = target;
     LoadedFileStamp = FileStamp(CurrentProgramFile);
     LoadedProgramText = text;
     ProgramModified = 0;
@@ -326,26 +331,43 @@ int SaveProgramFile() {
     return 1;
 }
 
-int SaveProgramAs() {
+} // namespace
+
+int SaveProgramFile() {
+    if (CurrentProgramFile.empty())
+        return 0;
+    // A copy: the message of a failed write runs the event loop.
+    const Text path = CurrentProgramFile;
+    return WriteProgramTo(path);
+}
+
+Text ChooseFileToSave(const Text &title, const Text &start, const Text &pattern,
+                      const std::vector<Text> &extensions) {
+    Text path = start;
+    int filter = 0;
     for (;;) {
-        Text chosen = SaveFileRequester(u"Save MMBasic program", CurrentProgramFile, ProgramPatterns);
+        Text chosen = SaveFileRequester(title, path, pattern, filter, &filter);
         if (chosen.empty())
-            return 0;
-        Text name = FileNameOf(chosen);
-        if (name.find(u'.') == Text::npos) {
-            chosen += u".bas";
-            // The requester confirmed the name as typed, not with ".bas" added.
-            if (FileExists(chosen) &&
-                MessageDialog(u"Tavrino", FileNameOf(chosen) + u" already exists.\nReplace it?",
-                              52) != AnswerYes)
-                continue;
-        }
-        CurrentProgramFile = chosen;
-        if (!SaveProgramFile())
-            return 0;
-        AddRecentFile(chosen);
-        return 1;
+            return Text();
+        if (!extensions.empty() && FileNameOf(chosen).find(u'.') == Text::npos)
+            chosen += extensions[std::min(size_t(std::max(filter, 0)), extensions.size() - 1)];
+        // The requester itself never asks (so nothing is asked twice): whatever form the name
+        // was typed in, an existing file is replaced only after a Yes.
+        if (!FileExists(chosen) ||
+            MessageDialog(u"Tavrino", FileNameOf(chosen) + u" already exists.\nReplace it?",
+                          MessageYesNo | MessageIconWarning) == AnswerYes)
+            return chosen;
+        path = chosen; // No: the requester again, at the name given
     }
+}
+
+int SaveProgramAs() {
+    const Text chosen =
+        ChooseFileToSave(u"Save MMBasic program", CurrentProgramFile, ProgramPatterns, {u".bas"});
+    if (chosen.empty() || !WriteProgramTo(chosen))
+        return 0;
+    AddRecentFile(chosen);
+    return 1;
 }
 
 int FileSave() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 
@@ -39,7 +40,15 @@ bool SaveBeforeRunIfAsked();
 // The code editor gets the keyboard focus, in the window that holds it.
 void FocusCodeEditor();
 int SaveProgramFile();
+// Save As: the requester, ".bas" added to a name without an extension; 0 when cancelled or
+// not written (the program then keeps its file, stamp and title).
 int SaveProgramAs();
+// Every save requester of Tavrino: the path chosen, "" when cancelled. A name without an
+// extension gets extensions[the pattern chosen] (the last entry for the patterns after it;
+// none when the list is empty, or the entry is ""). An existing file is chosen only after
+// a Yes to "NAME already exists. Replace it?"; No opens the requester again.
+Text ChooseFileToSave(const Text &title, const Text &start, const Text &pattern,
+                      const std::vector<Text> &extensions);
 void NewProgram();
 void CloseProgramFile();
 void ReloadProgramFile();

@@ -203,6 +203,7 @@ void OpenProjectDialog() {
 void NewProject() {
     if (RunState != kStopped)
         return;
+    // Untitled: the requester opens in the last folder used, else the documents folder.
     Text start;
     if (!CurrentProgramFile.empty()) {
         size_t slash = CurrentProgramFile.rfind(u'/');

@@ -146,11 +146,10 @@ void StopNetworkReplay() {
 }
 
 void SaveNetworkLog() {
-    Text path = SaveFileRequester(u"Save the network log", u"network_log.txt", u"Text (*.txt)|*.txt");
+    const Text path = Host.ChooseFileToSave(u"Save the network log", u"network_log.txt",
+                                            u"Text (*.txt)|*.txt", {u".txt"});
     if (path.empty())
         return;
-    if (BaseName(path).find(u'.') == Text::npos)
-        path += u".txt";
     const std::string bytes = SavedNetworkLogBytes(GetGadgetText(GadgetNetworkLog), NetworkLogLinesDropped);
     if (!WriteFileAtomically(TextToUtf8(path), bytes)) {
         Host.SetStatusText(u"Cannot write " + path);

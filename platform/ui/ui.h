@@ -102,6 +102,15 @@ std::vector<UiRect> MonitorWorkAreas();
 // activated, or opened visible), so its owner can give it a place first; nullptr: none.
 using WindowShowHook = std::function<void(int window)>;
 void SetWindowShowHook(WindowShowHook hook);
+// The toolkit's own failed internal checks (assertions) never stop Tavrino nor ask the
+// user anything: each is written to standard error, kept in the list below and handed to
+// the hook (on the main thread only; nullptr: none).
+using ToolkitAssertionHook = std::function<void(const Text& what)>;
+void SetToolkitAssertionHook(ToolkitAssertionHook hook);
+// Every assertion of the toolkit seen since the process started, oldest first.
+std::vector<Text> ToolkitAssertions();
+// For the back ends: reports one (onMainThread false: only written and kept).
+void ReportToolkitAssertion(const Text& what, bool onMainThread);
 // The mouse on the screen, and whether its buttons are held.
 int MouseScreenX();
 int MouseScreenY();
@@ -411,7 +420,9 @@ void SetClipboardText(const Text& text);
 Text GetClipboardText();
 
 // ---------------------------------------------------------------------------------------
-// Requesters (modal). Patterns: "Label|*.ext;*.ext2|Label|*.*".
+// Requesters (modal). Patterns: "Label|*.ext;*.ext2|Label|*.*". Each opens in the folder of
+// path when that folder exists, else in the last folder a requester gave, else in the
+// documents folder. The save requester never asks about an existing file itself.
 
 Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
                        int patternIndex = 0);

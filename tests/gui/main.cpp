@@ -4,6 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// A check of the toolkit that fails during a test fails the test: Tavrino goes on past it
+// (a user sees nothing), so only this says that something asked the toolkit wrongly.
+class ToolkitAssertionsFailTheTest : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override { Before = tav::ToolkitAssertions().size(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        const std::vector<tav::Text> seen = tav::ToolkitAssertions();
+        for (size_t i = Before; i < seen.size(); ++i)
+            ADD_FAILURE() << "the window toolkit's check failed: " << tav::TextToUtf8(seen[i]);
+    }
+
+private:
+    size_t Before = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -13,6 +33,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "test_gui: the window toolkit cannot start (no display?)\n");
         return 1;
     }
+    testing::UnitTest::GetInstance()->listeners().Append(new ToolkitAssertionsFailTheTest);
     int result = RUN_ALL_TESTS();
     tav::ShutdownToolkit();
     return result;

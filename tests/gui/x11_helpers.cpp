@@ -551,6 +551,17 @@ bool ShownMenuRect(int& x, int& y, int& width, int& height) {
   });
 }
 
+bool TooltipShown() {
+  return WithDisplay<bool>(false, [&](Display* display) {
+    const Atom tooltip = AtomNamed(display, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    for (const ShownWindow& w : ShownTopWindows(display))
+      for (long type : ListProperty(display, w.Id, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16))
+        if (Atom(type) == tooltip)
+          return true;
+    return false;
+  });
+}
+
 // ---- Mouse and keyboard
 
 bool MovePointer(int x, int y) {

@@ -62,6 +62,8 @@ bool UncoveredPointIn(const char* title, bool exact, int x, int y, int width, in
 bool MenuShown();
 // The screen rectangle of the topmost pop-up menu open on the screen; false when none is.
 bool ShownMenuRect(int& x, int& y, int& width, int& height);
+// True when a tooltip is shown on the screen.
+bool TooltipShown();
 
 // ---- Mouse and keyboard. false when there is no display with the XTEST extension.
 

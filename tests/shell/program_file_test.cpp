@@ -2,16 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/ids.h"
 #include "editor/code_editor.h"
+#include "interpreter/command_box.h"
 #include "platform/ui/ui.h"
+#include "shell/console.h"
 #include "shell/message_dialog.h"
 #include "shell/settings.h"
 #include "shell/status_bar.h"
 #include "shell/windows.h"
 #include "support/files.h"
+#include "wifi/network_messages.h"
 
 using namespace tav;
 using tav::test::ReadBytes;
@@ -200,4 +204,106 @@ TEST_F(ProgramFileTest, AProgramWithANulByteLosesNothing) {
     EXPECT_NE(said.find("Line 3 holds a NUL byte"), std::string::npos) << said;
     EXPECT_EQ(EditorGetAllText(), u"PRINT 1\nPRINT 2\n");
     EXPECT_EQ(ReadBytes(folder / "later.bas"), changed);
+}
+
+namespace {
+
+// Every save requester of Tavrino, as its command runs it.
+struct SaveRequesterCase {
+    const char *what;
+    std::function<void()> save;
+    std::string extension; // added to a name typed without one ("" none)
+};
+
+} // namespace
+
+// A name typed with its extension once replaced the file without a question (only a name
+// that had the extension added was asked about); and a failed Save As left the program
+// named after a file that was never made.
+TEST_F(ProgramFileTest, SaveAsNeverReplacesAFileWithoutAYes) {
+    std::vector<Text> asked;
+    std::vector<int> answers; // the button each question gets, in order
+    SetMessageDialogPolicy({});
+    SetMessageDialogShownHook([&](const MessageDialogView &view) {
+        asked.push_back(GetGadgetText(view.TextArea));
+        const int value = answers.empty() ? AnswerCancel : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        const Text label = value == AnswerYes ? u"&Yes" : value == AnswerNo ? u"&No" : u"OK";
+        for (int button : view.Buttons)
+            if (GetGadgetText(button) == label)
+                SimulateGadgetClick(button);
+    });
+    const SaveRequesterCase cases[] = {
+        {"Save As", [] { SaveProgramAs(); }, ".bas"},
+        {"the console's Save", [] { SaveConsoleText(); }, ".txt"},
+        {"the network log's Save", [] { SaveNetworkLog(); }, ".txt"},
+        {"To PC (XMODEM SEND)", [] { ExecuteImmediateLine(u"XMODEM SEND"); }, ""},
+    };
+    const auto answer = [](const Text &path) {
+        RequesterAnswer a;
+        a.Kind = RequesterKind::SaveFile;
+        a.Cancel = path.empty();
+        a.Value = path;
+        QueueRequesterAnswer(a);
+    };
+    for (const SaveRequesterCase &c : cases) {
+        const std::string file = "target" + (c.extension.empty() ? ".dat" : c.extension);
+        for (const std::string &typed : {file, file.substr(0, file.rfind('.'))}) {
+            if (c.extension.empty() && typed != file)
+                continue; // nothing is added: the name typed is the file
+            for (const int reply : {AnswerNo, AnswerYes}) {
+                SCOPED_TRACE(std::string(c.what) + ", typed " + typed +
+                             (reply == AnswerYes ? ", Yes" : ", No"));
+                Write(file, "OLD");
+                TypeText(u"PRINT \"new\"\r\n");
+                asked.clear();
+                answers = {reply};
+                answer(PathOf(typed));
+                if (reply == AnswerNo)
+                    answer(Text()); // the requester again, then cancelled
+                c.save();
+                EXPECT_EQ(asked, std::vector<Text>{Utf8ToText(file) + u" already exists.\nReplace it?"});
+                if (reply == AnswerNo)
+                    EXPECT_EQ(ReadBytes(folder / file), "OLD");
+                else
+                    EXPECT_NE(ReadBytes(folder / file), "OLD");
+                CurrentProgramFile.clear();
+            }
+        }
+        // A new name is written without a question.
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        std::filesystem::remove(folder / ("fresh" + c.extension));
+        answer(PathOf("fresh" + c.extension));
+        c.save();
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(std::filesystem::exists(folder / ("fresh" + c.extension)));
+        CurrentProgramFile.clear();
+    }
+
+    // A failed Save As: the program keeps its file, stamp and title, and Save writes there.
+    Write("kept.bas", "PRINT 1\r\n");
+    OpenProgramFile(PathOf("kept.bas"));
+    const Text stamp = LoadedFileStamp;
+    TypeText(u"PRINT 2\r\n");
+    UpdateMainTitle();
+    const Text title = GetWindowTitle(WindowMain);
+    asked.clear();
+    answers = {AnswerOk};
+    const Text unwritable = Utf8ToText((folder / "no-such-folder" / "moved.bas").string());
+    answer(unwritable);
+    EXPECT_EQ(SaveProgramAs(), 0);
+    EXPECT_EQ(asked, std::vector<Text>{u"Cannot write " + unwritable});
+    EXPECT_EQ(CurrentProgramFile, PathOf("kept.bas"));
+    EXPECT_EQ(LoadedFileStamp, stamp);
+    EXPECT_EQ(GetWindowTitle(WindowMain), title);
+    EXPECT_EQ(ProgramModified, 1);
+    SetStatusText(u"-");
+    CheckProgramFileOnDisk(); // the old file is still there and unchanged: nothing said
+    EXPECT_EQ(StatusText(), u"-");
+    ASSERT_EQ(FileSave(), 1);
+    EXPECT_EQ(ReadBytes(folder / "kept.bas"), "PRINT 2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "no-such-folder"));
+    SetMessageDialogShownHook({});
 }

@@ -276,3 +276,25 @@ TEST_F(StartupTest, ASettingsFileTooBigToReadIsKept) {
 
 } // namespace
 } // namespace tav
+
+namespace tav {
+namespace {
+
+// A failed check of the window toolkit asks the user nothing: it is written down where the
+// user follows what happened, and Tavrino goes on.
+TEST_F(StartupTest, AToolkitAssertionIsLoggedAndTavrinoGoesOn) {
+  Start();
+  const Text what = u"./include/wx/x.h(1): assert \"ok\" failed in F()";
+  ReportToolkitAssertion(what, true);
+  EXPECT_NE(GetGadgetText(GadgetActivityLog).find(u"The window toolkit reported: " + what),
+            Text::npos);
+  EXPECT_EQ(ToolkitAssertions().back(), what);
+  // One reported off the main thread is kept, not logged (the gadgets are the main thread's).
+  ReportToolkitAssertion(u"elsewhere", false);
+  EXPECT_EQ(GetGadgetText(GadgetActivityLog).find(u"elsewhere"), Text::npos);
+  EXPECT_EQ(ToolkitAssertions().back(), u"elsewhere");
+  RunExitSequence();
+}
+
+} // namespace
+} // namespace tav

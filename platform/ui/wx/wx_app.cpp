@@ -1,5 +1,6 @@
 // wx back end: start-up, the event loop, timers, shortcuts, drops, requesters, clipboard,
 // fonts, monitors and pictures.
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "platform/ui/held_keys.h"
 #include "platform/ui/quit_signal.h"
@@ -17,6 +18,7 @@
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
 #include <wx/textdlg.h>
+#include <wx/thread.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
@@ -427,11 +429,25 @@ void WatchQuitSignals() {
     QuitWatch = Loop->AddSourceForFD(fd, &QuitWatchHandler, wxEVENT_SOURCE_INPUT);
 }
 
+// wx's own checks are compiled into the system's library: its default handler shows a
+// dialog whose Stop ends Tavrino at once, with the user's edit. Tavrino goes on instead.
+void OnToolkitAssertion(const wxString& file, int line, const wxString& func,
+                        const wxString& cond, const wxString& msg) {
+    wxString what;
+    what << file << "(" << line << "): assert \"" << cond << "\" failed";
+    if (!func.empty())
+        what << " in " << func << "()";
+    if (!msg.empty())
+        what << ": " << msg;
+    ReportToolkitAssertion(FromWx(what), wxIsMainThread());
+}
+
 } // namespace
 
 bool InitToolkit(int& argc, char** argv) {
     if (Started)
         return true;
+    wxSetAssertHandler(OnToolkitAssertion);
     wxApp::SetInstance(new TavApp);
     // GTK opens OpenGL while it opens the display, only to choose the windows' visuals:
     // the driver it loads (with a whole compiler where GL is drawn in software) holds some
@@ -699,9 +715,34 @@ wxString Wildcard(const Text& pattern) {
     return pattern.empty() ? wxString("*") : ToWx(pattern);
 }
 
+// The folder of the last path a requester gave (a folder requester's choice itself).
+wxString LastRequesterFolder;
+
+// Where a requester opens: the folder asked for when it exists, else the last folder a
+// requester gave, else the documents folder (else the home folder). Never the toolkit's
+// "Recent" view: a folder typed there is completed to one of its sub-folders, and a file
+// name typed there has no folder to go in.
+wxString StartFolder(const wxString& asked) {
+    if (!asked.empty() && wxFileName(asked).IsAbsolute() && wxDirExists(asked))
+        return asked;
+    if (!LastRequesterFolder.empty() && wxDirExists(LastRequesterFolder))
+        return LastRequesterFolder;
+    const wxString documents = wxString::FromUTF8(DocumentsFolder().c_str());
+    if (wxDirExists(documents))
+        return documents;
+    return wxGetHomeDir();
+}
+
+void NoteRequesterFolder(const wxString& folder) {
+    if (!folder.empty())
+        LastRequesterFolder = folder;
+}
+
+void NoteRequesterFile(const wxString& path) { NoteRequesterFolder(wxFileName(path).GetPath()); }
+
 void SplitPath(const Text& path, wxString& dir, wxString& file) {
     wxFileName fn(ToWx(path));
-    dir = fn.GetPath();
+    dir = StartFolder(fn.GetPath());
     file = fn.GetFullName();
 }
 
@@ -799,7 +840,10 @@ Text OpenFileRequester(const Text& title, const Text& path, const Text& pattern,
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     DialogAbove above(&dlg);
     dlg.SetFilterIndex(patternIndex);
-    return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetPath()) : Text();
+    if (dlg.ShowModal() != wxID_OK)
+        return Text();
+    NoteRequesterFile(dlg.GetPath());
+    return FromWx(dlg.GetPath());
 }
 
 std::vector<Text> OpenFilesRequester(const Text& title, const Text& path, const Text& pattern) {
@@ -818,6 +862,8 @@ std::vector<Text> OpenFilesRequester(const Text& title, const Text& path, const 
         return {};
     wxArrayString paths;
     dlg.GetPaths(paths);
+    if (!paths.empty())
+        NoteRequesterFile(paths[0]);
     std::vector<Text> chosen;
     for (const wxString& p : paths)
         chosen.push_back(FromWx(p));
@@ -836,6 +882,8 @@ Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
     }
     wxString dir, file;
     SplitPath(path, dir, file);
+    // No overwrite question of the toolkit's own: the caller adds the extension the name
+    // lacks and asks then, whatever form the name was typed in (one question, not two).
     wxFileDialog dlg(ParentWindowForDialogs(), ToWx(title), dir, file, Wildcard(pattern),
                      wxFD_SAVE);
     DialogAbove above(&dlg);
@@ -844,6 +892,7 @@ Text SaveFileRequester(const Text& title, const Text& path, const Text& pattern,
         return Text();
     if (chosenPattern)
         *chosenPattern = dlg.GetFilterIndex();
+    NoteRequesterFile(dlg.GetPath());
     return FromWx(dlg.GetPath());
 }
 
@@ -852,7 +901,7 @@ Text PathRequester(const Text& title, const Text& path) {
     if (UiTakeRequesterAnswer(RequesterKind::Path, a))
         return a.Cancel ? Text() : a.Value;
     std::string noted; // what the location entry held at Return (outlives the dialog)
-    wxDirDialog dlg(ParentWindowForDialogs(), ToWx(title), ToWx(path));
+    wxDirDialog dlg(ParentWindowForDialogs(), ToWx(title), StartFolder(ToWx(path)));
     DialogAbove above(&dlg);
 #ifdef TAV_HAVE_GTK3
     if (GTK_IS_WINDOW(dlg.GetHandle()))
@@ -863,9 +912,12 @@ Text PathRequester(const Text& title, const Text& path) {
 #ifdef TAV_HAVE_GTK3
     // The folder typed or shown: GTK's own answer may be a sub-folder of a typed one.
     const std::string typed = TypedFolder(dlg.GetHandle(), noted);
-    if (!typed.empty())
+    if (!typed.empty()) {
+        NoteRequesterFolder(wxString::FromUTF8(typed.c_str()));
         return Utf8ToText(typed);
+    }
 #endif
+    NoteRequesterFolder(dlg.GetPath());
     return FromWx(dlg.GetPath());
 }
 

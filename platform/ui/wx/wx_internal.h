@@ -88,7 +88,6 @@ struct WxStatusBar {
     wxStatusBar* Bar = nullptr;
     std::vector<int> Widths;
     std::vector<Text> Texts;
-    int TipField = -1; // the field whose whole text the bar's tooltip shows now
 };
 
 struct WxState {

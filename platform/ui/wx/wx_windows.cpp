@@ -407,16 +407,6 @@ void CompactTools(wxToolBar* bar) {
 #endif
 }
 
-void ShowFieldTip(WxStatusBar& s) {
-    const Text tip = s.TipField >= 0 && s.TipField < int(s.Texts.size())
-                         ? s.Texts[size_t(s.TipField)]
-                         : Text();
-    if (tip.empty())
-        s.Bar->UnsetToolTip();
-    else
-        s.Bar->SetToolTip(ToWx(tip));
-}
-
 // The label padded with blanks on both sides up to the width the button keeps.
 wxString PaddedLabel(WxToolBar& t, int id, const Text& text) {
     auto it = t.FixedWidth.find(id);
@@ -579,8 +569,13 @@ void ResizeWindow(int window, int x, int y, int width, int height) {
     if (width != UiKeep || height != UiKeep) {
         int bars = ToolBarOffset(window) + StatusOffset(window);
         wxSize c = w->Frame->GetClientSize();
-        w->Frame->SetClientSize(width == UiKeep ? c.x : std::max(1, width),
-                                height == UiKeep ? c.y : std::max(1, height - bars));
+        const wxSize wanted(width == UiKeep ? c.x : std::max(1, width),
+                            height == UiKeep ? c.y : std::max(1, height - bars));
+        // The size it has already is not set again: on a window hidden after it was shown,
+        // GTK has forgotten the frame's size, and the window manager then showed it again
+        // one pixel wide.
+        if (wanted != c)
+            w->Frame->SetClientSize(wanted);
     }
 }
 
@@ -1153,29 +1148,9 @@ bool CreateStatusBar(int bar, int window) {
     s.Window = window;
     s.Bar = sb;
     W().StatusBars[bar] = s;
-    // A field too narrow for its text cuts it short: the field under the mouse shows its
-    // whole text as the tooltip.
-    sb->Bind(wxEVT_MOTION, [bar](wxMouseEvent& ev) {
-        ev.Skip();
-        WxStatusBar* s = FindStatusBar(bar);
-        if (!s)
-            return;
-        int field = -1;
-        for (int i = 0; i < int(s->Texts.size()); ++i) {
-            wxRect r;
-            if (s->Bar->GetFieldRect(i, r) && r.Contains(ev.GetPosition()))
-                field = i;
-        }
-        if (field != s->TipField) {
-            s->TipField = field;
-            ShowFieldTip(*s);
-        }
-    });
-    sb->Bind(wxEVT_LEAVE_WINDOW, [bar](wxMouseEvent& ev) {
-        ev.Skip();
-        if (WxStatusBar* s = FindStatusBar(bar))
-            s->TipField = -1;
-    });
+    // A field too narrow for its text ends it with "...": the toolkit then shows its whole
+    // text as the tooltip while the mouse rests on it (wxSTB_SHOW_TIPS, of the default style).
+    // No tooltip of our own may be set on the bar: with that style the toolkit asserts.
     w->StatusBar = bar;
     ApplySizeLimits(window);
     return true;
@@ -1208,8 +1183,6 @@ void StatusBarText(int bar, int field, const Text& text) {
         return;
     s->Texts[size_t(field)] = text;
     s->Bar->SetStatusText(ToWx(text), field);
-    if (field == s->TipField)
-        ShowFieldTip(*s);
 }
 
 void StatusBarTextLater(int bar, int field, TextMaker make) {
