@@ -101,6 +101,9 @@ struct InlineContinuation {
   int end = 0;
   std::shared_ptr<const Text> text; // the parts' text when it is no table statement
   bool execute = false;             // that text is EXECUTE's command
+  // ON ERROR SKIP held a count for the IF's statement when it began: the statement has
+  // used it up, and an error in the parts still to run is ignored all the same.
+  bool skipCovered = false;
   std::shared_ptr<const InlineContinuation> next;
 };
 // The continuation that was due when the label interrupt in progress began: IRETURN
