@@ -192,7 +192,12 @@ void RunProgram() {
 
     if (!BuildBlockLinks()) return;
     CollectDataItems();
-    if (!KeepVariablesOnRun) PrescanDeclarations();
+    KeptGlobals.clear();
+    if (!KeepVariablesOnRun)
+      PrescanDeclarations();
+    else if (!LibraryText.empty())
+      for (const auto& slot : Scopes[0].variables.slots)
+        if (slot.node) KeptGlobals.insert(slot.node->key);
     ReportHardwareUse(0);
     ClearPulseReading();
     ClearWs2812Strings();
