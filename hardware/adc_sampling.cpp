@@ -226,10 +226,16 @@ int64_t AdcDue() {
   return due;
 }
 
+void DelayAdc(int64_t ms) {
+  if (Adc.ConversionEnd != 0) Adc.ConversionEnd = DeadlineAfter(Adc.ConversionEnd, ms);
+  if (Adc.NextSample != 0) Adc.NextSample = DeadlineAfter(Adc.NextSample, ms);
+}
+
 const bool kHooksRegistered = [] {
   HardwareHooks.AdcConversionStep = AdcConversionStep;
   HardwareHooks.AdcRunStep = AdcRunStep;
   HardwareHooks.AdcDue = AdcDue;
+  HardwareHooks.DelayAdc = DelayAdc;
   return true;
 }();
 

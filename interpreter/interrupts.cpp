@@ -373,6 +373,11 @@ void SetTickStep(int64_t now) {
   }
 }
 
+void DelaySetTickTimers(int64_t ms) {
+  for (int n = 1; n <= kSetTickTimers; ++n)
+    if (SetTickPeriod[n] > 0) SetTickDue[n] = DeadlineAfter(SetTickDue[n], ms);
+}
+
 void OnKeyAsciiStep() {
   if (OnKeyCode <= 0 || KeyBuffer.empty()) return;
   const size_t at = KeyBuffer.find(char16_t(OnKeyCode));

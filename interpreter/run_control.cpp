@@ -831,9 +831,13 @@ void ContinueRun() {
   Paused = 0;
   LastBreakLine = int(CurrentLine);
   const int64_t now = NowMs();
+  const int64_t pausedMs = std::clamp<int64_t>(now - PausedAtMs, 0, kMaxWaitMs);
   if (RunState == kTimedWait) WakeTime = now + PausedWaitRemaining;
-  // A pause stops the clock of the wait an interrupt routine cut short, too.
-  if (InterruptedWait) InterruptedWakeTime += std::clamp<int64_t>(now - PausedAtMs, 0, kMaxWaitMs);
+  // A pause stops the clock of the wait an interrupt routine cut short, too, and those of
+  // the program's timed interrupts: a step enters a tick routine only as often as the
+  // program's own running time makes it due, however long the user reads each line.
+  if (InterruptedWait) InterruptedWakeTime += pausedMs;
+  DelayProgramTimers(pausedMs);
   Host.MarkExecutingLine(0);
   SetBreakOnFiredRow(-1);
   Host.UpdateRunButtons();

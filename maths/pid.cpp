@@ -37,10 +37,17 @@ int64_t PidDue() {
     return due;
 }
 
+void DelayPid(int64_t ms) {
+    for (int n = 1; n <= kPidChannels; ++n)
+        if (PidChannels[n].Running)
+            PidChannels[n].NextDueMs = DeadlineAfter(PidChannels[n].NextDueMs, ms);
+}
+
 // The tick and the reset reach the channels through the simulation's hooks.
 const bool kHooksRegistered = [] {
     HardwareHooks.PidStep = PidStep;
     HardwareHooks.PidDue = PidDue;
+    HardwareHooks.DelayPid = DelayPid;
     HardwareHooks.ResetMathChannels = ResetMathChannels;
     return true;
 }();
