@@ -43,6 +43,10 @@ inline int InterruptedWait = 0;
 inline int64_t InterruptedWakeTime = 0;
 inline int64_t PausedWaitRemaining = 0; // ms left of a wait when the run was paused
 inline int64_t PausedAtMs = 0;          // ms clock when the run was last paused
+// The ms clock as the program's timed interrupts count it (now): a pause stops it where
+// the pause began (ContinueRun moves their deadlines on), so a timer a command sets while
+// the program is held counts from there too.
+inline int64_t ProgramTimerClockMs(int64_t now) { return Paused ? PausedAtMs : now; }
 inline int LastBreakLine = -1; // statement the run last continued from (-1 none)
 inline int StepStartSourceLine = 0;
 inline int StepStartDepth = 0;

@@ -284,7 +284,7 @@ void CmdSetTick(std::u16string_view text) {
     SetTickPeriod[n] = period;
     SetTickRoutine[n] = routine;
     // A period near the 64-bit limit would wrap the due time into the past.
-    SetTickDue[n] = DeadlineAfter(NowMs(), period);
+    SetTickDue[n] = DeadlineAfter(ProgramTimerClockMs(NowMs()), period);
     SetTickPending[n] = 0;
   } else {
     SetTickPeriod[n] = 0;

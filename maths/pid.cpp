@@ -148,7 +148,7 @@ void CmdMathPid() {
         constexpr int64_t kLongestPeriodMs = INT64_MAX / 4;
         const int64_t period = RoundToInt64(sampleTime * 1000);
         c.PeriodMs = period < 1 ? 1 : period > kLongestPeriodMs ? kLongestPeriodMs : period;
-        c.NextDueMs = NowMs() + c.PeriodMs;
+        c.NextDueMs = ProgramTimerClockMs(NowMs()) + c.PeriodMs;
         PidInterruptPending[channel] = 0;
         c.Running = 1;
         return;

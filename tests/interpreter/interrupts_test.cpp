@@ -8,6 +8,7 @@
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "hardware/hardware.h"
+#include "interpreter/executor.h"
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/program_table.h"
@@ -215,6 +216,14 @@ TEST_F(Interrupts, APauseStopsTheClockOfEveryTimedInterrupt) {
   ContinueRun();
   Slices();
   EXPECT_EQ(counts(), (std::vector<double>{4, 1, 1}));
+  // A timer set while the program is held (a command typed meanwhile) counts from the
+  // pause as well.
+  PauseProgram();
+  now = 30000;
+  ExecuteStatement(u"SETTICK 100, Tk, 2");
+  now = 40000;
+  ContinueRun();
+  EXPECT_EQ(SetTickDue[2], 40100);
 }
 
 // A wait cut short by an interrupt whose routine cannot start goes on with its rest,
