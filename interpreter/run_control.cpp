@@ -224,6 +224,7 @@ void EndRun(const Text& message) {
   FlushPendingOutput();
   ResetRunResources();
   DropInlineContinuations();
+  KeptGlobals.clear(); // a declaration typed after the run is refused as ever
   Host.SetConsoleInputLabel(u"Input:");
   Host.EnableConsoleInput(false);
   RunState = kStopped;
