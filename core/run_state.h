@@ -43,6 +43,10 @@ inline int InterruptedWait = 0;
 inline int64_t InterruptedWakeTime = 0;
 inline int64_t PausedWaitRemaining = 0; // ms left of a wait when the run was paused
 inline int64_t PausedAtMs = 0;          // ms clock when the run was last paused
+// The ms clock as the program's timed interrupts count it (now): a pause stops it where
+// the pause began (ContinueRun moves their deadlines on), so a timer a command sets while
+// the program is held counts from there too.
+inline int64_t ProgramTimerClockMs(int64_t now) { return Paused ? PausedAtMs : now; }
 inline int LastBreakLine = -1; // statement the run last continued from (-1 none)
 inline int StepStartSourceLine = 0;
 inline int StepStartDepth = 0;
@@ -101,6 +105,9 @@ struct InlineContinuation {
   int end = 0;
   std::shared_ptr<const Text> text; // the parts' text when it is no table statement
   bool execute = false;             // that text is EXECUTE's command
+  // ON ERROR SKIP held a count for the IF's statement when it began: the statement has
+  // used it up, and an error in the parts still to run is ignored all the same.
+  bool skipCovered = false;
   std::shared_ptr<const InlineContinuation> next;
 };
 // The continuation that was due when the label interrupt in progress began: IRETURN

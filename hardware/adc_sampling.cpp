@@ -173,7 +173,7 @@ void AdcStartForm() {
       CeilMs(double(Adc.Channels) * double(arrays[0].count) / AdcFrequency * 1000.0);
   const int64_t now = NowMs();
   if (!AdcInterruptSub.empty()) {
-    Adc.ConversionEnd = DeadlineAfter(now, duration);
+    Adc.ConversionEnd = DeadlineAfter(ProgramTimerClockMs(now), duration);
   } else if (duration >= 1 && !CommandBoxActive) {
     WakeTime = DeadlineAfter(now, duration);
     RunState = kTimedWait;
@@ -202,7 +202,7 @@ void AdcRunForm() {
   AdcRunBuffer = 0;
   Adc.SamplePeriod =
       std::max<int64_t>(1, CeilMs(double(a[0].count) * 8.0 / AdcFrequency * 1000.0));
-  Adc.NextSample = DeadlineAfter(NowMs(), Adc.SamplePeriod);
+  Adc.NextSample = DeadlineAfter(ProgramTimerClockMs(NowMs()), Adc.SamplePeriod);
 }
 
 // The tick's steps.
@@ -226,10 +226,16 @@ int64_t AdcDue() {
   return due;
 }
 
+void DelayAdc(int64_t ms) {
+  if (Adc.ConversionEnd != 0) Adc.ConversionEnd = DeadlineAfter(Adc.ConversionEnd, ms);
+  if (Adc.NextSample != 0) Adc.NextSample = DeadlineAfter(Adc.NextSample, ms);
+}
+
 const bool kHooksRegistered = [] {
   HardwareHooks.AdcConversionStep = AdcConversionStep;
   HardwareHooks.AdcRunStep = AdcRunStep;
   HardwareHooks.AdcDue = AdcDue;
+  HardwareHooks.DelayAdc = DelayAdc;
   return true;
 }();
 

@@ -100,6 +100,10 @@ void ResetSimulatedHardware();
 constexpr int64_t kNoTickDue = INT64_MAX;
 constexpr int64_t kBusyTickMs = 5;
 int64_t NextSimulationTickDue(int64_t now);
+// A pause stops the clocks of the program's timed interrupt sources: the SETTICK timers,
+// the ADC's conversion end and samples and the PID samples fall due ms later. A source
+// that was due when the pause began stays due.
+void DelayProgramTimers(int64_t ms);
 
 // The device steps of the tick and the device resets whose owners are not built yet:
 // each owner sets its hook; an empty hook does nothing.
@@ -115,6 +119,9 @@ struct SimulationHooks {
   // When the ADC and PID steps next have work (ms clock; kNoTickDue for none).
   int64_t (*AdcDue)() = nullptr;
   int64_t (*PidDue)() = nullptr;
+  // Their deadlines moved on by ms (see DelayProgramTimers).
+  void (*DelayAdc)(int64_t ms) = nullptr;
+  void (*DelayPid)(int64_t ms) = nullptr;
 
   void (*ResetPio)() = nullptr;
   void (*ResetI2cSlaveAndWii)() = nullptr;

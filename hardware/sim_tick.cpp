@@ -96,6 +96,14 @@ int64_t NextSimulationTickDue(int64_t now) {
   return due;
 }
 
+void DelayProgramTimers(int64_t ms) {
+  if (ms <= 0) return;
+  const SimulationHooks& h = HardwareHooks;
+  DelaySetTickTimers(ms);
+  if (h.DelayAdc) h.DelayAdc(ms);
+  if (h.DelayPid) h.DelayPid(ms);
+}
+
 void ResetSimulatedHardware() {
   const SimulationHooks& h = HardwareHooks;
   if (h.ResetPio) h.ResetPio();

@@ -284,7 +284,7 @@ void CmdSetTick(std::u16string_view text) {
     SetTickPeriod[n] = period;
     SetTickRoutine[n] = routine;
     // A period near the 64-bit limit would wrap the due time into the past.
-    SetTickDue[n] = DeadlineAfter(NowMs(), period);
+    SetTickDue[n] = DeadlineAfter(ProgramTimerClockMs(NowMs()), period);
     SetTickPending[n] = 0;
   } else {
     SetTickPeriod[n] = 0;
@@ -371,6 +371,11 @@ void SetTickStep(int64_t now) {
     // A program that fell behind gets one interrupt, not a burst.
     if (now - SetTickDue[n] > period) SetTickDue[n] = now + period;
   }
+}
+
+void DelaySetTickTimers(int64_t ms) {
+  for (int n = 1; n <= kSetTickTimers; ++n)
+    if (SetTickPeriod[n] > 0) SetTickDue[n] = DeadlineAfter(SetTickDue[n], ms);
 }
 
 void OnKeyAsciiStep() {

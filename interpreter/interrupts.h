@@ -54,6 +54,8 @@ void CmdIreturn();
 // taken out of the key buffer.
 void SetTickStep(int64_t now);
 void OnKeyAsciiStep();
+// The running SETTICK timers fall due ms later (a pause stops their clock).
+void DelaySetTickTimers(int64_t ms);
 // Hardware reset before and after a run: ON KEY, the SETTICK timers and every device
 // interrupt source.
 void ResetKeyInterrupts();

@@ -47,6 +47,10 @@ inline int DataReadPointer = 0;
 
 // Globals that the declaration prescan made: a DIM at run time may declare them again.
 inline std::unordered_set<Text> PrescannedGlobals;
+// The globals a run that keeps the variables (CHAIN) starts with. The library runs in
+// front of the chained program as it ran in front of the one before, so its declarations
+// meet what they made then: each takes its global as made, once, with the value it has.
+inline std::unordered_set<Text> KeptGlobals;
 
 // The library program (library.bas), loaded in front of every program.
 inline Text LibraryText;

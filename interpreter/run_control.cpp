@@ -42,6 +42,23 @@ void DropInlineContinuations() {
 
 bool InTable(int64_t index) { return index >= 1 && index <= ProgramLineCount; }
 
+// The IF whose remaining parts are running after a wait or a call (line 0: none), and
+// whether ON ERROR SKIP covered its beginning: a wait or call among those parts keeps the
+// rest with the same cover.
+struct ResumedStatement {
+  int line = 0;
+  int64_t depth = 0;
+  bool skipCovered = false;
+};
+ResumedStatement Resumed;
+
+// Whether the errors of the statement running now at call level depth (CurrentLine) are
+// ignored by an ON ERROR SKIP count it has used up or will use up at its end.
+bool StatementSkipCovered(int64_t depth) {
+  return OnErrorSkipCount > 0 ||
+         (Resumed.skipCovered && Resumed.line == CurrentLine && Resumed.depth == depth);
+}
+
 int SourceLineOf(int64_t index) {
   return InTable(index) ? ProgramLines[size_t(index)].sourceLine : 0;
 }
@@ -175,7 +192,12 @@ void RunProgram() {
 
     if (!BuildBlockLinks()) return;
     CollectDataItems();
-    if (!KeepVariablesOnRun) PrescanDeclarations();
+    KeptGlobals.clear();
+    if (!KeepVariablesOnRun)
+      PrescanDeclarations();
+    else if (!LibraryText.empty())
+      for (const auto& slot : Scopes[0].variables.slots)
+        if (slot.node) KeptGlobals.insert(slot.node->key);
     ReportHardwareUse(0);
     ClearPulseReading();
     ClearWs2812Strings();
@@ -202,6 +224,7 @@ void EndRun(const Text& message) {
   FlushPendingOutput();
   ResetRunResources();
   DropInlineContinuations();
+  KeptGlobals.clear(); // a declaration typed after the run is refused as ever
   Host.SetConsoleInputLabel(u"Input:");
   Host.EnableConsoleInput(false);
   RunState = kStopped;
@@ -259,9 +282,22 @@ inline void ExecuteTableStatement(int index) {
   ExecuteProgramStatement(index);
 }
 
+// An error ON ERROR takes: MM.ERRNO, MM.ERRMSG$ and MM.ERRLINE hold it and the run goes
+// on. A FUNCTION the error ended half way must not leave its level open.
+void TakeErrorOnError(int64_t depth) {
+  MmErrNo = 16;
+  MmErrMsg = ErrorMessage;
+  MmErrLine = SourceLineOf(CurrentLine);
+  ClearError();
+  AbandonRoutineLevels(depth);
+}
+
 // A return has brought a continuation back to this level (ReturnedContinuations): when
 // the current statement is its IF, the IF's remaining parts run as the statement, its
 // condition not tested again. Any other statement drops it (Skip Line passed the IF).
+// Those parts are the rest of a statement that began earlier: ON ERROR SKIP counted it
+// then, so they use up no count, and an error in them is ignored when the statement's
+// beginning was.
 [[gnu::noinline]] bool RunReturnedContinuation() {
   InlineContinuation& slot = ReturnedContinuations[CallDepth];
   const InlineContinuation c = std::move(slot);
@@ -274,7 +310,15 @@ inline void ExecuteTableStatement(int index) {
   NextLine = c.line + 1;
   EnteredByBranch = BranchTaken;
   BranchTaken = 0;
+  const int64_t depth = CallDepth;
+  const ResumedStatement outer = std::exchange(Resumed, {c.line, depth, c.skipCovered});
   RunKeptParts(c, c.line);
+  Resumed = outer;
+  if (RunState != kStopped) {
+    if (ErrorPending && c.skipCovered && OnErrorMode != 1 && OnErrorSkipCount == 0)
+      TakeErrorOnError(depth);
+    if (OnErrorSkipCount > 0) OnErrorSkipArmed = 1; // (as for the ON ERROR statement)
+  }
   return true;
 }
 
@@ -297,14 +341,7 @@ void FinishStatementSlowly(int64_t depth) {
     ClearError();
     return;
   }
-  if (ErrorPending && (OnErrorMode == 1 || OnErrorSkipCount > 0)) {
-    MmErrNo = 16;
-    MmErrMsg = ErrorMessage;
-    MmErrLine = SourceLineOf(CurrentLine);
-    ClearError();
-    // A FUNCTION the error ended half way must not leave its level open.
-    AbandonRoutineLevels(depth);
-  }
+  if (ErrorPending && (OnErrorMode == 1 || OnErrorSkipCount > 0)) TakeErrorOnError(depth);
   if (OnErrorSkipArmed)
     OnErrorSkipArmed = 0;
   else if (OnErrorSkipCount > 0)
@@ -463,6 +500,7 @@ void KeepInlineContinuation(std::u16string_view rest, int startNext, int64_t dep
   // A part list run inside the part (EXECUTE's command) has kept its own parts for this
   // call already: they come first.
   *record = record->line != 0 ? Chained(*record, std::move(c)) : std::move(c);
+  record->skipCovered = StatementSkipCovered(depth);
 }
 
 void KeepPartsAfterWait(std::u16string_view self, std::u16string_view rest, int startNext,
@@ -496,6 +534,7 @@ void KeepPartsAfterWait(std::u16string_view self, std::u16string_view rest, int 
     c.next = tail;
   }
   slot = inner ? Chained(slot, std::move(c)) : std::move(c);
+  slot.skipCovered = StatementSkipCovered(CallDepth);
   // The IF's statement runs next, as its remaining parts. A command-box line has no
   // statement to come back to: the line waits and runs them itself.
   if (slot.line != kCommandBoxLine) NextLine = slot.line;
@@ -793,9 +832,13 @@ void ContinueRun() {
   Paused = 0;
   LastBreakLine = int(CurrentLine);
   const int64_t now = NowMs();
+  const int64_t pausedMs = std::clamp<int64_t>(now - PausedAtMs, 0, kMaxWaitMs);
   if (RunState == kTimedWait) WakeTime = now + PausedWaitRemaining;
-  // A pause stops the clock of the wait an interrupt routine cut short, too.
-  if (InterruptedWait) InterruptedWakeTime += std::clamp<int64_t>(now - PausedAtMs, 0, kMaxWaitMs);
+  // A pause stops the clock of the wait an interrupt routine cut short, too, and those of
+  // the program's timed interrupts: a step enters a tick routine only as often as the
+  // program's own running time makes it due, however long the user reads each line.
+  if (InterruptedWait) InterruptedWakeTime += pausedMs;
+  DelayProgramTimers(pausedMs);
   Host.MarkExecutingLine(0);
   SetBreakOnFiredRow(-1);
   Host.UpdateRunButtons();

@@ -150,7 +150,10 @@ int InitStructureFromList(int64_t scope, std::u16string_view name, int64_t ndims
         ParsePosition = start;
         return 0;
     }
-    if (!DimStructure(scope, name, typeName, ndims, ub1, ub2))
+    // A structure the library made before a CHAIN keeps its values; a list after it is
+    // read and stores nothing.
+    const bool kept = TakeKeptLibraryDeclaration(scope, Text(name) + u"{}");
+    if (!kept && !DimStructure(scope, name, typeName, ndims, ub1, ub2))
         return 1;
     if (!AcceptToken("="))
         return 1;
@@ -177,7 +180,8 @@ int InitStructureFromList(int64_t scope, std::u16string_view name, int64_t ndims
         EvaluateExpression(item);
         if (ErrorPending)
             return 1;
-        SetElementValue(scope, leaves[k].key, leaves[k].isString, leaves[k].isInteger, item);
+        if (!kept)
+            SetElementValue(scope, leaves[k].key, leaves[k].isString, leaves[k].isInteger, item);
         if (ErrorPending)
             return 1;
     }

@@ -163,6 +163,17 @@ Text DeclarationRefusal(std::u16string_view key, bool levelHoldsKey) {
     return Text();
 }
 
+bool TakeKeptLibraryDeclaration(int64_t level, std::u16string_view key) {
+    if (level != 0 || KeptGlobals.empty() || CurrentLine < 1 || CurrentLine > ProgramLineCount ||
+        ProgramLines[size_t(CurrentLine)].sourceLine >= 0)
+        return false;
+    const auto kept = KeptGlobals.find(UpperText(key));
+    if (kept == KeptGlobals.end())
+        return false;
+    KeptGlobals.erase(kept);
+    return Scopes[0].variables.Find(key) != nullptr;
+}
+
 Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString, bool isInteger) {
     if (level < 0 || level >= kScopeLevels)
         return nullptr;
@@ -464,30 +475,39 @@ void DeclareVariables(std::u16string_view text, int mode) {
             }
         }
         if (ndims == 0) {
-            Variable* v = DeclareVariable(level, name, isString, isInteger);
-            if (!v)
-                return;
-            if (hasInitial) {
-                AssignVariable(*v, initial);
-                if (ErrorPending)
+            if (TakeKeptLibraryDeclaration(level, name)) {
+                // made by the library before the CHAIN: its value stays
+            } else {
+                Variable* v = DeclareVariable(level, name, isString, isInteger);
+                if (!v)
                     return;
+                if (hasInitial) {
+                    AssignVariable(*v, initial);
+                    if (ErrorPending)
+                        return;
+                }
+                if (mode == 2)
+                    v->isConstant = true;
             }
-            if (mode == 2)
-                v->isConstant = true;
         } else {
-            Variable* d = DeclareVariable(level, name + u"()", isString, isInteger);
-            if (!d)
-                return;
-            d->ndims = ndims;
-            d->ub1 = b1;
-            d->ub2 = ndims == 2 ? b2 : 0;
-            ++ArrayShapeChanges;
+            // A kept array of the library keeps its shape and values; a list after it is
+            // read and checked as usual, and stores nothing.
+            const bool kept = TakeKeptLibraryDeclaration(level, name + u"()");
+            if (!kept) {
+                Variable* d = DeclareVariable(level, name + u"()", isString, isInteger);
+                if (!d)
+                    return;
+                d->ndims = ndims;
+                d->ub1 = b1;
+                d->ub2 = ndims == 2 ? b2 : 0;
+                ++ArrayShapeChanges;
+            }
             if (AcceptToken("=")) {
                 if (!AcceptToken("(")) {
                     RaiseError(u"Expected ( before the list of values");
                     return;
                 }
-                const int64_t total = ArrayElementCount(ndims, b1, d->ub2);
+                const int64_t total = ArrayElementCount(ndims, b1, ndims == 2 ? b2 : 0);
                 const Text countText = IntegerText(total);
                 const Text descriptorKey = name + u"()";
                 int64_t k = 0;
@@ -502,7 +522,8 @@ void DeclareVariables(std::u16string_view text, int mode) {
                     if (ErrorPending)
                         return;
                     // Found again for each value: one may call a FUNCTION that erases it.
-                    if (Variable* array = Scopes[level].variables.Find(descriptorKey))
+                    Variable* array = kept ? nullptr : Scopes[level].variables.Find(descriptorKey);
+                    if (array)
                         if (const VarRef element = ArrayElementFlat(*array, k, true))
                             AssignVariable(element, item);
                     if (ErrorPending)

@@ -95,6 +95,10 @@ Variable* DeclareVariable(int64_t level, std::u16string_view key, bool isString,
 // The error DeclareVariable raises for key at a level above 0 (empty when none): a key
 // the level holds already, or the name of a built-in function.
 Text DeclarationRefusal(std::u16string_view key, bool levelHoldsKey);
+// Whether a declaration of key at level by the statement running now is the library's
+// own declaration of a global the run kept (KeptGlobals): the declaration then leaves the
+// global as it is, and declares nothing. True once for each such global.
+bool TakeKeptLibraryDeclaration(int64_t level, std::u16string_view key);
 
 // Reads one or two numbers after a "(" and the ")": the bounds of DIM, LOCAL and REDIM,
 // or the indexes of an array element. ndims is 1 or 2 (b2 = 0 for one); false after an

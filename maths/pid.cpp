@@ -37,10 +37,17 @@ int64_t PidDue() {
     return due;
 }
 
+void DelayPid(int64_t ms) {
+    for (int n = 1; n <= kPidChannels; ++n)
+        if (PidChannels[n].Running)
+            PidChannels[n].NextDueMs = DeadlineAfter(PidChannels[n].NextDueMs, ms);
+}
+
 // The tick and the reset reach the channels through the simulation's hooks.
 const bool kHooksRegistered = [] {
     HardwareHooks.PidStep = PidStep;
     HardwareHooks.PidDue = PidDue;
+    HardwareHooks.DelayPid = DelayPid;
     HardwareHooks.ResetMathChannels = ResetMathChannels;
     return true;
 }();
@@ -141,7 +148,7 @@ void CmdMathPid() {
         constexpr int64_t kLongestPeriodMs = INT64_MAX / 4;
         const int64_t period = RoundToInt64(sampleTime * 1000);
         c.PeriodMs = period < 1 ? 1 : period > kLongestPeriodMs ? kLongestPeriodMs : period;
-        c.NextDueMs = NowMs() + c.PeriodMs;
+        c.NextDueMs = ProgramTimerClockMs(NowMs()) + c.PeriodMs;
         PidInterruptPending[channel] = 0;
         c.Running = 1;
         return;

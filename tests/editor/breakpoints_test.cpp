@@ -2,12 +2,15 @@
 // executing-line marks and the editor's context menu.
 #include "debugger_fixture.h"
 
+#include <utility>
+
 #include "interpreter/run_glue.h"
 
 #include "core/clock.h"
 #include "core/host.h"
 #include "editor/breakpoints.h"
 #include "hardware/hardware.h"
+#include "shell/event_dispatch.h"
 #include "shell/program_file.h"
 #include "support/events.h"
 
@@ -139,15 +142,31 @@ TEST_F(DebuggerTest, ReturnIntoASingleLineIfDoesNotStopAgain) {
   EXPECT_EQ(Number(u"A"), 2);
 }
 
+// The test clock and the time a press lets the program run before the breakpoint test
+// that holds it: the clock jumps there, so a tick falls due while the program runs and
+// waits at the stop, as when a slice runs into a breakpoint with a tick due.
+int64_t* TestClock = nullptr;
+int64_t RunBeforeStopMs = 0;
+int (*ShellLineHasBreakpoint)(int) = nullptr;
+
+int LineHasBreakpointAfterRunning(int sourceLine) {
+  const int has = ShellLineHasBreakpoint(sourceLine);
+  if (has && TestClock) *TestClock += std::exchange(RunBeforeStopMs, 0);
+  return has;
+}
+
 // Continue, Step Over or Step from a breakpoint while an interrupt is due: the routine
 // runs first, then the statement paused at runs without stopping there again, and the
-// loop's next pass stops again; a breakpoint inside the routine still stops. The clock is
-// the test's: a press may let time pass first (a tick falls due), or raise a pin.
+// loop's next pass stops again; a breakpoint inside the routine still stops. Time spent
+// held makes no tick due (a pause stops the timers' clock); time the program ran does.
+// The clock is the test's: a press may let time pass while the program is held (waitMs)
+// or while it runs (runMs), or raise a pin.
 TEST_F(DebuggerTest, ContinuePassesABreakpointWhileAnInterruptIsDue) {
   enum Action { kRun, kOver, kStep };
   struct Press {
     Action action;
-    int64_t waitMs; // before the press
+    int64_t waitMs; // held, before the press
+    int64_t runMs;  // running, before the stop that follows the press
     bool raisePin;  // GP2 rises before the press
     int line;       // editor line paused at afterwards
     double n;
@@ -161,31 +180,39 @@ TEST_F(DebuggerTest, ContinuePassesABreakpointWhileAnInterruptIsDue) {
     std::vector<Press> presses;
   } cases[] = {
       {"Continue", tick, {2},
-       {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 300, false, 2, 1, 1, 1}, {kRun, 0, false, 2, 2, 1, 1}}},
-      {"Step Over", tick, {2}, {{kRun, 0, false, 2, 0, 0, 0}, {kOver, 300, false, 3, 0, 1, 1},
-                                {kRun, 0, false, 2, 1, 1, 1}}},
+       {{kRun, 0, 300, false, 2, 0, 0, 0}, {kRun, 0, 0, false, 2, 1, 1, 1},
+        {kRun, 300, 0, false, 2, 2, 1, 1}}},
+      {"Step Over", tick, {2}, {{kRun, 0, 300, false, 2, 0, 0, 0}, {kOver, 0, 0, false, 3, 0, 1, 1},
+                                {kRun, 0, 0, false, 2, 1, 1, 1}}},
       {"Step into the routine, then Continue", tick, {2},
-       {{kRun, 0, false, 2, 0, 0, 0}, {kStep, 300, false, 7, 0, 1, 1},
-        {kRun, 0, false, 2, 1, 1, 1}}},
+       {{kRun, 0, 300, false, 2, 0, 0, 0}, {kStep, 0, 0, false, 7, 0, 1, 1},
+        {kRun, 0, 0, false, 2, 1, 1, 1}}},
       {"a breakpoint in the routine", tick, {2, 6},
-       {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 300, false, 6, 0, 0, 0},
-        {kRun, 0, false, 2, 1, 1, 1}}},
+       {{kRun, 0, 300, false, 2, 0, 0, 0}, {kRun, 0, 0, false, 6, 0, 0, 0},
+        {kRun, 0, 0, false, 2, 1, 1, 1}}},
       {"a label routine", "SETTICK 200, Tk\nDO\nn = n + 1\nLOOP\nTk:\nc = c + 1\nIRETURN\n",
-       {2}, {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 300, false, 2, 1, 1, 1}}},
+       {2}, {{kRun, 0, 300, false, 2, 0, 0, 0}, {kRun, 0, 0, false, 2, 1, 1, 1}}},
       {"a PAUSE line", "SETTICK 50, Tk\nDO\nPAUSE 5000\nn = n + 1\nLOOP\nSUB Tk\nc = c + 1\nEND SUB\n",
        {3},
-       {{kRun, 0, false, 3, 0, 0, 0}, {kRun, 100, false, 3, 1, 90, 110},
-        {kOver, 0, false, 4, 1, 180, 210}, {kRun, 0, false, 3, 2, 180, 210}}},
+       {{kRun, 0, 0, false, 3, 0, 0, 0}, {kRun, 100, 0, false, 3, 1, 90, 110},
+        {kOver, 0, 0, false, 4, 1, 180, 210}, {kRun, 0, 0, false, 3, 2, 180, 210}}},
       {"a pin interrupt", "SETPIN GP2, INTH, Up\nDO\nn = n + 1\nLOOP\nSUB Up\nc = c + 1\nEND SUB\n",
        {2},
-       {{kRun, 0, false, 2, 0, 0, 0}, {kRun, 0, true, 2, 1, 1, 1}, {kOver, 0, true, 3, 1, 2, 2},
-        {kRun, 0, false, 2, 2, 2, 2}}},
+       {{kRun, 0, 0, false, 2, 0, 0, 0}, {kRun, 0, 0, true, 2, 1, 1, 1},
+        {kOver, 0, 0, true, 3, 1, 2, 2}, {kRun, 0, 0, false, 2, 2, 2, 2}}},
   };
   int64_t now = 1000;
   SetClockSourceForTests([&now] { return now; });
-  struct ClockBack {
-    ~ClockBack() { SetClockSourceForTests({}); }
-  } clockBack;
+  TestClock = &now;
+  ShellLineHasBreakpoint = Host.LineHasBreakpoint;
+  Host.LineHasBreakpoint = LineHasBreakpointAfterRunning;
+  struct Restore {
+    ~Restore() {
+      Host.LineHasBreakpoint = ShellLineHasBreakpoint;
+      TestClock = nullptr;
+      SetClockSourceForTests({});
+    }
+  } restore;
   auto value = [](const char16_t* name) {
     const Variable* v = FindVariable(name);
     return v ? v->number : 0.0;
@@ -196,6 +223,7 @@ TEST_F(DebuggerTest, ContinuePassesABreakpointWhileAnInterruptIsDue) {
     for (size_t i = 0; i < c.presses.size(); ++i) {
       const Press& p = c.presses[i];
       now += p.waitMs;
+      RunBeforeStopMs = p.runMs;
       if (p.raisePin) PinChangeInterrupt(2, 0, 1);
       if (p.action == kRun)
         RunProgram();
@@ -208,6 +236,7 @@ TEST_F(DebuggerTest, ContinuePassesABreakpointWhileAnInterruptIsDue) {
         now += RunState == kTimedWait ? 5 : 1;
       }
       ASSERT_TRUE(Paused) << c.what << ", press " << i;
+      EXPECT_EQ(RunBeforeStopMs, 0) << c.what << ", press " << i;
       EXPECT_EQ(ExecutingEditorLine, p.line) << c.what << ", press " << i;
       EXPECT_EQ(value(u"n"), p.n) << c.what << ", press " << i;
       EXPECT_GE(value(u"c"), p.cMin) << c.what << ", press " << i;
@@ -216,6 +245,82 @@ TEST_F(DebuggerTest, ContinuePassesABreakpointWhileAnInterruptIsDue) {
     StopRunningProgram();
     ClearAllBreakpoints();
   }
+}
+
+// Step (F7) beside SETTICK 50 with the user reading each line for a second: the pause
+// stops the tick's clock, so the steps go through the main program's lines in order and
+// enter the routine only when the program's own running time makes a tick due (the tick
+// due when the pause began runs first). Step Over (F10) runs a due routine and stops on
+// the next line; Run (F5) lets the ticks come, and a breakpoint in the routine stops.
+TEST_F(DebuggerTest, StepGoesThroughTheMainProgramBesideAFastTick) {
+  Program("SETTICK 50, Tk\na = 1\nb = 2\nc = 3\nd = 4\ne = 5\nf = 6\ng = 7\nh = 8\ni = 9\n"
+          "j = 10\nDO\n  n = n + 1\nLOOP\nSUB Tk\n  t = t + 1\nEND SUB\n");
+  int64_t now = 1000;
+  SetClockSourceForTests([&now] { return now; });
+  struct ClockBack {
+    ~ClockBack() { SetClockSourceForTests({}); }
+  } clockBack;
+  auto value = [](const char16_t* name) {
+    const Variable* v = FindVariable(name);
+    return v ? v->number : 0.0;
+  };
+  // Presses a menu command and runs slices, the clock 1 ms on for each, until the program
+  // is held again; gives the editor line it is held at.
+  auto press = [&](int menuId) {
+    HandleEvent(test::MenuEvent(menuId, WindowMain));
+    for (int slices = 0; slices < 20000 && RunState != kStopped && !Paused; ++slices) {
+      RunSlice();
+      ++now;
+    }
+    EXPECT_TRUE(Paused);
+    return ExecutingEditorLine;
+  };
+  EXPECT_EQ(press(MenuIdStep), 1);
+  for (int line = 2; line <= 11; ++line) {
+    now += 1000; // the user reads the line
+    EXPECT_EQ(press(MenuIdStep), line);
+    EXPECT_EQ(value(u"t"), 0) << "line " << line;
+  }
+  now += 1000;
+  EXPECT_EQ(press(MenuIdStepOver), 12);
+  EXPECT_EQ(value(u"j"), 10);
+  EXPECT_EQ(value(u"t"), 0);
+
+  // Run: the ticks come as the loop runs; the breakpoint in the routine stops there.
+  ToggleBreakpoint(16);
+  now += 1000;
+  EXPECT_EQ(press(MenuIdRun), 16);
+  EXPECT_EQ(value(u"t"), 0);
+  EXPECT_GE(value(u"n"), 1);
+  ClearAllBreakpoints();
+
+  // A tick due when the pause began runs first: Step Over runs the routine and stops on a
+  // line of the loop; Step enters it.
+  const double ticks = value(u"t");
+  EXPECT_EQ(press(MenuIdStepOver), 17);
+  HandleEvent(test::MenuEvent(MenuIdRun, WindowMain));
+  for (int slices = 0; slices < 10; ++slices) RunSlice();
+  now += 60; // a tick falls due
+  HandleEvent(test::MenuEvent(MenuIdPause, WindowMain));
+  ASSERT_TRUE(Paused);
+  now += 1000;
+  const int held = press(MenuIdStepOver);
+  EXPECT_GE(held, 12);
+  EXPECT_LE(held, 14);
+  EXPECT_EQ(value(u"t"), ticks + 2);
+  HandleEvent(test::MenuEvent(MenuIdRun, WindowMain));
+  for (int slices = 0; slices < 10; ++slices) RunSlice();
+  now += 60;
+  HandleEvent(test::MenuEvent(MenuIdPause, WindowMain));
+  now += 1000;
+  EXPECT_EQ(press(MenuIdStep), 17);
+  EXPECT_EQ(value(u"t"), ticks + 3);
+  now += 1000;
+  const int back = press(MenuIdStep);
+  EXPECT_GE(back, 12);
+  EXPECT_LE(back, 14);
+  EXPECT_EQ(value(u"t"), ticks + 3);
+  StopRunningProgram();
 }
 
 // The status texts seen while the program is held inside a FUNCTION, and Continue.

@@ -158,6 +158,65 @@ TEST_F(InlineWaits, TheRestOfASingleLineIfRunsAfterItsWait) {
   EXPECT_TRUE(ConsoleHas(u"next"));
 }
 
+// ON ERROR SKIP counts such a line once, as it counts the same line without the wait:
+// the parts run after each wait or call are the rest of that statement and use up no
+// count, and an error in them is ignored when its beginning was. A SUB or GOSUB the line
+// calls has statements of its own (its END SUB or RETURN), which count as they do when
+// a statement of its own calls it.
+TEST_F(InlineWaits, OnErrorSkipCountsALineThatWaitsOnce) {
+  const struct {
+    const char* what;
+    const char* setup; // line 1
+    const char* wait;  // a part of the IF on line 3
+    int own;           // statements a call runs of its own
+    const char* answer;
+  } kinds[] = {
+      {"PAUSE", "Z = 0", "PAUSE 3", 0, ""},
+      {"EXECUTE", "Z = 0", "EXECUTE \"PAUSE 2\"", 0, ""},
+      {"SYNC", "SYNC 4, M", "SYNC", 0, ""},
+      {"INPUT", "Z = 0", "INPUT V", 0, "5"},
+      {"LINE INPUT", "Z = 0", "LINE INPUT V$", 0, "x, y"},
+      {"two waits", "Z = 0", "PAUSE 2 : PAUSE 3", 0, ""},
+      {"a SUB", "Z = 0", "S", 1, ""},
+      {"a GOSUB", "Z = 0", "GOSUB L", 1, ""},
+  };
+  const struct {
+    const char* what;
+    int skip; // the count, before what the call runs of its own
+    const char* line; // line 3: W stands for the wait
+    const char* next; // lines 4 and on
+    const char* console;
+    const char16_t* status;
+  } uses[] = {
+      {"the error after the wait", 1, "IF 1 THEN W : PRINT \"a\"; : Y = 1 / 0 : PRINT \"never\"", "",
+       "aafter 16", u"Program ended (END)"},
+      {"the error before the wait", 1, "IF 1 THEN Y = 1 / 0 : W : PRINT \"never\"", "",
+       "after 16", u"Program ended (END)"},
+      {"the error on the next line, SKIP 2", 2, "IF 1 THEN W : PRINT \"a\";",
+       "Y = 1 / 0\n", "aafter 16", u"Program ended (END)"},
+      {"the error on the next line, SKIP 1", 1, "IF 1 THEN W : PRINT \"a\";",
+       "Y = 1 / 0\n", "a", u"Error in line 4: Divide by zero"},
+      {"the error two lines on, SKIP 3", 3, "IF 1 THEN W : PRINT \"a\";",
+       "B = 1\nY = 1 / 0\n", "aafter 16", u"Program ended (END)"},
+      {"the error two lines on, SKIP 2", 2, "IF 1 THEN W : PRINT \"a\";",
+       "B = 1\nY = 1 / 0\n", "a", u"Error in line 5: Divide by zero"},
+  };
+  for (const auto& k : kinds) {
+    for (const auto& u : uses) {
+      std::string line = u.line;
+      line.replace(line.find('W'), 1, k.wait);
+      const std::string program =
+          std::string(k.setup) + "\nON ERROR SKIP " + std::to_string(u.skip + k.own) + "\n" +
+          line + "\n" + u.next + "PRINT \"after\"; MM.ERRNO\nEND\nSUB S\nEND SUB\nL: RETURN\n";
+      RunAnswering(Utf8ToText(program), Utf8ToText(k.answer));
+      const std::string what = std::string(k.what) + ", " + u.what;
+      EXPECT_EQ(StatusText(), u.status) << what;
+      EXPECT_TRUE(ConsoleHas(Utf8ToText(u.console))) << what << "\n" << TextToUtf8(ConsoleText());
+      EXPECT_FALSE(ConsoleHas(u"never")) << what;
+    }
+  }
+}
+
 // Step on such a line stops on it again once the wait is over, and the next step runs the
 // parts after the wait, not the IF's condition again (N is 2 by then); Step Over runs the
 // whole line. A breakpoint on the line does not fire again when those parts run.

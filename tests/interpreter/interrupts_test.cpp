@@ -2,10 +2,13 @@
 // a test clock.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/clock.h"
 #include "core/parse_state.h"
 #include "core/run_state.h"
 #include "hardware/hardware.h"
+#include "interpreter/executor.h"
 #include "interpreter/interrupt_sources.h"
 #include "interpreter/interrupts.h"
 #include "interpreter/program_table.h"
@@ -175,11 +178,52 @@ TEST_F(Interrupts, PausingInsideTheRoutineHoldsTheCutWait) {
   ContinueRun();
   Slices();
   EXPECT_EQ(InInterrupt, 0);
-  // The routine finished; the tick the continued run found late ran right after its
-  // return, in the same slice.
-  EXPECT_EQ(Number(u"N"), 4);
+  // The routine finished; the pause stopped the tick's clock too, so the five paused
+  // seconds made no tick late.
+  EXPECT_EQ(Number(u"N"), 2);
   EXPECT_EQ(RunState, kTimedWait);
   EXPECT_EQ(WakeTime, 6000);
+}
+
+// A pause stops the clock of every timed interrupt: SETTICK, the ADC's conversion and
+// the PID samples fall due after the program's own running time, however long it was
+// held; what was due when the pause began is served at once.
+TEST_F(Interrupts, APauseStopsTheClockOfEveryTimedInterrupt) {
+  Start(u"DIM pid(13), a!(99) : pid(8) = 0.05\nMATH PID INIT 1, pid(), Pd\nMATH PID START 1\n"
+        u"ADC OPEN 1000, 1, Ad\nADC START a!()\nSETTICK 200, Tk\nDO : LOOP\n"
+        u"SUB Pd\n  p = p + 1\nEND SUB\nSUB Ad\n  ad = ad + 1\nEND SUB\n"
+        u"SUB Tk\n  t = t + 1\nEND SUB\n");
+  Slices();
+  const auto counts = [] {
+    return std::vector<double>{Number(u"P"), Number(u"AD"), Number(u"T")};
+  };
+  const std::vector<double> none{-12345, -12345, -12345};
+  PauseProgram();
+  now = 10000;
+  ContinueRun();
+  Slices();
+  EXPECT_EQ(counts(), none);
+  now = 10060; // 60 ms of running: one PID sample
+  Slices();
+  EXPECT_EQ(counts(), (std::vector<double>{1, -12345, -12345}));
+  now = 10110; // the ADC's 100 ms block is done
+  Slices();
+  EXPECT_EQ(counts(), (std::vector<double>{2, 1, -12345}));
+  // Held with the tick due: Continue serves it first, however long the pause.
+  now = 10210;
+  PauseProgram();
+  now = 20000;
+  ContinueRun();
+  Slices();
+  EXPECT_EQ(counts(), (std::vector<double>{4, 1, 1}));
+  // A timer set while the program is held (a command typed meanwhile) counts from the
+  // pause as well.
+  PauseProgram();
+  now = 30000;
+  ExecuteStatement(u"SETTICK 100, Tk, 2");
+  now = 40000;
+  ContinueRun();
+  EXPECT_EQ(SetTickDue[2], 40100);
 }
 
 // A wait cut short by an interrupt whose routine cannot start goes on with its rest,

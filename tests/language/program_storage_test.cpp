@@ -386,6 +386,63 @@ TEST_F(ProgramStorageTest, ReadersRefuseAFileTooLargeForTheirUseBeforeReadingIt)
               (Lines{"Slot 1 available", "Slot 2 in use: too large to read", "Slot 3 available"}));
 }
 
+// A library that declares (CONST, DIM, a structure) runs in front of every program, also of
+// one CHAIN or FLASH CHAIN starts: there its declarations take what the run kept as made,
+// with the values it kept; a global the program before erased is declared anew. A chained
+// program's own declarations are refused as ever for a name it or the library declared.
+TEST_F(ProgramStorageTest, ChainAndFlashChainRunWithALibraryThatDeclares) {
+    WriteBytes(Drive("lib.bas"), "CONST LibVer = 3\r\n"
+                                 "DIM LibCount = 10, LibList(2) = (1, 2, 3)\r\n"
+                                 "TYPE Pt\r\n  X AS INTEGER\r\nEND TYPE\r\n"
+                                 "DIM P AS Pt = (7)\r\n"
+                                 "PRINT \"library\"\r\n");
+    EXPECT_EQ(Type("LIBRARY LOAD \"lib\""), Lines{});
+    ASSERT_FALSE(LibraryText.empty());
+    const struct {
+        const char* what;
+        const char* main;  // before the CHAIN
+        const char* child;
+        Lines console;
+        const char16_t* status;
+    } cases[] = {
+        {"values kept",
+         "PRINT \"main\"; LibVer; LibCount; LibList(2); P.X\n"
+         "LibCount = 11 : LibList(2) = 30 : P.X = 8 : x = 5\n",
+         "PRINT \"child\"; LibVer; LibCount; LibList(2); P.X; x\n",
+         {"library", "main 3 10 3 7", "library", "child 3 11 30 8 5"}, u"Program finished"},
+        {"an erased global declared anew", "ERASE LibList, LibCount\n",
+         "PRINT LibList(2); LibCount\n", {"library", "library", " 3 10"}, u"Program finished"},
+        {"the program's own second declaration", "",
+         "DIM Own = 1\nDIM Own = 2\n", {"library", "library"},
+         u"Error in line 2: OWN is already declared"},
+        {"a name the program before declared", "x = 5\n", "DIM x\n", {"library", "library"},
+         u"Error in line 1: X is already declared"},
+        {"a name of the library", "", "CONST LibVer = 4\n", {"library", "library"},
+         u"Error in line 1: LIBVER is already declared"},
+        {"a structure of the library", "", "DIM P AS Pt\n", {"library", "library"},
+         u"Error in line 1: P{} is already declared"},
+    };
+    for (const char* chain : {"CHAIN \"child\"", "FLASH CHAIN 1"}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(chain) + ", " + c.what;
+            WriteBytes(Drive("main.bas"), std::string(c.main) + chain + "\n");
+            WriteBytes(Drive("child.bas"), c.child);
+            Type("FLASH DISK LOAD 1, \"child.bas\", O");
+            SetGadgetText(GadgetCommandBox, u"RUN \"main\"");
+            HandleEvent(test::MenuEvent(MenuIdCommandEnter, WindowCommand));
+            ASSERT_TRUE(RunMainLoopUntil(
+                [] { return RunState == kStopped && PendingAction == kActionNone; }, 5000, 1))
+                << what;
+            FlushConsoleOutput();
+            Lines console;
+            for (const Text& line : ConsoleLines())
+                console.push_back(TextToUtf8(line));
+            EXPECT_EQ(console, c.console) << what;
+            EXPECT_EQ(StatusText(), c.status) << what;
+        }
+    }
+}
+
 TEST_F(ProgramStorageTest, FilesShowsNothingThroughALinkOutOfTheDrive) {
     WriteBytes(Pc("secret.txt"), std::string(1234, 's'));
     fs::create_symlink(Pc("secret.txt"), Drive("out.txt"));
