@@ -156,7 +156,11 @@ TEST_F(BadPeer, ZrposZeroAfterEveryZackEndsAtTheDataDeadline) {
     program.pop_back();
     const uint32_t bytes = uint32_t(LinkBytesOfProgram(program).size());
     ASSERT_GT(bytes, 2048u);
-    FastClock(200); // the deadline of a minute and more passes in well under a second
+    // The deadline of a minute and more passes in about three seconds. The clock runs no
+    // faster: the flood comes from a thread of its own, and a loaded machine may leave it
+    // unscheduled for a while, which a clock 200 times too fast read as the Pico's silence
+    // of 12 seconds.
+    FastClock(20);
     const int64_t start = NowMs();
     EXPECT_EQ(SendByZmodem(program, false, ""), 0);
     const int64_t limit = ZmodemDataPhaseLimitMs(bytes);
