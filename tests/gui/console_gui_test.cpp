@@ -16,6 +16,7 @@ namespace tav {
 namespace {
 
 constexpr const char* kConsoleTitle = "Tavrino - Console";
+constexpr uint32_t kGreen = 0x00E600, kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 class ConsoleGui : public DesktopTavrinoTest {
 protected:
@@ -57,14 +58,24 @@ protected:
       return same >= 4 && done(shown);
     });
   }
+  // The same text stands in the same places in the first count pixels of both pictures:
+  // the pixels in the text colour are the same (a selection's highlight, which the
+  // window's activation changes, aside).
+  static bool SameText(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                       size_t count) {
+    if (a.size() < count || b.size() < count)
+      return false;
+    for (size_t i = 0; i < count; ++i)
+      if ((a[i] == kGreen) != (b[i] == kGreen))
+        return false;
+    return true;
+  }
   static void Print(int first, int count) {
     for (int i = first; i < first + count; ++i)
       ConsoleWriteLine(u"line " + Utf8ToText(std::to_string(i)) + u" MMMMMMMMMMMMMMMMMMMM");
     FlushConsoleOutput();
   }
 };
-
-constexpr uint32_t kGreen = 0x00E600, kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 TEST_F(ConsoleGui, ConsoleColoursApplyToEveryLine) {
   Print(1, 6);
@@ -90,17 +101,18 @@ TEST_F(ConsoleGui, ConsoleColoursApplyToEveryLine) {
 }
 
 TEST_F(ConsoleGui, ConsoleSelectionHoldsTheView) {
-  // Ten lines fit the box: the view stands at its top, line 3 selected as a drag leaves it.
+  // Ten lines fit the box: the view stands at its top, line 8 selected as a drag leaves it.
   Print(1, 10);
   std::vector<uint32_t> before;
   ASSERT_TRUE(ShownSteady(before, [](const auto& p) { return Count(p, kGreen) > 200; }));
   const Text all = GetGadgetText(GadgetConsoleOutput);
-  const size_t start = all.find(u"line 3 ");
+  const size_t start = all.find(u"line 8 ");
   ASSERT_NE(start, Text::npos);
   SetTextSelection(GadgetConsoleOutput, int(start), int(start + 6));
   ASSERT_TRUE(ShownSteady(before, [](const auto&) { return true; }));
   ASSERT_EQ(ConsoleSelection(), 1);
-  // The upper part of the box, where lines 1 to 10 stand; new lines show below it.
+  // The upper part of the box, where lines 1 to 6 stand: no new line shows there, nor the
+  // selection's highlight, which the toolkit draws when it comes to it.
   const size_t upper = before.size() * 2 / 5;
 
   // Output goes on, many times a few lines (each appended to the box), then more than the
@@ -115,8 +127,16 @@ TEST_F(ConsoleGui, ConsoleSelectionHoldsTheView) {
     ASSERT_TRUE(SettleUntilHandled());
     std::vector<uint32_t> after;
     ASSERT_TRUE(ShownSteady(after, [](const auto&) { return true; }));
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + long(upper), after.begin()))
-        << "the view moved after line " << next - 1;
+    const bool same = SameText(before, after, upper);
+    if (!same) {
+      const int width = GadgetScreenRect(GadgetConsoleOutput).Width - 30;
+      for (const auto* pic : {&before, &after}) {
+        Image image = MakeImage(width, int(pic->size()) / width, 0);
+        std::copy(pic->begin(), pic->begin() + long(image.Pixels.size()), image.Pixels.begin());
+        SaveScreenshot(image, pic == &before ? "selection_before" : "selection_after");
+      }
+    }
+    EXPECT_TRUE(same) << "the view moved after line " << next - 1;
     int64_t s = 0, e = 0;
     EXPECT_EQ(ConsoleSelection(&s, &e), 1);
     EXPECT_EQ(s, int64_t(start));
@@ -129,7 +149,7 @@ TEST_F(ConsoleGui, ConsoleSelectionHoldsTheView) {
   Print(next, 1);
   std::vector<uint32_t> atEnd;
   EXPECT_TRUE(ShownSteady(atEnd, [&](const auto& p) {
-    return !std::equal(before.begin(), before.begin() + long(upper), p.begin());
+    return !SameText(before, p, upper);
   }));
 }
 
