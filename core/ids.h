@@ -628,6 +628,8 @@ inline constexpr int MenuIdModules = 660;
 inline constexpr int MenuIdModulesEnter = 661;    // Enter in window 31
 inline constexpr int MenuIdModulesEsc = 662;      // Esc in window 31
 inline constexpr int MenuIdAppearanceEsc = 663;   // Esc in window 23: as Cancel
+inline constexpr int MenuIdWindowCharacterLcd = 664; // Window menu, while the LCD is in use
+inline constexpr int MenuIdWindowWii = 665;          // Window menu, while a controller is open
 
 // ---------------------------------------------------------------------------------------
 // Tool-window index (1 to 10) and modules (1 to 12)

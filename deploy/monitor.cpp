@@ -14,19 +14,15 @@ PicoTerminalState PicoTerminal;
 
 namespace {
 
-std::string MonitorUtf8Tail; // an incomplete UTF-8 sequence from the last read
-
-// Length of the complete UTF-8 prefix of bytes (an incomplete last sequence is left out).
-size_t CompleteUtf8Prefix(const std::string &bytes) {
-    size_t n = bytes.size();
-    for (size_t back = 1; back <= 3 && back <= n; ++back) {
-        auto c = static_cast<unsigned char>(bytes[n - back]);
-        if ((c & 0xC0) == 0x80)
-            continue; // a continuation byte: look further back for the lead
-        size_t need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        return need > back ? n - back : n;
-    }
-    return n;
+// The monitor is a terminal of single-byte characters: what the user types goes out as one
+// byte per character, its code (the board prints CHR$(176) as a degree sign and reads one
+// back the same way); a character the byte cannot hold goes as "?".
+std::string BytesOf(const Text &typed) {
+    std::string bytes;
+    bytes.reserve(typed.size());
+    for (char16_t c : typed)
+        bytes.push_back(c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : '?');
+    return bytes;
 }
 
 void UntickMonitorBox() { SetGadgetState(GadgetConsoleMonitor, 0); }
@@ -109,7 +105,6 @@ int StartRealPicoMonitor(SerialPort handle) {
     PicoTerminal.PicoTerminalLineShown = false;
     PicoTerminal.PicoTerminalCrPending = false;
     PicoTerminal.PicoTerminalEscState = 0;
-    MonitorUtf8Tail.clear();
     SetGadgetState(GadgetConsoleMonitor, 1);
     ConsoleWriteLine(T("--- Monitoring the real Pico on " + port +
                        ". Type in the box below; Ctrl+C breaks. ---"));
@@ -170,13 +165,10 @@ void SendToRealPico(const std::string &text) {
 }
 
 void PicoTerminalFilter(const std::string &bytes) {
-    // The link carries UTF-8; a sequence cut between two reads waits for its rest.
-    std::string all = MonitorUtf8Tail + bytes;
-    size_t complete = CompleteUtf8Prefix(all);
-    MonitorUtf8Tail = all.substr(complete);
-    Text text = Utf8ToText(std::string_view(all).substr(0, complete));
+    // Each byte is one character of that code, 128 to 255 included.
     auto &t = PicoTerminal;
-    for (char16_t c : text) {
+    for (unsigned char byte : bytes) {
+        const char16_t c = byte;
         if (t.PicoTerminalEscState == 1) {
             if (c == u'[') {
                 t.PicoTerminalEscState = 2;
@@ -267,7 +259,7 @@ bool MonitorHandleMenu(int menuId) {
         Text typed = ConsoleInputText();
         if (!typed.empty()) {
             SetConsoleInputText(u"");
-            SendToRealPico(TextToUtf8(typed));
+            SendToRealPico(BytesOf(typed));
         }
         SendToRealPico("\r");
         return true;
@@ -305,7 +297,7 @@ void MonitorInputChanged() {
     if (typed.empty())
         return;
     SetConsoleInputText(u"");
-    SendToRealPico(TextToUtf8(typed));
+    SendToRealPico(BytesOf(typed));
 }
 
 void MonitorCheckBoxChanged() {

@@ -29,8 +29,10 @@ extern PicoTerminalState PicoTerminal;
 int StartRealPicoMonitor(SerialPort handle);
 void StopRealPicoMonitor(const std::string &reason);
 void PollRealPicoMonitor();
-void SendToRealPico(const std::string &text);
-void PicoTerminalFilter(const std::string &text);
+// The monitor carries bytes, not UTF-8: each byte (0 to 255) is one character of that code
+// both ways, whatever the rest of the link to the board does.
+void SendToRealPico(const std::string &bytes);
+void PicoTerminalFilter(const std::string &bytes);
 void ShowPicoTerminalLine();
 void CommitPicoTerminalLine();
 void SetMonitorShortcuts(bool on);

@@ -56,15 +56,6 @@ int64_t SwitchValue() {
   return RoundToInt64(EvaluateNumber());
 }
 
-void ShowLcdWindow(bool show) {
-  if (show) {
-    DrawLcdWindow();
-    if (WindowExists(WindowCharacterLcd)) HideWindow(WindowCharacterLcd, false, false);
-  } else if (WindowExists(WindowCharacterLcd)) {
-    HideWindow(WindowCharacterLcd, true);
-  }
-}
-
 // DEVICE LCD ... is this statement too.
 const bool kDeviceFormRegistered = [] {
   DeviceLcdHandler = CmdLcd;
@@ -166,7 +157,7 @@ void CmdLcd(std::u16string_view keywordText, std::u16string_view arguments) {
     lcd.Columns = 16;
     lcd.CursorMode = 0;
     LcdClear();
-    ShowLcdWindow(true);
+    ShowCharacterLcdWindow(true);
     Host.LogActivity(keyword + u" INIT: the Character LCD window shows it");
     return;
   }
@@ -174,7 +165,7 @@ void CmdLcd(std::u16string_view keywordText, std::u16string_view arguments) {
     ExpectEndOfStatement();
     if (ErrorPending) return;
     lcd.Initialised = 0;
-    ShowLcdWindow(false);
+    ShowCharacterLcdWindow(false);
     return;
   }
   if (MatchKeyword("CLEAR")) {
@@ -248,6 +239,20 @@ void CmdLcd(std::u16string_view keywordText, std::u16string_view arguments) {
   }
   if (centre) pos = (centre - int64_t(text.size())) / 2 + 1;
   LcdWriteText(line, pos, text);
+}
+
+void ShowCharacterLcdWindow(bool show) {
+  if (show && CharacterLcd.Initialised) {
+    DrawLcdWindow();
+    if (WindowExists(WindowCharacterLcd)) {
+      if (GetWindowState(WindowCharacterLcd) == WindowState::Minimized)
+        SetWindowState(WindowCharacterLcd, WindowState::Normal);
+      HideWindow(WindowCharacterLcd, false, false);
+    }
+  } else if (!show && WindowExists(WindowCharacterLcd)) {
+    HideWindow(WindowCharacterLcd, true);
+  }
+  Host.UpdateMenuChecks();
 }
 
 void DrawLcdWindow() {

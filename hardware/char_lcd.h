@@ -28,5 +28,8 @@ void LcdWriteByte(int value, bool isData);
 void LcdClear();
 // Creates, resizes and paints the window from the model.
 void DrawLcdWindow();
+// Shows the window (drawn from the model, not activated) or hides it; the Window menu's
+// marks follow. Showing does nothing while no LCD INIT holds.
+void ShowCharacterLcdWindow(bool show);
 
 } // namespace tav

@@ -34,7 +34,7 @@ void CloseController() {
   WiiController.OpenType = kWiiNone;
   WiiInterruptSub.clear();
   WiiInterruptPending = 0;
-  if (WindowExists(WindowWii)) HideWindow(WindowWii, true);
+  HideWiiWindow();
 }
 
 bool BuildWiiWindow() {
@@ -107,6 +107,12 @@ void ShowWiiWindow() {
   if (GetWindowState(WindowWii) == WindowState::Minimized)
     SetWindowState(WindowWii, WindowState::Normal);
   HideWindow(WindowWii, false, false);
+  Host.UpdateMenuChecks();
+}
+
+void HideWiiWindow() {
+  if (WindowExists(WindowWii)) HideWindow(WindowWii, true);
+  Host.UpdateMenuChecks();
 }
 
 void ReadWiiControls() {

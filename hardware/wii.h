@@ -30,6 +30,8 @@ int WiiAxisMaximum(int index);
 void ReadWiiControls();
 void ShowWiiValues();
 void ShowWiiWindow();
+// Hides the window; the controller stays open.
+void HideWiiWindow();
 // The window's gadgets: 1 when gadget is one of them.
 int HandleWiiWindowEvent(int gadget);
 // Around each run: no controller open, no handler, nothing pending, the window hidden.

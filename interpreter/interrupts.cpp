@@ -247,10 +247,39 @@ Text ParseInterruptTarget() {
   return name;
 }
 
+namespace {
+
+// The item at the parse position as written, up to a comma outside quotes and brackets.
+Text ItemAsWritten() {
+  SkipBlanks();
+  Text item;
+  int depth = 0;
+  bool quoted = false;
+  for (int64_t i = ParsePosition; i <= StatementLength; ++i) {
+    const char16_t c = StatementText[size_t(i - 1)];
+    if (c == u'"') quoted = !quoted;
+    else if (!quoted && c == u'(') ++depth;
+    else if (!quoted && c == u')') --depth;
+    else if (!quoted && depth <= 0 && c == u',') break;
+    item += c;
+  }
+  while (!item.empty() && item.back() == u' ') item.pop_back();
+  return item;
+}
+
+} // namespace
+
 int ExpectSubOrLabel(std::u16string_view context) {
+  const Text written = ItemAsWritten();
   LastSubOrLabel = ParseIdentifier();
   if (!LastSubOrLabel.empty() && IsRoutineOrLabel(LastSubOrLabel)) return 1;
-  RaiseError(Text(context) + u": no SUB or label called " + LastSubOrLabel);
+  // Whatever stands where the routine's name belongs is named, so a string or a number
+  // there (an argument too many before it) does not give a message that names nothing.
+  if (LastSubOrLabel.empty() && written.empty())
+    RaiseError(Text(context) + u": expected the name of a SUB or label");
+  else
+    RaiseError(Text(context) + u": no SUB or label called " +
+               (LastSubOrLabel.empty() ? written : LastSubOrLabel));
   return 0;
 }
 

@@ -39,7 +39,9 @@ void ResumeInterruptedWait();
 // stands there. An unknown name raises "There is no SUB or label " + name.
 Text ParseInterruptTarget();
 // 1 when the identifier at the cursor names a SUB, FUNCTION or label (kept in
-// LastSubOrLabel); else context + ": no SUB or label called " + name is raised.
+// LastSubOrLabel); else context + ": no SUB or label called " + name is raised, the name
+// being the item as written when it is no identifier ("x", 7), or context + ": expected the
+// name of a SUB or label" when nothing stands there.
 inline Text LastSubOrLabel;
 int ExpectSubOrLabel(std::u16string_view context);
 

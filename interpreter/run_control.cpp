@@ -912,8 +912,11 @@ void SetTrace(int on) {
   TraceOn = on ? 1 : 0;
   ShowTraceState(TraceOn);
   if (!TraceOn) {
-    if (RunState != kStopped) Host.SetStatusText(u"Running");
-    if (!Paused) Host.MarkExecutingLine(0);
+    // A paused program is not running: its "Paused at line n" notice stays.
+    if (RunState != kStopped && !Paused) {
+      Host.SetStatusText(u"Running");
+      Host.MarkExecutingLine(0);
+    }
   }
 }
 

@@ -322,8 +322,11 @@ void FlushConsoleOutput() {
   // The whole text is written when most of it is new; otherwise the gadget loses its
   // first lines and gets the new ones in one piece, so that a program printing long lines
   // fast costs the gadget what it printed, not the whole 2000 lines at every pass.
+  // While text is selected the gadget is changed line by line, however much is new: a
+  // whole new text would take the selection and the view with it.
   bool whole = Sync.Rebuild || Sync.WidgetLines == 0 || shown < 0 || appended < 0 ||
-               dirty > kMaxSingleLineUpdates || 2 * (appended + dirty) > count;
+               (!(selected && Sync.HasSelection) &&
+                (dirty > kMaxSingleLineUpdates || 2 * (appended + dirty) > count));
   if (whole) {
     SetGadgetText(g, ConsoleAllText());
   } else {

@@ -120,6 +120,20 @@ void ToggleModuleFromMenu(int id) {
       ToggleModuleWindow(item.Module, ModuleWindows[item.Module]);
 }
 
+// The Character LCD or Wii controller window from the Window menu: hidden when shown, else
+// shown (with what the program last put there) and made the active window.
+void ToggleDeviceWindow(int window) {
+  const bool shown = WindowExists(window) && IsWindowVisible(window);
+  if (window == WindowCharacterLcd)
+    ShowCharacterLcdWindow(!shown);
+  else if (shown)
+    HideWiiWindow();
+  else if (WiiController.OpenType != kWiiNone)
+    ShowWiiWindow();
+  if (!shown && WindowExists(window) && IsWindowVisible(window))
+    ActivateWindowByNumber(window);
+}
+
 void ToggleOption(bool& flag, int id) {
   flag = !flag;
   SetMenuItemState(MenuBarMain, id, flag);
@@ -152,6 +166,8 @@ void RouteClose(int window) {
   case WindowNetworkMessages: ShowNetworkMessagesWindow(0); return;
   case WindowDeploy: ShowDeployWindow(0); return;
   case WindowWatch: ShowWatchWindow(0); return;
+  case WindowCharacterLcd: ShowCharacterLcdWindow(false); return;
+  case WindowWii: HideWiiWindow(); return;
   case WindowWhatWorks:
   case WindowModules:
     // Built again when next asked for.
@@ -333,6 +349,8 @@ int RouteMenu(int id) {
   case MenuIdViewWs2812: ShowWs2812Window(!Ws2812Shown); return 0;
   case MenuIdWindowGps: ToggleModuleWindow(ModuleGps, WindowGps); return 0;
   case MenuIdWindowCamera: ToggleModuleWindow(ModuleCamera, WindowCamera); return 0;
+  case MenuIdWindowCharacterLcd: ToggleDeviceWindow(WindowCharacterLcd); return 0;
+  case MenuIdWindowWii: ToggleDeviceWindow(WindowWii); return 0;
   case MenuIdWindowSerialTerminal:
   case MenuIdWindowI2cDevices:
   case MenuIdWindowServos:

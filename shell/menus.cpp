@@ -8,6 +8,8 @@
 #include "core/ids.h"
 #include "core/run_state.h"
 #include "display/display.h"
+#include "hardware/char_lcd.h"
+#include "hardware/wii.h"
 #include "platform/ui/ui.h"
 #include "shell/console.h"
 #include "shell/settings.h"
@@ -115,7 +117,8 @@ void BuildFileMenu() {
     const Text& project = Settings.Program.ProjectFilePath;
     if (!project.empty()) {
         Item(MenuIdProjectNow,
-             u"Now: " + FileBaseName(project) + u"  (" + FolderOf(project) + u")");
+             u"Now: " + MenuTextOf(FileBaseName(project)) + u"  (" +
+                 MenuTextOf(FolderOf(project)) + u")");
         Disable(MenuIdProjectNow);
         Separator();
     }
@@ -180,7 +183,8 @@ void AddFolderList(int firstId, const std::array<Text, kRecentFolderCount>& fold
             continue;
         if (i == 0)
             Separator();
-        Item(firstId + i, u"&" + DecimalText(i + 1) + u"  " + WithoutTrailingSeparator(folders[i]));
+        Item(firstId + i,
+             u"&" + DecimalText(i + 1) + u"  " + MenuTextOf(WithoutTrailingSeparator(folders[i])));
         if (!IsExistingFolder(folders[i]))
             Disable(firstId + i);
     }
@@ -211,7 +215,7 @@ void BuildOptionsMenu() {
     const Text driveA = MenuDataTable.DriveARoot ? MenuDataTable.DriveARoot()
                                                  : Settings.Board.DriveAFolderSetting;
     OpenSubMenu(MenuBarMain, u"&Drive A:");
-    Item(MenuIdDriveANow, u"Now: " + WithoutTrailingSeparator(driveA));
+    Item(MenuIdDriveANow, u"Now: " + MenuTextOf(WithoutTrailingSeparator(driveA)));
     Disable(MenuIdDriveANow);
     Separator();
     Item(MenuIdShowDriveA, u"&Show Drive A in the file manager");
@@ -225,7 +229,7 @@ void BuildOptionsMenu() {
     const Text driveB = MenuDataTable.DriveBRoot ? MenuDataTable.DriveBRoot()
                                                  : Settings.Board.DriveBFolderSetting;
     OpenSubMenu(MenuBarMain, u"&SD Card (Drive B:)");
-    Item(MenuIdDriveBNow, u"Now: " + WithoutTrailingSeparator(driveB));
+    Item(MenuIdDriveBNow, u"Now: " + MenuTextOf(WithoutTrailingSeparator(driveB)));
     Disable(MenuIdDriveBNow);
     Separator();
     Item(MenuIdSdCardInserted, u"Card &Inserted");
@@ -314,6 +318,16 @@ void BuildWindowMenu() {
         separateOnce();
         Item(MenuIdWindowGps, u"&GPS");
     }
+    // The device windows a statement opens: listed while the device is in use, so a window
+    // the user closed can be shown again during the run.
+    if (CharacterLcd.Initialised) {
+        separateOnce();
+        Item(MenuIdWindowCharacterLcd, u"C&haracter LCD");
+    }
+    if (WiiController.OpenType != kWiiNone) {
+        separateOnce();
+        Item(MenuIdWindowWii, u"Wii Co&ntroller");
+    }
     Separator();
     Item(MenuIdResetWindowLayout, u"&Reset Window Layout");
 }
@@ -360,15 +374,31 @@ void SetOptionChecks() {
 
 } // namespace
 
+Text MenuBarKey() {
+    return ModuleKey() + (CharacterLcd.Initialised ? u'1' : u'0') +
+           (WiiController.OpenType != kWiiNone ? u'1' : u'0');
+}
+
+Text MenuTextOf(const Text& name) {
+    Text text;
+    text.reserve(name.size());
+    for (char16_t c : name) {
+        text += c;
+        if (c == u'&')
+            text += u'&';
+    }
+    return text;
+}
+
 Text RecentFileMenuText(int index, const Text& path) {
     if (index == 9)
-        return u"1&0  " + path;
-    return u"&" + DecimalText(index + 1) + u"  " + path;
+        return u"1&0  " + MenuTextOf(path);
+    return u"&" + DecimalText(index + 1) + u"  " + MenuTextOf(path);
 }
 
 void BuildMainMenu() {
     MenuBuilding = 1;
-    ModulesMenuKey = ModuleKey();
+    ModulesMenuKey = MenuBarKey();
     // The window keeps its inner size when the menu bar comes or goes (some toolkits take
     // the bar's height from the client area).
     const bool normal = WindowExists(WindowMain) &&
@@ -401,7 +431,7 @@ void BuildMainMenu() {
 void UpdateMenuChecks() {
     if (MenuBuilding)
         return;
-    if (ModuleKey() != ModulesMenuKey) {
+    if (MenuBarKey() != ModulesMenuKey) {
         BuildMainMenu();
         return;
     }
@@ -432,6 +462,8 @@ void UpdateMenuChecks() {
     Check(MenuIdWindowGps, VisibleWindow(WindowGps));
     Check(MenuIdWindowPicoPicture, VisibleWindow(WindowPicoPicture));
     Check(MenuIdWindowCommand, VisibleWindow(WindowCommand));
+    Check(MenuIdWindowCharacterLcd, VisibleWindow(WindowCharacterLcd));
+    Check(MenuIdWindowWii, VisibleWindow(WindowWii));
 }
 
 void BuildPopupMenus() {

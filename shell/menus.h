@@ -13,8 +13,12 @@
 namespace tav {
 
 inline int MenuBuilding = 0;   // 1 while BuildMainMenu runs
-inline Text ModulesMenuKey;    // the module key the menu bar was last built for
+inline Text ModulesMenuKey;    // the menu bar key (MenuBarKey) it was last built for
 
+// The module key (ModuleKey) and two digits more: the character LCD in use (after LCD INIT)
+// and a Wii controller open, whose windows the Window menu then lists. A change rebuilds
+// the menu bar.
+Text MenuBarKey();
 // Builds menu 0 anew on window 0 and sets every check mark; then UpdateMenuChecks and,
 // when the main toolbar exists, the run buttons (ShellHookTable.UpdateRunButtons).
 void BuildMainMenu();
@@ -41,6 +45,9 @@ extern MenuDataSources MenuDataTable;
 
 // The recent files' menu texts: "&1  path" ... "&9  path", "1&0  path".
 Text RecentFileMenuText(int index, const Text& path);
+// A file or folder name as a menu item's text shows it: each "&" doubled, so the toolkit
+// reads none of them as an access mark ("R&D.bas" is not "RD.bas").
+Text MenuTextOf(const Text& name);
 
 // Keyboard shortcuts: the fixed table of a window (0, 1, 2, 3 to 18, 25, 26, 27, 31, 32).
 void AddWindowShortcuts(int window);

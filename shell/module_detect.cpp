@@ -92,7 +92,7 @@ void ScanUsedModules(std::u16string_view programText, bool webMite) {
 
 void DetectUsedModules() {
     ScanUsedModules(EditorGetAllText(), WebMite() != 0);
-    if (!MenuExists(MenuBarMain) || ModuleKey() != ModulesMenuKey)
+    if (!MenuExists(MenuBarMain) || MenuBarKey() != ModulesMenuKey)
         BuildMainMenu();
 }
 

@@ -119,12 +119,22 @@ void RefreshMqttStatus() {
         SetGadgetText(GadgetMqttStatus, u"The program isn't connected (WEB MQTT CONNECT)");
         return;
     }
+    // One line shows a few hundred characters at most: the filters go in until the line is
+    // that long, so a SUBSCRIBE costs the same with three filters or thousands, and a line
+    // that did not change is not set again.
+    constexpr size_t kShownMax = 1000;
     Text status = u"The program is connected to the broker. Subscribed to: ";
     if (MqttSubscriptions.empty())
         status += u"(nothing yet)";
-    for (const Text &filter : MqttSubscriptions)
+    for (const Text &filter : MqttSubscriptions) {
+        if (status.size() + filter.size() + 2 > kShownMax) {
+            status += u"...";
+            break;
+        }
         status += filter + u"  ";
-    SetGadgetText(GadgetMqttStatus, status);
+    }
+    if (GetGadgetText(GadgetMqttStatus) != status)
+        SetGadgetText(GadgetMqttStatus, status);
 }
 
 void ResetNetworkRunState() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/clock.h"
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -56,7 +58,6 @@ TEST_F(MonitorTest, FilterKeepsTheOpenLineOnScreenAndObeysControls) {
         {"abc\tX\n", {"abc     X"}},
         {"12345678\tX\n", {"12345678        X"}},
         {"a\x1b[K\x1b[1;1Hb\x07\n", {"ab"}},
-        {"caf\xc3\xa9\n", {"caf\xc3\xa9"}},
     };
     for (const auto &c : cases) {
         ResetConsoleState();
@@ -74,13 +75,70 @@ TEST_F(MonitorTest, FilterKeepsTheOpenLineOnScreenAndObeysControls) {
     PicoTerminalFilter("RU");
     PicoTerminalFilter("N");
     EXPECT_EQ(Lines(), std::vector<Text>{T("> RUN")});
-    // A UTF-8 character cut between two reads comes out whole.
-    PicoTerminalFilter("\xc3");
-    PicoTerminalFilter("\xa9\n");
-    EXPECT_EQ(Lines(), std::vector<Text>{T("> RUN\xc3\xa9")});
+    PicoTerminalFilter("\n");
     // ESC [ 2 J clears the console.
     PicoTerminalFilter("old\n\x1b[2Jnew");
     EXPECT_EQ(Lines(), std::vector<Text>{T("new")});
+}
+
+// Each byte the board sends is one character of that code, each character typed one byte:
+// the board's degree sign (CHR$(176)) shows as one, and one typed goes out as that byte.
+TEST_F(MonitorTest, MonitorCarriesBytesNotUtf8) {
+    // Every byte that is no control: 32 to 126 and 128 to 255, each its own character; a
+    // pair that would be UTF-8 is two characters, read in one piece or in two.
+    std::string all;
+    Text shown;
+    for (int b = 32; b <= 255; ++b) {
+        if (b == 127)
+            continue;
+        all.push_back(static_cast<char>(b));
+        shown.push_back(char16_t(b));
+    }
+    PicoTerminalFilter(all.substr(0, 80) + "\n" + all.substr(80, 80) + "\n" + all.substr(160) +
+                       "\n\xc3");
+    PicoTerminalFilter("\xa9\n");
+    EXPECT_EQ(Lines(), (std::vector<Text>{shown.substr(0, 80), shown.substr(80, 80),
+                                           shown.substr(160), u"\u00c3\u00a9"}));
+
+    FakeBoard board;
+    board.OnCommand = [](const std::string &line, std::string &reply) {
+        if (line != "PRINT CHR$(176); \"C\"")
+            return false;
+        reply = "\xb0" "C\r\n";
+        return true;
+    };
+    Settings.Deploy.DeployPort = Utf8ToText(board.SlavePath());
+    ASSERT_EQ(StartRealPicoMonitor(SerialPort{}), 1);
+    SetConsoleInputText(u"PRINT CHR$(176); \"C\"");
+    EXPECT_TRUE(MonitorHandleMenu(MenuIdConsoleEnter));
+    for (int i = 0; i < 500 && Lines().back() != u"> "; ++i) {
+        SleepMs(10);
+        PollRealPicoMonitor();
+    }
+    ASSERT_GE(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[Lines().size() - 2], u"\u00b0C");
+    EXPECT_EQ(Lines().back(), u"> ");
+
+    // Typed characters go out a byte each (the box sends what is typed as it changes); one
+    // that no byte holds goes as "?".
+    const size_t before = board.Typed().size();
+    SetConsoleInputText(u"t\u00b0\u00e9");
+    MonitorInputChanged();
+    SetConsoleInputText(u"\u20ac");
+    EXPECT_TRUE(MonitorHandleMenu(MenuIdConsoleEnter));
+    const std::string typed = "t\xb0\xe9?\r";
+    for (int i = 0; i < 500 && board.Typed().size() < before + typed.size(); ++i)
+        SleepMs(10);
+    const std::string got = board.Typed();
+    ASSERT_GE(got.size(), typed.size());
+    EXPECT_EQ(got.substr(got.size() - typed.size()), typed);
+    // The board's echo shows the same characters.
+    for (int i = 0; i < 500 && Lines().back() != u"> "; ++i) {
+        SleepMs(10);
+        PollRealPicoMonitor();
+    }
+    EXPECT_NE(std::find(Lines().begin(), Lines().end(), Text(u"> t\u00b0\u00e9?")), Lines().end());
+    StopRealPicoMonitor("");
 }
 
 TEST_F(MonitorTest, RefusedWhileTheSimulationRuns) {

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -162,6 +165,133 @@ TEST_F(ToolbarTextsGui, ToolbarShowsEachRunStateAtOnce) {
   ASSERT_TRUE(WaitFor([] { return RunState == kStopped; }));
   EXPECT_TRUE(allDisabled) << "under the error's message the toolbar shows " << Describe(seen);
   ExpectLook(kLooksStopped, "after the error's message");
+}
+
+// The strongest colour of a button's picture on the screen: the largest difference
+// between a pixel's brightest and darkest part (0 grey or white).
+int Vividness(int id) {
+  const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
+  if (r.Width < 1)
+    return -1;
+  int most = 0;
+  for (uint32_t p : ScreenPixels(r.X, r.Y, r.Width, r.Height)) {
+    const int c[3] = {int(p >> 16) & 255, int(p >> 8) & 255, int(p) & 255};
+    most = std::max(most, *std::max_element(c, c + 3) - *std::min_element(c, c + 3));
+  }
+  return most;
+}
+
+// Under a dialog every button is disabled with its window, and the bar still shows the
+// state of the run: the buttons the run enables keep more colour than those it disables,
+// never the other way round.
+TEST_F(ToolbarTextsGui, TheToolbarKeepsTheRunStateUnderADialog) {
+  struct Case {
+    const char* Name;
+    const char16_t* Program; // run first, or none
+    std::vector<int> Enabled, Disabled;
+  };
+  const Case cases[] = {
+      {"stopped", nullptr, {MenuIdOpen, MenuIdRun}, {MenuIdPause, MenuIdStop, MenuIdBreak}},
+      {"running", u"DO : PAUSE 10 : LOOP\n", {MenuIdPause, MenuIdStop}, {MenuIdOpen, MenuIdRun}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Program) {
+      Run(c.Program);
+      ExpectLook(kLooksRunning, "before the dialog");
+    } else {
+      ExpectLook(kLooksStopped, "before the dialog");
+    }
+    bool shown = false, told = false;
+    std::string seen;
+    SetMessageDialogShownHook([&](const MessageDialogView& view) {
+      shown = true;
+      for (int64_t end = NowMs() + 60000; !told && NowMs() < end;) {
+        WaitWindowEvent(20);
+        int weakestOn = 255, strongestOff = 0;
+        seen.clear();
+        for (int id : c.Enabled) {
+          weakestOn = std::min(weakestOn, Vividness(id));
+          seen += " on " + std::to_string(id) + ":" + std::to_string(Vividness(id));
+        }
+        for (int id : c.Disabled) {
+          strongestOff = std::max(strongestOff, Vividness(id));
+          seen += " off " + std::to_string(id) + ":" + std::to_string(Vividness(id));
+        }
+        // Under the dialog no picture shows in full strength; the run's state shows.
+        told = ToolbarLook() == kAllDisabled && weakestOn > strongestOff + 15;
+      }
+      PostEvent(test::GadgetEvent(view.Buttons.front(), EventType::LeftClick));
+    });
+    Menu(MenuIdAbout);
+    SetMessageDialogShownHook({});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(told) << "under the dialog the toolbar shows" << seen;
+    ExpectLook(c.Program ? kLooksRunning : kLooksStopped, "after the dialog");
+    if (c.Program)
+      Menu(MenuIdStop);
+  }
+}
+
+// What field 0 of the main window's status bar shows (read from the toolkit's bar).
+std::string ShownNotice() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* frame = wxDynamicCast(w, wxFrame);
+    if (frame && frame->GetTitle().StartsWith(kMainTitle) && frame->GetStatusBar())
+      return frame->GetStatusBar()->GetStatusText(0).utf8_string();
+  }
+  return "(no status bar)";
+}
+
+std::vector<uint32_t> ButtonPixels(int id) {
+  const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
+  return ScreenPixels(r.X, r.Y, r.Width, r.Height);
+}
+
+// A Step clicked with the mouse: the notice it leaves stays in field 0 while the pointer
+// rests on the button, goes on to the next button and leaves the bar.
+TEST_F(ToolbarTextsGui, ToolbarHoverKeepsTheStatus) {
+  SetEditorText(u"PRINT 1\nPRINT 2\nPRINT 3\n");
+  const UiRect editor = GadgetScreenRect(GadgetCodeEditor);
+  const int awayX = editor.X + editor.Width / 2, awayY = editor.Y + editor.Height / 2;
+  ASSERT_TRUE(MovePointer(awayX, awayY));
+  const auto centre = [](int id) {
+    const UiRect r = ToolBarButtonScreenRect(ToolbarMain, id);
+    return std::pair<int, int>{r.X + r.Width / 2, r.Y + r.Height / 2};
+  };
+  const auto [stepX, stepY] = centre(MenuIdStep);
+  const auto [overX, overY] = centre(MenuIdStepOver);
+  ASSERT_TRUE(WaitFor([&] {
+    return TopWindowTitleAt(stepX, stepY).rfind(kMainTitle, 0) == 0 &&
+           TopWindowTitleAt(overX, overY).rfind(kMainTitle, 0) == 0;
+  })) << "a window lies over the toolbar";
+  ExpectLook(kLooksStopped, "before the step");
+  const std::vector<uint32_t> stepIdle = ButtonPixels(MenuIdStep);
+
+  // The pointer rests on Step (the button lights up), then clicks it.
+  ASSERT_TRUE(MovePointer(stepX, stepY));
+  ASSERT_TRUE(WaitFor([&] { return ButtonPixels(MenuIdStep) != stepIdle; }))
+      << "Step never lit up under the pointer";
+  ASSERT_TRUE(ClickScreen(stepX, stepY));
+  ASSERT_TRUE(WaitFor([] { return RunState != kStopped && Paused; })) << "the click did not step";
+  const std::string notice = TextToUtf8(StatusText());
+  EXPECT_EQ(notice.rfind("Paused at line 1", 0), 0u) << notice;
+  EXPECT_TRUE(WaitFor([&] { return ShownNotice() == notice; }))
+      << "under the pointer field 0 shows \"" << ShownNotice() << "\"";
+
+  // On to Step Over, then off the bar: the notice stays.
+  const std::vector<uint32_t> overIdle = ButtonPixels(MenuIdStepOver);
+  ASSERT_TRUE(MovePointer(overX, overY));
+  std::vector<uint32_t> overLit;
+  ASSERT_TRUE(WaitFor([&] { return (overLit = ButtonPixels(MenuIdStepOver)) != overIdle; }));
+  EXPECT_EQ(ShownNotice(), notice);
+  ASSERT_TRUE(MovePointer(awayX, awayY));
+  ASSERT_TRUE(WaitFor([&] { return ButtonPixels(MenuIdStepOver) != overLit; }))
+      << "Step Over stayed lit after the pointer left";
+  ASSERT_TRUE(SettleUntilHandled());
+  EXPECT_EQ(ShownNotice(), notice);
+  EXPECT_EQ(TextToUtf8(StatusText()), notice);
+  Menu(MenuIdStop);
 }
 
 // Stepping to the end leaves the buttons of a stopped program on the screen. Each step is

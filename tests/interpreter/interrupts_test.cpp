@@ -406,6 +406,20 @@ TEST_F(Interrupts, InterruptTargetParsers) {
   SetStatementText(u"Nope");
   EXPECT_EQ(ExpectSubOrLabel(u"GUI INTERRUPT"), 0);
   EXPECT_EQ(ErrorMessage, u"GUI INTERRUPT: no SUB or label called NOPE");
+  const struct {
+    const char16_t *text, *error;
+  } unnamed[] = {
+      {u"\"x\", H", u"GUI INTERRUPT: no SUB or label called \"x\""},
+      {u" f(1, 2), 3", u"GUI INTERRUPT: no SUB or label called F"},
+      {u"(1, 2), 3", u"GUI INTERRUPT: no SUB or label called (1, 2)"},
+      {u"  ", u"GUI INTERRUPT: expected the name of a SUB or label"},
+  };
+  for (const auto& c : unnamed) {
+    ClearError();
+    SetStatementText(c.text);
+    EXPECT_EQ(ExpectSubOrLabel(u"GUI INTERRUPT"), 0);
+    EXPECT_EQ(ErrorMessage, c.error) << TextToUtf8(c.text);
+  }
   ClearError();
 }
 

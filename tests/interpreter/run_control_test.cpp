@@ -251,6 +251,29 @@ TEST_F(RunControl, TraceRunsOneStatementPerInterval) {
   SetTrace(0);
 }
 
+// Trace off while paused leaves the pause alone: its notice and the marked line stay, and
+// switched off while the program runs, the run's status comes back.
+TEST_F(RunControl, TraceOffWhilePausedKeepsThePausedStatus) {
+  UseTestClock(0);
+  SetTrace(1);
+  EditorTextStandIn = u"A = 1\nB = 2\nC = 3";
+  RunProgram();
+  RunSlice();
+  PauseProgram();
+  ASSERT_EQ(Paused, 1);
+  const Text paused = StatusText();
+  ASSERT_EQ(paused.substr(0, 15), u"Paused at line ");
+  SetTrace(0);
+  EXPECT_EQ(StatusText(), paused);
+  EXPECT_EQ(Paused, 1);
+  EXPECT_EQ(RunState, kRunning);
+  SetTrace(1);
+  BreakOrContinue(); // continue
+  ASSERT_EQ(Paused, 0);
+  SetTrace(0);
+  EXPECT_EQ(StatusText(), u"Running");
+}
+
 TEST_F(RunControl, PendingRestartRunsAgainAfterTheSlice) {
   EditorTextStandIn = u"A = A + 1";
   RunProgram();

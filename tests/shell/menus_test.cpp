@@ -177,6 +177,52 @@ TEST_F(Menus, ProjectAndDriveSubMenus) {
     EXPECT_TRUE(IsMenuItemDisabled(MenuBarMain, MenuIdCloseProject));
 }
 
+// What a menu item shows: "&" before the access letter is no character, "&&" shows one.
+Text ShownMenuText(const Text& text) {
+    Text shown;
+    for (size_t i = 0; i < text.size() && text[i] != u'\t'; ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// File and folder names with "&" in them show it in every item made from them.
+TEST_F(Menus, MenuItemsShowAmpersandsInNames) {
+    Settings.Program.RecentFileList = {u"/p/R&D.bas", u"/p/A&&B/x&.bas"};
+    for (int n = 2; n < 10; ++n)
+        Settings.Program.RecentFileList.push_back(u"/p/&" + Utf8ToText(std::to_string(n)) +
+                                                  u".bas");
+    Settings.Program.ProjectFilePath = u"/home/u/Tom & Jerry/r&d.tavproj";
+    Settings.Board.RecentDriveAFolders[0] = u"/media/Q&A/";
+    Settings.Board.RecentDriveBFolders[0] = u"/media/&SD/";
+    MenuDataTable.DriveARoot = [] { return Text(u"/tmp/A&B/"); };
+    MenuDataTable.DriveBRoot = [] { return Text(u"/tmp/C&D/"); };
+    BuildShellWindows();
+    const struct {
+        int id;
+        const char16_t* shown;
+    } items[] = {
+        {MenuIdRecentFirst, u"1  /p/R&D.bas"},
+        {MenuIdRecentFirst + 1, u"2  /p/A&&B/x&.bas"},
+        {MenuIdRecentFirst + 9, u"10  /p/&9.bas"},
+        {MenuIdProjectNow, u"Now: r&d  (/home/u/Tom & Jerry)"},
+        {MenuIdDriveANow, u"Now: /tmp/A&B"},
+        {MenuIdDriveBNow, u"Now: /tmp/C&D"},
+        {MenuIdDriveARecentFirst, u"1  /media/Q&A"},
+        {MenuIdDriveBRecentFirst, u"1  /media/&SD"},
+    };
+    for (const auto& item : items)
+        EXPECT_EQ(ShownMenuText(GetMenuItemText(MenuBarMain, item.id)), item.shown)
+            << TextToUtf8(GetMenuItemText(MenuBarMain, item.id));
+    // Each item keeps its own access letter: the number before the name.
+    EXPECT_EQ(GetMenuItemText(MenuBarMain, MenuIdRecentFirst), u"&1  /p/R&&D.bas");
+    EXPECT_EQ(GetMenuItemText(MenuBarMain, MenuIdRecentFirst + 9), u"1&0  /p/&&9.bas");
+    MenuDataTable.DriveARoot = nullptr;
+    MenuDataTable.DriveBRoot = nullptr;
+}
+
 // A rebuild from unchanged data keeps the items but must leave the bar exactly as a whole
 // build would: what others changed meanwhile is undone, and a recent folder that has gone
 // since is disabled.

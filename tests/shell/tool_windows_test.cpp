@@ -4,11 +4,18 @@
 
 #include <cstdio>
 
+#include "core/clock.h"
 #include "core/settings_record.h"
 #include "core/text_file.h"
 #include "core/word_list.h"
+#include "app/main_loop.h"
 #include "display/display.h"
+#include "hardware/char_lcd.h"
+#include "hardware/wii.h"
+#include "core/run_state.h"
+#include "core/console_state.h"
 #include "editor/break_on.h"
+#include "editor/code_editor.h"
 #include "hardware/com_ports.h"
 #include "interpreter/executor.h"
 #include "interpreter/program_table.h"
@@ -19,12 +26,90 @@
 #include "shell/status_bar.h"
 #include "shell/tool_windows.h"
 #include "shell/what_works.h"
+#include "shell/menus.h"
 #include "shell/windows.h"
 
 namespace tav {
 namespace {
 
 using ToolWindows = StartedTavrinoTest;
+
+// Main-loop passes (the window timers' work among them) until done() holds; false when it
+// did not within a minute.
+bool PassUntil(const std::function<bool()> &done) {
+    for (const int64_t end = NowMs() + 60000; !done() && NowMs() < end;)
+        MainLoopPass(5);
+    return done();
+}
+
+bool Visible(int window) { return WindowExists(window) && IsWindowVisible(window); }
+
+// The Character LCD and Wii controller windows that a statement opened: closed by the user
+// during the run, the Window menu shows them again, and what the program writes later is
+// drawn into the window shown.
+TEST_F(ToolWindows, AClosedLcdWindowCanBeShownAgain) {
+    Settings.Board.SystemI2cSda = 4;
+    Settings.Board.SystemI2cScl = 5;
+    CharacterLcd = CharacterLcdState();
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdWindowCharacterLcd));
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdWindowWii));
+    SetEditorText(u"LCD INIT GP2, GP3, GP6, GP7, GP8, GP9\nLCD 1, 1, \"one\"\nWII NUNCHUCK OPEN\n"
+                  u"DO : LOOP UNTIL INKEY$ <> \"\"\nLCD 1, 1, \"two\"\n"
+                  u"DO : PAUSE 10 : LOOP UNTIL INKEY$ <> \"\"\nLCD CLOSE\n"
+                  u"DO : PAUSE 10 : LOOP\n");
+    Menu(MenuIdRun);
+    ASSERT_TRUE(PassUntil([] {
+        return WiiController.OpenType != kWiiNone && Visible(WindowCharacterLcd) &&
+               Visible(WindowWii);
+    }));
+    PassUntil([] { return CharacterLcd.Dirty == 0; });
+    const Image one = GetGadgetImage(GadgetLcdCanvas);
+    ASSERT_TRUE(HasMenuItem(MenuBarMain, MenuIdWindowCharacterLcd));
+    ASSERT_TRUE(HasMenuItem(MenuBarMain, MenuIdWindowWii));
+    EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdWindowCharacterLcd));
+    EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdWindowWii));
+
+    // Closed with their close boxes: hidden, unmarked, still listed.
+    for (int window : {WindowCharacterLcd, WindowWii})
+        HandleEvent(test::CloseEvent(window));
+    EXPECT_FALSE(Visible(WindowCharacterLcd));
+    EXPECT_FALSE(Visible(WindowWii));
+    EXPECT_FALSE(GetMenuItemState(MenuBarMain, MenuIdWindowCharacterLcd));
+    EXPECT_FALSE(GetMenuItemState(MenuBarMain, MenuIdWindowWii));
+    EXPECT_NE(RunState, kStopped);
+
+    // The Window menu brings them back, marked; the Wii window with its controls.
+    Menu(MenuIdWindowCharacterLcd);
+    Menu(MenuIdWindowWii);
+    EXPECT_TRUE(Visible(WindowCharacterLcd));
+    EXPECT_TRUE(Visible(WindowWii));
+    EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdWindowCharacterLcd));
+    EXPECT_TRUE(GetMenuItemState(MenuBarMain, MenuIdWindowWii));
+    EXPECT_EQ(GetGadgetText(GadgetWiiAxisLabelBase), u"JX  128");
+
+    // The program's next LCD statement is drawn into the window shown.
+    KeyBuffer += u"k";
+    ASSERT_TRUE(PassUntil([] { return CharacterLcd.Lines[0] == u"two" && !CharacterLcd.Dirty; }));
+    EXPECT_TRUE(Visible(WindowCharacterLcd));
+    EXPECT_NE(GetGadgetImage(GadgetLcdCanvas).Pixels, one.Pixels);
+
+    // Chosen again, the item hides the window; LCD CLOSE takes the item away.
+    Menu(MenuIdWindowCharacterLcd);
+    EXPECT_FALSE(Visible(WindowCharacterLcd));
+    EXPECT_FALSE(GetMenuItemState(MenuBarMain, MenuIdWindowCharacterLcd));
+    KeyBuffer += u"k";
+    ASSERT_TRUE(PassUntil([] { return !CharacterLcd.Initialised; }));
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdWindowCharacterLcd));
+    EXPECT_TRUE(HasMenuItem(MenuBarMain, MenuIdWindowWii));
+
+    // A new run closes the controller: its item goes too.
+    Menu(MenuIdStop);
+    SetEditorText(u"PRINT 1\n");
+    Menu(MenuIdRun);
+    PassUntil([] { return RunState == kStopped; });
+    EXPECT_FALSE(HasMenuItem(MenuBarMain, MenuIdWindowWii));
+    EXPECT_FALSE(Visible(WindowWii));
+}
 
 TEST_F(ToolWindows, ToolFontsTakeSaneValuesAndTheChoiceKeepsOnlyBoldAndItalic) {
     auto &p = Settings.Program;

@@ -2,6 +2,8 @@
 // to the program.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/host.h"
 #include "core/ids.h"
 #include "core/run_state.h"
@@ -114,6 +116,19 @@ TEST_F(Delivery, StatusLineAndRunReset) {
     RefreshMqttStatus();
     EXPECT_EQ(GetGadgetText(GadgetMqttStatus),
               u"The program is connected to the broker. Subscribed to: x/#  y  ");
+    // Thousands of filters: the line holds the first ones up to its length and ends in
+    // "...", the same line after every further SUBSCRIBE.
+    for (int i = 0; i < 5000; ++i)
+        MqttSubscriptions.push_back(u"sensors/" + Utf8ToText(std::to_string(i)));
+    RefreshMqttStatus();
+    const Text many = GetGadgetText(GadgetMqttStatus);
+    EXPECT_LE(many.size(), 1003u);
+    EXPECT_EQ(many.substr(0, 80),
+              u"The program is connected to the broker. Subscribed to: x/#  y  sensors/0  sensor");
+    EXPECT_EQ(many.substr(many.size() - 5), u"  ...");
+    MqttSubscriptions.push_back(u"more");
+    RefreshMqttStatus();
+    EXPECT_EQ(GetGadgetText(GadgetMqttStatus), many);
     MqttSubscriptions.clear();
     RefreshMqttStatus();
     EXPECT_EQ(GetGadgetText(GadgetMqttStatus),

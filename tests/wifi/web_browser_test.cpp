@@ -299,6 +299,14 @@ TEST_F(WebBrowser, TransmitErrorsStopTheProgram) {
         {u"WEB TCP SEND 1", u"Use WEB TCP SEND cb%, data%()"},
         {u"WEB TCP LISTEN", u"Use WEB TCP INTERRUPT | READ | SEND | CLOSE | CLIENT ..."},
         {u"WEB TCP INTERRUPT Nowhere", u"WEB TCP INTERRUPT: no SUB or label called NOWHERE"},
+        // An item too many before the routine: what stands in the routine's place is named.
+        {u"WEB MQTT CONNECT \"b\", 1883, \"u\", \"p\", \"x\", H",
+         u"WEB MQTT CONNECT: no SUB or label called \"x\""},
+        {u"WEB MQTT CONNECT \"b\", 1883, \"u\", \"p\", H",
+         u"WEB MQTT CONNECT: no SUB or label called H"},
+        {u"WEB MQTT CONNECT \"b\", 1883, \"u\", \"p\", ",
+         u"WEB MQTT CONNECT: expected the name of a SUB or label"},
+        {u"WEB UDP INTERRUPT 7 + 1", u"WEB UDP INTERRUPT: no SUB or label called 7 + 1"},
     };
     for (const auto& c : cases) {
         EditorTextStandIn = Text(c.statement) + u"\n";

@@ -196,6 +196,48 @@ wxTextCtrl* TextCtrl(WxGadget& g) { return static_cast<wxTextCtrl*>(g.Ctrl); }
 
 int TextLineCount(wxTextCtrl* t) { return t->GetLastPosition() == 0 ? 0 : t->GetNumberOfLines(); }
 
+#ifdef TAV_HAVE_GTK3
+// The text buffer of a multi-line text gadget; nullptr when it has none.
+GtkTextBuffer* TextBufferOf(wxTextCtrl* t) {
+    if (!t->IsMultiLine() || !GTK_IS_BIN(t->GetHandle()))
+        return nullptr;
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(t->GetHandle()));
+    return GTK_IS_TEXT_VIEW(view) ? gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)) : nullptr;
+}
+#endif
+
+// While the user has text selected in a multi-line text gadget, the program's changes to it
+// go straight into the toolkit's buffer: wx moves the caret to each change and scrolls the
+// view there, so output written beside a selection took the selected lines out of sight. The
+// buffer keeps the view and the selection where they are. Returns the buffer to change, or
+// nullptr when the usual way is to be taken (no selection, or another toolkit).
+#ifdef TAV_HAVE_GTK3
+GtkTextBuffer* BufferKeepingTheView(wxTextCtrl* t) {
+    long from = 0, to = 0;
+    t->GetSelection(&from, &to);
+    return from != to ? TextBufferOf(t) : nullptr;
+}
+
+// Replaces the characters from start to end (offsets; end -1 = the end) with text.
+void ReplaceInBuffer(GtkTextBuffer* buffer, int start, int end, const wxString& text) {
+    GtkTextIter a, b;
+    gtk_text_buffer_get_iter_at_offset(buffer, &a, start);
+    gtk_text_buffer_get_iter_at_offset(buffer, &b, end);
+    if (end < 0)
+        gtk_text_buffer_get_end_iter(buffer, &b);
+    gtk_text_buffer_delete(buffer, &a, &b);
+    const wxCharBuffer utf8 = text.utf8_str();
+    gtk_text_buffer_insert(buffer, &a, utf8.data(), int(utf8.length()));
+}
+
+// The offset of the first character of line (0-based) in the buffer.
+int LineStartInBuffer(GtkTextBuffer* buffer, int line) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_line(buffer, &at, line);
+    return gtk_text_iter_get_offset(&at);
+}
+#endif
+
 } // namespace
 
 namespace wxui {
@@ -704,6 +746,18 @@ int AddGadgetItem(int gadget, int position, Text text) {
     if (g->Kind == GadgetKind::TextEditor) {
         wxTextCtrl* t = TextCtrl(*g);
         int lines = TextLineCount(t);
+#ifdef TAV_HAVE_GTK3
+        if (GtkTextBuffer* buffer = BufferKeepingTheView(t)) {
+            if (position < 0 || position >= lines) {
+                const int end = gtk_text_buffer_get_char_count(buffer);
+                ReplaceInBuffer(buffer, end, end, lines == 0 ? ToWx(text) : "\n" + ToWx(text));
+                return lines;
+            }
+            const int at = LineStartInBuffer(buffer, position);
+            ReplaceInBuffer(buffer, at, at, ToWx(text) + "\n");
+            return position;
+        }
+#endif
         if (position < 0 || position >= lines) {
             t->AppendText(lines == 0 ? ToWx(text) : "\n" + ToWx(text));
             return lines;
@@ -760,6 +814,16 @@ void RemoveGadgetItem(int gadget, int item) {
         int lines = TextLineCount(t);
         if (item >= lines)
             return;
+#ifdef TAV_HAVE_GTK3
+        if (GtkTextBuffer* buffer = BufferKeepingTheView(t)) {
+            int start = LineStartInBuffer(buffer, item);
+            const int end = item + 1 < lines ? LineStartInBuffer(buffer, item + 1) : -1;
+            if (item + 1 >= lines && item > 0)
+                start -= 1;
+            ReplaceInBuffer(buffer, start, end, wxString());
+            return;
+        }
+#endif
         long start = t->XYToPosition(0, item);
         long end = item + 1 < lines ? t->XYToPosition(0, item + 1) : t->GetLastPosition();
         if (item + 1 >= lines && item > 0)
@@ -873,6 +937,12 @@ void SetGadgetItemText(int gadget, int item, const Text& text, int column) {
     case GadgetKind::TextEditor: {
         wxTextCtrl* t = TextCtrl(*g);
         long start = t->XYToPosition(0, item);
+#ifdef TAV_HAVE_GTK3
+        if (GtkTextBuffer* buffer = BufferKeepingTheView(t)) {
+            ReplaceInBuffer(buffer, int(start), int(start + t->GetLineLength(item)), s);
+            break;
+        }
+#endif
         t->Replace(start, start + t->GetLineLength(item), s);
         break;
     }
@@ -1164,6 +1234,19 @@ void SetGadgetColor(int gadget, ColorRole role, int rgb) {
         g->Ctrl->SetForegroundColour(c);
     else
         g->Ctrl->SetBackgroundColour(c);
+    if (g->Kind == GadgetKind::TextEditor) {
+        // wx makes the new colours the style of the text written from now on and leaves the
+        // text already there in the old ones: every line takes the gadget's colours instead.
+        wxTextCtrl* t = TextCtrl(*g);
+        t->SetDefaultStyle(wxTextAttr());
+#ifdef TAV_HAVE_GTK3
+        if (GtkTextBuffer* buffer = TextBufferOf(t)) {
+            GtkTextIter start, end;
+            gtk_text_buffer_get_bounds(buffer, &start, &end);
+            gtk_text_buffer_remove_all_tags(buffer, &start, &end);
+        }
+#endif
+    }
     g->Ctrl->Refresh();
 }
 int GetGadgetColor(int gadget, ColorRole role) {

@@ -81,6 +81,11 @@ struct WxToolBar {
     std::map<int, Text> Labels;
     std::map<int, int> FixedWidth; // id -> the pixel width its text keeps
     std::map<int, bool> Disabled;  // id -> disabled by the program (the window aside)
+    // The pictures of a disabled button: dimmed (disabled by the program, or by its window
+    // while the program has it enabled) and faint (disabled by both), so that under a dialog
+    // the bar still tells the buttons the program enabled from those it did not.
+    std::map<int, wxBitmap> Dimmed, Faint;
+    std::map<int, bool> FaintShown; // id -> its disabled picture is the faint one now
 };
 
 struct WxStatusBar {

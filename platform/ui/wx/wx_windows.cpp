@@ -343,6 +343,10 @@ void BindFrameEvents(int window, wxFrame* frame) {
         const int key = KeyFromWx(ev);
         if (ShortcutKey(window, key))
             return;
+        // Shift+F10 that is no shortcut of the window does nothing in a text box: GTK would
+        // open the box's own menu there, which then took the keys typed next (F5, Esc).
+        if (key == (KeyShift | KeyF10) && wxDynamicCast(wxWindow::FindFocus(), wxTextCtrl))
+            return;
         W().StrayEditKey = IsEditKey(key) && !FocusInCodeEditor() ? key : 0;
         W().StrayEditKeyTime = wxGetLocalTimeMillis();
         ev.Skip();
@@ -433,6 +437,31 @@ void EnableButton(WxToolBar& t, int id, bool enable) {
         return;
     t.Bar->EnableTool(id, enable);
     RedrawButtons(t);
+}
+
+// A picture blended towards the bar's background: part 0 keeps it, 1 is the background.
+wxBitmap Blended(const wxBitmap& picture, const wxColour& background, double part) {
+    wxImage image = picture.ConvertToImage();
+    unsigned char* rgb = image.GetData();
+    const unsigned char towards[3] = {background.Red(), background.Green(), background.Blue()};
+    for (int i = 0, n = image.GetWidth() * image.GetHeight() * 3; i < n; ++i)
+        rgb[i] = static_cast<unsigned char>(rgb[i] + (towards[i % 3] - rgb[i]) * part + 0.5);
+    return wxBitmap(image);
+}
+
+// A button as the program and its window have it: enabled while both let it be; disabled
+// by its window alone it shows the dimmed picture of a disabled button, disabled by the
+// program (the window aside) the faint one while the window is disabled too, so a dialog
+// never makes the buttons the program disabled look the brighter ones.
+void ShowButtonState(WxToolBar& t, int id, bool windowEnabled) {
+    const bool disabled = t.Disabled[id];
+    const bool faint = !windowEnabled && disabled;
+    if (t.FaintShown[id] != faint && t.Dimmed.count(id)) {
+        t.FaintShown[id] = faint;
+        t.Bar->SetToolDisabledBitmap(id, faint ? t.Faint[id] : t.Dimmed[id]);
+        RedrawButtons(t);
+    }
+    EnableButton(t, id, windowEnabled && !disabled);
 }
 
 } // namespace
@@ -655,8 +684,7 @@ void ApplyToolBarStates(int window) {
             const wxToolBarToolBase* tool = t.Bar->GetToolByPos(int(i));
             if (!tool || tool->IsSeparator())
                 continue;
-            const int id = tool->GetId();
-            EnableButton(t, id, windowEnabled && !t.Disabled[id]);
+            ShowButtonState(t, tool->GetId(), windowEnabled);
         }
     }
 }
@@ -1037,7 +1065,13 @@ void ToolBarButton(int toolbar, int id, const Image& icon, const Text& text, int
     wxBitmap bmp = ToBitmap(icon);
     if (!bmp.IsOk())
         bmp = ToBitmap(MakeImage(t->IconSize, t->IconSize, 0xFFFFFF));
-    t->Bar->AddTool(id, ToWx(text), bmp, wxNullBitmap,
+    wxColour background = t->Bar->GetBackgroundColour();
+    if (!background.IsOk())
+        background = *wxWHITE;
+    t->Dimmed[id] = Blended(bmp, background, 0.55);
+    t->Faint[id] = Blended(bmp, background, 0.85);
+    t->FaintShown[id] = false;
+    t->Bar->AddTool(id, ToWx(text), bmp, t->Dimmed[id],
                     mode == ToolBarToggle ? wxITEM_CHECK : wxITEM_NORMAL);
     t->Labels[id] = text;
     t->Bar->Realize();
@@ -1083,7 +1117,7 @@ void DisableToolBarButton(int toolbar, int id, bool disable) {
         WxWindow* w = FindWindow(t->Window);
         const bool windowEnabled = !w || w->Frame->IsEnabled();
         if (t->Bar->FindById(id))
-            EnableButton(*t, id, !disable && windowEnabled);
+            ShowButtonState(*t, id, windowEnabled);
     }
 }
 bool IsToolBarButtonDisabled(int toolbar, int id) {
@@ -1152,6 +1186,10 @@ bool CreateStatusBar(int bar, int window) {
     // text as the tooltip while the mouse rests on it (wxSTB_SHOW_TIPS, of the default style).
     // No tooltip of our own may be set on the bar: with that style the toolkit asserts.
     w->StatusBar = bar;
+    // Field 0 keeps the program's notice while the mouse rests on a toolbar button or a menu
+    // item: wx would show their (empty) help text there and put back, on leaving, the text
+    // it found, over a notice set meanwhile (a Step's "Paused at line n").
+    w->Frame->SetStatusBarPane(-1);
     ApplySizeLimits(window);
     return true;
 }
