@@ -70,6 +70,7 @@ bool MaximisedFrameKnown = false;
 int MaximisedFrameW = 0, MaximisedFrameH = 0;
 bool ResetFrameCheckOwed = false;
 int ResetFrameW = 0, ResetFrameH = 0;
+int64_t ResetFrameSince = 0; // ms, when the reset maximised the window
 
 // Reset Window Layout gives the main window its normal place and size, then maximises it.
 // Until the toolkit reports it maximised, the place it reports may still be an older one
@@ -513,8 +514,9 @@ std::set<int> Cascaded;
 // The places Tavrino gave windows itself (first show, Reset Window Layout): a window still
 // there was not moved by the user since.
 std::map<int, std::pair<int, int>> OwnPlaces;
-// Their outer sizes there (width, height), as last seen: a size event that makes one larger
-// is a window that grew.
+// Their inner sizes there (width, height), as last seen: a size event that makes one larger
+// is a window that grew. (Inner sizes are those Tavrino gives; the frame round them may be
+// reported late.)
 std::map<int, std::pair<int, int>> OwnSizes;
 int CascadeStep = 0; // the next cascaded window's offset over the main window
 
@@ -642,8 +644,7 @@ void NoteWindowPlaced(int window, bool byTavrino) {
         PlacedWindows.insert(window);
         if (byTavrino) {
             OwnPlaces[window] = {WindowX(window), WindowY(window)};
-            const UiRect outer = OuterRect(window);
-            OwnSizes[window] = {outer.Width, outer.Height};
+            OwnSizes[window] = {WindowWidth(window), WindowHeight(window)};
         } else {
             OwnPlaces.erase(window);
             OwnSizes.erase(window);
@@ -747,6 +748,7 @@ void MaximiseMainWindowForPlacing() {
     ResetFrameW = frameW;
     ResetFrameH = frameH;
     ResetFrameCheckOwed = true;
+    ResetFrameSince = NowMs();
     MainPlaceHeld = true;
     MainPlaceHeldSince = NowMs();
     SetWindowState(WindowMain, WindowState::Maximized);
@@ -766,6 +768,9 @@ bool MaximisedFrameDiffersFromReset() {
         GetWindowState(WindowMain) != WindowState::Maximized)
         return false;
     ResetFrameCheckOwed = false;
+    // A maximise reported long after the reset: the user may have moved windows since.
+    if (NowMs() - ResetFrameSince > kMainPlaceHoldMs)
+        return false;
     if (MaximisedFrameW == ResetFrameW && MaximisedFrameH == ResetFrameH)
         return false;
     // The places again, over the main window as it stands now.
@@ -776,13 +781,6 @@ bool MaximisedFrameDiffersFromReset() {
     return true;
 }
 
-bool OwnPlacesKept() {
-    for (const auto& [window, place] : OwnPlaces)
-        if (WindowExists(window) && IsWindowVisible(window) &&
-            (WindowX(window) != place.first || WindowY(window) != place.second))
-            return false;
-    return true;
-}
 
 namespace {
 
@@ -911,8 +909,9 @@ void KeepWindowOnScreen(int window) {
         // over another's title bar on purpose, as Reset's cascade places the windows under
         // it, stays.)
         const auto size = OwnSizes.find(window);
+        const int width = WindowWidth(window), height = WindowHeight(window);
         const bool grew = size != OwnSizes.end() &&
-                          (r.Width > size->second.first || r.Height > size->second.second);
+                          (width > size->second.first || height > size->second.second);
         kept = ClearOfBars(window, kept, area, {MainBarsRect()},
                            grew ? OtherTitleBars(window) : std::vector<UiRect>());
     }
@@ -920,7 +919,7 @@ void KeepWindowOnScreen(int window) {
         ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
     if (placedByTavrino) {
         own->second = {WindowX(window), WindowY(window)};
-        OwnSizes[window] = {r.Width, r.Height};
+        OwnSizes[window] = {WindowWidth(window), WindowHeight(window)};
     }
 }
 

@@ -65,12 +65,11 @@ void NoteWindowPlaced(int window, bool byTavrino = false);
 // remembered place and size (the normal ones just given) are kept until then.
 void MaximiseMainWindowForPlacing();
 void DonePlacingOverMainWindow();
-// True once, when the main window maximised by Reset Window Layout turns out to have another
-// frame than the places were reckoned with: the placing over it starts again, with the
-// maximised window as it stands (DonePlacingOverMainWindow ends it).
+// True once, when the main window maximised by Reset Window Layout turns out (within a few
+// seconds) to have another frame than the places were reckoned with: the placing over it
+// starts again, with the maximised window as it stands (DonePlacingOverMainWindow ends it).
 bool MaximisedFrameDiffersFromReset();
-// True while every shown window Tavrino placed itself is still where it put it.
-bool OwnPlacesKept();
+
 // Moves a window that grew past its screen's edge back inside (as far as it fits). One still
 // at the place Tavrino gave it (not moved by the user since) is moved clear of the main
 // window's title, menu and tool bars too, where the screen has room.

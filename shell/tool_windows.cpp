@@ -151,15 +151,11 @@ void ResetWindowLayout() {
 }
 
 void RedoResetPlacesIfFrameChanged() {
-    // Only while the user has moved none of the windows placed.
-    const bool kept = OwnPlacesKept();
     if (!MaximisedFrameDiffersFromReset())
         return;
-    if (kept)
-        PlaceWindowsOverMainWindow();
+    PlaceWindowsOverMainWindow();
     DonePlacingOverMainWindow();
-    if (kept)
-        RememberWindowPlacement();
+    RememberWindowPlacement();
 }
 
 namespace {
