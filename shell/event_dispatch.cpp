@@ -187,7 +187,10 @@ void RouteClose(int window) {
 
 void RouteSize(int window) {
   switch (window) {
-  case WindowMain: LayoutMainWindow(); break;
+  case WindowMain:
+    LayoutMainWindow();
+    RedoResetPlacesIfFrameChanged();
+    break;
   case WindowSerialTerminal: LayoutSerialTerminalWindow(); break;
   case WindowI2cDevices: LayoutI2cDevicesWindow(); break;
   case WindowServos: ServosWindowResized(); break;

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/clock.h"
@@ -63,6 +64,14 @@ UiRect MaximisingTo;
 bool DividersAwaitMaximise = false;
 int DividedHeightBefore = 0;
 
+// The frame of the maximised main window (outer less inner size), once seen; the frame Reset
+// Window Layout counted with, checked once the window is reported maximised.
+bool MaximisedFrameKnown = false;
+int MaximisedFrameW = 0, MaximisedFrameH = 0;
+bool ResetFrameCheckOwed = false;
+int ResetFrameW = 0, ResetFrameH = 0;
+int64_t ResetFrameSince = 0; // ms, when the reset maximised the window
+
 // Reset Window Layout gives the main window its normal place and size, then maximises it.
 // Until the toolkit reports it maximised, the place it reports may still be an older one
 // (the window manager's answers to an earlier move or activation arriving late): the place
@@ -108,6 +117,11 @@ void LayoutMainWindow() {
         const int panelHeight = std::max(oldHeight - oldPosition, std::min(kMinPanelHeight, newHeight / 3));
         const int position = std::max(std::min(kMinEditorHeight, newHeight / 2), newHeight - panelHeight);
         SetGadgetState(GadgetCodeSplitter, position);
+    }
+    if (GetWindowState(WindowMain) == WindowState::Maximized) {
+        MaximisedFrameKnown = true;
+        MaximisedFrameW = std::max(0, WindowOuterWidth(WindowMain) - w);
+        MaximisedFrameH = std::max(0, WindowOuterHeight(WindowMain) - h);
     }
     if (DividersAwaitMaximise && GetWindowState(WindowMain) == WindowState::Maximized &&
         newHeight != DividedHeightBefore) {
@@ -500,6 +514,10 @@ std::set<int> Cascaded;
 // The places Tavrino gave windows itself (first show, Reset Window Layout): a window still
 // there was not moved by the user since.
 std::map<int, std::pair<int, int>> OwnPlaces;
+// Their inner sizes there (width, height), as last seen: a size event that makes one larger
+// is a window that grew. (Inner sizes are those Tavrino gives; the frame round them may be
+// reported late.)
+std::map<int, std::pair<int, int>> OwnSizes;
 int CascadeStep = 0; // the next cascaded window's offset over the main window
 
 constexpr int kWindowGap = 8;
@@ -618,15 +636,19 @@ void NoteWindowPlaced(int window, bool byTavrino) {
         PlacedWindows.clear();
         Cascaded.clear();
         OwnPlaces.clear();
+        OwnSizes.clear();
         CascadeStep = 0;
         DividersAwaitMaximise = false;
         MainPlaceHeld = false;
     } else {
         PlacedWindows.insert(window);
-        if (byTavrino)
+        if (byTavrino) {
             OwnPlaces[window] = {WindowX(window), WindowY(window)};
-        else
+            OwnSizes[window] = {WindowWidth(window), WindowHeight(window)};
+        } else {
             OwnPlaces.erase(window);
+            OwnSizes.erase(window);
+        }
     }
 }
 
@@ -711,10 +733,22 @@ void PlaceWindowOnFirstShow(int window) {
 void MaximiseMainWindowForPlacing() {
     if (!WindowExists(WindowMain))
         return;
-    // A maximised window takes the work area of its monitor, its frame included.
+    // A maximised window takes the work area of its monitor, its frame included. A window
+    // manager may draw a thinner frame round a maximised window than round a normal one:
+    // the frame last seen on the maximised window counts, else the present one, and the
+    // places are given again should the frame turn out otherwise
+    // (MaximisedFrameDiffersFromReset).
     const UiRect area = MainWorkArea();
-    const int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
-    const int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
+    int frameW = std::max(0, WindowOuterWidth(WindowMain) - WindowWidth(WindowMain));
+    int frameH = std::max(0, WindowOuterHeight(WindowMain) - WindowHeight(WindowMain));
+    if (MaximisedFrameKnown) {
+        frameW = MaximisedFrameW;
+        frameH = MaximisedFrameH;
+    }
+    ResetFrameW = frameW;
+    ResetFrameH = frameH;
+    ResetFrameCheckOwed = true;
+    ResetFrameSince = NowMs();
     MainPlaceHeld = true;
     MainPlaceHeldSince = NowMs();
     SetWindowState(WindowMain, WindowState::Maximized);
@@ -729,6 +763,25 @@ void MaximiseMainWindowForPlacing() {
 
 void DonePlacingOverMainWindow() { MaximisingMain = false; }
 
+bool MaximisedFrameDiffersFromReset() {
+    if (!ResetFrameCheckOwed || !WindowExists(WindowMain) ||
+        GetWindowState(WindowMain) != WindowState::Maximized)
+        return false;
+    ResetFrameCheckOwed = false;
+    // A maximise reported long after the reset: the user may have moved windows since.
+    if (NowMs() - ResetFrameSince > kMainPlaceHoldMs)
+        return false;
+    if (MaximisedFrameW == ResetFrameW && MaximisedFrameH == ResetFrameH)
+        return false;
+    // The places again, over the main window as it stands now.
+    const UiRect area = MainWorkArea();
+    MaximisingMain = area.Width > 0;
+    MaximisingTo = {area.X, area.Y, std::max(0, area.Width - MaximisedFrameW),
+                    std::max(0, area.Height - MaximisedFrameH)};
+    return true;
+}
+
+
 namespace {
 
 // The main window's title, menu and tool bars on the screen; all 0 when it is not shown.
@@ -738,44 +791,101 @@ UiRect MainBarsRect() {
         return {0, 0, 0, 0};
     const UiRect main = OuterRect(WindowMain);
     const int below = GadgetScreenRect(GadgetCodeSplitter).Y; // the toolbar ends above
+    if (MaximisingMain) {
+        // Where they will be once the window manager has maximised the window: the frame
+        // the places count with (the whole of it, its lower edge too, so never less than
+        // the bars take then) and the gadgets above the editor's area.
+        const UiRect area = MainWorkArea();
+        return {area.X, area.Y, area.Width,
+                std::max(0, area.Height - MaximisingTo.Height) + GadgetY(GadgetCodeSplitter)};
+    }
     return {main.X, main.Y, main.Width, std::max(0, below - main.Y)};
 }
 
-// A window Tavrino placed that has grown over the main window's bars moves the least way
-// that clears them (covering no other window of ours, where it can): below the toolbar,
-// above the main window, or beside it, as long as it stays wholly inside the area; where
-// none fits it stays.
-UiRect ClearOfMainBars(int window, const UiRect& r, const UiRect& area) {
-    const UiRect bars = MainBarsRect();
-    if (bars.Width <= 0 || bars.Height <= 0 || !Overlap(r, bars))
+// The title bar of every other shown window of Tavrino's (its frame's top edge included),
+// which a window Tavrino placed keeps clear of when it grows: a title bar covered can be
+// neither read nor grabbed.
+std::vector<UiRect> OtherTitleBars(int window) {
+    std::vector<UiRect> bars;
+    for (int other = 1; other < WindowCount; ++other) {
+        if (other == window || other == WindowCode || !WindowExists(other) ||
+            !IsWindowVisible(other) || GetWindowState(other) == WindowState::Minimized)
+            continue;
+        const UiRect outer = OuterRect(other);
+        const int title = WindowOuterHeight(other) - WindowHeight(other);
+        bars.push_back({outer.X, outer.Y, outer.Width, title > 0 ? title : kTitleAllowance});
+    }
+    return bars;
+}
+
+// The area two rectangles share, in pixels.
+int64_t SharedArea(const UiRect& a, const UiRect& b) {
+    const int64_t w = int64_t(std::min(a.X + a.Width, b.X + b.Width)) - std::max(a.X, b.X);
+    const int64_t h = int64_t(std::min(a.Y + a.Height, b.Y + b.Height)) - std::max(a.Y, b.Y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// A window Tavrino placed that lies over bars moves the least way that keeps it wholly inside
+// the area, clear of every one of bars, over as little of titleBars as can be (none where
+// the screen has room), and covering no other window of ours where it can (unless
+// avoidOthers is false); where no place inside the area clears bars it stays.
+UiRect ClearOfBars(int window, const UiRect& r, const UiRect& area,
+                   const std::vector<UiRect>& bars, const std::vector<UiRect>& titleBars,
+                   bool avoidOthers = true) {
+    auto onBar = [&bars](const UiRect& m) {
+        for (const UiRect& b : bars)
+            if (b.Width > 0 && b.Height > 0 && Overlap(m, b))
+                return true;
+        return false;
+    };
+    auto titlesCovered = [&titleBars](const UiRect& m) {
+        int64_t covered = 0;
+        for (const UiRect& t : titleBars)
+            covered += SharedArea(m, t);
+        return covered;
+    };
+    if (!onBar(r) && titlesCovered(r) == 0)
         return r;
     const UiRect main = OuterRect(WindowMain);
     std::vector<UiRect> others;
-    for (const UiRect& t : TakenRects(window))
-        if (t.X != main.X || t.Y != main.Y || t.Width != main.Width || t.Height != main.Height)
-            others.push_back(t);
+    if (avoidOthers)
+        for (const UiRect& t : TakenRects(window))
+            if (t.X != main.X || t.Y != main.Y || t.Width != main.Width ||
+                t.Height != main.Height)
+                others.push_back(t);
     auto covers = [&others](const UiRect& m) {
         for (const UiRect& t : others)
             if (Overlap(m, t))
                 return true;
         return false;
     };
-    const UiRect moves[] = {{r.X, bars.Y + bars.Height, r.Width, r.Height},
-                            {r.X, bars.Y - r.Height, r.Width, r.Height},
-                            {bars.X - r.Width, r.Y, r.Width, r.Height},
-                            {bars.X + bars.Width, r.Y, r.Width, r.Height}};
-    UiRect best = r;
-    int64_t bestDistance = -1;
-    for (const UiRect& m : moves) {
-        if (!Inside(m, area))
-            continue;
-        const int64_t distance = std::abs(int64_t(m.X) - r.X) + std::abs(int64_t(m.Y) - r.Y) +
-                                 (covers(m) ? int64_t(1) << 32 : 0);
-        if (bestDistance < 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = m;
+    // The places that touch a bar's edge or the area's edge, either way, on each axis.
+    std::vector<int> xs{r.X, area.X, area.X + area.Width - r.Width};
+    std::vector<int> ys{r.Y, area.Y, area.Y + area.Height - r.Height};
+    for (const std::vector<UiRect>* list : {&bars, &titleBars})
+        for (const UiRect& b : *list) {
+            xs.push_back(b.X - r.Width);
+            xs.push_back(b.X + b.Width);
+            ys.push_back(b.Y - r.Height);
+            ys.push_back(b.Y + b.Height);
         }
-    }
+    UiRect best = r;
+    bool found = false;
+    std::tuple<int64_t, bool, int64_t> bestCost;
+    for (int x : xs)
+        for (int y : ys) {
+            const UiRect m{x, y, r.Width, r.Height};
+            if (!Inside(m, area) || onBar(m))
+                continue;
+            const std::tuple<int64_t, bool, int64_t> cost{
+                titlesCovered(m), covers(m),
+                std::abs(int64_t(x) - r.X) + std::abs(int64_t(y) - r.Y)};
+            if (!found || cost < bestCost) {
+                found = true;
+                bestCost = cost;
+                best = m;
+            }
+        }
     return best;
 }
 
@@ -793,12 +903,37 @@ void KeepWindowOnScreen(int window) {
     const auto own = OwnPlaces.find(window);
     const bool placedByTavrino = own != OwnPlaces.end() && own->second.first == r.X &&
                                  own->second.second == r.Y;
-    if (placedByTavrino)
-        kept = ClearOfMainBars(window, kept, area);
+    if (placedByTavrino) {
+        // Clear of the main window's bars; and once it grew, of every other window's title
+        // bar too where the screen has room for that. (Only a window that grows: one placed
+        // over another's title bar on purpose, as Reset's cascade places the windows under
+        // it, stays.)
+        const auto size = OwnSizes.find(window);
+        const int width = WindowWidth(window), height = WindowHeight(window);
+        const bool grew = size != OwnSizes.end() &&
+                          (width > size->second.first || height > size->second.second);
+        kept = ClearOfBars(window, kept, area, {MainBarsRect()},
+                           grew ? OtherTitleBars(window) : std::vector<UiRect>());
+    }
     if (kept.X != r.X || kept.Y != r.Y)
         ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
-    if (placedByTavrino)
+    if (placedByTavrino) {
         own->second = {WindowX(window), WindowY(window)};
+        OwnSizes[window] = {WindowWidth(window), WindowHeight(window)};
+    }
+}
+
+void PlaceClearOfMainBars(int window) {
+    if (!WindowExists(window) || window == WindowMain || !IsWindowVisible(window))
+        return;
+    const UiRect area = MainWorkArea();
+    if (area.Width <= 0)
+        return;
+    const UiRect r = OuterRect(window);
+    const UiRect kept =
+        ClearOfBars(window, KeptInside(r, area), area, {MainBarsRect()}, {}, false);
+    if (kept.X != r.X || kept.Y != r.Y)
+        ResizeWindow(window, kept.X, kept.Y, UiKeep, UiKeep);
 }
 
 void ActivateWindowByNumber(int window) {

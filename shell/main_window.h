@@ -65,10 +65,19 @@ void NoteWindowPlaced(int window, bool byTavrino = false);
 // remembered place and size (the normal ones just given) are kept until then.
 void MaximiseMainWindowForPlacing();
 void DonePlacingOverMainWindow();
+// True once, when the main window maximised by Reset Window Layout turns out (within a few
+// seconds) to have another frame than the places were reckoned with: the placing over it
+// starts again, with the maximised window as it stands (DonePlacingOverMainWindow ends it).
+bool MaximisedFrameDiffersFromReset();
+
 // Moves a window that grew past its screen's edge back inside (as far as it fits). One still
 // at the place Tavrino gave it (not moved by the user since) is moved clear of the main
 // window's title, menu and tool bars too, where the screen has room.
 void KeepWindowOnScreen(int window);
+// Moves a shown window the least way that keeps it inside its screen and clear of the main
+// window's title, menu and tool bars (where they will be, while Reset Window Layout
+// places the windows over the maximised main window), whatever other window it covers.
+void PlaceClearOfMainBars(int window);
 // Window menu items and the module items: shows and brings a window forward.
 void ActivateWindowByNumber(int window);
 

@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "platform/ui/ui.h"
+#include "shell/event_dispatch.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -227,6 +228,15 @@ int MessageDialog(const Text &title, const Text &text, int flags) {
             break;
         case EventKind::Quit:
             result = values.back(); // the system ends Tavrino: as the close box
+            break;
+        case EventKind::Size:
+        case EventKind::Move:
+            // A window sized while the dialog waits (maximised by the window manager just
+            // after the start, a Console shown just before) is laid out now, as the main
+            // loop would: else it keeps a stale layout until the user resizes it. Laying
+            // out asks nothing.
+            if (event.Window != view.Window)
+                HandleEvent(event);
             break;
         default:
             break; // every other event is dropped

@@ -52,6 +52,8 @@ int TitleBarHeight(int window) {
     return frame > 0 ? frame : kUsualTitleBar;
 }
 
+void PlaceWindowsOverMainWindow();
+
 } // namespace
 
 void ApplyToolWindowFont(int index) {
@@ -138,7 +140,29 @@ void ResetWindowLayout() {
     layout.BreakWindowX = layout.BreakWindowY = -1;
     MaximiseMainWindowForPlacing();
     layOut();
+    PlaceWindowsOverMainWindow();
+    DonePlacingOverMainWindow();
+    layout.CodeWindowX = layout.CodeWindowY = -1;
+    layout.CodeWindowWidth = 640;
+    layout.CodeWindowHeight = 600;
 
+    RememberWindowPlacement();
+    SetStatusText(u"Window layout reset");
+}
+
+void RedoResetPlacesIfFrameChanged() {
+    if (!MaximisedFrameDiffersFromReset())
+        return;
+    PlaceWindowsOverMainWindow();
+    DonePlacingOverMainWindow();
+    RememberWindowPlacement();
+}
+
+namespace {
+
+// Reset Window Layout's places over the maximised main window: the pop-outs, then the
+// console and every other window.
+void PlaceWindowsOverMainWindow() {
     // The Command window keeps the width of its contents (its panel is 700 wide, 6 pixels
     // in from each side).
     if (WindowExists(WindowPicoPicture))
@@ -161,8 +185,12 @@ void ResetWindowLayout() {
             const int before = centred.back();
             const int step = TitleBarHeight(before);
             ResizeWindow(window, WindowX(before) + step, WindowY(before) + step, UiKeep, UiKeep);
-            KeepWindowOnScreen(window);
         }
+        // Each shown one clear of the main window's bars now, the first included: the
+        // size events that follow the reset would move a window still on them, and only
+        // when its size changed, so the cascade would come out differently from one
+        // reset to the next.
+        PlaceClearOfMainBars(window);
         if (IsWindowVisible(window))
             centred.push_back(window);
     };
@@ -186,18 +214,13 @@ void ResetWindowLayout() {
             ActivateWindow(window);
         ActivateWindow(WindowMain);
     }
-    DonePlacingOverMainWindow();
     // The windows shown now keep the places just given; the others are placed afresh when
     // next shown (out of the editor's way where there is room).
     for (int window = 1; window < WindowCount; ++window)
         if (WindowExists(window) && IsWindowVisible(window))
             NoteWindowPlaced(window, true);
-    layout.CodeWindowX = layout.CodeWindowY = -1;
-    layout.CodeWindowWidth = 640;
-    layout.CodeWindowHeight = 600;
-
-    RememberWindowPlacement();
-    SetStatusText(u"Window layout reset");
 }
+
+} // namespace
 
 } // namespace tav

@@ -22,5 +22,9 @@ void ResetToolWindows();
 // dividers at their start positions, the pop-outs and tool windows at their default
 // places, the console sized to its font; status "Window layout reset".
 void ResetWindowLayout();
+// Called on each size event of the main window: once the window Reset Window Layout maximised
+// is reported maximised (soon after) with another frame than its places were reckoned with,
+// the windows it placed are placed again over it as it stands.
+void RedoResetPlacesIfFrameChanged();
 
 } // namespace tav

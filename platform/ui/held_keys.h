@@ -1,7 +1,8 @@
 // The PC keyboard as the simulated USB keyboard and gamepad read it: which keys are held
 // now and which lock keys are on, by Windows virtual-key number (the numbering the
-// KEYDOWN scan order follows). The window back end feeds it from the key events of
-// Tavrino's windows; headless tests press keys through it.
+// KEYDOWN scan order follows). The window back end feeds it from the keyboard's own state
+// while Tavrino has the keyboard, whichever gadget has the focus (from the key events where
+// that state cannot be read); headless tests press keys through it.
 #pragma once
 
 namespace tav {

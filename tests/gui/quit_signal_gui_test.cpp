@@ -8,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/clock.h"
 #include "desktop_fixture.h"
+#include "shell/message_dialog.h"
+#include "shell/program_file.h"
+#include "shell/windows.h"
 #include "support/files.h"
 
 namespace tav {
@@ -203,6 +209,149 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalProcess, ::testing::Values(SIGTERM, 
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
+
+#ifdef TAV_TAVRINO_PATH
+// ---------------------------------------------------------------------------------------
+// The start after a signal: the notice of the kept program comes while the windows are
+// still being laid out (the window manager maximises the main window, the Console is
+// shown), and they are laid out as after any other start all the same.
+
+// Where the gadgets of the main window and the Console stand, as text (inside their
+// windows, with the windows' inner sizes).
+std::string GadgetLayout() {
+  std::ostringstream out;
+  for (int window : {WindowMain, WindowConsole})
+    out << "window " << window << ": " << WindowWidth(window) << "x" << WindowHeight(window)
+        << "\n";
+  for (int gadget : {GadgetCodeSplitter, GadgetCodeEditor, GadgetPinsList, GadgetVariablesList,
+                     GadgetConsoleOnTop, GadgetConsoleMonitor, GadgetConsoleWordWrap,
+                     GadgetConsoleOutput, GadgetConsoleInputLabel, GadgetConsoleInput})
+    out << "gadget " << gadget << ": " << GadgetX(gadget) << "," << GadgetY(gadget) << " "
+        << GadgetWidth(gadget) << "x" << GadgetHeight(gadget) << "\n";
+  return out.str();
+}
+
+// The main loop runs until the layout has not changed for a second (a minute at most); the
+// layout then.
+std::string SteadyLayout() {
+  std::string last = GadgetLayout();
+  int64_t since = NowMs();
+  RunMainLoopUntil(
+      [&] {
+        const std::string now = GadgetLayout();
+        if (now != last) {
+          last = now;
+          since = NowMs();
+        }
+        return NowMs() - since >= 1000;
+      },
+      60000);
+  return last;
+}
+
+// Tavrino started in this process on the settings in config, as GuiTavrinoTest starts it.
+bool StartInProcess(const std::filesystem::path& config) {
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  test::ForgetProgramFile();
+  ForgetShownWindows();
+  CentrePointer();
+  FlushEvents();
+  return StartTavrino(StartOptions{}) == 0;
+}
+
+void EndInProcess() {
+  RunExitSequence();
+  const int64_t end = NowMs() + 100;
+  while (NowMs() < end)
+    WaitWindowEvent(10);
+  FlushEvents();
+}
+
+class SignalledStart : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    Folder = FreshFolder(std::string("tav_signalled_start_") + (GetParam() ? "max" : "normal"));
+    std::filesystem::create_directories(Folder / "config");
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+  std::filesystem::path Folder;
+};
+
+TEST_P(SignalledStart, TheStartAfterASignalIsLaidOutLikeAnyOther) {
+  const bool maximised = GetParam();
+  const long wm = StartWindowManager();
+  if (wm < 0)
+    GTEST_SKIP() << "no window manager could be started (openbox)";
+  const StopProcessAtExit stopWm{wm};
+  const std::filesystem::path config = Folder / "config";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::filesystem::path program = Folder / "laid.bas";
+  WriteBytes(program, "PRINT \"laid out\"\r\n");
+
+  // A real Tavrino, maximised or not, with the Console shown and an unsaved edit, ended by
+  // SIGTERM.
+  const pid_t child = SpawnProcess({TAV_TAVRINO_PATH, program.string()}, Folder / "output.txt");
+  ASSERT_GT(child, 0);
+  const char* title = "Tavrino (Ver 1.2a) - laid.bas";
+  int x = 0, y = 0, w = 0, h = 0;
+  const bool shown = WaitFor([&] { return WindowRectTitled(title, x, y, w, h); });
+  bool ready = shown && TypeALineIntoTheEditor(title);
+  if (ready && maximised)
+    ready = SetMaximisedTitled(title, false, true) &&
+            WaitFor([&] { return IsMaximisedTitled(title, false); });
+  if (ready) {
+    // View > Console (Ctrl+K) in the main window, which has the keyboard after the typing.
+    PressChord({XK_Control_L, XK_k});
+    ready = WaitFor([] { return CountVisibleWindowsTitled("Tavrino - Console") > 0; });
+  }
+  kill(child, SIGTERM);
+  const int status = WaitForExit(child, 60000);
+  ASSERT_TRUE(ready) << "the main window, its edit or the Console did not come";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(std::filesystem::exists(Folder / "laid.unsaved.bas"));
+
+  // The next start, in this process: the notice is answered from the keyboard once the
+  // windows are up (the main window maximised again, the Console shown) and the notice has
+  // the keyboard, as a user reads it and presses Return.
+  std::atomic<bool> noticeSeen{false};
+  std::thread user([&] {
+    noticeSeen = WaitFor([&] {
+      int fx = 0, fy = 0, fw = 0, fh = 0;
+      return FrameRectOf("Tavrino", true, fx, fy, fw, fh) &&
+             CountVisibleWindowsTitled("Tavrino - Console") > 0 &&
+             (!maximised || IsMaximisedTitled(title, false)) && ActiveWindowTitle() == "Tavrino";
+    });
+    // Unseen in time, the notice is still answered (if it is there), or the start would
+    // wait for ever.
+    if (!noticeSeen)
+      ActivateTitled("Tavrino", true);
+    PressChord({XK_Return});
+  });
+  const bool started = StartInProcess(config);
+  user.join();
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(noticeSeen) << "the notice did not come above the windows";
+  const std::string afterSignal = SteadyLayout();
+  EXPECT_EQ(IsWindowVisible(WindowConsole), true);
+  EndInProcess();
+
+  // A start like any other on the same settings (the notice was shown once: not again).
+  int notices = 0;
+  SetMessageDialogShownHook([&](const MessageDialogView&) { ++notices; });
+  ASSERT_TRUE(StartInProcess(config));
+  SetMessageDialogShownHook({});
+  const std::string normal = SteadyLayout();
+  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(GetWindowState(WindowMain) == WindowState::Maximized, maximised);
+  EndInProcess();
+  EXPECT_EQ(afterSignal, normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, SignalledStart, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Maximised" : "Normal");
+                         });
+#endif
 
 } // namespace
 } // namespace tav

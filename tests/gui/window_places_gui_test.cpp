@@ -3,6 +3,7 @@
 // tool window that grows past the screen's edge comes back.
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -248,6 +249,110 @@ TEST(WindowPlaces, RestartKeepsEveryPlaceAndSize) {
     ASSERT_TRUE(tavrino.Stop());
   }
   std::filesystem::remove_all(config);
+}
+
+// A game's run: the Console opens for its PRINT and the Display grows to its panel (656 x
+// 550) while the program runs.
+constexpr const char* kGameProgram = "OPTION LCDPANEL ILI9341, LANDSCAPE\n"
+                                     "CLS\n"
+                                     "PRINT \"Breakout\"\n"
+                                     "FOR i = 1 TO 20\n"
+                                     "  BOX i * 10, 20, 8, 8, 1, RGB(RED), RGB(RED)\n"
+                                     "NEXT i\n"
+                                     "DO : PAUSE 50 : LOOP\n";
+
+// The title bar of a shown window: its frame from the top down to its inner part.
+UiRect TitleBarOf(const char* title) {
+  UiRect frame = WindowFrame(title), inner{0, 0, 0, 0};
+  WindowRectTitled(title, inner.X, inner.Y, inner.Width, inner.Height);
+  frame.Height = std::max(0, inner.Y - frame.Y);
+  return frame;
+}
+
+TEST(WindowPlaces, AGrownDisplayLeavesEveryTitleBarUncovered) {
+  const char* const kConsole = "Tavrino - Console";
+  const std::vector<const char*> others{kMain, "Tavrino - Pico",
+                                        "Tavrino - Command and Breakpoints", kConsole};
+  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1366, 768}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const std::filesystem::path config = FreshFolder("tav_gui_grown_display");
+    const std::filesystem::path program = config / "breakout.bas";
+    std::ofstream(program) << kGameProgram;
+    TavrinoOnScreen tavrino(width, height, config);
+    if (!tavrino.Ready())
+      GTEST_SKIP() << "no screen of our own (Xvfb) or window manager (openbox)";
+    tavrino.Titles.push_back(kDisplay);
+    auto mainKeys = [&](std::vector<std::vector<unsigned long>> chords) {
+      ActivateTitled(kMain, false);
+      ASSERT_TRUE(PollFor([] { return ActiveWindowTitle().rfind(kMain, 0) == 0; }));
+      for (const auto& chord : chords)
+        ASSERT_TRUE(tavrino.Keys(chord)) << "the menu did not open or close";
+    };
+    // The cascade's title bars show: no other window lies over them.
+    auto titleBarsShow = [&](const std::string& when) {
+      for (const char* title : {kConsole, kDisplay}) {
+        const UiRect bar = TitleBarOf(title);
+        int x = 0, y = 0;
+        EXPECT_TRUE(bar.Height > 0 && UncoveredPointIn(title, true, bar.X, bar.Y, bar.Width,
+                                                      bar.Height, x, y))
+            << when << ": " << title << "'s title bar at " << Describe(bar) << " is hidden";
+      }
+    };
+
+    // Fresh settings, the program run with F5: the Display grows where Tavrino placed it.
+    ASSERT_TRUE(tavrino.Start({program.string()}));
+    mainKeys({{XK_F5}});
+    ASSERT_TRUE(PollFor([&] {
+      return CountVisibleWindowsTitled(kConsole) > 0 && WindowFrame(kDisplay).Height > 500;
+    })) << "the run did not show the Console and the grown Display";
+    ASSERT_TRUE(tavrino.Steady());
+    // Where the screen has room (1920 x 1080) it lies over no title bar; on the small
+    // screen over no more than a sliver of one, each still there to read and grab.
+    const UiRect display = WindowFrame(kDisplay);
+    for (const char* title : others) {
+      const UiRect bar = TitleBarOf(title);
+      const int sharedW = std::min(display.X + display.Width, bar.X + bar.Width) -
+                          std::max(display.X, bar.X);
+      const bool over = Overlaps(display, bar);
+      if (width == 1920)
+        EXPECT_FALSE(over) << "the grown Display " << Describe(display) << " lies over "
+                           << title << "'s title bar " << Describe(bar);
+      else
+        EXPECT_TRUE(!over || sharedW * 10 <= bar.Width)
+            << "the grown Display " << Describe(display) << " lies over " << title
+            << "'s title bar " << Describe(bar);
+      int x = 0, y = 0;
+      EXPECT_TRUE(UncoveredPointIn(title, title != kMain, bar.X, bar.Y, bar.Width, bar.Height,
+                                   x, y))
+          << title << "'s title bar " << Describe(bar) << " is hidden";
+    }
+    const UiRect screen{0, 0, width, height};
+    EXPECT_TRUE(display.X >= 0 && display.Y >= 0 &&
+                display.X + display.Width <= screen.Width &&
+                display.Y + display.Height <= screen.Height)
+        << Describe(display);
+
+    // Window > Reset Window Layout ten times: the same places and the same stacking every
+    // time, every title bar shown.
+    std::map<std::string, std::string> first;
+    for (int reset = 1; reset <= 10; ++reset) {
+      SCOPED_TRACE("reset " + std::to_string(reset));
+      mainKeys({{XK_Alt_L, XK_w}, {XK_r}});
+      ASSERT_TRUE(PollFor([] { return IsMaximisedTitled(kMain, false); }));
+      ASSERT_TRUE(tavrino.Steady());
+      std::map<std::string, std::string> places = tavrino.Places();
+      for (const std::string& title : tavrino.Titles)
+        places[title] += " stacked " + std::to_string(StackPlaceOf(title.c_str(),
+                                                                   title != kMain));
+      if (reset == 1)
+        first = places;
+      else
+        EXPECT_EQ(places, first);
+      titleBarsShow("after the reset");
+    }
+    ASSERT_TRUE(tavrino.Stop());
+    std::filesystem::remove_all(config);
+  }
 }
 
 } // namespace

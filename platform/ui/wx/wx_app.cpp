@@ -34,8 +34,13 @@
 #endif
 
 #ifdef TAV_HAVE_X11
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#ifdef TAV_HAVE_GTK3
+#include <gdk/gdkx.h>
+#endif
 // Xlib defines names that clash with ours.
 #undef Status
 #undef None
@@ -226,15 +231,17 @@ int VirtualKeyOf(const wxKeyEvent& event) {
     case WXK_SCROLL: return vk::Scroll;
     case WXK_SHIFT: return raw == 0xffe2 ? vk::RShift : vk::LShift;
     case WXK_CONTROL: return raw == 0xffe4 ? vk::RControl : vk::LControl;
-    case WXK_ALT: return raw == 0xffea || raw == 0xfe03 ? vk::RMenu : vk::LMenu;
     case WXK_WINDOWS_LEFT: return vk::LWin;
     case WXK_WINDOWS_RIGHT: return vk::RWin;
     default: break;
     }
-    if (raw == 0xfe03)
-        return vk::RMenu; // AltGr
+    // The toolkit gives the Windows keys the Alt key's code: the key value tells them apart.
     if (raw == 0xffeb || raw == 0xffec)
         return raw == 0xffeb ? vk::LWin : vk::RWin;
+    if (raw == 0xfe03)
+        return vk::RMenu; // AltGr
+    if (code == WXK_ALT)
+        return raw == 0xffea ? vk::RMenu : vk::LMenu;
     // Punctuation and the shifted digits of the US layout, under either shift state.
     static const struct {
         const char* chars;
@@ -253,6 +260,139 @@ int VirtualKeyOf(const wxKeyEvent& event) {
     return 0;
 }
 
+// True while one of Tavrino's windows, a dialog or requester of the toolkit's included, has
+// the keyboard (a menu open in one of them too).
+bool TavrinoHasKeyboard() {
+#ifdef TAV_HAVE_GTK3
+    bool active = false;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item && !active; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        active = gtk_window_is_active(window) || gtk_window_has_toplevel_focus(window);
+    }
+    g_list_free(toplevels);
+    return active;
+#else
+    return wxGetActiveWindow() != nullptr;
+#endif
+}
+
+#if defined(TAV_HAVE_X11) && defined(TAV_HAVE_GTK3)
+// The X server's key map, read on the toolkit's own connection: what is held whichever
+// gadget has the focus (a chooser, a slider or an open menu takes the key events, so they
+// cannot tell). Null when the toolkit does not run on X.
+::Display* KeymapDisplay() {
+    static int onX = -1;
+    static ::Display* display = nullptr;
+    if (onX < 0) {
+        GdkDisplay* gdk = gdk_display_get_default();
+        onX = gdk && GDK_IS_X11_DISPLAY(gdk) ? 1 : 0;
+        if (onX)
+            display = gdk_x11_display_get_xdisplay(gdk);
+    }
+    return display;
+}
+
+// The virtual-key number of an X key symbol as the key's first level gives it (US layout).
+int VirtualKeyOfKeysym(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z)
+        return int('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z)
+        return int(sym);
+    if (sym >= XK_0 && sym <= XK_9)
+        return int(sym);
+    if (sym >= XK_KP_0 && sym <= XK_KP_9)
+        return vk::Numpad0 + int(sym - XK_KP_0);
+    if (sym >= XK_F1 && sym <= XK_F24)
+        return vk::F1 + int(sym - XK_F1);
+    switch (sym) {
+    case XK_BackSpace: return vk::Back;
+    case XK_Tab: case XK_ISO_Left_Tab: return vk::Tab;
+    case XK_Return: case XK_KP_Enter: return vk::Return;
+    case XK_Escape: return vk::Escape;
+    case XK_space: case XK_KP_Space: return vk::Space;
+    case XK_Prior: case XK_KP_Prior: return vk::Prior;
+    case XK_Next: case XK_KP_Next: return vk::Next;
+    case XK_End: case XK_KP_End: return vk::End;
+    case XK_Home: case XK_KP_Home: return vk::Home;
+    case XK_Left: case XK_KP_Left: return vk::Left;
+    case XK_Up: case XK_KP_Up: return vk::Up;
+    case XK_Right: case XK_KP_Right: return vk::Right;
+    case XK_Down: case XK_KP_Down: return vk::Down;
+    case XK_Insert: case XK_KP_Insert: return vk::Insert;
+    case XK_Delete: case XK_KP_Delete: return vk::Delete;
+    case XK_Caps_Lock: return vk::Capital;
+    case XK_Num_Lock: return vk::NumLock;
+    case XK_Scroll_Lock: return vk::Scroll;
+    case XK_Shift_L: return vk::LShift;
+    case XK_Shift_R: return vk::RShift;
+    case XK_Control_L: return vk::LControl;
+    case XK_Control_R: return vk::RControl;
+    case XK_Alt_L: case XK_Meta_L: return vk::LMenu;
+    case XK_Alt_R: case XK_Meta_R: case XK_ISO_Level3_Shift: case XK_Mode_switch:
+        return vk::RMenu;
+    case XK_Super_L: return vk::LWin;
+    case XK_Super_R: return vk::RWin;
+    case XK_semicolon: return vk::Oem1;
+    case XK_equal: return vk::OemPlus;
+    case XK_comma: return vk::OemComma;
+    case XK_minus: return vk::OemMinus;
+    case XK_period: return vk::OemPeriod;
+    case XK_slash: return vk::Oem2;
+    case XK_grave: return vk::Oem3;
+    case XK_bracketleft: return vk::Oem4;
+    case XK_backslash: return vk::Oem5;
+    case XK_bracketright: return vk::Oem6;
+    case XK_apostrophe: return vk::Oem7;
+    default: return 0;
+    }
+}
+
+char LastKeymap[32] = {};
+bool HadKeyboard = false;
+
+// The held-keys table from the key map: every key held now while Tavrino has the keyboard,
+// none while it has not. False when the toolkit does not run on X.
+bool ReadHeldKeysFromServer() {
+    ::Display* display = KeymapDisplay();
+    if (!display)
+        return false;
+    if (!TavrinoHasKeyboard()) {
+        // Keys let go while another program has the keyboard would stay held.
+        if (HadKeyboard)
+            ReleaseAllKeys();
+        HadKeyboard = false;
+        return true;
+    }
+    char keymap[32];
+    XQueryKeymap(display, keymap);
+    if (HadKeyboard && std::memcmp(keymap, LastKeymap, sizeof keymap) == 0)
+        return true;
+    HadKeyboard = true;
+    std::memcpy(LastKeymap, keymap, sizeof keymap);
+    // The lock keys change only with a key, or while another program had the keyboard.
+    SetLockKeyOn(vk::Capital, wxGetKeyState(WXK_CAPITAL));
+    SetLockKeyOn(vk::NumLock, wxGetKeyState(WXK_NUMLOCK));
+    SetLockKeyOn(vk::Scroll, wxGetKeyState(WXK_SCROLL));
+    ReleaseAllKeys();
+    for (int code = 8; code < 256; ++code) {
+        if (!(keymap[code / 8] & (1 << (code % 8))))
+            continue;
+        KeySym sym = XkbKeycodeToKeysym(display, KeyCode(code), 0, 0);
+        // The keypad's digits are on its second level, read while Num Lock is on.
+        if (sym >= XK_KP_Home && sym <= XK_KP_Delete && IsLockKeyOn(vk::NumLock)) {
+            const KeySym digit = XkbKeycodeToKeysym(display, KeyCode(code), 0, 1);
+            if ((digit >= XK_KP_0 && digit <= XK_KP_9) || digit == XK_KP_Decimal)
+                sym = digit;
+        }
+        SetKeyHeld(VirtualKeyOfKeysym(sym), true);
+    }
+    return true;
+}
+#else
+bool ReadHeldKeysFromServer() { return false; }
+#endif
+
 // Set by every event of the toolkit itself (input, painting, sizes): the idle pass owed
 // after it is run at once (see PumpReady).
 bool ToolkitEventSeen = false;
@@ -263,12 +403,16 @@ public:
         SetExitOnFrameDelete(false);
         return true;
     }
-    // Every key of every window passes here first: the held-keys table follows it.
+    // Every key of every window passes here first. The held-keys table is read from the key
+    // map at each pump (and here, so that a key's own handler sees it); where the key map
+    // cannot be read (not on X), it follows the key events that reach Tavrino's gadgets.
     int FilterEvent(wxEvent& event) override {
         const wxEventType type = event.GetEventType();
         if (type != wxEVT_IDLE && type != wxEVT_UPDATE_UI)
             ToolkitEventSeen = true;
         if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
+            if (ReadHeldKeysFromServer())
+                return Event_Skip;
             SetKeyHeld(VirtualKeyOf(static_cast<wxKeyEvent&>(event)), type == wxEVT_KEY_DOWN);
             SetLockKeyOn(vk::Capital, wxGetKeyState(WXK_CAPITAL));
             SetLockKeyOn(vk::NumLock, wxGetKeyState(WXK_NUMLOCK));
@@ -334,6 +478,8 @@ void PumpReady() {
     else if (ran > 0 || Dispatched)
         TimerIdleOwed = true;
     ToolkitEventSeen = Dispatched = false;
+    if (!ReadHeldKeysFromServer() && !TavrinoHasKeyboard())
+        ReleaseAllKeys();
     const int64_t now = NowMs();
     if (wxTheApp && (IdleOwed || (TimerIdleOwed && now - LastIdleMs >= kTimerIdleMs))) {
         wxTheApp->ProcessPendingEvents();

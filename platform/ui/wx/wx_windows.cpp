@@ -658,6 +658,11 @@ void ActivateWindow(int window) {
 }
 
 int GetActiveWindow() {
+    // The window the window manager keeps active, whichever gadget has the focus: a focused
+    // chooser's inner button is no window of the toolkit's, so the focus alone cannot tell.
+    for (auto& [n, w] : W().Windows)
+        if (w.Frame->IsShown() && w.Frame->IsActive())
+            return n;
     wxWindow* active = wxGetActiveWindow();
     if (!active)
         return -1;
