@@ -138,7 +138,7 @@ void ShowDisplayWindow(int show) {
         return;
     DisplayWindowShown = show ? 1 : 0;
     if (show) {
-        HideWindow(WindowDisplay, false);
+        HideWindow(WindowDisplay, false, false); // the keys stay where the user types
         if (GetWindowState(WindowDisplay) == WindowState::Minimized)
             SetWindowState(WindowDisplay, WindowState::Normal);
         DisplayChanged = 1;

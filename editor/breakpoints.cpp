@@ -1,6 +1,7 @@
 #include "editor/breakpoints.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "core/clock.h"
@@ -42,18 +43,29 @@ int PositionOfColumn(const std::string& line, int lineStart, int column) {
   return -1;
 }
 
-// The 0-based line under a point of the editor, for a margin drag.
-int LineAtPoint(int x, int y) {
-  const int last = std::max(EditorLineCount() - 1, 0);
-  if (y < 0) {
-    const int top = SciGetFirstVisibleLine(G);
-    const int line = SciLineFromPosition(G, std::max(SciPositionFromPoint(G, std::max(x, 0), 0), 0));
-    return std::clamp(line > 0 ? line - 1 : top, 0, last);
-  }
-  const int pos = SciPositionFromPoint(G, std::max(x, 0), y);
-  if (pos >= 0) return SciLineFromPosition(G, pos);
+// The 0-based line under a point of the editor (the point in its client coordinates).
+int LineAtPoint(int y) { return SciLineFromPoint(G, y); }
+
+// Where the pointer was at the margin drag's last move (client coordinates).
+int MarginDragPointX = INT_MIN, MarginDragPointY = INT_MIN;
+
+// The line a margin drag reaches with the pointer at client y. Inside the view it is the
+// line under the pointer and nothing scrolls, so the lines stay under the hand that drags
+// over them; past the top or the bottom edge each move scrolls the view by one line and
+// reaches the line that comes into view there.
+int MarginDragLine(int y) {
   const int height = std::max(SciTextHeight(G, 0), 1);
-  return std::clamp(SciGetFirstVisibleLine(G) + y / height, 0, last);
+  const int shown = std::max(SciLinesOnScreen(G), 1); // wholly shown lines
+  const int first = SciGetFirstVisibleLine(G);
+  if (y < 0) {
+    if (first > 0) SciSetFirstVisibleLine(G, first - 1);
+    return LineAtPoint(0);
+  }
+  if (y < shown * height) return LineAtPoint(y);
+  // Below the wholly shown lines: one line further while the text goes on.
+  if (LineAtPoint((shown - 1) * height) < EditorLineCount() - 1)
+    SciSetFirstVisibleLine(G, first + 1);
+  return LineAtPoint((shown - 1) * height);
 }
 
 void EndMarginDrag() {
@@ -215,6 +227,7 @@ void EditorMarginClick(const EditorNotification& note) {
     SelectLineRange(line, line);
   }
   MarginDragging = 1;
+  MarginDragPointX = MarginDragPointY = INT_MIN;
   SetGadgetMouseCapture(G, true);
 }
 
@@ -223,8 +236,12 @@ void EditorMouseEvent(const WindowEvent& event) {
   switch (event.Type) {
   case EventType::MouseMove:
     if (!MarginDragging || MarginDragAnchor < 0) return;
-    SelectLineRange(MarginDragAnchor, LineAtPoint(event.X, event.Y));
-    SciScrollCaret(G);
+    // The toolkit also reports the pointer where it already was (as the button goes up,
+    // or for a move of less than a pixel): only a move scrolls past an edge.
+    if (event.X == MarginDragPointX && event.Y == MarginDragPointY) return;
+    MarginDragPointX = event.X;
+    MarginDragPointY = event.Y;
+    SelectLineRange(MarginDragAnchor, MarginDragLine(event.Y));
     return;
   case EventType::LeftButtonUp:
     if (MarginDragging) EndMarginDrag();
@@ -232,7 +249,7 @@ void EditorMouseEvent(const WindowEvent& event) {
   case EventType::RightClick: {
     // From the keyboard (no point) the caret's line, else the line under the mouse.
     ContextMenuLine = event.X < 0 ? SciLineFromPosition(G, SciGetCurrentPos(G))
-                                  : LineAtPoint(event.X, event.Y);
+                                  : LineAtPoint(event.Y);
     ShowEditorContextMenu();
     return;
   }

@@ -396,10 +396,8 @@ void ExecuteImmediateLine(std::u16string_view text) {
                   u"UF2 File in the Pico Device window");
     return;
   }
-  if (!Host.ConsoleShown()) {
-    Host.ShowConsoleWindow(1);
-    if (WindowExists(WindowMain)) ActivateWindow(WindowMain);
-  }
+  // Shown without the keyboard: the next line typed goes on into the command box.
+  if (!Host.ConsoleShown()) Host.ShowConsoleWindow(1);
   FlushPendingOutput();
   Host.ConsoleWriteLine(u"> " + line);
   const std::vector<Text> statements = SplitLineStatements(line);

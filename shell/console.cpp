@@ -416,16 +416,17 @@ void SaveConsoleText() {
   SetStatusText(u"Console saved to " + path);
 }
 
-void ShowConsoleWindow(int show) {
+void ShowConsoleWindow(int show, bool activate) {
   ConsoleShown = show ? 1 : 0;
   SetMenuItemState(MenuBarMain, MenuIdViewConsole, ConsoleShown != 0);
   if (WindowExists(WindowConsole)) {
     if (ConsoleShown) {
       FlushConsoleOutput();
-      HideWindow(WindowConsole, false);
+      HideWindow(WindowConsole, false, activate);
       if (GetWindowState(WindowConsole) == WindowState::Minimized)
         SetWindowState(WindowConsole, WindowState::Normal);
-      ActivateWindow(WindowConsole);
+      if (activate)
+        ActivateWindow(WindowConsole);
     } else {
       HideWindow(WindowConsole, true);
     }

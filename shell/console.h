@@ -68,7 +68,9 @@ void SaveConsoleText();
 // The text SaveConsoleText writes: the output (plus pending output) with CR LF ends.
 std::string ConsoleSaveText();
 
-void ShowConsoleWindow(int show);
+// activate false shows it without taking the keyboard from the window that has it (a
+// console opened by a command-box line, a run or a statement).
+void ShowConsoleWindow(int show, bool activate = true);
 void ApplyConsoleOnTop();
 void ApplyConsoleWordWrap();
 void ApplyConsoleColours();

@@ -377,7 +377,10 @@ int RouteMenu(int id) {
   case MenuIdViewIrRemote: ShowIrRemoteWindow(!IrRemoteShown); return 0;
   case MenuIdViewWifiSim: ShowWifiSimWindow(!WifiSimShown); return 0;
   case MenuIdViewPicoDevice: ShowPicoDeviceWindow(!PicoDeviceShown); return 0;
-  case MenuIdViewDisplay: ShowDisplayWindow(DisplayWindowShown ? 0 : 1); return 0;
+  case MenuIdViewDisplay:
+    ShowDisplayWindow(DisplayWindowShown ? 0 : 1);
+    if (DisplayWindowShown) ActivateWindow(WindowDisplay); // asked for: it takes the keys
+    return 0;
   case MenuIdCapitaliseKeywords:
     ToggleOption(Settings.Editor.CapitaliseKeywords, id);
     return 0;

@@ -43,7 +43,9 @@ void InstallShellHost() {
     h.EnableConsoleInput = &EnableConsoleInput;
     h.ConsoleInputText = &ConsoleInputText;
     h.SetConsoleInputText = &SetConsoleInputText;
-    h.ShowConsoleWindow = &ShowConsoleWindowNow;
+    // The engine's console never takes the keyboard from the gadget the user types in (INPUT
+    // gives its own field the focus).
+    h.ShowConsoleWindow = [](int show) { ShowConsoleWindowNow(show, false); };
     h.ConsoleShown = &ConsoleShownFlag;
     h.FlushConsoleOutput = &FlushConsoleOutput;
 

@@ -101,7 +101,7 @@ void OpenUsedModuleWindows() {
     const bool console =
         AnyWholeWord(b, {u"PRINT", u"INPUT", u"INKEY$", u"WAITKEY"}) || Contains(b, u"?");
     if (console && !ConsoleShownFlag())
-        ShowConsoleWindowNow(1);
+        ShowConsoleWindowNow(1, false); // the keys stay where the user types
     if (!Settings.Program.OpenUsedModulesOnLoad)
         return;
     for (int module = 1; module <= ModuleCount; ++module)

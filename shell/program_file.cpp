@@ -196,12 +196,22 @@ void OpenProgramFile(const Text &path, bool keepCommandHistory) {
     SetStatusText(u"Loaded " + FileNameOf(path) + u" - press Run (F5)");
 }
 
+namespace {
+// After File > Open or a recent file the keys typed next go to the program opened.
+void TypeIntoEditor() {
+    if (GadgetExists(GadgetCodeEditor) && IsWindowVisible(WindowMain))
+        SetActiveGadget(GadgetCodeEditor);
+}
+} // namespace
+
 void OpenProgramCommand() {
     if (!ProgramStopped())
         return;
     Text chosen = OpenFileRequester(u"Open MMBasic program", CurrentProgramFile, ProgramPatterns);
-    if (!chosen.empty())
-        OpenProgramFile(chosen);
+    if (chosen.empty())
+        return;
+    OpenProgramFile(chosen);
+    TypeIntoEditor();
 }
 
 void OpenRecentFile(int index) {
@@ -216,9 +226,10 @@ void OpenRecentFile(int index) {
             BuildMainMenu();
         return;
     }
-    if (ProgramStopped())
+    if (ProgramStopped()) {
         OpenProgramFile(path);
-    else
+        TypeIntoEditor();
+    } else
         SetStatusText(u"Stop the program first, then open " + FileNameOf(path));
 }
 

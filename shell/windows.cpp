@@ -873,11 +873,11 @@ void LayoutConsoleWindowNow() {
     else
         LayoutConsoleWindow();
 }
-void ShowConsoleWindowNow(int show) {
+void ShowConsoleWindowNow(int show, bool activate) {
     if (ShellHookTable.ShowConsoleWindow)
         ShellHookTable.ShowConsoleWindow(show);
     else
-        ShowConsoleWindow(show);
+        ShowConsoleWindow(show, activate);
 }
 
 int ModuleShown(int module) {

@@ -102,7 +102,7 @@ int ModuleShown(int module);
 int ConsoleShownFlag();
 int DisplayShownFlag();
 void LayoutConsoleWindowNow();
-void ShowConsoleWindowNow(int show);
+void ShowConsoleWindowNow(int show, bool activate = true);
 // The module key: ModulesTicked 1 to 12 then IsWebMiteBoard, as thirteen "0"/"1"
 // characters. Ticks first every module whose window is shown.
 Text ModuleKey();

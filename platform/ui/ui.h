@@ -725,6 +725,9 @@ int SciGetFirstVisibleLine(int gadget);
 void SciSetFirstVisibleLine(int gadget, int line);
 int SciLinesOnScreen(int gadget);
 int SciPositionFromPoint(int gadget, int x, int y); // nearest position; -1 outside text
+// The text line shown at the client y (folded and wrapped lines counted as shown); above or
+// below the view, the line that would show there; clamped to the text's lines.
+int SciLineFromPoint(int gadget, int y);
 int SciPointXFromPosition(int gadget, int pos);
 int SciPointYFromPosition(int gadget, int pos);
 int SciTextHeight(int gadget, int line);

@@ -2,12 +2,17 @@
 // the real mouse, the context menu's texts, a Break On lamp drawn in window 26, and the
 // Watch window.
 #include <X11/keysym.h>
+#include <sys/wait.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include "desktop_fixture.h"
 #include "gui_fixture.h"
 #include "editor/break_on.h"
 #include "editor/breakpoints.h"
@@ -338,6 +343,145 @@ TEST_F(DebuggerGui, BreakOnLampAndWatchWindow) {
   EXPECT_TRUE(SettleUntil([] { return GetGadgetItemText(GadgetWatchList, 0, 1) == u"30"; }));
   ShowWatchWindow(0);
   EXPECT_FALSE(IsWindowVisible(WindowWatch));
+}
+
+// ---------------------------------------------------------------------------------------
+// A drag in the line-number margin on the common screen sizes, the main window maximised
+// and not. Each size is a screen (Xvfb) of its own with a window manager, where this test
+// runs again in a child process; the variable names the size to the child.
+constexpr const char* kMarginDragScreen = "TAV_MARGIN_DRAG_SCREEN";
+
+class MarginDragGui : public DesktopTavrinoTest {
+protected:
+  MarginDragGui() { Options.OpenNoProgram = true; }
+  void SetUp() override {
+    if (std::getenv(kMarginDragScreen)) DesktopTavrinoTest::SetUp(); // the child
+  }
+  // The margin drag itself, on the screen the child has.
+  static void DragOverTheLineNumbers();
+};
+
+void MarginDragGui::DragOverTheLineNumbers() {
+  Text program;
+  for (int i = 1; i <= 300; ++i) program += u"A = " + Utf8ToText(std::to_string(i)) + u"\n";
+  SetEditorText(program);
+  auto start = [](int line) { return SciPositionFromLine(G, line); };
+  auto middleY = [](int line) {
+    return GadgetScreenRect(G).Y + SciPointYFromPosition(G, SciPositionFromLine(G, line)) +
+           SciTextHeight(G, line) / 2;
+  };
+  auto shown = [] {
+    return "selection " + std::to_string(SciGetAnchor(G)) + " -> " +
+           std::to_string(SciGetCurrentPos(G)) + ", top line " +
+           std::to_string(SciGetFirstVisibleLine(G));
+  };
+  // The selection from anchor to caret with the view's top line at top.
+  auto selected = [&](int anchor, int caret, int top) {
+    return SettleUntil([&] {
+      return SciGetAnchor(G) == anchor && SciGetCurrentPos(G) == caret &&
+             SciGetFirstVisibleLine(G) == top;
+    });
+  };
+  const std::string main = TextToUtf8(GetWindowTitle(WindowMain));
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "not maximised");
+    ASSERT_TRUE(SetMaximisedTitled(kMainTitle, false, maximised));
+    ASSERT_TRUE(WaitFor([&] { return IsMaximisedTitled(kMainTitle, false) == maximised; }));
+    constexpr int kTop = 50;
+    SciGotoPos(G, 0);
+    SciSetFirstVisibleLine(G, kTop);
+    // The editor laid out at its new size (unchanged for half a second) and drawn, its line
+    // numbers uncovered.
+    UiRect last{};
+    int64_t since = NowMs();
+    ASSERT_TRUE(SettleUntil([&] {
+      const UiRect at = GadgetScreenRect(G);
+      if (at.X != last.X || at.Y != last.Y || at.Width != last.Width ||
+          at.Height != last.Height)
+        since = NowMs();
+      last = at;
+      if (NowMs() - since < 500 || at.Width <= 0 || SciGetMarginWidth(G, 0) <= 8 ||
+          SciLinesOnScreen(G) < 12 || SciGetFirstVisibleLine(G) != kTop)
+        return false;
+      const std::vector<uint32_t> margin =
+          ScreenPixels(at.X, at.Y, SciGetMarginWidth(G, 0), 8 * SciTextHeight(G, 0));
+      for (int line = kTop; line < kTop + 10; ++line)
+        if (TopWindowTitleAt(at.X + 8, middleY(line)) != main) return false;
+      return std::set<uint32_t>(margin.begin(), margin.end()).size() > 1;
+    })) << "the line numbers are not shown uncovered";
+    const UiRect editor = GadgetScreenRect(G);
+    const int x = editor.X + 8, rows = SciLinesOnScreen(G);
+    const int line = kTop + 4; // the fifth line shown
+
+    ASSERT_TRUE(MouseButtonAt(x, middleY(line), true)) << "no X display with XTEST";
+    ASSERT_TRUE(selected(start(line + 1), start(line), kTop)) << shown();
+    // Down two lines, then up four, one move at a time as a hand moves: the lines under
+    // the pointer, the view where it was.
+    for (int to : {line + 1, line + 2}) {
+      ASSERT_TRUE(MovePointer(x, middleY(to)));
+      ASSERT_TRUE(selected(start(line), start(to + 1), kTop))
+          << "to line " << to << ": " << shown();
+    }
+    ASSERT_TRUE(MovePointer(x, middleY(line + 1)));
+    ASSERT_TRUE(selected(start(line), start(line + 2), kTop)) << shown();
+    for (int to : {line, line - 1, line - 2, line - 3}) {
+      ASSERT_TRUE(MovePointer(x, middleY(to)));
+      ASSERT_TRUE(selected(start(line + 1), start(to), kTop))
+          << "to line " << to << ": " << shown();
+    }
+    // Past the bottom edge: each move scrolls one line and reaches the line come into view.
+    const int below = editor.Y + editor.Height + 6;
+    for (int step = 1; step <= 3; ++step) {
+      ASSERT_TRUE(MovePointer(x + step % 2, below));
+      ASSERT_TRUE(selected(start(line), start(kTop + step + rows), kTop + step))
+          << "move " << step << " below the editor: " << shown();
+    }
+    // Past the top edge: the same upward, down to the first line of the text.
+    const int above = editor.Y - 6;
+    for (int top = kTop + 2; top >= kTop - 2; --top) {
+      ASSERT_TRUE(MovePointer(x + top % 2, above));
+      ASSERT_TRUE(selected(start(line + 1), start(top), top))
+          << "move to top line " << top << ": " << shown();
+    }
+    ASSERT_TRUE(MouseButtonAt(x, above, false));
+    EXPECT_TRUE(SettleUntil([] { return MarginDragging == 0; }));
+    ASSERT_TRUE(selected(start(line + 1), start(kTop - 2), kTop - 2)) << shown();
+  }
+}
+
+// A drag over three line numbers selects those three lines, however the window lies: the
+// view stays put while the pointer is inside, and moves a line per move past an edge.
+TEST_F(MarginDragGui, MarginDragSelectsTheLinesDraggedOver) {
+  if (std::getenv(kMarginDragScreen)) {
+    DragOverTheLineNumbers();
+    return;
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const char* old = std::getenv("DISPLAY");
+  const std::string oldDisplay = old ? old : "";
+  for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{1920, 1080}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    std::string display;
+    StopProcessAtExit screen{StartScreen(width, height, display)};
+    if (screen.pid < 0) GTEST_SKIP() << "no X screen of our own could start (Xvfb)";
+    const std::filesystem::path log = FreshFolder("tav_margin_drag") / "child.txt";
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv(kMarginDragScreen, size.c_str(), 1);
+    const pid_t child = SpawnProcess(
+        {self, "--gtest_filter=MarginDragGui.MarginDragSelectsTheLinesDraggedOver"}, log);
+    ::unsetenv(kMarginDragScreen);
+    ::setenv("DISPLAY", oldDisplay.c_str(), 1);
+    ASSERT_GT(child, 0);
+    const int status = WaitForExit(child, 300000);
+    std::ifstream in(log);
+    std::stringstream output;
+    output << in.rdbuf();
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the test on the " << size << " screen failed:\n"
+        << output.str();
+    std::filesystem::remove_all(log.parent_path());
+  }
 }
 
 } // namespace

@@ -395,26 +395,31 @@ bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs) {
   });
 }
 
-bool HasInputFocusTitled(const char* prefix) {
-  return WithDisplay<bool>(false, [&](Display* display) {
+std::string InputFocusTitle() {
+  return WithDisplay<std::string>("", [&](Display* display) {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     // The focus may sit in a child of the titled window: look up the tree.
     const Window root = DefaultRootWindow(display);
     while (focus && focus != Window(PointerRoot) && focus != root) {
-      if (TitleMatches(TitleOf(display, focus), prefix, false))
-        return true;
+      const std::string title = TitleOf(display, focus);
+      if (!title.empty())
+        return title;
       Window top = 0, parent = 0, *children = nullptr;
       unsigned count = 0;
       if (!XQueryTree(display, focus, &top, &parent, &children, &count))
-        return false;
+        return std::string();
       if (children)
         XFree(children);
       focus = parent;
     }
-    return false;
+    return std::string();
   });
+}
+
+bool HasInputFocusTitled(const char* prefix) {
+  return TitleMatches(InputFocusTitle(), prefix, false);
 }
 
 // The first title in the tree below window, the window's own first (a window manager's

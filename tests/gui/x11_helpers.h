@@ -49,6 +49,9 @@ bool SendCloseToWindowTitled(long pid, const char* prefix, int timeoutMs);
 // True when the keyboard focus is in a window whose title starts with prefix (keys typed
 // now go to it).
 bool HasInputFocusTitled(const char* prefix);
+// The whole title of the window that holds the keyboard focus (the nearest titled one up
+// the tree from it); "" when none has it.
+std::string InputFocusTitle();
 // The title of the window a click at the screen point (x, y) would reach (the topmost
 // shown there); "" when none there has a title.
 std::string TopWindowTitleAt(int x, int y);

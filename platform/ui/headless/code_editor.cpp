@@ -766,6 +766,14 @@ int SciPositionFromPoint(int gadget, int x, int y) {
     }
     return -1;
 }
+int SciLineFromPoint(int gadget, int y) {
+    SciDoc* d = Doc(gadget);
+    if (!d)
+        return 0;
+    const int height = LineHeight(*d);
+    const int rows = y >= 0 ? y / height : -((height - 1 - y) / height);
+    return std::clamp(d->FirstVisible + rows, 0, LineCount(*d) - 1);
+}
 int SciPointXFromPosition(int gadget, int pos) {
     SciDoc* d = Doc(gadget);
     return d ? MarginsWidth(*d) + SciGetColumn(gadget, pos) * CellWidth(*d, SciStyleDefault) : 0;

@@ -380,7 +380,7 @@ void SciGotoLine(int gadget, int line) {
 }
 void SciScrollCaret(int gadget) {
     if (wxStyledTextCtrl* s = Stc(gadget))
-        s->ScrollToLine(s->LineFromPosition(s->GetCurrentPos())), s->EnsureCaretVisible();
+        s->EnsureCaretVisible(); // a line already in view stays where it is
 }
 void SciEnsureVisible(int gadget, int line) {
     if (wxStyledTextCtrl* s = Stc(gadget))
@@ -404,6 +404,12 @@ int SciPositionFromPoint(int gadget, int x, int y) {
         return -1;
     int pos = s->PositionFromPointClose(x, y);
     return pos == wxSTC_INVALID_POSITION ? -1 : pos;
+}
+int SciLineFromPoint(int gadget, int y) {
+    wxStyledTextCtrl* s = Stc(gadget);
+    // The nearest position, unlike the close one, is found for any x (the margins too) and
+    // for points outside the view.
+    return s ? s->LineFromPosition(s->PositionFromPoint(wxPoint(0, y))) : 0;
 }
 int SciPointXFromPosition(int gadget, int pos) {
     wxStyledTextCtrl* s = Stc(gadget);

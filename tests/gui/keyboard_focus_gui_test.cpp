@@ -1,0 +1,157 @@
+// Where the keys go on a desktop with a window manager (openbox), with real keys and no
+// click.
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_fixture.h"
+#include "shell/console.h"
+#include "shell/program_file.h"
+#include "support/files.h"
+
+namespace tav {
+namespace {
+
+constexpr const char* kConsole = "Tavrino - Console";
+// A window of another program, to have the keyboard while no Tavrino window has it.
+constexpr const char* kOtherProgram = "Another program";
+
+// Waits up to ms for done, asking every 50 ms (from a thread of the test's own).
+bool PollFor(const std::function<bool()>& done, int ms) {
+  for (int64_t end = NowMs() + ms; NowMs() < end; SleepMs(50))
+    if (done())
+      return true;
+  return done();
+}
+
+// The keys of a character on a US keyboard (Shift first where it needs it).
+std::vector<unsigned long> KeysOf(char c) {
+  const auto shifted = [](unsigned long key) { return std::vector<unsigned long>{XK_Shift_L, key}; };
+  if (std::islower((unsigned char)c) || std::isdigit((unsigned char)c)) return {(unsigned long)c};
+  if (std::isupper((unsigned char)c)) return shifted((unsigned long)std::tolower((unsigned char)c));
+  switch (c) {
+  case ' ': return {XK_space};
+  case '\n': return {XK_Return};
+  case '+': return shifted(XK_equal);
+  case '/': return {XK_slash};
+  case '.': return {XK_period};
+  case '-': return {XK_minus};
+  case '_': return shifted(XK_minus);
+  case '\'': return {XK_apostrophe};
+  default: ADD_FAILURE() << "no key for " << c; return {};
+  }
+}
+
+// Types the text from a thread of its own, key after key with no pause, while the main
+// loop runs; Done once every key went.
+class Typist {
+public:
+  explicit Typist(std::string text)
+      : Thread([this, text] {
+          for (char c : text)
+            PressChord(KeysOf(c));
+          Finished = true;
+        }) {}
+  ~Typist() { Thread.join(); }
+  bool Done() const { return Finished; }
+
+private:
+  std::atomic<bool> Finished{false};
+  std::thread Thread;
+};
+
+class KeyboardFocusGui : public DesktopTavrinoTest {
+protected:
+  KeyboardFocusGui() { Options.OpenNoProgram = true; }
+  void TearDown() override {
+    StopProcess(Other);
+    DesktopTavrinoTest::TearDown();
+  }
+  // The window with the keyboard before a question opens.
+  enum class From { MainWindow, ToolWindow, OtherProgram };
+  static const char* Describe(From from) {
+    switch (from) {
+    case From::MainWindow: return "the main window active";
+    case From::ToolWindow: return "the Console active";
+    default: return "another program active";
+    }
+  }
+  // Makes the window active and waits until it has the keyboard.
+  void Activate(From from) {
+    if (from == From::OtherProgram && Other <= 0) {
+      Other = SpawnProcess({"/usr/bin/xmessage", "-title", kOtherProgram, "-geometry",
+                            "300x80+0+0", "Another program"});
+      ASSERT_GT(Other, 0) << "xmessage (x11-utils) did not start";
+    }
+    if (from == From::ToolWindow && !OnScreen(WindowConsole)) {
+      ShowConsoleWindowNow(1);
+      ASSERT_TRUE(WaitFor([] { return OnScreen(WindowConsole); }));
+    }
+    const std::string title = from == From::MainWindow ? TextToUtf8(GetWindowTitle(WindowMain))
+                              : from == From::ToolWindow ? kConsole
+                                                         : kOtherProgram;
+    ASSERT_TRUE(WaitFor([&] {
+      if (ActiveWindowTitle() != title)
+        ActivateTitled(title.c_str(), true);
+      return ActiveWindowTitle() == title && InputFocusTitle() == title;
+    })) << title << " never had the keyboard";
+  }
+  long Other = -1;
+};
+
+// After File > Open (the name typed in the requester) and after a recent file chosen while
+// the command box had the keyboard, the keys typed next go into the program opened.
+TEST_F(KeyboardFocusGui, KeysReachTheEditorAfterOpen) {
+  const std::filesystem::path first = Folder / "first.bas", second = Folder / "second.bas";
+  test::WriteBytes(first, "PRINT 1\n");
+  test::WriteBytes(second, "PRINT 2\n");
+  {
+    SCOPED_TRACE("File > Open");
+    ASSERT_NO_FATAL_FAILURE(Activate(From::MainWindow));
+    // The user types the whole name into the requester, Enter, then a comment.
+    std::atomic<bool> typed{false};
+    std::thread user([&] {
+      const char* title = "Open MMBasic program";
+      if (PollFor([title] { return InputFocusTitle() == title; }, kGenerousWaitMs)) {
+        for (char c : first.string() + "\n") PressChord(KeysOf(c));
+        if (PollFor([title] { return StackPlaceOf(title, true) < 0; }, kGenerousWaitMs))
+          for (char c : std::string("' typed")) PressChord(KeysOf(c));
+      }
+      CloseWindowsTitled(title);
+      typed = true;
+    });
+    Menu(MenuIdOpen);
+    SettleUntil([&typed] { return typed.load(); });
+    user.join();
+    EXPECT_EQ(CurrentProgramFile, Utf8ToText(first.string()));
+    EXPECT_TRUE(SettleUntil([] { return EditorGetAllText().find(u"' typed") != Text::npos; }))
+        << TextToUtf8(EditorGetAllText());
+  }
+  {
+    SCOPED_TRACE("a recent file");
+    ProgramModified = 0;
+    OpenProgramFile(Utf8ToText(second.string()));
+    ProgramModified = 0;
+    // The recent list: second first, then first. The command box has the keyboard.
+    ASSERT_TRUE(WaitFor([] {
+      int x = 0, y = 0;
+      if (GetActiveGadget() != GadgetCommandBox && UncoveredPoint(GadgetCommandBox, x, y))
+        ClickScreen(x, y);
+      return GetActiveGadget() == GadgetCommandBox && HasKeyboard(WindowCommand);
+    })) << "the command box never had the keyboard";
+    HandleEvent(test::MenuEvent(MenuIdRecentFirst + 1));
+    ASSERT_EQ(CurrentProgramFile, Utf8ToText(first.string()));
+    Typist typist("' again");
+    EXPECT_TRUE(SettleUntil([] { return EditorGetAllText().find(u"' again") != Text::npos; }))
+        << TextToUtf8(EditorGetAllText());
+    EXPECT_TRUE(SettleUntil([&typist] { return typist.Done(); }));
+  }
+}
+
+} // namespace
+} // namespace tav
