@@ -219,8 +219,9 @@ TEST(SerialLinkText, DeployLogMasksPasswordsAndNothingElse) {
                     got += MaskWifiPasswordWrapped(carry, piece);
                 EXPECT_EQ(JoinMasks(got), line.shown) << "width " << width;
                 // A whole line (a TX: line) is masked alike.
-                if (width == 0)
+                if (width == 0) {
                     EXPECT_EQ(MaskWifiPassword(std::string(line.sent)), line.shown);
+                }
             }
         }
     }

@@ -140,8 +140,9 @@ TEST_F(FolderRequesterGui, NewProjectInATypedFolderMakesItThere) {
   // The same folder again: the project there is offered, not one made in a sub-folder.
   EXPECT_TRUE(asksAgain(NewProjectTyped(empty)));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(empty))
-    if (entry.path().extension() == ".tavproj")
+    if (entry.path().extension() == ".tavproj") {
       EXPECT_EQ(entry.path(), empty / "Empty.tavproj");
+    }
 }
 
 // With no program loaded the requester opened in GTK's "Recent" view: the folder typed
