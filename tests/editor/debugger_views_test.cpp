@@ -36,6 +36,21 @@ void Select(const Text& name, const Text& scope = u"global") {
       SetGadgetState(V, r);
 }
 
+// A watch expression and the value and type text it must show.
+struct WatchCase {
+  const char16_t* expression;
+  const char16_t* value;
+  const char16_t* type;
+};
+
+template <size_t N> void ExpectWatches(const WatchCase (&cases)[N]) {
+  for (const WatchCase& c : cases) {
+    Text type = u"?";
+    EXPECT_EQ(EvaluateWatchExpression(c.expression, type), c.value) << TextToUtf8(c.expression);
+    EXPECT_EQ(type, c.type) << TextToUtf8(c.expression);
+  }
+}
+
 void AnswerInput(const Text& answer, bool cancel = false) {
   RequesterAnswer a;
   a.Kind = RequesterKind::Input;
@@ -206,11 +221,7 @@ TEST_F(DebuggerTest, WatchShowsStructureArraysAndWholeStructures) {
           "i = 1\nPAUSE 100000\n");
   RunProgram();
   RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
-  const struct {
-    const char16_t* expression;
-    const char16_t* value;
-    const char16_t* type;
-  } cases[] = {
+  const WatchCase cases[] = {
       {u"q(1).x", u"9", u"Number"},
       {u"q(i).x * 2", u"18", u"Number"},
       {u"q(2).n", u"\"b\"", u"String"},
@@ -219,11 +230,7 @@ TEST_F(DebuggerTest, WatchShowsStructureArraysAndWholeStructures) {
       {u"q", u"AS PT (2)", u"STRUCT"},
       {u"r(1).x", u"(no variable R yet)", u""},
   };
-  for (const auto& c : cases) {
-    Text type = u"?";
-    EXPECT_EQ(EvaluateWatchExpression(c.expression, type), c.value) << TextToUtf8(c.expression);
-    EXPECT_EQ(type, c.type) << TextToUtf8(c.expression);
-  }
+  ExpectWatches(cases);
 }
 
 // Without windows on a screen a running program is not slowed by the views: the slow
@@ -251,11 +258,7 @@ TEST_F(DebuggerTest, WatchExpressions) {
   Program("A$ = \"ab\" : N = 4 : DIM V(3)\nV(2) = 9\nPAUSE 100000\nFUNCTION F(X)\n F = X\nEND FUNCTION\n");
   RunProgram();
   RunMainLoopUntil([] { return RunState == kTimedWait; }, 3000, 0);
-  const struct {
-    const char16_t* expression;
-    const char16_t* value;
-    const char16_t* type;
-  } cases[] = {
+  const WatchCase cases[] = {
       {u"n * 2 + 1", u"9", u"Number"},
       {u"LEFT$(a$, 1) + \"z\"", u"\"az\"", u"String"},
       {u"v(2)", u"9", u"Number"},
@@ -270,11 +273,7 @@ TEST_F(DebuggerTest, WatchExpressions) {
       {u"PIN(GP15)", u"0", u"Number"},
   };
   const int64_t line = CurrentLine;
-  for (const auto& c : cases) {
-    Text type = u"?";
-    EXPECT_EQ(EvaluateWatchExpression(c.expression, type), c.value) << TextToUtf8(c.expression);
-    EXPECT_EQ(type, c.type) << TextToUtf8(c.expression);
-  }
+  ExpectWatches(cases);
   EXPECT_EQ(ErrorPending, 0);
   EXPECT_EQ(CurrentLine, line);
 }
