@@ -146,6 +146,10 @@ TEST_F(KeyboardFocusGui, KeysReachTheEditorAfterOpen) {
     })) << "the command box never had the keyboard";
     HandleEvent(test::MenuEvent(MenuIdRecentFirst + 1));
     ASSERT_EQ(CurrentProgramFile, Utf8ToText(first.string()));
+    // The main window comes to the front through the window manager, which takes its
+    // time; the user types once it has (a key pressed before goes where it always went).
+    ASSERT_TRUE(WaitFor([] { return HasKeyboard(WindowMain); }))
+        << "the main window never took the keyboard";
     Typist typist("' again");
     EXPECT_TRUE(SettleUntil([] { return EditorGetAllText().find(u"' again") != Text::npos; }))
         << TextToUtf8(EditorGetAllText());
