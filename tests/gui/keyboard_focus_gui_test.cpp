@@ -104,6 +104,34 @@ protected:
   long Other = -1;
 };
 
+// With fresh settings the first command-box line opens the Console; the next line typed
+// straight after it, with no pause and no click, reaches the command box all the same.
+TEST_F(KeyboardFocusGui, TheCommandBoxKeepsTheFocusWhenTheConsoleOpens) {
+  ShowConsoleWindow(0);
+  ASSERT_TRUE(WaitFor([] { return !OnScreen(WindowConsole); }));
+  ASSERT_TRUE(WaitFor([] { return OnScreen(WindowCommand); }));
+  // The user clicks into the command box.
+  ASSERT_TRUE(WaitFor([] {
+    int x = 0, y = 0;
+    if (GetActiveGadget() != GadgetCommandBox && UncoveredPoint(GadgetCommandBox, x, y))
+      ClickScreen(x, y);
+    return GetActiveGadget() == GadgetCommandBox && HasKeyboard(WindowCommand);
+  })) << "the command box never had the keyboard";
+  Typist typist("PRINT 1+1\nPRINT 3+3\n");
+  EXPECT_TRUE(SettleUntil([] { return ConsoleHolds(u"> PRINT 3+3") && ConsoleHolds(u" 6"); }))
+      << "the second line was lost: " << [] {
+           std::string lines;
+           for (int i = 0; i < ConsoleLineCount(); ++i)
+             lines += "[" + TextToUtf8(ConsoleLineText(i)) + "]";
+           return lines + " box: " + TextToUtf8(GetGadgetText(GadgetCommandBox));
+         }();
+  EXPECT_TRUE(ConsoleHolds(u" 2"));
+  EXPECT_TRUE(OnScreen(WindowConsole));
+  EXPECT_TRUE(SettleUntil([&typist] { return typist.Done(); }));
+  EXPECT_EQ(GetActiveGadget(), GadgetCommandBox);
+  EXPECT_TRUE(HasKeyboard(WindowCommand));
+}
+
 // After File > Open (the name typed in the requester) and after a recent file chosen while
 // the command box had the keyboard, the keys typed next go into the program opened.
 TEST_F(KeyboardFocusGui, KeysReachTheEditorAfterOpen) {
