@@ -347,11 +347,18 @@ int CommandLineRefusedNow() {
   return 0;
 }
 
-void RunCommandBoxLine() {
+void RunCommandBoxLine(const Text* taken) {
   if (!GadgetExists(GadgetCommandBox)) return;
-  const Text typed = GetGadgetText(GadgetCommandBox);
+  const Text typed = taken ? *taken : GetGadgetText(GadgetCommandBox);
   const Text line(TrimSpaces(typed));
   if (line.empty()) return;
+  // A line that is not run goes back into the box, before anything typed since.
+  const auto keepInBox = [&] {
+    if (!taken) return;
+    const Text kept = typed + GetGadgetText(GadgetCommandBox);
+    SetGadgetText(GadgetCommandBox, kept);
+    SetTextSelection(GadgetCommandBox, int(kept.size()), int(kept.size()));
+  };
   // A line recalled from an earlier session has its password masked (the settings file
   // never holds it): it would run with the mask as the password, so the user types it.
   const std::vector<WifiPasswordSpan> masked = FindMaskedWifiPasswords(typed);
@@ -359,17 +366,26 @@ void RunCommandBoxLine() {
     Host.SetStatusText(u"The WiFi password of this line was not saved: type it in place of " +
                        Text(kWifiPasswordMask));
     // The stars are selected, inside their quotes, so typing replaces them.
+    keepInBox();
     const WifiPasswordSpan span = masked[0];
     const bool quoted = typed[span.Start] == u'"';
     SetTextSelection(GadgetCommandBox, int(span.Start) + quoted, int(span.End) - quoted);
     return;
   }
   // The typed line then stays in the box for later.
-  if (CommandLineRefusedNow()) return;
+  if (CommandLineRefusedNow()) {
+    keepInBox();
+    return;
+  }
   AddToHistory(line);
   CommandHistoryIndex = -1;
+  // The box keeps what was typed after Enter took the line.
+  const Text typedSince = taken ? GetGadgetText(GadgetCommandBox) : Text();
   RefillCommandHistory();
-  SetGadgetText(GadgetCommandBox, Text());
+  SetGadgetText(GadgetCommandBox, typedSince);
+  // Keys still coming go on after what is there.
+  if (!typedSince.empty())
+    SetTextSelection(GadgetCommandBox, int(typedSince.size()), int(typedSince.size()));
   ExecuteImmediateLine(line);
 }
 

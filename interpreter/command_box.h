@@ -24,8 +24,9 @@ inline int CommandHistoryIndex = -1;
 inline VariableMap SavedContextMap;
 inline int SavedContextValid = 0;
 
-// Enter (or the Run button) in the command box.
-void RunCommandBoxLine();
+// Enter (or the Run button) in the command box. taken: the line that Enter took out of the
+// box at the press (the box then holds only what was typed since); else the box is read.
+void RunCommandBoxLine(const Text* taken = nullptr);
 // 1, with the status saying why, while no line may run: the last command is still
 // running, or a statement executes under a nested event loop (a FUNCTION's).
 int CommandLineRefusedNow();

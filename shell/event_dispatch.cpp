@@ -285,7 +285,13 @@ void ToggleSdCard() {
 }
 
 // Returns 1 when Tavrino must quit.
-int RouteMenu(int id) {
+int RouteMenu(const WindowEvent& event) {
+  const int id = event.MenuId;
+  // Enter in the command box took its line at the press.
+  if (id == MenuIdCommandEnter && event.Gadget == GadgetCommandBox) {
+    RunCommandBoxLine(&event.Data);
+    return 0;
+  }
   // A shortcut of a disabled menu item does nothing.
   if (!MenuCommandEnabled(id))
     return 0;
@@ -898,7 +904,7 @@ int DispatchEvent(const WindowEvent& event) {
     CheckProgramFileOnDisk();
     return 0;
   case EventKind::Move: RememberWindowPlacement(); return 0;
-  case EventKind::Menu: return RouteMenu(event.MenuId);
+  case EventKind::Menu: return RouteMenu(event);
   case EventKind::Deactivate: RouteDeactivate(event.Window); return 0;
   case EventKind::Gadget: RouteGadget(event); return 0;
   case EventKind::Drop: RouteDrop(event.Data); return 0;

@@ -663,6 +663,8 @@ void AddCommandBoxShortcuts() {
     if (!WindowExists(WindowCommand))
         return;
     AddKeyboardShortcut(WindowCommand, KeyReturn, MenuIdCommandEnter);
+    // The line is the one typed up to Enter: the next line may be typed on at once.
+    SetShortcutTakesText(WindowCommand, KeyReturn, GadgetCommandBox);
     AddKeyboardShortcut(WindowCommand, KeyUp, MenuIdCommandUp);
     AddKeyboardShortcut(WindowCommand, KeyDown, MenuIdCommandDown);
 }

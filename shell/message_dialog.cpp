@@ -200,6 +200,10 @@ int MessageDialog(const Text &title, const Text &text, int flags) {
     if (shownHook)
         shownHook(view);
 
+    // Bounded, so that a window manager that insists on another window cannot keep the
+    // two windows trading the keyboard for ever.
+    constexpr int kMaxRetakes = 20;
+    int retakes = 0;
     int result = -1;
     while (result < 0) {
         WindowEvent event = WaitWindowEvent(-1);
@@ -237,6 +241,20 @@ int MessageDialog(const Text &title, const Text &text, int flags) {
             // out asks nothing.
             if (event.Window != view.Window)
                 HandleEvent(event);
+            break;
+        case EventKind::Activate:
+            // The dialog is modal: no other Tavrino window keeps the keyboard while it
+            // waits. The window manager may finish activating the window whose own
+            // activation opened the dialog (the file check as the user comes to the
+            // Console) after the dialog came up; the dialog takes the keyboard back.
+            if (event.Window != view.Window && retakes < kMaxRetakes) {
+                ++retakes;
+                ActivateWindow(view.Window);
+                if (!view.Buttons.empty() &&
+                    std::find(view.Buttons.begin(), view.Buttons.end(), GetActiveGadget()) ==
+                        view.Buttons.end())
+                    SetActiveGadget(view.Buttons.front());
+            }
             break;
         default:
             break; // every other event is dropped

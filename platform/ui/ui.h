@@ -368,6 +368,10 @@ enum Key : int {
 void AddKeyboardShortcut(int window, int key, int id);
 void RemoveKeyboardShortcut(int window, int key); // key -1 removes all of the window's
 int GetKeyboardShortcut(int window, int key);      // its id, or -1
+// The shortcut key of window then takes gadget's text at the press: its Menu event carries
+// the text (Data, with Gadget set to gadget) and the gadget is emptied at once, so keys
+// typed before the event is handled begin a new text instead of joining the one taken.
+void SetShortcutTakesText(int window, int key, int gadget);
 
 // ---------------------------------------------------------------------------------------
 // Toolbars and status bars

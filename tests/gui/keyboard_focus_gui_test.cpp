@@ -1,5 +1,6 @@
 // Where the keys go on a desktop with a window manager (openbox), with real keys and no
-// click.
+// click: every question Tavrino asks takes the keyboard, whichever window had it and
+// whatever opened the question.
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -65,6 +66,49 @@ private:
   std::thread Thread;
 };
 
+// A user who waits for the question titled title, and once it is the active window with
+// the keyboard (never clicked nor activated by the user), presses one key; the question
+// must close on it. A question that never takes the keyboard is closed by its close box,
+// so the test goes on.
+class QuestionUser {
+public:
+  // First does what opens the question, if anything (as the user).
+  QuestionUser(std::string title, unsigned long key, std::function<void()> opens)
+      : Thread([this, title, key, opens] {
+          const char* name = title.c_str();
+          if (opens)
+            opens();
+          if (!PollFor([name] { return StackPlaceOf(name, true) >= 0; }, kGenerousWaitMs)) {
+            Failure = "it never appeared";
+          } else if (!PollFor([name] {
+                       return ActiveWindowTitle() == name && InputFocusTitle() == name;
+                     }, kGenerousWaitMs)) {
+            Failure = "it never took the keyboard (active: \"" + ActiveWindowTitle() +
+                      "\", keys to: \"" + InputFocusTitle() + "\")";
+          } else {
+            PressChord({key});
+            if (!PollFor([name] { return StackPlaceOf(name, true) < 0; }, kGenerousWaitMs))
+              Failure = "it did not close on its key (active: \"" + ActiveWindowTitle() +
+                        "\", keys to: \"" + InputFocusTitle() + "\")";
+          }
+          for (int tries = 0; tries < 10 && StackPlaceOf(name, true) >= 0; ++tries) {
+            CloseWindowsTitled(name);
+            SleepMs(500);
+          }
+          Finished = true;
+        }) {}
+  bool Done() const { return Finished; }
+  std::string Join() {
+    Thread.join();
+    return Failure;
+  }
+
+private:
+  std::string Failure;
+  std::atomic<bool> Finished{false};
+  std::thread Thread;
+};
+
 class KeyboardFocusGui : public DesktopTavrinoTest {
 protected:
   KeyboardFocusGui() { Options.OpenNoProgram = true; }
@@ -103,6 +147,123 @@ protected:
   }
   long Other = -1;
 };
+
+// Every question, opened by the main window's activation, a menu, a run or a timer while the
+// main window, a tool window or another program has the keyboard, takes it at once: Enter
+// answers the first button and Esc the last, with no click.
+TEST_F(KeyboardFocusGui, EveryQuestionTakesTheKeyboard) {
+  const std::filesystem::path program = Folder / "watched.bas";
+  test::WriteBytes(program, "PRINT 1\n");
+  OpenProgramFile(Utf8ToText(program.string()));
+  ASSERT_EQ(CurrentProgramFile, Utf8ToText(program.string()));
+  int edits = 0;
+  int editorX = 0, editorY = 0; // a point of the editor no other window covers
+
+  struct Question {
+    const char* Name;
+    const char* Title;
+    // Opens the question (the main loop runs on while it is open).
+    std::function<void(From)> Open;
+    // What the user does that opens it, if anything (from the user's thread, while the
+    // main loop runs).
+    std::function<void(From)> UserOpens;
+    // After the answer: did Enter (first) or Esc (last) answer it as it should?
+    std::function<bool(bool enter)> Answered;
+  };
+  const std::vector<Question> questions = {
+      {"the file changed on disk, seen as a Tavrino window is activated",
+       "Tavrino - File changed",
+       [](From) {},
+       // Another program changes the file; the check comes with the next activation of
+       // one of Tavrino's windows, as the user comes back to Tavrino with a click on its
+       // editor, or goes from it to the Console.
+       [&](From from) {
+         // Saved whole at once, as editors save: a check between the truncation and the
+         // write of an ordinary write would rightly see two changes and ask twice.
+         const std::filesystem::path saved = Folder / "watched.bas.new";
+         test::WriteBytes(saved, "PRINT " + std::to_string(++edits * 1000) + "\n");
+         std::filesystem::rename(saved, program);
+         if (from == From::MainWindow)
+           ActivateTitled(kConsole, true);
+         else
+           ClickScreen(editorX, editorY);
+       },
+       [&](bool enter) {
+         const bool reloaded =
+             EditorGetAllText().find(Utf8ToText(std::to_string(edits * 1000))) != Text::npos;
+         return enter ? reloaded && !ProgramModified : !reloaded && ProgramModified;
+       }},
+      {"the save question of File > Exit", "Tavrino",
+       [&](From) {
+         ProgramModified = 1;
+         // Called here: Yes would end the main loop.
+         HandleEvent(test::MenuEvent(MenuIdExit));
+       },
+       {},
+       [&](bool enter) { return enter ? !ProgramModified : ProgramModified != 0; }},
+      {"Help > About", "Tavrino - About", [&](From) { PostEvent(test::MenuEvent(MenuIdAbout)); },
+       {}, [](bool) { return true; }},
+      {"an error of a run", "Tavrino - Error",
+       [&](From) {
+         SetEditorText(u"PRINT 1 / 0\n");
+         PostEvent(test::MenuEvent(MenuIdRun));
+       },
+       {},
+       [](bool) { return RunState == kStopped; }},
+  };
+  ProgramModified = 0;
+  for (const Question& question : questions)
+    for (From from : {From::MainWindow, From::ToolWindow, From::OtherProgram})
+      for (unsigned long key : {XK_Return, XK_Escape}) {
+        SCOPED_TRACE(std::string(question.Name) + ", " + Describe(from) + ", " +
+                     (key == XK_Return ? "Enter" : "Esc"));
+        ASSERT_NO_FATAL_FAILURE(Activate(from));
+        if (from != From::MainWindow)
+          ASSERT_TRUE(UncoveredPoint(GadgetCodeEditor, editorX, editorY));
+        QuestionUser user(question.Title, key,
+                          question.UserOpens ? [&] { question.UserOpens(from); }
+                                             : std::function<void()>());
+        question.Open(from);
+        SettleUntil([&user] { return user.Done(); }, 3 * kGenerousWaitMs);
+        EXPECT_EQ(user.Join(), "");
+        EXPECT_TRUE(SettleUntil([&] { return question.Answered(key == XK_Return); }));
+        // Whatever the answer, the next case starts from a saved, stopped program.
+        if (RunState != kStopped)
+          StopRunningProgram();
+        SetEditorText(EditorGetAllText());
+        ProgramModified = 0;
+        FileSave();
+        ProgramModified = 0;
+      }
+}
+
+// With fresh settings the first command-box line opens the Console; the next line typed
+// straight after it, with no pause and no click, reaches the command box all the same.
+TEST_F(KeyboardFocusGui, TheCommandBoxKeepsTheFocusWhenTheConsoleOpens) {
+  ShowConsoleWindow(0);
+  ASSERT_TRUE(WaitFor([] { return !OnScreen(WindowConsole); }));
+  ASSERT_TRUE(WaitFor([] { return OnScreen(WindowCommand); }));
+  // The user clicks into the command box.
+  ASSERT_TRUE(WaitFor([] {
+    int x = 0, y = 0;
+    if (GetActiveGadget() != GadgetCommandBox && UncoveredPoint(GadgetCommandBox, x, y))
+      ClickScreen(x, y);
+    return GetActiveGadget() == GadgetCommandBox && HasKeyboard(WindowCommand);
+  })) << "the command box never had the keyboard";
+  Typist typist("PRINT 1+1\nPRINT 3+3\n");
+  EXPECT_TRUE(SettleUntil([] { return ConsoleHolds(u"> PRINT 3+3") && ConsoleHolds(u" 6"); }))
+      << "the second line was lost: " << [] {
+           std::string lines;
+           for (int i = 0; i < ConsoleLineCount(); ++i)
+             lines += "[" + TextToUtf8(ConsoleLineText(i)) + "]";
+           return lines + " box: " + TextToUtf8(GetGadgetText(GadgetCommandBox));
+         }();
+  EXPECT_TRUE(ConsoleHolds(u" 2"));
+  EXPECT_TRUE(OnScreen(WindowConsole));
+  EXPECT_TRUE(SettleUntil([&typist] { return typist.Done(); }));
+  EXPECT_EQ(GetActiveGadget(), GadgetCommandBox);
+  EXPECT_TRUE(HasKeyboard(WindowCommand));
+}
 
 // After File > Open (the name typed in the requester) and after a recent file chosen while
 // the command box had the keyboard, the keys typed next go into the program opened.

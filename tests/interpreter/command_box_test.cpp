@@ -52,6 +52,11 @@ bool ConsoleHas(const Text& line) {
   return false;
 }
 
+void HandleWaitingEvents() {
+  for (WindowEvent e = WaitWindowEvent(0); e.Kind != EventKind::None; e = WaitWindowEvent(0))
+    HandleEvent(e);
+}
+
 class CommandBox : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -232,6 +237,30 @@ TEST_F(CommandBox, LineRunsAtABreakpointInsideAFunctionButNotWhileOneRuns) {
   NestedLoopDepth = 0;
   EXPECT_EQ(FindVariable(u"Q"), nullptr);
   EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"Q = 1");
+}
+
+// Enter takes the line typed up to it at the press: keys typed before its event is handled
+// begin the next line; a line that may not run yet goes back before them.
+TEST_F(CommandBox, EnterRunsTheLineTypedUpToIt) {
+  // The box's keys are shortcuts while it has the focus.
+  HandleEvent(test::GadgetEvent(GadgetCommandBox, EventType::Focus));
+  SetGadgetText(GadgetCommandBox, u"PRINT 1+1");
+  ASSERT_TRUE(SimulateKeyPress(WindowCommand, KeyReturn));
+  EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"");
+  SetGadgetText(GadgetCommandBox, u"PRINT 3");
+  HandleWaitingEvents();
+  EXPECT_TRUE(ConsoleHas(u"> PRINT 1+1"));
+  EXPECT_TRUE(ConsoleHas(u" 2"));
+  EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"PRINT 3");
+
+  SetGadgetText(GadgetCommandBox, u"Q = 1");
+  ASSERT_TRUE(SimulateKeyPress(WindowCommand, KeyReturn));
+  SetGadgetText(GadgetCommandBox, u"+2");
+  NestedLoopDepth = 1;
+  HandleWaitingEvents();
+  NestedLoopDepth = 0;
+  EXPECT_EQ(FindVariable(u"Q"), nullptr);
+  EXPECT_EQ(GetGadgetText(GadgetCommandBox), u"Q = 1+2");
 }
 
 // INPUT and LINE INPUT from the console wait inside a FUNCTION (and in what it calls) the

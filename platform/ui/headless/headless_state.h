@@ -376,6 +376,7 @@ struct Window {
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
     int Color = -1;
     IntMap Shortcuts; // key -> menu id
+    IntMap ShortcutTextGadgets; // key -> the gadget whose text the key takes
     std::map<int, Timer> Timers;
     bool Drop = false;
     int MenuBar = -1;

@@ -423,10 +423,18 @@ void RemoveKeyboardShortcut(int window, int key) {
     Window* w = FindWindow(window);
     if (!w)
         return;
-    if (key == -1)
+    if (key == -1) {
         w->Shortcuts.Clear();
-    else
+        w->ShortcutTextGadgets.Clear();
+    } else {
         w->Shortcuts.Erase(key);
+        w->ShortcutTextGadgets.Erase(key);
+    }
+}
+
+void SetShortcutTakesText(int window, int key, int gadget) {
+    if (Window* w = FindWindow(window))
+        w->ShortcutTextGadgets[key] = gadget;
 }
 
 bool SimulateKeyPress(int window, int key) {
@@ -438,6 +446,12 @@ bool SimulateKeyPress(int window, int key) {
         return false;
     WindowEvent e = WindowEventOf(EventKind::Menu, window);
     e.MenuId = *id;
+    // As the real toolkit does: the text goes with the event, the gadget is emptied.
+    if (const int* gadget = w->ShortcutTextGadgets.Find(key); gadget && GadgetExists(*gadget)) {
+        e.Gadget = *gadget;
+        e.Data = GetGadgetText(*gadget);
+        SetGadgetText(*gadget, Text());
+    }
     Post(e);
     return true;
 }

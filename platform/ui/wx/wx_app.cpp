@@ -750,10 +750,18 @@ void RemoveKeyboardShortcut(int window, int key) {
     WxWindow* w = FindWindow(window);
     if (!w)
         return;
-    if (key == -1)
+    if (key == -1) {
         w->Shortcuts.clear();
-    else
+        w->ShortcutTextGadgets.clear();
+    } else {
         w->Shortcuts.erase(key);
+        w->ShortcutTextGadgets.erase(key);
+    }
+}
+
+void SetShortcutTakesText(int window, int key, int gadget) {
+    if (WxWindow* w = FindWindow(window))
+        w->ShortcutTextGadgets[key] = gadget;
 }
 
 int GetKeyboardShortcut(int window, int key) {

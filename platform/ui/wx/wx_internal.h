@@ -26,6 +26,7 @@ struct WxWindow {
     uint32_t Flags = 0;
     int Parent = -1;
     std::map<int, int> Shortcuts;
+    std::map<int, int> ShortcutTextGadgets; // key -> the gadget whose text the key takes
     std::map<int, std::unique_ptr<wxTimer>> Timers;
     int MenuBar = -1;
     int ToolBar = -1;

@@ -37,6 +37,18 @@ bool MenuHasKeys() {
     return wxGetLocalTimeMillis() - W().MenuClosedTime < 150;
 }
 
+namespace {
+// Keys typed while the event waits in the queue must not join the text it carries.
+void TakeShortcutText(const std::map<int, int>& gadgets, int key, WindowEvent& e) {
+    auto it = gadgets.find(key);
+    if (it == gadgets.end() || !FindGadget(it->second))
+        return;
+    e.Gadget = it->second;
+    e.Data = GetGadgetText(it->second);
+    SetGadgetText(it->second, Text());
+}
+} // namespace
+
 bool ShortcutKey(int window, int key) {
     WxWindow* w = FindWindow(window);
     if (!w || key == 0 || !w->Frame->IsEnabled())
@@ -51,6 +63,7 @@ bool ShortcutKey(int window, int key) {
     e.Kind = EventKind::Menu;
     e.Window = window;
     e.MenuId = it->second;
+    TakeShortcutText(w->ShortcutTextGadgets, key, e);
     Push(e);
     W().LastShortcutId = it->second;
     W().LastShortcutTime = wxGetLocalTimeMillis();
