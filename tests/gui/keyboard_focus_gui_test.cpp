@@ -218,8 +218,9 @@ TEST_F(KeyboardFocusGui, EveryQuestionTakesTheKeyboard) {
         SCOPED_TRACE(std::string(question.Name) + ", " + Describe(from) + ", " +
                      (key == XK_Return ? "Enter" : "Esc"));
         ASSERT_NO_FATAL_FAILURE(Activate(from));
-        if (from != From::MainWindow)
+        if (from != From::MainWindow) {
           ASSERT_TRUE(UncoveredPoint(GadgetCodeEditor, editorX, editorY));
+        }
         QuestionUser user(question.Title, key,
                           question.UserOpens ? [&] { question.UserOpens(from); }
                                              : std::function<void()>());
