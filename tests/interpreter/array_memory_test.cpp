@@ -10,19 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/resident_memory.h"
+
 using namespace tav;
 
 namespace {
 
-// The resident set of this process in KB (VmRSS), or -1 when /proc can't tell.
-int64_t ResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6));
-    return -1;
-}
+using test::ResidentKb;
 
 } // namespace
 
